@@ -1,0 +1,119 @@
+#include "FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+std::string NativePath(std::string_view path) {
+  std::string out(path);
+  for (auto& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+int64_t FileSize(std::string_view path) {
+  struct stat st;
+  if (stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int FileType(std::string_view path) {
+  struct stat st;
+  if (stat(NativePath(path).c_str(), &st) != 0) return 0;
+  if (S_ISREG(st.st_mode)) return 1;
+  if (S_ISDIR(st.st_mode)) return 2;
+  return 0;
+}
+
+bool CreateDir(std::string_view path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
+
+bool DeleteFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
+
+bool WriteFileAtomic(std::string_view path, const void* data, size_t size, std::string* error) {
+  const std::string target = NativePath(path);
+  const auto slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  std::string tmpl = (slash == std::string::npos ? std::string("./") : dir) + ".kelvane-XXXXXX";
+  auto fail = [&](const char* what, int err) {
+    if (error) *error = std::string(what) + ": " + std::strerror(err);
+    return false;
+  };
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) return fail("Couldn't create the file", errno);
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t left = size;
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      close(fd);
+      unlink(tmpl.c_str());
+      return fail("Error writing to stream", err);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  // Keep the permissions of the file being replaced; a new file gets the usual ones.
+  struct stat st;
+  mode_t mode = 0666;
+  if (stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
+  }
+  fchmod(fd, mode);
+  if (fsync(fd) != 0 || close(fd) != 0) {
+    const int err = errno;
+    unlink(tmpl.c_str());
+    return fail("Error writing to stream", err);
+  }
+  if (rename(tmpl.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    unlink(tmpl.c_str());
+    return fail("Couldn't replace the file", err);
+  }
+  return true;
+}
+
+namespace {
+std::tm LocalNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+}  // namespace
+
+std::string CurrentDateText() {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::tm tm = LocalNow();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d %s %04d", tm.tm_mday, kMonths[tm.tm_mon],
+                tm.tm_year + 1900);
+  return buf;
+}
+
+std::string CurrentTimeText() {
+  const std::tm tm = LocalNow();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+std::string ProgramDirectory() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, static_cast<size_t>(n));
+  const auto slash = p.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+}

@@ -1,0 +1,29 @@
+// The file layer: the program speaks paths with "\" separators; the file
+// system here uses "/". Every call below maps the path before touching the
+// file system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+std::string NativePath(std::string_view path);  // every "\" becomes "/"
+
+int64_t FileSize(std::string_view path);  // -1 when missing or not a plain file
+int FileType(std::string_view path);      // 0 missing, 1 plain file, 2 directory
+bool CreateDir(std::string_view path);
+bool DeleteFile(std::string_view path);
+
+// Writes the bytes to a new temporary file in the target's folder, flushes it
+// to disk and renames it over the target, so that the target is either the
+// old file or the complete new one. On failure the target is untouched, the
+// temporary file is removed and `error` (when given) says why.
+bool WriteFileAtomic(std::string_view path, const void* data, size_t size,
+                     std::string* error = nullptr);
+
+// Date and time of the local clock, with English month names whatever the locale.
+std::string CurrentDateText();  // "%d %b %Y", for example "05 Mar 2026"
+std::string CurrentTimeText();  // "%H:%M:%S"
+
+// Folder of the running program file (no trailing separator).
+std::string ProgramDirectory();
