@@ -1,0 +1,41 @@
+#include "EditorGlobals.h"
+
+// Screens and the frame loop.
+uint8_t AppState = 1;
+uint8_t PrevState = 1;
+uint8_t CameraResetPending = 0;
+uint8_t ScreenIntroMode = 1;
+uint16_t ScreenIntroTimer = 1000;
+uint8_t StartupCountdown = 20;
+uint8_t AppActive = 1;
+uint8_t InactiveTicks = 0;
+uint8_t Quitting = 0;
+uint8_t PendingDialog = 0;
+uint8_t ScreenFade = 255;
+uint8_t ScreenFadeTarget = 0;
+uint8_t ScreenFadeStep = 7;
+uint8_t HoverThisTick = 0;
+uint8_t PulsePhase = 0;
+uint16_t PulseAngle = 0;
+uint16_t PulseAngleFast = 0;
+
+uint8_t ButtonGlow[5] = {};
+float ScreenAnimValues[3] = {};
+int32_t KnobDragOffset[1] = {};
+uint8_t MenuGlowTimer = 0;
+uint8_t MenuIconWobble = 0;
+uint8_t HoverId = 0;
+int32_t HighlightX = 0;
+int32_t HighlightY = 0;
+
+// Input.
+uint8_t KeyEsc = 0, KeyEnter = 0, KeyF1 = 0, KeyF2 = 0, KeyF3 = 0, KeyF4 = 0, KeyG = 0, KeyP = 0,
+        KeyTab = 0, KeyPlus = 0, KeyMinus = 0, KeyArrowUp = 0, KeyArrowDown = 0, KeyArrowLeft = 0,
+        KeyArrowRight = 0, KeyW = 0, KeyS = 0, KeyA = 0, KeyD = 0, KeyShift = 0, KeyCtrl = 0;
+uint8_t MouseLeft = 0, MouseRight = 0, MouseMiddle = 0;
+int32_t MouseWheelDelta = 0;
+float MouseX = 0.0f, MouseY = 0.0f;
+uint8_t MouseInside = 1;
+
+// Music selection of the stage window.
+uint8_t MusicSetIndex = 0;

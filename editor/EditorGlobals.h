@@ -1,0 +1,50 @@
+// The editor's global state, gathered in one place. Each section belongs to
+// one concern of the editor; add a global to the section of the code that
+// owns it. The stage header state and the globals that the stage code reads
+// live in stage/StageState.h, the entity list and the block images in
+// stage/Entities.h and stage/BlockGraphics.h, the settings in Settings.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// --- Screens and the frame loop -------------------------------------------
+extern uint8_t AppState;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
+extern uint8_t PrevState;  // where the stage window and the options return to
+extern uint8_t CameraResetPending;
+extern uint8_t ScreenIntroMode;
+extern uint16_t ScreenIntroTimer;
+extern uint8_t StartupCountdown;
+extern uint8_t AppActive;
+extern uint8_t InactiveTicks;
+extern uint8_t Quitting;
+extern uint8_t PendingDialog;
+extern uint8_t ScreenFade;
+extern uint8_t ScreenFadeTarget;
+extern uint8_t ScreenFadeStep;
+extern uint8_t HoverThisTick;
+extern uint8_t PulsePhase;
+extern uint16_t PulseAngle;
+extern uint16_t PulseAngleFast;
+
+// Per-screen state, reset by every screen change.
+extern uint8_t ButtonGlow[5];
+extern float ScreenAnimValues[3];
+extern int32_t KnobDragOffset[1];
+extern uint8_t MenuGlowTimer;
+extern uint8_t MenuIconWobble;
+extern uint8_t HoverId;
+extern int32_t HighlightX;
+extern int32_t HighlightY;
+
+// --- Input ------------------------------------------------------------------
+extern uint8_t KeyEsc, KeyEnter, KeyF1, KeyF2, KeyF3, KeyF4, KeyG, KeyP, KeyTab, KeyPlus,
+    KeyMinus, KeyArrowUp, KeyArrowDown, KeyArrowLeft, KeyArrowRight, KeyW, KeyS, KeyA, KeyD,
+    KeyShift, KeyCtrl;
+extern uint8_t MouseLeft, MouseRight, MouseMiddle;
+extern int32_t MouseWheelDelta;
+extern float MouseX, MouseY;
+extern uint8_t MouseInside;
+
+// --- Music selection of the stage window ------------------------------------
+extern uint8_t MusicSetIndex;
