@@ -1,0 +1,28 @@
+// The stage's preview picture: reading a picture file's size from its
+// header, importing a picture file as the 160 x 120 preview, and decoding
+// the preview stored in a stage file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int PREVIEW_WIDTH = 160;
+constexpr int PREVIEW_HEIGHT = 120;
+
+// Pixel size of a PNG (from its IHDR chunk) or JPEG (from its frame marker)
+// by the file's extension, without decoding it. 1 with the two values set;
+// 0, leaving them untouched, for a missing, foreign, unreadable or too small
+// (under 50 bytes) file. A JPEG without a frame marker reports 65535 x 65535.
+uint8_t ReadImageDimensions(std::string_view path, int& width, int& height);
+
+// Decodes the picture file (JPEG or PNG by its extension) and makes it the
+// new PreviewImage, resized to 160 x 120 when it has another size: 0. A file
+// that does not decode shows MSG_INVALIDIMAGE and gives 255; PreviewImage
+// stays as it was.
+uint8_t ImportPreviewImage(std::string_view path);
+
+// Decodes `size` bytes at `offset` of the buffer as a JPEG and makes it the
+// new PreviewImage: a 160 x 120 image of one frame whose frame is the
+// decoded picture at its own size. False (PreviewImage unchanged) when the
+// range lies outside the buffer or the bytes do not decode.
+bool LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset, int64_t size);

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "MessageIds.h"
+#include "Picture.h"
+#include "PreviewImage.h"
+#include "StageState.h"
+#include "TestSupport.h"
+
+namespace {
+
+TPicture Gradient(int w, int h) {
+  TPicture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = p.Pixel(x, y);
+      px[0] = static_cast<uint8_t>(x * 255 / w);
+      px[1] = static_cast<uint8_t>(y * 255 / h);
+      px[2] = 90;
+      px[3] = 255;
+    }
+  return p;
+}
+
+std::vector<uint8_t> Png(int w, int h) {
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(EncodePng(Gradient(w, h), out));
+  return out;
+}
+
+// A frame marker segment: marker, length 17, precision 8, height, width.
+void AppendFrame(std::vector<uint8_t>& b, uint8_t marker, int w, int h) {
+  const uint8_t seg[] = {0xFF,
+                         marker,
+                         0x00,
+                         0x11,
+                         0x08,
+                         static_cast<uint8_t>(h >> 8),
+                         static_cast<uint8_t>(h),
+                         static_cast<uint8_t>(w >> 8),
+                         static_cast<uint8_t>(w)};
+  b.insert(b.end(), std::begin(seg), std::end(seg));
+}
+
+class PreviewImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PreviewImage.reset(); }
+  void TearDown() override { PreviewImage.reset(); }
+
+  std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  TScratchDir dir;
+  TRecordingLink link;
+};
+
+TEST_F(PreviewImageTest, PngSizeFromIhdrLow16Bits) {
+  int w = -1, h = -1;
+  ASSERT_EQ(ReadImageDimensions(Put("a.png", Png(640, 480)), w, h), 1);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+
+  std::vector<uint8_t> wide = Png(8, 8);
+  wide[17] = 0x01;  // width 65536 + 100
+  wide[18] = 0x00;
+  wide[19] = 100;
+  ASSERT_EQ(ReadImageDimensions(Put("b.PNG", wide), w, h), 1);
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 8);
+}
+
+TEST_F(PreviewImageTest, JpegMarkerScan) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> body;
+    int w, h;
+  } cases[] = {
+      {"baseline, last match wins",
+       [] {
+         std::vector<uint8_t> b = {0xFF, 0xD8};
+         AppendFrame(b, 0xC0, 16, 8);
+         AppendFrame(b, 0xC0, 300, 200);
+         return b;
+       }(),
+       300, 200},
+      {"progressive marker wins over a baseline one",
+       [] {
+         std::vector<uint8_t> b = {0xFF, 0xD8};
+         AppendFrame(b, 0xC0, 16, 8);
+         AppendFrame(b, 0xC2, 160, 120);
+         AppendFrame(b, 0xC0, 33, 44);
+         return b;
+       }(),
+       160, 120},
+      {"a marker behind a padding FF is missed",
+       [] {
+         std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF};
+         AppendFrame(b, 0xC0, 16, 8);
+         return b;
+       }(),
+       65535, 65535},
+      {"no frame marker", {0xFF, 0xD8, 0xFF, 0xDB}, 65535, 65535},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = c.body;
+    bytes.resize(80, 0);
+    int w = -1, h = -1;
+    ASSERT_EQ(ReadImageDimensions(Put("c" + std::to_string(n++) + ".jpg", bytes), w, h), 1)
+        << c.what;
+    EXPECT_EQ(w, c.w) << c.what;
+    EXPECT_EQ(h, c.h) << c.what;
+  }
+}
+
+TEST_F(PreviewImageTest, RealJpegReportsItsSize) {
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpeg(Gradient(321, 123), 90, jpeg));
+  int w = -1, h = -1;
+  ASSERT_EQ(ReadImageDimensions(Put("real.JPEG", jpeg), w, h), 1);
+  EXPECT_EQ(w, 321);
+  EXPECT_EQ(h, 123);
+}
+
+TEST_F(PreviewImageTest, UnreadableFilesGiveZeroAndKeepTheValues) {
+  std::vector<uint8_t> small = Png(8, 8);
+  small.resize(49);
+  const std::string paths[] = {
+      Put("small.png", small),
+      Put("picture.gif", Png(8, 8)),
+      dir.File("missing.png"),
+      dir.Path().string(),
+  };
+  for (const auto& p : paths) {
+    int w = 7, h = 9;
+    EXPECT_EQ(ReadImageDimensions(p, w, h), 0) << p;
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(h, 9);
+  }
+}
+
+TEST_F(PreviewImageTest, ImportResizesToPreviewSize) {
+  ASSERT_EQ(ImportPreviewImage(Put("big.png", Png(320, 240))), 0);
+  ASSERT_TRUE(PreviewImage);
+  EXPECT_EQ(PreviewImage->Width, 160);
+  EXPECT_EQ(PreviewImage->Height, 120);
+  ASSERT_EQ(PreviewImage->FrameCount(), 1);
+  EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
+  EXPECT_EQ(PreviewImage->Frames[0].Height, 120);
+  EXPECT_TRUE(link.Calls.empty());
+}
+
+TEST_F(PreviewImageTest, ImportUsesAnExactSizePictureUnscaled) {
+  const TPicture original = Gradient(160, 120);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(EncodePng(original, png));
+  ASSERT_EQ(ImportPreviewImage(Put("exact.png", png)), 0);
+  ASSERT_TRUE(PreviewImage);
+  EXPECT_EQ(PreviewImage->Frames[0].Rgba, original.Rgba);
+
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpeg(Gradient(200, 100), 90, jpeg));
+  ASSERT_EQ(ImportPreviewImage(Put("photo.JPG", jpeg)), 0);
+  EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
+}
+
+TEST_F(PreviewImageTest, ImportOfWhatDoesNotDecodeShowsInvalidImage) {
+  ASSERT_EQ(ImportPreviewImage(Put("keep.png", Png(160, 120))), 0);
+  const ImageRef kept = PreviewImage;
+  const std::string bad[] = {
+      Put("png-named.jpg", Png(160, 120)),
+      Put("picture.gif", Png(160, 120)),
+      Put("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3}),
+      dir.File("missing.png"),
+  };
+  for (const auto& p : bad) {
+    link.Calls.clear();
+    EXPECT_EQ(ImportPreviewImage(p), 255) << p;
+    ASSERT_EQ(link.Calls.size(), 1u) << p;
+    EXPECT_EQ(link.Calls[0].What, "message");
+    EXPECT_EQ(link.Calls[0].A, MSG_INVALIDIMAGE);
+    EXPECT_EQ(link.Calls[0].Text, "");
+    EXPECT_EQ(PreviewImage, kept);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Helpers of the stage file tests: a link that records every editor call,
+// a scratch folder, and small file helpers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EditorLink.h"
+
+struct TEditorCall {
+  std::string What;  // "message", "state", "limit", "title", "theme"
+  int A = 0;
+  int B = 0;
+  std::string Text;
+};
+
+class TRecordingLink final : public TEditorLink {
+ public:
+  TRecordingLink() { previous_ = SetEditorLink(this); }
+  ~TRecordingLink() override { SetEditorLink(previous_); }
+
+  void ShowMessageBox(uint8_t id, const std::string& text) override {
+    Calls.push_back({"message", id, 0, text});
+  }
+  void ChangeState(uint8_t newState, uint8_t flag) override {
+    Calls.push_back({"state", newState, flag, {}});
+  }
+  void ComputeStageLimit() override {
+    Calls.push_back({"limit", 0, 0, {}});
+    if (LimitResult >= 0) PlacementValidAfterLimit();
+  }
+  void SetWindowTitle(const std::string& title) override {
+    Calls.push_back({"title", 0, 0, title});
+  }
+  void LoadThemeBlockImages(uint8_t theme) override { Calls.push_back({"theme", theme, 0, {}}); }
+
+  std::vector<TEditorCall> Of(const std::string& what) const {
+    std::vector<TEditorCall> out;
+    for (const auto& c : Calls)
+      if (c.What == what) out.push_back(c);
+    return out;
+  }
+
+  // The value ComputeStageLimit leaves in PlacementValid (-1: untouched).
+  int LimitResult = -1;
+  std::vector<TEditorCall> Calls;
+
+ private:
+  void PlacementValidAfterLimit();
+  TEditorLink* previous_;
+};
+
+class TScratchDir {
+ public:
+  TScratchDir();
+  ~TScratchDir();
+  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
