@@ -1,0 +1,140 @@
+// The audio layer over a real OpenAL library (OpenAL Soft's null output), over
+// a library that is missing and over one whose device does not open. Each
+// suite runs in its own process, chosen by KELVANE_AUDIO_TEST_BACKEND (see
+// CMakeLists.txt), because the library is bound once per process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Audio.h"
+#include "EmbeddedFiles.h"
+#include "OggFixtures.h"
+
+namespace {
+
+bool BackendIs(const char* name) {
+  const char* v = std::getenv("KELVANE_AUDIO_TEST_BACKEND");
+  return v && std::string(v) == name;
+}
+
+#define REQUIRE_BACKEND(name) \
+  if (!BackendIs(name)) GTEST_SKIP() << "runs with KELVANE_AUDIO_TEST_BACKEND=" name
+
+const std::vector<uint8_t>& ShortSound() {
+  static const std::vector<uint8_t> file = MakeOggVorbis(2, 44100, 4410);  // 0.1 s
+  return file;
+}
+
+void RegisterShortSound() {
+  RegisterEmbeddedFile("SFX\\Backend.ogg", ShortSound().data(),
+                       static_cast<uint32_t>(ShortSound().size()));
+}
+
+// Polls until the source reaches the state or the time runs out.
+bool WaitForState(TAudioHandle source, int32_t state, int ms) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (AudioLayer().SourceState(source) == state) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return AudioLayer().SourceState(source) == state;
+}
+
+}  // namespace
+
+TEST(OpenALNull, ChannelsPlayDecodedSoundsAndStopAtTheirEnd) {
+  REQUIRE_BACKEND("null");
+  ASSERT_EQ(EnableOpenAL(), 1);
+  EXPECT_EQ(SelectAudioDriver("DirectSound"), 0);
+  ASSERT_EQ(SelectAudioDriver("OpenAL"), 1);
+  EXPECT_STREQ(AudioLayer().Name(), "OpenAL");
+  RegisterShortSound();
+
+  const TAudioHandle ch = AudioLayer().CreateChannel();
+  ASSERT_NE(ch, 0u);
+  const TAudioHandle sound = LoadSound("Incbin::SFX\\Backend.ogg", false);
+  ASSERT_NE(sound, 0u);
+  EXPECT_EQ(AudioLayer().SourceState(ch), SOURCE_INITIAL);
+  AudioLayer().SetChannelVolume(ch, 0.5f);
+  AudioLayer().PlaySound(ch, sound);
+  EXPECT_EQ(AudioLayer().SourceState(ch), SOURCE_PLAYING);
+  // Starting it again on the same channel restarts it.
+  AudioLayer().PlaySound(ch, sound);
+  EXPECT_EQ(AudioLayer().SourceState(ch), SOURCE_PLAYING);
+  // A non-looping sound ends by itself.
+  EXPECT_TRUE(WaitForState(ch, SOURCE_STOPPED, 3000));
+}
+
+TEST(OpenALNull, StreamingSourceConsumesAndRequeuesBuffers) {
+  REQUIRE_BACKEND("null");
+  ASSERT_EQ(EnableOpenAL(), 1);
+  ASSERT_EQ(SelectAudioDriver("OpenAL"), 1);
+  TAudioLayer& al = AudioLayer();
+  EXPECT_NE(al.FormatByName("AL_FORMAT_QUAD16"), 0);
+  EXPECT_NE(al.FormatByName("AL_FORMAT_51CHN16"), 0);
+  EXPECT_EQ(al.FormatByName("AL_FORMAT_NO_SUCH_THING"), 0);
+
+  const TAudioHandle source = al.CreateSource();
+  ASSERT_NE(source, 0u);
+  TAudioHandle buffers[2] = {};
+  al.CreateBuffers(2, buffers);
+  ASSERT_NE(buffers[0], 0u);
+  ASSERT_NE(buffers[1], 0u);
+  std::vector<int16_t> pcm(2 * 2205, 0);  // 50 ms of stereo silence each
+  for (TAudioHandle b : buffers) {
+    al.BufferData(b, PCM_FORMAT_STEREO16, pcm.data(), static_cast<int32_t>(pcm.size() * 2), 44100);
+    al.QueueBuffer(source, b);
+  }
+  EXPECT_EQ(al.UnqueueBuffer(source), 0u);  // nothing processed yet
+  al.SetSourceGain(source, 0.25f);
+  al.SourcePlay(source);
+  EXPECT_EQ(al.SourceState(source), SOURCE_PLAYING);
+  al.SourcePause(source);
+  EXPECT_EQ(al.SourceState(source), SOURCE_PAUSED);
+  al.SourcePlay(source);
+  ASSERT_TRUE(WaitForState(source, SOURCE_STOPPED, 3000));
+  EXPECT_EQ(al.BuffersProcessed(source), 2);
+  EXPECT_EQ(al.UnqueueBuffer(source), buffers[0]);
+  al.QueueBuffer(source, buffers[0]);
+  al.SourceRewind(source);
+  EXPECT_EQ(al.SourceState(source), SOURCE_INITIAL);
+  al.SourceStop(source);
+  al.DetachBuffers(source);
+  EXPECT_EQ(al.BuffersProcessed(source), 0);
+  al.DeleteBuffers(2, buffers);
+  al.DeleteSource(source);
+  ShutdownAudio();
+  EXPECT_STREQ(AudioLayer().Name(), "Silent");
+}
+
+TEST(OpenALMissing, EverythingWorksSilently) {
+  REQUIRE_BACKEND("missing");
+  SetOpenALLibraryName("libkelvane-no-such-openal.so.1");
+  EXPECT_EQ(EnableOpenAL(), 0);
+  EXPECT_EQ(EnableOpenAL(), 0);
+  EXPECT_EQ(SelectAudioDriver("OpenAL"), 0);
+  TAudioLayer& al = AudioLayer();
+  EXPECT_STREQ(al.Name(), "Silent");
+  RegisterShortSound();
+  const TAudioHandle ch = al.CreateChannel();
+  const TAudioHandle sound = LoadSound("IncBin::SFX\\Backend.ogg", false);
+  EXPECT_NE(ch, 0u);
+  EXPECT_NE(sound, 0u);
+  al.PlaySound(ch, sound);
+  al.SetChannelVolume(ch, 1.0f);
+  EXPECT_EQ(al.SourceState(ch), SOURCE_INITIAL);
+  EXPECT_EQ(al.BuffersProcessed(ch), 0);
+}
+
+TEST(OpenALNoDevice, LibraryBindsButTheSilentDriverStays) {
+  REQUIRE_BACKEND("nodevice");
+  EXPECT_EQ(EnableOpenAL(), 1);
+  EXPECT_EQ(SelectAudioDriver("OpenAL"), 0);
+  EXPECT_STREQ(AudioLayer().Name(), "Silent");
+  const TAudioHandle ch = AudioLayer().CreateChannel();
+  EXPECT_NE(ch, 0u);
+  AudioLayer().PlaySound(ch, ch);
+  EXPECT_EQ(AudioLayer().SourceState(ch), SOURCE_INITIAL);
+}
