@@ -1,0 +1,333 @@
+#include "BlockGraphics.h"
+
+#include <string>
+
+#include "BlockCatalogue.h"
+#include "DebugLog.h"
+#include "EditorLink.h"
+#include "Entities.h"
+#include "StageState.h"
+
+ImageArray NatureBasicImages[8];
+ImageArray FactoryBasicImages[8];
+ImageArray RemainsBasicImages[8];
+ImageArray GimmickImages[GIMMICK_IMAGE_COUNT];
+ImageArray UnknownBlockImage;
+ImageArray FixBlockImages[8];
+uint8_t LoadedFixTheme = 255;
+
+namespace {
+
+// Where a block's image lands and which cells it claims, for one size class.
+struct TGeometry {
+  int16_t PosX, PosY;                // GFXPosX, GFXPosY
+  uint8_t Left, Top, Bottom, Right;  // RedLeft, RedTop, RedBottom, RedRight
+  int16_t MidX, MidY;                // GFXMidX, GFXMidY
+};
+
+struct TGimmickGeometry {
+  TGeometry G;
+  uint8_t Flippable;
+  uint8_t MPRadius;
+};
+
+void Apply(TBlock& b, const TGeometry& g) {
+  b.GFXPosX = g.PosX;
+  b.GFXPosY = g.PosY;
+  b.RedLeft = g.Left;
+  b.RedTop = g.Top;
+  b.RedBottom = g.Bottom;
+  b.RedRight = g.Right;
+  b.GFXMidX = g.MidX;
+  b.GFXMidY = g.MidY;
+}
+
+// BASIC, by shape and size class.
+constexpr TGeometry kBasicFlat[3] = {
+    // identifiers 1, 3, 4
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {-32, 0, 1, 0, 0, 0, -16, 0},
+    {-32, 0, 1, 0, 0, 1, 0, 0},
+};
+constexpr TGeometry kBasicTopped[3] = {
+    // identifiers 2, 6
+    {0, 0, 0, 1, 0, 0, 0, -16},
+    {-32, 0, 1, 1, 0, 0, -16, -16},
+    {-32, 0, 1, 1, 0, 1, 0, -16},
+};
+constexpr TGeometry kBasicSquare[3] = {
+    // identifier 5
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {-32, -32, 1, 1, 0, 0, -16, -16},
+    {-32, -32, 1, 1, 1, 1, 0, 0},
+};
+constexpr TGeometry kBasicToppedSquare[3] = {
+    // identifier 7
+    {0, 0, 0, 1, 0, 0, 0, -16},
+    {-32, 0, 1, 1, 1, 0, -16, -32},
+    {-32, -32, 1, 2, 1, 1, 0, -16},
+};
+constexpr TGeometry kBasicWide[3] = {
+    // identifier 9
+    {-32, 0, 1, 1, 0, 0, -16, -16},
+    {-32, 0, 1, 1, 0, 1, -16, -16},
+    {-64, 0, 2, 1, 0, 1, -16, -16},
+};
+
+const TGeometry* BasicGeometry(uint8_t id) {
+  switch (id) {
+    case 1:
+    case 3:
+    case 4:
+      return kBasicFlat;
+    case 2:
+    case 6:
+      return kBasicTopped;
+    case 5:
+      return kBasicSquare;
+    case 7:
+      return kBasicToppedSquare;
+    case 9:
+      return kBasicWide;
+    default:
+      return nullptr;
+  }
+}
+
+// GIMMICK 17 ... 25, by size class.
+constexpr TGimmickGeometry kGimmick[9][3] = {
+    {{{0, 16, 0, 2, 2, 0, 0, 0}, 0, 48},  // 17
+     {{-32, 0, 1, 3, 2, 0, -16, -16}, 0, 64},
+     {{-32, 16, 1, 3, 3, 1, 0, 0}, 0, 80}},
+    {{{16, 3, 1, 0, 0, 1, 0, 0}, 0, 32},  // 18
+     {{0, 3, 2, 0, 0, 1, -16, 0}, 0, 40},
+     {{16, 3, 2, 0, 0, 2, 0, 0}, 0, 48}},
+    {{{0, 16, 2, 2, 2, 1, -16, 0}, 0, 0},  // 19
+     {{16, 0, 2, 3, 2, 2, 0, -16}, 0, 0},
+     {{0, 10, 3, 3, 3, 2, -16, 0}, 0, 0}},
+    {{{0, 0, 0, 1, 0, 0, 0, 0}, 0, 0},  // 20
+     {{-32, 0, 1, 1, 0, 0, -16, 0}, 0, 0},
+     {{-32, 0, 1, 1, 0, 1, 0, 0}, 0, 0}},
+    {{{0, 0, 0, 0, 0, 0, 0, 0}, 1, 0},  // 21
+     {{-32, 0, 1, 0, 0, 0, -16, 0}, 1, 0},
+     {{-32, 0, 1, 0, 0, 1, 0, 0}, 1, 0}},
+    {{{0, 0, 0, 1, 1, 0, 0, 0}, 1, 0},  // 22
+     {{-32, -32, 1, 2, 1, 0, -16, -16}, 1, 0},
+     {{-32, -32, 1, 2, 2, 1, 0, 0}, 1, 0}},
+    {{{-32, 0, 1, 0, 0, 0, -16, 0}, 0, 0},  // 23
+     {{-32, 0, 1, 0, 0, 1, -16, 0}, 0, 0},
+     {{-64, 0, 2, 0, 0, 1, -16, 0}, 0, 0}},
+    {{{0, -32, 0, 1, 0, 0, 0, 0}, 1, 0},  // 24
+     {{-32, -32, 1, 1, 0, 0, -16, 0}, 1, 0},
+     {{-32, -32, 1, 1, 0, 1, 0, 0}, 1, 0}},
+    {{{0, 0, 0, 0, 0, 0, 0, 0}, 1, 0},  // 25: one size
+     {{0, 0, 0, 0, 0, 0, 0, 0}, 1, 0},
+     {{0, 0, 0, 0, 0, 0, 0, 0}, 1, 0}},
+};
+
+// The four shared theme block layouts, by pattern 1 ... 4 and size class.
+constexpr TGeometry kFixPattern[4][3] = {
+    {{-32, 0, 2, 1, 1, 1, -16, 0},  // 1: square, growing from 2x2
+     {-32, -32, 2, 2, 1, 2, 0, -16},
+     {-64, -32, 3, 2, 2, 2, -16, 0}},
+    {{-32, 0, 2, 1, 0, 1, -16, -16},  // 2: wide (2x1, 3x1, 4x2)
+     {-32, 0, 2, 1, 0, 2, 0, -16},
+     {-64, 0, 3, 1, 1, 2, -16, 0}},
+    {{0, 0, 1, 1, 1, 1, 0, 0},  // 3: tall (1x2, 2x3, 3x4)
+     {-32, -32, 2, 2, 1, 1, -16, -16},
+     {-32, -32, 2, 2, 2, 2, 0, 0}},
+    {{0, 0, 1, 1, 0, 1, 0, -16},  // 4: square, growing from 1x1
+     {-32, 0, 2, 1, 1, 1, -16, 0},
+     {-32, -32, 2, 2, 1, 2, 0, -16}},
+};
+
+// The theme blocks with a layout of their own.
+constexpr TGeometry kNature11[3] = {
+    {-32, 0, 2, 1, 0, 1, -16, -16},
+    {-32, 0, 2, 1, 1, 2, 0, 0},
+    {-64, -32, 3, 2, 1, 2, -16, -16},
+};
+constexpr TGeometry kFactory12[3] = {
+    {0, 0, 1, 1, 1, 1, 0, 0},
+    {-32, -32, 2, 2, 1, 1, -16, -16},
+    {-32, -32, 2, 2, 2, 1, -16, 0},
+};
+constexpr TGeometry kFactory13[3] = {
+    {-32, 0, 2, 1, 0, 1, -16, -16},
+    {-32, 0, 2, 1, 1, 2, 0, 0},
+    {-64, 0, 3, 1, 1, 2, -16, 0},
+};
+
+// Layout of a theme block: a pattern 1 ... 4, 0 for the blocks with a layout
+// of their own (`direct`), -1 for an identifier the theme lacks.
+int FixPattern(uint8_t theme, uint8_t id, const TGeometry*& direct) {
+  direct = nullptr;
+  if (theme == THEME_FACTORY) {
+    switch (id) {
+      case 2:
+      case 4:
+      case 8:
+        return 2;
+      case 3:
+      case 9:
+        return 1;
+      case 6:
+        return 4;
+      case 12:
+        direct = kFactory12;
+        return 0;
+      case 13:
+        direct = kFactory13;
+        return 0;
+      default:
+        return -1;
+    }
+  }
+  if (theme == THEME_REMAINS) {
+    switch (id) {
+      case 2:
+        return 3;
+      case 4:
+      case 6:
+      case 8:
+        return 2;
+      case 5:
+      case 9:
+      case 11:
+      case 12:
+        return 1;
+      default:
+        return -1;
+    }
+  }
+  switch (id) {
+    case 2:
+      return 2;
+    case 3:
+      return 4;
+    case 4:
+    case 8:
+    case 10:
+    case 12:
+      return 1;
+    case 11:
+      direct = kNature11;
+      return 0;
+    case 13:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+ImageArray OrPlaceholder(const ImageArray& images) {
+  return images ? images : UnknownBlockImage;
+}
+
+}  // namespace
+
+ImageArray GetBlockGraphic(uint8_t id, uint8_t set, uint8_t flipped) {
+  switch (set) {
+    case BLOCKSET_BASIC: {
+      const ImageArray* series = StageTheme == THEME_FACTORY   ? FactoryBasicImages
+                                 : StageTheme == THEME_REMAINS ? RemainsBasicImages
+                                                               : NatureBasicImages;
+      if (id >= 1 && id <= 7) return OrPlaceholder(series[id - 1]);
+      if (id == 9) return OrPlaceholder(series[7]);
+      return UnknownBlockImage;
+    }
+    case BLOCKSET_FIX: {
+      if (StageTheme != LoadedFixTheme) Editor().LoadThemeBlockImages(StageTheme);
+      const uint8_t* ids = FixIdentifiers(StageTheme);
+      for (int slot = 0; slot < FIX_ROWS; ++slot)
+        if (ids[slot] == id) return OrPlaceholder(FixBlockImages[slot]);
+      return UnknownBlockImage;
+    }
+    case BLOCKSET_GIMMICK:
+      if (id < 17 || id > 25) return UnknownBlockImage;
+      if (id == 20 && flipped != 0) return OrPlaceholder(GimmickImages[GIMMICK_IMAGE_04G]);
+      // 17 ... 20 are GIMMICK_01 ... 04; 21 ... 25 follow GIMMICK_04G.
+      return OrPlaceholder(GimmickImages[id <= 20 ? id - 17 : id - 16]);
+    default:
+      return UnknownBlockImage;
+  }
+}
+
+void SetFixBlockLayout(TBlock& block, uint8_t pattern) {
+  if (pattern < 1 || pattern > 4 || block.OSize > 2) return;
+  Apply(block, kFixPattern[pattern - 1][block.OSize]);
+}
+
+void TBlock::DetermineGFX() {
+  Graphic = GetBlockGraphic(BlockID, BlockSet, Flipped);
+  const bool placeholder = HasPlaceholder();
+  if (placeholder) Valid = 0;
+
+  // A size class outside the image array falls back to S before the geometry
+  // is chosen, so the geometry always matches the size class drawn.
+  if (OSize > 2) {
+    DebugLog("ERROR: [DetermineGFX()] BlockSize-Overflow. ID[" + std::to_string(BlockID) +
+             "] Set[" + std::to_string(BlockSet) + "] Size[" + std::to_string(OSize) + "]");
+    OSize = 0;
+  }
+
+  if (!placeholder) {
+    switch (BlockSet) {
+      case BLOCKSET_BASIC:
+        if (const TGeometry* g = BasicGeometry(BlockID)) {
+          Apply(*this, g[OSize]);
+          Flippable = 1;
+          MPRadius = 0;
+        }
+        break;
+      case BLOCKSET_FIX: {
+        const TGeometry* direct = nullptr;
+        const int pattern = FixPattern(StageTheme, BlockID, direct);
+        if (pattern >= 0) {
+          if (direct)
+            Apply(*this, direct[OSize]);
+          else
+            SetFixBlockLayout(*this, static_cast<uint8_t>(pattern));
+          // A block that had the placeholder in another theme is mirrored
+          // again now that its image is back.
+          Flippable = 1;
+          MPRadius = 0;
+        }
+        break;
+      }
+      case BLOCKSET_GIMMICK:
+        if (BlockID >= 17 && BlockID <= 25) {
+          const TGimmickGeometry& g = kGimmick[BlockID - 17][OSize];
+          Apply(*this, g.G);
+          Flippable = g.Flippable;
+          MPRadius = g.MPRadius;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The placeholder keeps the block's size class (see Entities.h) but is
+  // measured and drawn from its single image.
+  if (placeholder) Flippable = 0;
+  GFXWidth = 0;
+  if (Graphic && !Graphic->empty()) {
+    const ImageRef& image = (*Graphic)[ImageIndex()];
+    if (image) GFXWidth = static_cast<uint16_t>(image->Width);
+  }
+
+  // The catalogue row follows the identifier in the current theme, so the
+  // stage writer and the placement limit read the block's own row.
+  BlockRID = DetermineID();
+}
+
+void ResetBlockImages() {
+  for (auto& a : NatureBasicImages) a.reset();
+  for (auto& a : FactoryBasicImages) a.reset();
+  for (auto& a : RemainsBasicImages) a.reset();
+  for (auto& a : GimmickImages) a.reset();
+  for (auto& a : FixBlockImages) a.reset();
+  UnknownBlockImage.reset();
+  LoadedFixTheme = 255;
+}

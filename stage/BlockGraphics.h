@@ -1,0 +1,49 @@
+// Block images and the per-block geometry that places an image and the
+// block's claimed cells around its anchor cell (TBlock::DetermineGFX, in
+// Entities.h).
+//
+// The image globals are filled by the editor: the BASIC, GIMMICK and
+// placeholder arrays at start-up, the theme block arrays on demand through
+// Editor().LoadThemeBlockImages(theme) (EditorLink.h), which fills
+// FixBlockImages and sets LoadedFixTheme. Each array holds the images of the
+// size classes S, M and L (one image for GIMMICK_09 and the placeholder).
+#pragma once
+
+#include <cstdint>
+
+#include "Image.h"
+
+class TBlock;
+
+// BASIC_01 ... BASIC_08 of each theme.
+extern ImageArray NatureBasicImages[8];
+extern ImageArray FactoryBasicImages[8];
+extern ImageArray RemainsBasicImages[8];
+
+// GIMMICK_01 ... GIMMICK_04, GIMMICK_04G (the mirrored GIMMICK_04), GIMMICK_05
+// ... GIMMICK_09 (a single image).
+constexpr int GIMMICK_IMAGE_COUNT = 10;
+constexpr int GIMMICK_IMAGE_04G = 4;
+extern ImageArray GimmickImages[GIMMICK_IMAGE_COUNT];
+
+// The placeholder for every set and identifier the current theme lacks.
+extern ImageArray UnknownBlockImage;
+
+// FIX_01 ... FIX_08 of the theme named by LoadedFixTheme (255: none yet).
+extern ImageArray FixBlockImages[8];
+extern uint8_t LoadedFixTheme;
+
+// The image array of a block: set 0 the theme's BASIC series (identifiers 1 to
+// 7 and 9), set 2 the theme's FIX series (loading the theme's images first when
+// StageTheme differs from LoadedFixTheme), set 3 the GIMMICK series
+// (identifier 20 flipped: GIMMICK_04G). UnknownBlockImage for everything else,
+// and for a series whose array has not been loaded.
+ImageArray GetBlockGraphic(uint8_t id, uint8_t set, uint8_t flipped);
+
+// Writes one of the four shared theme block layouts (pattern 1 to 4) for the
+// block's OSize: draw offsets, extent fields and middle offsets. Any other
+// pattern, or a size class above 2, writes nothing.
+void SetFixBlockLayout(TBlock& block, uint8_t pattern);
+
+// Drops every block image and sets LoadedFixTheme back to 255 (tests).
+void ResetBlockImages();
