@@ -1,4 +1,5 @@
-// The plain byte blocks that the stage-file routines hand to their callers.
+// The plain byte blocks that the stage-file routines hand to their callers,
+// and the two lengths they share.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,13 @@
 struct StageBufferFree {
   void operator()(uint8_t* p) const noexcept { std::free(p); }
 };
+
+// Lengths through which the stage-file routines hand buffer lengths to each
+// other. DecryptStageFile sets DataLen to its plaintext length; the stage
+// loader, DecompressStageData and BufferToByteArray read and rewrite it.
+// EncryptStageData encrypts EncryptLen bytes and resets it to 0 on success.
+extern int32_t DataLen;
+extern int32_t EncryptLen;
 
 // One plain byte block, allocated with malloc (so that it can grow in place)
 // and released with free when the owner goes.

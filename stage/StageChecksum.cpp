@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "DebugLog.h"
-#include "StageCipher.h"
+#include "StageBuffer.h"
 
 uint32_t Crc32Table[256];
 

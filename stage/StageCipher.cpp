@@ -14,9 +14,6 @@
 #error "STAGE_CIPHER_IV_HEX (the STAGE_CIPHER_IV build setting) is not defined"
 #endif
 
-int32_t DataLen = 0;
-int32_t EncryptLen = 0;
-
 namespace {
 
 // ---- The key and IV from their hexadecimal build settings ----

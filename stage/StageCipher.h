@@ -31,13 +31,6 @@ inline constexpr uint32_t AES_DECRYPT_CONTEXT = 18;
 extern const std::array<uint8_t, 16> StageCipherKey;
 extern const std::array<uint8_t, 16> StageCipherIv;
 
-// Lengths through which the stage-file routines hand buffer lengths to each
-// other. DecryptStageFile sets DataLen to its plaintext length; the stage
-// loader, DecompressStageData and BufferToByteArray read and rewrite it.
-// EncryptStageData encrypts EncryptLen bytes and resets it to 0 on success.
-extern int32_t DataLen;
-extern int32_t EncryptLen;
-
 // Key set-up. The flags are set first (17 / 18); keys of 16, 24 or 32 bytes
 // give 10, 12 or 14 rounds and the result 1; any other length sets the round
 // count to 0 and returns 0.

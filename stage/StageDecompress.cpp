@@ -5,8 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "StageCipher.h"
-
 namespace {
 
 void PrintLine(const char* text) {
