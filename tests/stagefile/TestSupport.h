@@ -65,3 +65,8 @@ class TScratchDir {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The game's 265 music identifiers in song-index order, and the 530-byte
+// table "Data\MusicID.dat" registered from them (once per process).
+const std::vector<uint16_t>& MusicIdValues();
+void RegisterMusicIdFixture();
