@@ -1,0 +1,151 @@
+#include "StageLoad.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BlockCatalogue.h"
+#include "DebugLog.h"
+#include "EditorLink.h"
+#include "Entities.h"
+#include "FileSystem.h"
+#include "MessageIds.h"
+#include "MusicTable.h"
+#include "PreviewImage.h"
+#include "StageChecksum.h"
+#include "StageCipher.h"
+#include "StageDecompress.h"
+#include "StageFileName.h"
+#include "StageFormat.h"
+#include "StageState.h"
+#include "Text.h"
+
+namespace {
+
+struct TLoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void DestroyAllBlocks() {
+  ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+}
+
+std::string Hex8(uint32_t v) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", v);
+  return text;
+}
+
+// Decrypts, verifies and (when compressed) expands the file, and returns the
+// zero-extended copy of its first `total` bytes from which the fields are read.
+std::vector<uint8_t> ReadStageImage(const std::string& path) {
+  StageBuffer plain = DecryptStageFile(path);
+  if (!plain) throw TLoadError("Couldn't read the file");
+  const int64_t plainLength = plain.Length;
+  if (plainLength < STAGE_HEADER_SIZE) throw TLoadError("File too short");
+
+  const int64_t stored = static_cast<uint32_t>(PeekBE32(plain.get(), STAGE_OFS_STORED));
+  if (stored + STAGE_HEADER_SIZE > plainLength) throw TLoadError("Stored length beyond the data");
+  DataLen = static_cast<int32_t>(stored + STAGE_HEADER_SIZE);
+  const uint32_t storedSum = static_cast<uint32_t>(PeekBE32(plain.get(), STAGE_OFS_CHECKSUM));
+  const uint32_t computed = StageChecksum(plain.get(), DataLen);
+  if (storedSum != computed)
+    throw TLoadError("Checksum Failed! (" + Hex8(storedSum) + " / " + Hex8(computed) + ")");
+
+  const int64_t total = static_cast<uint32_t>(PeekBE32(plain.get(), STAGE_OFS_TOTAL));
+  StageBuffer expanded;
+  const uint8_t* image = plain.get();
+  int64_t imageLength = plainLength;
+  if (total != stored) {
+    expanded = DecompressStageData(plain.get());
+    if (!expanded) throw TLoadError("Decompression failed");
+    image = expanded.get();
+    imageLength = expanded.Length;
+  }
+  if (total > imageLength) throw TLoadError("Total length beyond the image");
+  DataLen = static_cast<int32_t>(total);
+  std::vector<uint8_t> bytes = BufferToByteArray(image);
+  // Every fixed field up to the block records must lie inside the copy.
+  if (static_cast<int64_t>(bytes.size()) < STAGE_OFS_RECORDS) throw TLoadError("Image too short");
+  return bytes;
+}
+
+void ReadStage(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadStageImage(path);
+  const uint8_t* b = bytes.data();
+  const int64_t length = static_cast<int64_t>(bytes.size());
+
+  if (AsciiUpper(PeekText(b, STAGE_OFS_BASE, 4)) != u"ED01")
+    throw TLoadError("Checkstring not ED01!");
+  if (b[STAGE_OFS_MARK] == STAGE_MARK)
+    DebugLog("Stage Version: " + std::to_string(PeekBE16(b, STAGE_OFS_VERSION)));
+
+  const int64_t jpegStart = int64_t{STAGE_OFS_BASE} + PeekBE32(b, STAGE_OFS_JPEG_OFFSET);
+  const int64_t jpegSize = PeekBE32(b, STAGE_OFS_JPEG_SIZE);
+  if (jpegStart < 0 || jpegSize < 0 || jpegStart + jpegSize > length)
+    throw TLoadError("JPEG outside the data");
+
+  SetMusicFromID(PeekBE16(b, STAGE_OFS_MUSIC));
+  if (!LoadPreviewFromStage(b, bytes.size(), jpegStart, jpegSize))
+    throw TLoadError("Preview picture doesn't decode");
+
+  StageTheme = b[STAGE_OFS_THEME];
+  ReadName(b, STAGE_OFS_NAME, STAGE_NAME_CHARS, StageName);
+  ReadName(b, STAGE_OFS_COMMENT, STAGE_COMMENT_CHARS, StageComment);
+  StageSize = b[STAGE_OFS_SIZE];
+  if (StageTheme > 2 || StageSize > 2) throw TLoadError("Theme or size out of range");
+
+  for (uint8_t k = 1; k <= 4; ++k) {
+    const float x = PeekBEFloat(b, STAGE_OFS_SPAWNS + 8 * (k - 1));
+    const float y = PeekBEFloat(b, STAGE_OFS_SPAWNS + 8 * (k - 1) + 4);
+    uint8_t column = 0, row = 0;
+    SpawnCell(x, y, StageSize, column, row);
+    TBlock::Create(column, row, k, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
+  }
+
+  int count = b[STAGE_OFS_COUNT];
+  if (count > STAGE_MAX_BLOCKS) count = STAGE_MAX_BLOCKS;
+  if (count == 0) DebugLog("No Objects!");
+  if (STAGE_OFS_RECORDS + int64_t{STAGE_RECORD_SIZE} * count > length)
+    throw TLoadError("Block records outside the data");
+  for (int i = 0; i < count; ++i) {
+    const TBlockRecord r = ReadBlockRecord(b + STAGE_OFS_RECORDS + STAGE_RECORD_SIZE * i);
+    if (r.Position > STAGE_MAX_BLOCKS) continue;
+    auto block =
+        TBlock::Create(static_cast<uint8_t>(r.Position % 18), static_cast<uint8_t>(r.Position / 18),
+                       r.ID, r.Set, {r.Width, r.Height}, r.Flipped, 1.0f, 10);
+    block->Placed = 1;
+    block->Available = 1;
+  }
+
+  EditorBackgroundImage.reset();
+  StagePath = path;
+  StageHasFile = 1;
+  UnsavedChanges = 0;
+  Editor().SetWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
+
+  Editor().ComputeStageLimit();
+  if (PlacementValid == 0) BlockLimitMode = 0;
+  Editor().ChangeState(10, 0);
+}
+
+}  // namespace
+
+void LoadStage(std::string_view path) {
+  const std::string normalized = NormalizeStagePath(path);
+  DestroyAllBlocks();
+  EditorOpen = 0;
+  StageName.clear();
+  StageComment.clear();
+  try {
+    ReadStage(normalized);
+  } catch (const std::exception&) {
+    // The reason stays here: the user sees the one load message.
+    Editor().ShowMessageBox(MSG_STLOADFAIL, "");
+    DestroyAllBlocks();
+    StageName.clear();
+    StageComment.clear();
+    Editor().ChangeState(1, 0);
+  }
+}

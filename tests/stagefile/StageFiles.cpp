@@ -1,0 +1,208 @@
+#include "StageFiles.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Picture.h"
+#include "StageChecksum.h"
+#include "StageCipher.h"
+#include "TestSupport.h"
+
+namespace {
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+void PutFloat(std::vector<uint8_t>& b, size_t at, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  Put32(b, at, v);
+}
+
+void PutName(std::vector<uint8_t>& b, size_t at, const std::u16string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i] == u'~' ? 0xFF5E : text[i];
+    b[at + 2 * i] = static_cast<uint8_t>(c >> 8);
+    b[at + 2 * i + 1] = static_cast<uint8_t>(c);
+  }
+}
+
+size_t Round16(size_t n) {
+  return (n + 15) / 16 * 16;
+}
+
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
+
+}  // namespace
+
+uint32_t ReadBE32(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+std::vector<uint8_t> SmallJpeg(int w, int h) {
+  TPicture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = p.Pixel(x, y);
+      px[0] = static_cast<uint8_t>(x * 3);
+      px[1] = static_cast<uint8_t>(y * 2);
+      px[2] = 200;
+      px[3] = 255;
+    }
+  std::vector<uint8_t> out;
+  if (!EncodeJpeg(p, 90, out)) throw std::runtime_error("jpeg");
+  return out;
+}
+
+std::vector<uint8_t> BuildStageImage(const TImageSpec& spec) {
+  const std::vector<uint8_t> jpeg = spec.Jpeg.empty() ? SmallJpeg() : spec.Jpeg;
+  const size_t records = spec.Records.size();
+  const size_t jpegOffset = Round16(128 + 4 * records);
+  const size_t total = Round16(84 + jpegOffset + jpeg.size());
+  std::vector<uint8_t> b(total + 32, 0);
+  b[1] = 0xED;
+  b[2] = 0x03;
+  b[3] = 0x23;
+  const uint8_t tag[] = {0xED, 0x03, 0x00, 0xDB};
+  std::memcpy(&b[20], tag, 4);
+  Put32(b, 24, static_cast<uint32_t>(total));
+  Put32(b, 28, static_cast<uint32_t>(total));
+  PutName(b, 42, spec.Comment);
+  std::memcpy(&b[84], spec.CheckText.data(), 4);
+  Put32(b, 88, static_cast<uint32_t>(total - 52));
+  Put32(b, 92, static_cast<uint32_t>(jpegOffset));
+  Put32(b, 96, static_cast<uint32_t>(jpeg.size()));
+  b[103] = 0x80;
+  b[104] = spec.Theme;
+  b[105] = spec.Size;
+  b[106] = static_cast<uint8_t>(spec.CountByte >= 0 ? spec.CountByte : static_cast<int>(records));
+  b[108] = static_cast<uint8_t>(spec.MusicId >> 8);
+  b[109] = static_cast<uint8_t>(spec.MusicId);
+  PutName(b, 112, spec.Name);
+  for (int i = 0; i < 8; ++i) {
+    PutFloat(b, 148 + 4 * i, spec.Spawns[i]);
+    PutFloat(b, 180 + 4 * i, spec.Spawns[i]);
+  }
+  for (size_t i = 0; i < records; ++i) std::memcpy(&b[212 + 4 * i], spec.Records[i].data(), 4);
+  std::memcpy(&b[84 + jpegOffset], jpeg.data(), jpeg.size());
+  SealStageImage(b);
+  return b;
+}
+
+void SealStageImage(std::vector<uint8_t>& image) {
+  const uint32_t stored = ReadBE32(image, 28);
+  const uint8_t placeholder[] = {0xDE, 0xAD, 0xBE, 0xEF};
+  std::memcpy(&image[16], placeholder, 4);
+  const size_t length = std::min<size_t>(32 + size_t{stored}, image.size());
+  const uLong crc = crc32(0L, image.data(), static_cast<uInt>(length));
+  Put32(image, 16, static_cast<uint32_t>(crc));
+}
+
+std::vector<uint8_t> CompressStageImage(const std::vector<uint8_t>& image) {
+  const uint32_t total = ReadBE32(image, 24);
+  std::vector<uint8_t> out;
+  out.reserve(image.size() * 2);
+  out.assign(image.begin(), image.begin() + 32);
+  for (uint8_t skipped : {0x11, 0x22, 0x33, 0x44}) out.push_back(skipped);  // readers skip these
+
+  // Tokens: literals, and for a run of zeros behind a zero a back-reference
+  // at displacement 1 in the shortest form that fits.
+  std::vector<std::vector<uint8_t>> tokens;
+  std::vector<bool> isRef;
+  const size_t end = 32 + total;
+  size_t i = 32;
+  while (i < end) {
+    size_t run = 0;
+    if (i > 32 && image[i - 1] == 0)
+      while (i + run < end && image[i + run] == 0 && run < 65808) ++run;
+    if (run >= 3) {
+      if (run <= 16) {
+        tokens.push_back({static_cast<uint8_t>((run - 1) << 4), 0x00});
+      } else if (run <= 272) {
+        const size_t c = run - 17;
+        tokens.push_back({static_cast<uint8_t>(c >> 4), static_cast<uint8_t>((c & 15) << 4), 0x00});
+      } else {
+        const size_t c = run - 273;
+        tokens.push_back({static_cast<uint8_t>(0x10 | c >> 12), static_cast<uint8_t>(c >> 4),
+                          static_cast<uint8_t>((c & 15) << 4), 0x00});
+      }
+      isRef.push_back(true);
+      i += run;
+    } else {
+      tokens.push_back({image[i]});
+      isRef.push_back(false);
+      ++i;
+    }
+  }
+  auto emit = [&](size_t from, size_t to) {
+    for (size_t g = from; g < to; g += 8) {
+      uint8_t flags = 0;
+      for (size_t k = 0; k < 8 && g + k < to; ++k)
+        if (isRef[g + k]) flags |= static_cast<uint8_t>(0x80 >> k);
+      out.push_back(flags);
+      for (size_t k = 0; k < 8 && g + k < to; ++k)
+        out.insert(out.end(), tokens[g + k].begin(), tokens[g + k].end());
+    }
+  };
+  emit(0, tokens.size());
+  // Pad with literal zeros (expanded behind the payload, where readers stop)
+  // until the image is a multiple of 16 bytes.
+  while (out.size() % 16 != 0) out.push_back(0);
+  Put32(out, 28, static_cast<uint32_t>(out.size() - 32));
+  SealStageImage(out);
+  return out;
+}
+
+void WriteStageFile(const std::string& path, const std::vector<uint8_t>& image) {
+  EncryptLen = static_cast<int32_t>(image.size());
+  StageBuffer cipher = EncryptStageData(image.data());
+  if (!cipher) throw std::runtime_error("encrypt");
+  WriteFileBytes(path, std::vector<uint8_t>(cipher.get(), cipher.get() + image.size()));
+}
+
+std::string CipherKeyHex() {
+  return STAGE_CIPHER_KEY_HEX;
+}
+std::string CipherIvHex() {
+  return STAGE_CIPHER_IV_HEX;
+}
+bool HaveOpenssl() {
+  return std::strlen(OPENSSL_PROGRAM) > 0;
+}
+bool HaveDjpeg() {
+  return std::strlen(DJPEG_PROGRAM) > 0;
+}
+
+bool OpensslDecrypt(const std::string& in, std::vector<uint8_t>& plain) {
+  const std::string out = in + ".plain";
+  const std::string cmd = std::string(OPENSSL_PROGRAM) + " enc -d -aes-128-cbc -nopad -K " +
+                          CipherKeyHex() + " -iv " + CipherIvHex() + " -in " + Quote(in) +
+                          " -out " + Quote(out) + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return false;
+  plain = ReadFileBytes(out);
+  std::remove(out.c_str());
+  return true;
+}
+
+bool DjpegDecode(const std::vector<uint8_t>& jpeg, const std::string& scratch, int& w, int& h) {
+  const std::string in = scratch + ".jpg", out = scratch + ".ppm";
+  WriteFileBytes(in, jpeg);
+  const std::string cmd = std::string(DJPEG_PROGRAM) + " -pnm -outfile " + Quote(out) + " " +
+                          Quote(in) + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return false;
+  std::ifstream ppm(out, std::ios::binary);
+  std::string magic;
+  ppm >> magic >> w >> h;
+  return magic == "P6" || magic == "P5";
+}

@@ -1,0 +1,45 @@
+// Stage images built by hand for the loader tests, and the tools that check
+// what the saver writes independently of our own reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TImageSpec {
+  uint8_t Theme = 0;
+  uint8_t Size = 0;
+  int CountByte = -1;  // -1: the number of records
+  uint16_t MusicId = 9977;
+  std::string CheckText = "ED01";
+  std::u16string Name = u"Hand";
+  std::u16string Comment = u"Built";
+  std::array<float, 8> Spawns{};  // x1, y1, ... x4, y4
+  std::vector<std::array<uint8_t, 4>> Records;
+  std::vector<uint8_t> Jpeg;  // empty: a small picture of our own
+};
+
+// The uncompressed image laid out by the writer's length rules, checksum in place.
+std::vector<uint8_t> BuildStageImage(const TImageSpec& spec);
+// The payload of `image` compressed into literal and back-reference tokens
+// (all three back-reference forms occur for long zero runs), padded so that
+// the image stays a multiple of 16 bytes; header lengths and checksum updated.
+std::vector<uint8_t> CompressStageImage(const std::vector<uint8_t>& image);
+// Stores the checksum over the first 32 + stored bytes.
+void SealStageImage(std::vector<uint8_t>& image);
+// Encrypts the image (a multiple of 16 bytes) with the stage key and writes it.
+void WriteStageFile(const std::string& path, const std::vector<uint8_t>& image);
+
+// The key and IV of the build, as openssl wants them.
+std::string CipherKeyHex();
+std::string CipherIvHex();
+bool HaveOpenssl();
+bool HaveDjpeg();
+// Decrypts with the openssl program (AES-128-CBC, no padding); false on failure.
+bool OpensslDecrypt(const std::string& in, std::vector<uint8_t>& plain);
+// Decodes a JPEG with djpeg; the size of the picture it reports.
+bool DjpegDecode(const std::vector<uint8_t>& jpeg, const std::string& scratch, int& w, int& h);
+
+uint32_t ReadBE32(const std::vector<uint8_t>& b, size_t at);
+std::vector<uint8_t> SmallJpeg(int w = 160, int h = 120);
