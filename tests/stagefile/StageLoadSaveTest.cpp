@@ -566,9 +566,11 @@ TEST_F(StageFileTest, CompressedFileIsCheckedThenExpanded) {
   ExpectLoadFailed("checksum of the expanded form");
 
   // A back-reference reaching before the start of the output.
-  std::vector<uint8_t> broken(packed.begin(), packed.begin() + 32);
-  broken.insert(broken.end(), {0, 0, 0, 0, 0x80, 0x2F, 0xFF});
-  broken.resize(64, 0);
+  std::vector<uint8_t> broken(64, 0);
+  std::copy(packed.begin(), packed.begin() + 32, broken.begin());
+  broken[36] = 0x80;  // a back-reference first: count 3, displacement 4096
+  broken[37] = 0x2F;
+  broken[38] = 0xFF;
   broken[28] = broken[29] = broken[30] = 0;
   broken[31] = 32;
   SealStageImage(broken);
