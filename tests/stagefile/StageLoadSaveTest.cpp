@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -451,6 +453,36 @@ TEST_F(StageFileTest, FileThatCannotBeWrittenFailsAndLeavesNoTrace) {
   EXPECT_EQ(SaveStage(dir.File("missing/st_x.bin")), 0);
   ASSERT_EQ(link.Of("message").size(), 1u);
   EXPECT_EQ(link.Of("message")[0].A, MSG_STSAVEFAIL);
+}
+
+TEST_F(StageFileTest, WriteFailureKeepsThePreviousFile) {
+  const std::string path = dir.File("st_keep.bin");
+  Block(1, 1, 1, BLOCKSET_BASIC, 0, 0);
+  ASSERT_EQ(SaveStage(path), 0);
+  const std::vector<uint8_t> before = ReadFileBytes(path);
+  for (int i = 0; i < 40; ++i) Block(static_cast<uint8_t>(i % 18), 2, 5, BLOCKSET_BASIC, 1, 0);
+  UnsavedChanges = 1;
+  link.Calls.clear();
+  {
+    // Files of this process may not grow past 1 KiB while the save runs.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaveStage(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  ASSERT_EQ(link.Of("message").size(), 1u);
+  EXPECT_EQ(link.Of("message")[0].A, MSG_STSAVEFAIL);
+  EXPECT_EQ(link.Of("message")[0].Text, "Error writing to stream");
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(StageFileTest, LargePreviewIsSavedWhole) {
