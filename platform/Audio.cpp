@@ -302,7 +302,7 @@ TAudioLayer& AudioLayer() {
 }
 
 TAudioLayer* SetAudioLayer(TAudioLayer* layer) {
-  TAudioLayer* before = &AudioLayer();
+  TAudioLayer* before = g_override;
   g_override = layer;
   return before;
 }

@@ -92,7 +92,7 @@ class TAudioLayer {
 TAudioLayer& AudioLayer();
 // Makes `layer` the current one (not owned; it must outlive its use); null
 // returns to the driver selected by SelectAudioDriver (or the silent one).
-// Returns the layer that was current before.
+// Returns the layer set by the call before (null when there was none).
 TAudioLayer* SetAudioLayer(TAudioLayer* layer);
 // The silent driver itself.
 TAudioLayer& SilentAudioLayer();
