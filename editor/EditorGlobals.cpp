@@ -1,5 +1,7 @@
 #include "EditorGlobals.h"
 
+#include "OggVorbis.h"
+
 // Screens and the frame loop.
 uint8_t AppState = 1;
 uint8_t PrevState = 1;
@@ -39,3 +41,13 @@ uint8_t MouseInside = 1;
 
 // Music selection of the stage window.
 uint8_t MusicSetIndex = 0;
+
+// Sound effects and music.
+uint8_t OpenALOk = 0;
+uint8_t OpenALFailPending = 0;
+uint8_t MusicAvailable = 1;
+uint8_t MusicFade = 255;
+float MusicGain = 0.8f;
+std::unique_ptr<TOggVorbis> MusicTracks[2];
+TAudioHandle SfxChannels[14] = {};
+TAudioHandle SoundEffects[16] = {};

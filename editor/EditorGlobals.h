@@ -6,7 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "Audio.h"
+
+class TOggVorbis;
 
 // --- Screens and the frame loop -------------------------------------------
 extern uint8_t AppState;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
@@ -38,9 +43,9 @@ extern int32_t HighlightX;
 extern int32_t HighlightY;
 
 // --- Input ------------------------------------------------------------------
-extern uint8_t KeyEsc, KeyEnter, KeyF1, KeyF2, KeyF3, KeyF4, KeyG, KeyP, KeyTab, KeyPlus,
-    KeyMinus, KeyArrowUp, KeyArrowDown, KeyArrowLeft, KeyArrowRight, KeyW, KeyS, KeyA, KeyD,
-    KeyShift, KeyCtrl;
+extern uint8_t KeyEsc, KeyEnter, KeyF1, KeyF2, KeyF3, KeyF4, KeyG, KeyP, KeyTab, KeyPlus, KeyMinus,
+    KeyArrowUp, KeyArrowDown, KeyArrowLeft, KeyArrowRight, KeyW, KeyS, KeyA, KeyD, KeyShift,
+    KeyCtrl;
 extern uint8_t MouseLeft, MouseRight, MouseMiddle;
 extern int32_t MouseWheelDelta;
 extern float MouseX, MouseY;
@@ -48,3 +53,14 @@ extern uint8_t MouseInside;
 
 // --- Music selection of the stage window ------------------------------------
 extern uint8_t MusicSetIndex;
+
+// --- Sound effects and music (SoundEffects.h) ---------------------------------
+// MasterVolume, MusicOn and MusicTrack are settings (Settings.h).
+extern uint8_t OpenALOk;           // 1 = the OpenAL library was found and bound
+extern uint8_t OpenALFailPending;  // 1 = show MSG_OPENALFAIL when the start-up countdown ends
+extern uint8_t MusicAvailable;     // 1 = at least one music track loaded (initially 1)
+extern uint8_t MusicFade;          // fade-in level of the music, 0..255 (initially 255)
+extern float MusicGain;            // 0.8: the music's share of the master volume
+extern std::unique_ptr<TOggVorbis> MusicTracks[2];  // null when the track's file did not load
+extern TAudioHandle SfxChannels[14];                // ch0..ch13
+extern TAudioHandle SoundEffects[16];               // in the order of their loading
