@@ -138,3 +138,95 @@ TEST(OpenALNoDevice, LibraryBindsButTheSilentDriverStays) {
   AudioLayer().PlaySound(ch, ch);
   EXPECT_EQ(AudioLayer().SourceState(ch), SOURCE_INITIAL);
 }
+
+#ifdef KELVANE_AUDIO_TEST_EDITOR
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "EditorGlobals.h"
+#include "OggVorbis.h"
+#include "Settings.h"
+#include "SoundEffects.h"
+
+namespace {
+
+std::filesystem::path TrackDir() {
+  return std::filesystem::temp_directory_path() / ("kelvane-backend-" + std::to_string(getpid()));
+}
+
+std::string TempTrack(const char* name, const std::vector<uint8_t>& bytes) {
+  const auto dir = TrackDir();
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / name).string();
+  EXPECT_TRUE(WriteFileBytes(path.c_str(), bytes));
+  return path;
+}
+
+}  // namespace
+
+TEST(OpenALNull, MusicPlayerStreamsThroughOpenAL) {
+  REQUIRE_BACKEND("null");
+  OpenALFailPending = 0;
+  InitAudio();
+  EXPECT_EQ(OpenALOk, 1);
+  EXPECT_EQ(OpenALFailPending, 0);
+  ASSERT_STREQ(AudioLayer().Name(), "OpenAL");
+  {
+    // 5.1 at 48 kHz: one buffer lasts about 0.22 s.
+    auto p = TOggVorbis::Load(TempTrack("six.dat", MakeOggVorbis(6, 48000, 48000)));
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->Format, 0);
+    auto stereo = TOggVorbis::Load(TempTrack("two.dat", MakeOggVorbis(2, 44100, 8000)));
+    ASSERT_NE(stereo, nullptr);
+    EXPECT_EQ(p->State(), SOURCE_INITIAL);
+    p->SetVolume(0.5f);
+    p->Play();
+    EXPECT_EQ(p->State(), SOURCE_PLAYING);
+    int processed = 0;
+    for (int waited = 0; waited < 3000 && processed == 0; waited += 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      processed = AudioLayer().BuffersProcessed(p->Source);
+    }
+    ASSERT_GT(processed, 0);
+    p->Update();  // the finished buffers go back on the queue, refilled
+    EXPECT_EQ(AudioLayer().BuffersProcessed(p->Source), 0);
+    EXPECT_TRUE(p->SpareBuffers.empty());
+    EXPECT_EQ(p->State(), SOURCE_PLAYING);
+    p->Stop();
+    EXPECT_EQ(p->State(), SOURCE_STOPPED);
+    p->Play();
+    EXPECT_EQ(p->State(), SOURCE_PLAYING);
+    p->Pause();
+    EXPECT_EQ(p->State(), SOURCE_PAUSED);
+    p->Rewind();
+    EXPECT_EQ(p->State(), SOURCE_INITIAL);
+  }
+  ShutdownAudio();
+  std::filesystem::remove_all(TrackDir());
+}
+
+TEST(OpenALMissing, EditorStartsWithoutSound) {
+  REQUIRE_BACKEND("missing");
+  SetOpenALLibraryName("libkelvane-no-such-openal.so.1");
+  OpenALFailPending = 0;
+  InitAudio();
+  EXPECT_EQ(OpenALOk, 0);
+  EXPECT_EQ(OpenALFailPending, 1);
+  AllocateSfxChannels();
+  for (TAudioHandle ch : SfxChannels) EXPECT_NE(ch, 0u);
+  RegisterShortSound();
+  LoadSoundEffects();  // none of these names is registered here: no sounds
+  CreateMusicTracks();
+  LoadMenuMusic();  // skipped: audio failed
+  MusicOn = 1;
+  MusicAvailable = 1;
+  CheckMusicTracks();
+  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(MusicAvailable, 0);
+  PlaySfx(1, 0);
+  PlaySfx(100, 1);
+  UpdateAudio();
+  EXPECT_EQ(MusicOn, 0);
+}
+#endif

@@ -1,0 +1,31 @@
+// Sound effects and the menu music: every audible reaction of the editor goes
+// through PlaySfx (a numbered effect on its own channel, or id 100, the music
+// switch) and UpdateAudio (once per tick: the music's fade, refill and
+// restart, and the master volume on the music and all fourteen channels).
+//
+// Sound ids: 1 Select01, 2 Select02, 3 Decision01, 4 Decision02,
+// 5 Decision03, 6 Cancel, 7 Message, 20 ZoomIn, 21 ZoomOut, 22 MagnifyIn,
+// 23 MagnifyOut, 24 Turn, 25 Shelf, 26 Get, 27 Place, 28 Delete; 100 the
+// music switch. Other ids do nothing.
+#pragma once
+
+#include <cstdint>
+
+// Start-up, in this order (the numbers are the start-up steps):
+void InitAudio();            // 9: OpenALOk; the OpenAL driver, or OpenALFailPending := 1
+void AllocateSfxChannels();  // 13: SfxChannels ch0..ch13
+void CreateMusicTracks();    // 14: both MusicTracks empty
+void LoadSoundEffects();     // 15: the 16 SoundEffects from "IncBin::SFX\..."
+// 17: when OpenALFailPending is 0, the tracks "BGM\BGMData01.dat" and
+// "BGM\BGMData02.dat" (plain files relative to the working directory); an
+// exception on the way sets OpenALFailPending := 1 and logs
+// "ERROR: OpenAL [Load] -> " + its text.
+void LoadMenuMusic();
+void CheckMusicTracks();  // 19: no track loaded: MusicOn := 0, MusicAvailable := 0
+
+// Plays effect `id`, or for id 100 switches the music: flag 0 = the user
+// pressed the music switch, 1 = start the music as the settings say. Nothing
+// at all while MasterVolume is 0.
+void PlaySfx(uint8_t id, uint8_t flag);
+// The per-tick audio update.
+void UpdateAudio();
