@@ -51,3 +51,29 @@ float MusicGain = 0.8f;
 std::unique_ptr<TOggVorbis> MusicTracks[2];
 TAudioHandle SfxChannels[14] = {};
 TAudioHandle SoundEffects[16] = {};
+
+// Start-up tables.
+const std::u16string MainMenuTips[4] = {u"Create a new stage", u"Load a saved stage",
+                                        u"Editor and audio settings", u"About the Kelvane"};
+const std::u16string OptionsTips[4] = {
+    u"Set sound and music volume", u"Switch music and toggle playback on/off",
+    u"Toggles between standard and 252 blocklimit", u"Disables boundry restrictions"};
+std::u16string MusicNames[MUSIC_SONG_COUNT];
+std::u16string MusicSetNames[MUSIC_SET_COUNT];
+uint8_t MusicCatStart[MUSIC_SET_COUNT - 1] = {};
+
+// Screen images.
+ImageRef MainMenuImage, LabelShapeImage;
+ImageRef OptionSizeImages[2], OptionBackImages[2];
+ImageRef ButtonCreateImage, ButtonCreateMidImage;
+ImageRef Border03Image, Border03BevelImage, Border03BevelMImage;
+ImageRef StringSizeImage, StringBackgroundImage, StringMusicImage, StringNameImage,
+    StringCommentImage, StringPreviewImage;
+ImageRef MenuLabelOKImage;
+ImageRef LabelNextImage, LabelSwitchImage, LabelPreviewImage, LabelPreviewEnImage,
+    LabelPreviewDisImage, LabelPreviewLoadImage, LabelEnterImage;
+ImageRef MiscGearImage, MiscOptVolumeImage;
+ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;
+ImageRef ButtonOptVolumeImage;
+ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
+ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;

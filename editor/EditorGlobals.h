@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Audio.h"
+#include "Image.h"
 
 class TOggVorbis;
 
@@ -64,3 +65,40 @@ extern float MusicGain;            // 0.8: the music's share of the master volum
 extern std::unique_ptr<TOggVorbis> MusicTracks[2];  // null when the track's file did not load
 extern TAudioHandle SfxChannels[14];                // ch0..ch13
 extern TAudioHandle SoundEffects[16];               // in the order of their loading
+
+// --- Start-up tables: tooltips and the music catalogue ----------------------
+// Tooltips of the main-menu buttons New, Load, Options, About.
+extern const std::u16string MainMenuTips[4];
+// Tooltips of the options controls: volume knob, music button, block-limit
+// toggle, boundary toggle.
+extern const std::u16string OptionsTips[4];
+
+constexpr int MUSIC_SONG_COUNT = 265;
+constexpr int MUSIC_SET_COUNT = 21;
+// Filled by LoadMusicTables (MusicTables.h) each time the stage window opens.
+extern std::u16string MusicNames[MUSIC_SONG_COUNT];    // song titles by song index
+extern std::u16string MusicSetNames[MUSIC_SET_COUNT];  // category names
+extern uint8_t MusicCatStart[MUSIC_SET_COUNT - 1];     // first song of categories 1 to 20
+
+// --- Screen images (loaded by LoadScreenImages, ScreenImages.h) -------------
+// Main menu.
+extern ImageRef MainMenuImage;    // GFX\Main\MainMenu.png, the full-screen background
+extern ImageRef LabelShapeImage;  // GFX\Main\Shape_Label.png
+// Stage window (its DefaultPreviewImage lives in StageState.h). The option
+// strips hold element 0 the small strip, element 1 the large strip.
+extern ImageRef OptionSizeImages[2];                      // Option_Size01/02, 3 cells each
+extern ImageRef OptionBackImages[2];                      // Option_Back01/02, 3 cells each
+extern ImageRef ButtonCreateImage, ButtonCreateMidImage;  // border style 20
+extern ImageRef Border03Image, Border03BevelImage, Border03BevelMImage;  // border style 21
+extern ImageRef StringSizeImage, StringBackgroundImage, StringMusicImage, StringNameImage,
+    StringCommentImage, StringPreviewImage;
+extern ImageRef MenuLabelOKImage;  // GFX\Menu\Label_OK.png
+extern ImageRef LabelNextImage, LabelSwitchImage, LabelPreviewImage, LabelPreviewEnImage,
+    LabelPreviewDisImage, LabelPreviewLoadImage, LabelEnterImage;
+// Options screen.
+extern ImageRef MiscGearImage, MiscOptVolumeImage;
+extern ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;  // border style 22
+extern ImageRef ButtonOptVolumeImage;                         // the knob, 2 cells
+extern ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
+// The music, block-limit and boundary switches, 2 cells each.
+extern ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
