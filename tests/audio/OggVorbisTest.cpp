@@ -268,6 +268,14 @@ TEST_F(OggVorbisTest, StreamsThatNeverEndABufferDoNotHang) {
   silent->Play();
   silent->Update();
 
+  // A track of a single frame is repeated a bounded number of times per buffer.
+  auto tiny = TOggVorbis::Load(File("tiny.dat", Fixture(2, 44100, 1)));
+  ASSERT_NE(tiny, nullptr);
+  for (const auto& data : Queued(*tiny)) {
+    EXPECT_GT(data.size(), 0u);
+    EXPECT_LT(data.size(), static_cast<size_t>(kBuffer));
+  }
+
   // A stream that cannot seek: the track plays once, then its buffers run empty.
   const auto file = Fixture(2, 44100, 4410);
   auto unseekable = TOggVorbis::Load(std::make_unique<TTestStream>(file, false));

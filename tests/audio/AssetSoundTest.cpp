@@ -1,0 +1,43 @@
+// The editor's own sound effects and music tracks load and decode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AllEmbeddedFiles.h"
+#include "EditorGlobals.h"
+#include "OggVorbis.h"
+#include "RecordingAudioLayer.h"
+#include "SoundEffects.h"
+
+TEST(EditorSounds, EveryEffectDecodesIntoANonLoopingSound) {
+  RegisterAllEmbeddedFiles();
+  TRecordingAudioLayer audio;
+  LoadSoundEffects();
+  for (TAudioHandle s : SoundEffects) {
+    ASSERT_NE(s, 0u);
+    const TPcmSound& pcm = audio.Sounds.at(s);
+    EXPECT_TRUE(pcm.Channels == 1 || pcm.Channels == 2);
+    EXPECT_GT(pcm.Samples.size(), 0u);
+  }
+  for (const auto& c : audio.Calls) EXPECT_EQ(c.find("looping"), std::string::npos) << c;
+}
+
+#ifdef KELVANE_TEST_BGM_DIR
+TEST(EditorSounds, BothMenuTracksLoadFromBesideTheProgram) {
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(KELVANE_TEST_BGM_DIR).parent_path());
+  TRecordingAudioLayer audio;
+  uint8_t failPending = OpenALFailPending;
+  OpenALFailPending = 0;
+  CreateMusicTracks();
+  LoadMenuMusic();
+  for (const auto& t : MusicTracks) {
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->Length(), 1000);
+    EXPECT_EQ(audio.Sources[t->Source].Queue.size(), 3u);
+  }
+  CreateMusicTracks();
+  OpenALFailPending = failPending;
+  std::filesystem::current_path(old);
+}
+#endif
