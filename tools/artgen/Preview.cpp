@@ -1,0 +1,5 @@
+#include "Preview.h"
+
+bool WritePreviews(const std::filesystem::path&) {
+  return true;
+}
