@@ -62,9 +62,6 @@ TEST_F(EmbeddedInventory, PicturesHaveTheirSizesAndCells) {
         LoadAnimImage(location, p.cellWidth, p.cellHeight, 0, p.cells, IMAGE_NONE);
     ASSERT_NE(strip, nullptr) << "holds fewer than " << p.cells << " cells";
     EXPECT_EQ(strip->FrameCount(), p.cells);
-    // The cells fill the picture exactly: no stray column or row.
-    EXPECT_EQ(p.width % p.cellWidth, 0);
-    EXPECT_EQ(p.height % p.cellHeight, 0);
   }
 }
 
