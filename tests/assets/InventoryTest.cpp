@@ -14,14 +14,6 @@
 
 namespace {
 
-// Until the picture generator is part of the build, the pictures are not
-// embedded and their checks are skipped.
-constexpr bool kHaveArt = KELVANE_HAVE_ART;
-
-bool IsPicture(const std::string& name) {
-  return name.rfind("GFX\\", 0) == 0;
-}
-
 class EmbeddedInventory : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterAllEmbeddedFiles(); }
@@ -35,10 +27,6 @@ TEST_F(EmbeddedInventory, HoldsExactlyTheEditorsFiles) {
 
   std::set<std::string> registered;
   for (const TEmbeddedFile& f : EmbeddedFiles()) registered.insert(std::string(f.Name));
-  if (!kHaveArt) {
-    std::erase_if(expected, IsPicture);
-    std::erase_if(registered, IsPicture);
-  }
   for (const std::string& n : expected) EXPECT_TRUE(registered.count(n)) << "missing: " << n;
   for (const std::string& n : registered) EXPECT_TRUE(expected.count(n)) << "unexpected: " << n;
 }
@@ -48,7 +36,6 @@ TEST_F(EmbeddedInventory, RegisteringAgainAddsNothing) {
 }
 
 TEST_F(EmbeddedInventory, PicturesHaveTheirSizesAndCells) {
-  if (!kHaveArt) GTEST_SKIP() << "the pictures are not part of this build";
   ASSERT_EQ(AllPictures().size(), 337u);
   for (const PictureSpec& p : AllPictures()) {
     SCOPED_TRACE(p.name);

@@ -2,7 +2,6 @@
 // right options, cells and handles into their globals.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,31 +25,9 @@ const PictureSpec& Spec(const std::string& name) {
   return none;
 }
 
-// Builds without the picture generator embed no pictures; the loaders are
-// then checked on stand-in pictures of the same sizes, each with its own
-// pixels, registered under the real names.
-void RegisterStandInPictures() {
-  static std::deque<std::vector<uint8_t>> files;
-  uint32_t seed = 1;
-  for (const PictureSpec& p : AllPictures()) {
-    ++seed;
-    if (FindEmbeddedFile(p.name)) continue;
-    TPicture pic(p.width, p.height);
-    pic.HasAlpha = true;
-    for (size_t i = 0; i < pic.Rgba.size(); ++i)
-      pic.Rgba[i] = static_cast<uint8_t>((i * 7 + seed * 31) ^ (seed >> 3));
-    files.emplace_back();
-    ASSERT_TRUE(EncodePng(pic, files.back()));
-    RegisterEmbeddedFile(p.name, files.back().data(), static_cast<uint32_t>(files.back().size()));
-  }
-}
-
 class ScreenImages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    RegisterAllEmbeddedFiles();
-    if (!KELVANE_HAVE_ART) RegisterStandInPictures();
-  }
+  static void SetUpTestSuite() { RegisterAllEmbeddedFiles(); }
   void SetUp() override {
     ImageDefaultFlags = IMAGE_NONE;  // as start-up leaves it
     ResetBlockImages();
