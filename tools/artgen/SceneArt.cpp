@@ -68,14 +68,14 @@ void FactoryScene(cairo_t* cr, double w, double h) {
   const double s = w / 402;
   Rng rng("factory");
   cairo_rectangle(cr, 0, 0, w, h);
-  SourceVertical(cr, 0, h, {{0, C8(186, 192, 204)}, {1, C8(214, 216, 220)}});
+  SourceVertical(cr, 0, h, {{0, C8(92, 108, 136)}, {1, C8(128, 142, 164)}});
   cairo_fill(cr);
   // wall panels with seams and rivets
   const double pw = 67 * s, ph = 50 * s;
   for (double y = 0; y < h; y += ph)
     for (double x = 0; x < w; x += pw) {
       cairo_rectangle(cr, x + 1, y + 1, pw - 2, ph - 2);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
       cairo_fill(cr);
       for (int k = 0; k < 4; ++k) {
         cairo_arc(cr, x + (k % 2 ? pw - 5 * s : 5 * s), y + (k / 2 ? ph - 5 * s : 5 * s), 1.5 * s,
@@ -92,13 +92,21 @@ void FactoryScene(cairo_t* cr, double w, double h) {
     cairo_line_to(cr, x + ww, y + wh);
     cairo_line_to(cr, x, y + wh);
     cairo_close_path(cr);
-    SourceVertical(cr, y, y + wh, {{0, C8(236, 240, 226)}, {1, C8(214, 224, 226)}});
+    SourceVertical(cr, y, y + wh, {{0, C8(196, 214, 232)}, {1, C8(150, 172, 198)}});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 3 * s);
-    SetColor(cr, C8(150, 156, 170));
+    SetColor(cr, C8(70, 82, 106));
     cairo_stroke(cr);
-    Line(cr, x + ww / 2, y, x + ww / 2, y + wh, 2 * s, C8(150, 156, 170));
-    Line(cr, x, y + wh * 0.55, x + ww, y + wh * 0.55, 2 * s, C8(150, 156, 170));
+    Line(cr, x + ww / 2, y, x + ww / 2, y + wh, 2 * s, C8(70, 82, 106));
+    Line(cr, x, y + wh * 0.55, x + ww, y + wh * 0.55, 2 * s, C8(70, 82, 106));
+    // light falling in
+    cairo_move_to(cr, x, y + wh);
+    cairo_line_to(cr, x + ww, y + wh);
+    cairo_line_to(cr, x + ww + 40 * s, h);
+    cairo_line_to(cr, x + 20 * s, h);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.8, 0.88, 1, 0.08);
+    cairo_fill(cr);
   }
   // gears turning in the back
   for (int i = 0; i < 3; ++i) {
@@ -107,41 +115,37 @@ void FactoryScene(cairo_t* cr, double w, double h) {
     GearPath(cr, cx, cy, r, r * 0.8, 12, rng.Uniform(0, 1));
     cairo_arc_negative(cr, cx, cy, r * 0.3, 2 * M_PI, 0);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_source_rgba(cr, 0.45, 0.48, 0.56, 0.28);
+    cairo_set_source_rgba(cr, 0.2, 0.24, 0.34, 0.35);
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   }
   // pipes and a catwalk
-  FillRect(cr, 0, h * 0.72, w, 6 * s, C8(150, 150, 160));
+  FillRect(cr, 0, h * 0.72, w, 6 * s, C8(70, 80, 102));
   for (double x = 6 * s; x < w; x += 18 * s)
-    FillRect(cr, x, h * 0.72 + 6 * s, 2 * s, 16 * s, C8(160, 160, 170));
-  FillRect(cr, 0, h * 0.72 + 22 * s, w, 3 * s, C8(160, 160, 170));
+    FillRect(cr, x, h * 0.72 + 6 * s, 2 * s, 16 * s, C8(76, 86, 108));
+  FillRect(cr, 0, h * 0.72 + 22 * s, w, 3 * s, C8(76, 86, 108));
   cairo_rectangle(cr, 0, h * 0.3, w, 10 * s);
-  SourceVertical(cr, h * 0.3, h * 0.3 + 10 * s, {{0, C8(200, 170, 140)}, {1, C8(160, 130, 100)}});
+  SourceVertical(cr, h * 0.3, h * 0.3 + 10 * s, {{0, C8(170, 120, 96)}, {1, C8(120, 80, 64)}});
   cairo_fill(cr);
   cairo_rectangle(cr, w * 0.85, 0, 10 * s, h);
   SourceLinear(cr, w * 0.85, 0, w * 0.85 + 10 * s, 0,
-               {{0, C8(190, 196, 206)}, {1, C8(150, 156, 170)}});
+               {{0, C8(130, 140, 160)}, {1, C8(84, 94, 116)}});
   cairo_fill(cr);
   // hazard stripes along the floor
   cairo_save(cr);
   cairo_rectangle(cr, 0, h - 14 * s, w, 14 * s);
   cairo_clip(cr);
-  FillRect(cr, 0, h - 14 * s, w, 14 * s, C8(226, 210, 150));
+  FillRect(cr, 0, h - 14 * s, w, 14 * s, C8(176, 160, 100));
   for (double x = -20 * s; x < w + 20 * s; x += 20 * s) {
     cairo_move_to(cr, x, h);
     cairo_line_to(cr, x + 10 * s, h);
     cairo_line_to(cr, x + 24 * s, h - 14 * s);
     cairo_line_to(cr, x + 14 * s, h - 14 * s);
     cairo_close_path(cr);
-    SetColor(cr, C8(150, 150, 150));
+    SetColor(cr, C8(70, 76, 90));
     cairo_fill(cr);
   }
   cairo_restore(cr);
-  // a soft haze keeps the blocks in front
-  cairo_rectangle(cr, 0, 0, w, h);
-  cairo_set_source_rgba(cr, 0.93, 0.94, 0.96, 0.25);
-  cairo_fill(cr);
 }
 
 void Column(cairo_t* cr, double x, double base, double width, double height, Rgb col, bool broken,
@@ -178,26 +182,35 @@ void RemainsScene(cairo_t* cr, double w, double h) {
   Rng rng("remains");
   cairo_rectangle(cr, 0, 0, w, h);
   SourceVertical(cr, 0, h,
-                 {{0, C8(236, 196, 170)}, {0.55, C8(246, 222, 196)}, {1, C8(240, 230, 210)}});
+                 {{0, C8(120, 118, 176)},
+                  {0.5, C8(186, 160, 196)},
+                  {0.75, C8(236, 186, 170)},
+                  {1, C8(200, 176, 180)}});
   cairo_fill(cr);
-  Glow(cr, w * 0.25, h * 0.42, 10 * s, 90 * s, C8(255, 240, 200, 0.8));
-  cairo_arc(cr, w * 0.25, h * 0.42, 18 * s, 0, 2 * M_PI);
-  cairo_set_source_rgba(cr, 1, 0.95, 0.82, 0.95);
+  Glow(cr, w * 0.25, h * 0.55, 10 * s, 90 * s, C8(255, 220, 180, 0.7));
+  cairo_arc(cr, w * 0.25, h * 0.55, 18 * s, 0, 2 * M_PI);
+  cairo_set_source_rgba(cr, 1, 0.9, 0.75, 0.95);
   cairo_fill(cr);
+  for (int i = 0; i < 30; ++i) {
+    cairo_arc(cr, rng.Uniform(0, w), rng.Uniform(0, h * 0.35), rng.Uniform(0.5, 1.2) * s, 0,
+              2 * M_PI);
+    cairo_set_source_rgba(cr, 1, 1, 1, rng.Uniform(0.3, 0.7));
+    cairo_fill(cr);
+  }
   // a far temple on a dune
-  Hills(cr, w, h, h * 0.62, h * 0.1, 3, C8(226, 196, 170), C8(236, 214, 190), rng);
+  Hills(cr, w, h, h * 0.62, h * 0.1, 3, C8(150, 128, 160), C8(170, 150, 170), rng);
   const double tx = w * 0.68, tb = h * 0.56;
   cairo_move_to(cr, tx - 50 * s, tb);
   cairo_line_to(cr, tx, tb - 46 * s);
   cairo_line_to(cr, tx + 50 * s, tb);
   cairo_close_path(cr);
-  SetColor(cr, C8(214, 184, 164));
+  SetColor(cr, C8(140, 120, 156));
   cairo_fill(cr);
   for (int k = 1; k < 5; ++k)
     Line(cr, tx - 50 * s + k * 9.5 * s, tb - k * 9.2 * s, tx + 50 * s - k * 9.5 * s,
-         tb - k * 9.2 * s, 1, C8(200, 170, 150));
+         tb - k * 9.2 * s, 1, C8(126, 106, 142));
   // columns and an arch
-  const Rgb stone = C8(214, 196, 176);
+  const Rgb stone = C8(122, 112, 150);
   for (int i = 0; i < 6; ++i) {
     const double x = (30 + i * 68 + rng.Uniform(-8, 8)) * s;
     Column(cr, x, h * 0.86, 14 * s, rng.Uniform(50, 110) * s, stone, i % 2 == 1, rng);
@@ -213,14 +226,14 @@ void RemainsScene(cairo_t* cr, double w, double h) {
   cairo_arc_negative(cr, ax, ab - ah * 0.55, aw * 0.3, 0, M_PI);
   cairo_line_to(cr, ax - aw * 0.3, ab);
   cairo_close_path(cr);
-  SetColor(cr, C8(206, 186, 166));
+  SetColor(cr, C8(112, 102, 140));
   cairo_fill(cr);
-  Hills(cr, w, h, h * 0.9, h * 0.05, 5, C8(230, 210, 180), C8(238, 224, 200), rng);
+  Hills(cr, w, h, h * 0.9, h * 0.05, 5, C8(150, 130, 150), C8(170, 150, 164), rng);
   // moss and vines
   for (int i = 0; i < 12; ++i) {
     cairo_arc(cr, rng.Uniform(0, w), h * rng.Uniform(0.84, 0.92), rng.Uniform(3, 7) * s, 0,
               2 * M_PI);
-    cairo_set_source_rgba(cr, 0.55, 0.7, 0.45, 0.45);
+    cairo_set_source_rgba(cr, 0.4, 0.55, 0.45, 0.5);
     cairo_fill(cr);
   }
 }

@@ -344,8 +344,7 @@ void DrawShapeLabel(Canvas& c) {
   cairo_move_to(cr, 0, 0);
   cairo_curve_to(cr, 9, 0, 13, 3, 16, 10);
   cairo_curve_to(cr, 19, 18, 22, 25, 28, 25);
-  cairo_line_to(cr, 28, 26);
-  cairo_line_to(cr, 0, 26);
+  cairo_line_to(cr, 0, 25);
   cairo_close_path(cr);
   SetColor(cr, White);
   cairo_fill(cr);
@@ -413,14 +412,14 @@ void PillButtonReference(Sheet& s, bool glowing) {
     cairo_stroke(cr);
   }
   RoundRect(cr, 4.5, 4.5, w - 9, h - 9, r - 4);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+  cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.18);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 2.5);
   SetColor(cr, C8(46, 118, 236));
   cairo_stroke(cr);
   cairo_save(cr);
-  RoundRect(cr, 8, 7, w - 16, (h - 14) * 0.45, (h - 14) * 0.2);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+  RoundRect(cr, 8, 6.5, w - 16, (h - 14) * 0.3, (h - 14) * 0.15);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -878,7 +877,6 @@ void DrawNewStageIcon(Canvas& c) {
     cairo_stroke(cr);
     FillRect(cr, 30 + i * 20, ground, 20, 5, C8(100, 190, 70));
   }
-  FillRect(cr, 58, 66, 44, 4, C8(250, 250, 240));
   TextStyle t = Outlined(22, White, C8(30, 90, 36), 4.5);
   DrawLabel(cr, "New Stage", 80, 38, 150, t);
 }
@@ -943,10 +941,10 @@ void SwitchBody(cairo_t* cr, bool on) {
 void SwitchTexts(cairo_t* cr, const char* title, const char* value, bool on) {
   TextStyle t = Caption(11, on ? C8(230, 238, 255) : C8(80, 90, 120), C8(0, 0, 0, 0));
   t.Face = Font::Sans;
-  DrawLabel(cr, title, 58, 17, 58, t);
+  DrawLabel(cr, title, 63, 17, 48, t);
   TextStyle v = on ? Outlined(15, White, BlueDark, 3, Font::Heavy)
                    : Caption(15, C8(90, 100, 130), C8(0, 0, 0, 0));
-  DrawLabel(cr, value, 58, 34, 58, v);
+  DrawLabel(cr, value, 63, 34, 48, v);
 }
 
 void DrawMusicSwitch(Canvas& c) {
@@ -1010,17 +1008,17 @@ void DrawGear(Canvas& c) {
   GearPath(cr, 160, 160, 156, 132, 16, 0);
   cairo_arc_negative(cr, 160, 160, 60, 2 * M_PI, 0);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.13);
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   for (int k = 0; k < 8; ++k) {
     const double a = M_PI * (k + 0.5) / 4;
     cairo_arc(cr, 160 + 96 * std::cos(a), 160 - 96 * std::sin(a), 17, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
     cairo_fill(cr);
   }
   cairo_arc(cr, 160, 160, 30, 0, 2 * M_PI);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
   cairo_fill(cr);
 }
 
