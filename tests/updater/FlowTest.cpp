@@ -1,0 +1,359 @@
+// The updater from start to end against a real HTTP server on loopback that
+// serves version texts and packages made by the zip tool; message boxes are
+// answered by the scripted window layer, and ticks are driven by the test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "Archive.h"
+#include "ConfigFile.h"
+#include "DebugLog.h"
+#include "GetFile.h"
+#include "StageChecksum.h"
+#include "TestSupport.h"
+#include "Updater.h"
+#include "UpdaterGlobals.h"
+
+namespace {
+
+constexpr const char* kNewVersionQuestion = "New version available, start download?";
+constexpr const char* kApplyErrorQuestion =
+    "An error occured while applying the update,\nwant to download the file and update manually?";
+constexpr const char* kQuestionA = "Can't find the Kelvane!\nDownload the latest full pack?";
+constexpr const char* kQuestionB = "Download the latest Update instead?";
+
+// A Config.dat image: the checksum, then the given bytes.
+std::string ConfigImage(std::vector<uint8_t> rest) {
+  std::vector<uint8_t> img(4 + rest.size());
+  std::copy(rest.begin(), rest.end(), img.begin() + 4);
+  std::memcpy(img.data(), ConfigCrcPlaceholder, 4);
+  InitCrc32Table();
+  PokeBE32(img.data(), Crc32(img.data(), static_cast<int32_t>(img.size())), 0);
+  return std::string(img.begin(), img.end());
+}
+
+const std::string kEditorConfig = ConfigImage({0x03, 0x23, 200, 1, 0, 1, 0});  // version 803
+
+class UpdaterFlow : public ::testing::Test {
+ protected:
+  static inline TempDir* served = nullptr;
+  static inline HttpServerProcess* server = nullptr;
+
+  static void SetUpTestSuite() {
+    served = new TempDir;
+    server = new HttpServerProcess(served->path());
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    delete served;
+  }
+
+  TempDir root;  // holds the installation folder and a folder beside it
+  fs::path install = root.path() / "install";
+  TempDir work;  // where packages are made
+  fs::path old;
+  TScriptedUi ui;
+
+  static fs::path Files() { return served->path() / "Priv/Downloads/Projects/Kelvane"; }
+
+  void SetUp() override {
+    ASSERT_TRUE(server->Running()) << "python3's http.server did not start";
+    fs::remove_all(served->path() / "Priv");
+    fs::create_directories(Files());
+    fs::create_directories(install);
+    old = fs::current_path();
+    fs::current_path(install);
+    setenv("KELVANE_UPDATE_SERVER_HOST", "127.0.0.1", 1);
+    THTTP::Port = server->Port();
+    ResetUpdaterGlobals();
+  }
+  void TearDown() override {
+    fs::current_path(old);
+    unsetenv("KELVANE_UPDATE_SERVER_HOST");
+    THTTP::Port = 80;
+    ResetUpdaterGlobals();
+  }
+
+  void Serve(const std::string& name, const std::string& content) {
+    WriteFileText(Files() / name, content);
+  }
+  // Packs the files (a name ending in "/" is a folder) with the zip tool.
+  void ServeZip(const std::string& name,
+                const std::vector<std::pair<std::string, std::string>>& files) {
+    const fs::path src = work.path() / "src";
+    fs::remove_all(src);
+    fs::create_directories(src);
+    std::vector<std::string> argv = {"zip", "-q", "-X", (work.path() / "p.zip").string()};
+    for (const auto& [n, data] : files) {
+      if (n.back() == '/')
+        fs::create_directories(src / n);
+      else
+        WriteFileText(src / n, data);
+      argv.push_back(n);
+    }
+    fs::remove(work.path() / "p.zip");
+    ASSERT_EQ(RunProgram(argv, src), 0);
+    fs::copy_file(work.path() / "p.zip", Files() / name, fs::copy_options::overwrite_existing);
+  }
+
+  void InstallEditor(const std::string& config = kEditorConfig) {
+    WriteFileText(install / "Kelvane", "old editor");
+    if (!config.empty()) WriteFileText(install / "Config.dat", config);
+  }
+
+  void Run() {
+    UpdaterStart(ui, install.string());
+    ui.RunTicks();
+  }
+
+  // Every name in the installation folder.
+  std::set<std::string> Installed() {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(install))
+      names.insert(fs::relative(e.path(), install).string());
+    return names;
+  }
+
+  void ExpectResult(const char* caption, const char* message) {
+    EXPECT_EQ(ui.Text(Gadget::StatusPanel), caption);
+    EXPECT_EQ(ui.Text(Gadget::MessageLabel), message);
+    EXPECT_TRUE(ui.Visible(Gadget::MessageLabel));
+    EXPECT_TRUE(ui.Visible(Gadget::OkButton));
+    EXPECT_TRUE(ui.Gadgets[Gadget::OkButton].Enabled);
+    EXPECT_FALSE(ui.Visible(Gadget::ProgressBar));
+  }
+};
+
+}  // namespace
+
+TEST_F(UpdaterFlow, AnUpdateIsDownloadedExtractedAndRecorded) {
+  InstallEditor();
+  WriteFileText(install / "Update.zip", "left over from an earlier run");
+  Serve("versionupd.txt", "804\r\n");
+  ServeZip("update.php", {{"Kelvane", "new editor"},
+                          {"BGM/", ""},
+                          {"BGM/BGMData01.dat", "music"},
+                          {"UPDATER.EXE", "not for us"}});
+  Run();
+
+  EXPECT_EQ(ui.WindowTitle, "Kelvane Updater v1.01");
+  ASSERT_TRUE(ui.Asked(kNewVersionQuestion));
+  ExpectResult("", "Update finished successfully!");
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "new editor");
+  EXPECT_EQ(ReadFileText(install / "BGM" / "BGMData01.dat"), "music");
+  EXPECT_EQ(Installed(),
+            (std::set<std::string>{"BGM", "BGM/BGMData01.dat", "Config.dat", "Kelvane"}))
+      << "the updater, the package and no temporary file";
+  // The new version with the editor's five setting bytes.
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), ConfigImage({0x03, 0x24, 200, 1, 0, 1, 0}));
+  for (const auto& b : ui.Boxes) EXPECT_EQ(b.Title, "Kelvane Updater v1.01");
+  EXPECT_EQ(ui.TimerStarts, 2) << "a new timer after the question";
+}
+
+TEST_F(UpdaterFlow, AlreadyUpToDate) {
+  InstallEditor();
+  Serve("versionupd.txt", "803");
+  Run();
+  EXPECT_FALSE(ui.Asked(kNewVersionQuestion));
+  EXPECT_EQ(ui.Text(Gadget::MessageLabel), "You're already up to date.");
+  EXPECT_TRUE(ui.Visible(Gadget::OkButton));
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+}
+
+TEST_F(UpdaterFlow, DecliningTheUpdateChangesNothing) {
+  InstallEditor();
+  Serve("versionupd.txt", "65535");  // the largest version
+  ServeZip("update.php", {{"Kelvane", "new editor"}});
+  ui.Answers = {false};
+  Run();
+  EXPECT_TRUE(ui.Asked(kNewVersionQuestion));
+  ExpectResult("", "Update available!");
+  EXPECT_FALSE(ui.Timer) << "the timer stays stopped";
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "old editor");
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+}
+
+TEST_F(UpdaterFlow, AMissingEditorGetsTheFullPackage) {
+  Serve("version.txt", "900\n");
+  ServeZip("download.php", {{"Kelvane", "full editor"}, {"BGM/", ""}, {"BGM/BGMData02.dat", "m2"}});
+  ui.Answers = {true};
+  Run();
+  ASSERT_TRUE(ui.Asked(kQuestionA));
+  EXPECT_TRUE(ui.Boxes.front().Serious);
+  EXPECT_FALSE(ui.Asked(kNewVersionQuestion)) << "the full package comes without a question";
+  ExpectResult("", "Update finished successfully!");
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "full editor");
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), ConfigImage({0x03, 0x84}));
+  EXPECT_FALSE(fs::exists(install / "Kelvane.rar"));
+}
+
+TEST_F(UpdaterFlow, AMissingFullPackageEndsInNoConnection) {
+  // The version check succeeds and starts the package transfer, which fails
+  // and leaves the list of transfers inside the tick.
+  Serve("version.txt", "900");
+  ui.Answers = {true};
+  Run();
+  ExpectResult("Error", "Can't connect to server!");
+  EXPECT_TRUE(ActiveTransfers.size() == 2u) << "the two update transfers stay idle";
+  EXPECT_FALSE(fs::exists(install / "Config.dat"));
+}
+
+TEST_F(UpdaterFlow, APackageThatIsNotAZipKeepsTheRecordedVersion) {
+  InstallEditor();
+  Serve("versionupd.txt", "804");
+  Serve("update.php", "<html>An error page</html>");
+  ui.Answers = {true, false};  // download; then no manual download
+  Run();
+  ExpectResult("Error", "Error occured while applying patch!");
+  ASSERT_TRUE(ui.Asked(kApplyErrorQuestion));
+  EXPECT_FALSE(ui.Boxes.back().Serious);
+  EXPECT_TRUE(ui.Ended);
+  EXPECT_TRUE(ui.OpenedUrls.empty());
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+  EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane"}));
+}
+
+TEST_F(UpdaterFlow, ATraversalEntryWritesNothingAndOffersTheManualDownload) {
+  InstallEditor();
+  Serve("versionupd.txt", "804");
+  WriteZip(work.path() / "evil.zip", {{"Kelvane", "new editor"}, {"../evil.txt", "evil"}});
+  fs::copy_file(work.path() / "evil.zip", Files() / "update.php");
+  ui.Answers = {true, true};
+  Run();
+  ExpectResult("Error", "Error occured while applying patch!");
+  EXPECT_TRUE(ui.Ended);
+  EXPECT_EQ(ui.OpenedUrls, std::vector<std::string>{
+                               "http://127.0.0.1/Priv/Downloads/Projects/Kelvane/update.php"});
+  EXPECT_FALSE(fs::exists(root.path() / "evil.txt"));
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "old editor");
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+}
+
+TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {
+  struct Case {
+    const char* what;
+    bool serverDown;
+    bool served;
+    const char* host;
+  } cases[] = {
+      {"server down", true, true, "127.0.0.1"},
+      {"404", false, false, "127.0.0.1"},
+      {"a host setting with other characters", false, true, "127.0.0.1;x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetUpdaterGlobals();
+    ui = TScriptedUi();
+    InstallEditor();
+    fs::remove(Files() / "versionupd.txt");
+    if (c.served) Serve("versionupd.txt", "804");
+    setenv("KELVANE_UPDATE_SERVER_HOST", c.host, 1);
+    THTTP::Port = c.serverDown ? UnusedPort() : server->Port();
+    Run();
+    ExpectResult("Error", "Can't connect to server!");
+    EXPECT_FALSE(ui.Asked(kNewVersionQuestion));
+  }
+}
+
+TEST_F(UpdaterFlow, AnEmptyVersionTextIsANotice) {
+  InstallEditor();
+  Serve("versionupd.txt", "");
+  Run();
+  ASSERT_TRUE(ui.Asked("Can't connect to Server!"));
+  EXPECT_EQ(ui.Text(Gadget::MessageLabel), "Checking versions ...");
+  EXPECT_FALSE(ui.Visible(Gadget::OkButton));
+}
+
+TEST_F(UpdaterFlow, TheStartDecision) {
+  struct Case {
+    const char* what;
+    bool editor;
+    std::string config;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"no editor", false, "", {kQuestionA}},
+      {"no settings file", true, "", {kQuestionA, kQuestionB}},
+      {"a damaged settings file", true, "damaged!!!!", {kQuestionA, kQuestionB}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetUpdaterGlobals();
+    ui = TScriptedUi();
+    for (const auto& e : fs::directory_iterator(install)) fs::remove_all(e.path());
+    if (c.editor) InstallEditor(c.config);
+    ui.Answers = {false, false};
+    Run();
+    std::vector<std::string> asked;
+    for (const auto& b : ui.Boxes) {
+      asked.push_back(b.Text);
+      EXPECT_TRUE(b.Question && b.Serious);
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(ui.Text(Gadget::StatusPanel), "Error - Can't find the Kelvane!");
+    EXPECT_EQ(ui.Text(Gadget::MessageLabel),
+              "Please download the Kelvane first\nand run it at least once.");
+    EXPECT_FALSE(ui.Visible(Gadget::OkButton));
+  }
+  // The window's close request ends the program and removes an update package.
+  WriteFileText(install / "Update.zip", "x");
+  TUpdaterEvent close;
+  close.Type = UpdaterEventType::CloseWindow;
+  UpdaterEventHook(close);
+  EXPECT_TRUE(ui.Ended);
+  EXPECT_FALSE(fs::exists(install / "Update.zip"));
+}
+
+TEST_F(UpdaterFlow, TheOkButtonEndsTheProgram) {
+  InstallEditor();
+  Serve("versionupd.txt", "1");
+  Run();
+  ASSERT_TRUE(ui.Visible(Gadget::OkButton));
+  TUpdaterEvent press;
+  press.Type = UpdaterEventType::GadgetPressed;
+  press.Source = Gadget::OkButton;
+  UpdaterEventHook(press);
+  EXPECT_TRUE(ui.Ended);
+}
+
+// A package whose server closes the connection early: one notice, the
+// transfer ends, and the display stays as it was. The notice's own ticks do
+// not poll the transfer again.
+TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
+  RawServer raw({"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", std::string(700, 'x')});
+  ResetUpdaterGlobals();
+  TScriptedUi ui;
+  Ui = &ui;
+  ui.Timer = true;
+  ui.Hook = UpdaterEventHook;
+  SERVER = "http://127.0.0.1/";
+  THTTP::Port = raw.Port();
+  GetUpdate = TGetFile::Create("update.php", 1);
+  GetUpdate->Start();
+  ASSERT_EQ(GetUpdate->State, 1);
+  EXPECT_EQ(ui.Text(Gadget::StatusPanel), "Downloading Update");
+  ui.RunTicks();
+  int notices = 0;
+  for (const auto& b : ui.Boxes)
+    notices += b.Text == "Download Failed!" && b.Serious && !b.Question;
+  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(ActiveTransfers.empty());
+  EXPECT_EQ(ui.Text(Gadget::StatusPanel), "Downloading Update");
+  EXPECT_EQ(ui.Text(Gadget::SizeLabel), "0kb / 4kb");
+  EXPECT_EQ(ui.Text(Gadget::SpeedLabel), "1400b/s");
+  EXPECT_DOUBLE_EQ(ui.Progress, 700.0 / 5000.0);
+  THTTP::Port = 80;
+  ResetUpdaterGlobals();
+}
+
+TEST(UpdaterTransfer, ProgressTexts) {
+  EXPECT_EQ(SpeedText(700), "1400b/s");
+  EXPECT_EQ(SpeedText(1023), "2046b/s");
+  EXPECT_EQ(SpeedText(5000), "8kb/s");
+  EXPECT_EQ(SizeText(1048576, 2097152), "1024kb / 2048kb");
+  EXPECT_EQ(SizeText(153600, 1048576), "150kb / 1024kb");
+  EXPECT_DOUBLE_EQ(ProgressFraction(1048576, 2097152), 0.5);
+  EXPECT_DOUBLE_EQ(ProgressFraction(10, 0), 0.0) << "no division by a zero size";
+}

@@ -1,0 +1,292 @@
+// THTTP against a raw-socket server on loopback: the request bytes, the
+// header rules and the results of Load and Update.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "HTTP.h"
+#include "TestSupport.h"
+
+namespace {
+
+struct PortSeam {
+  explicit PortSeam(uint16_t port) { THTTP::Port = port; }
+  ~PortSeam() {
+    THTTP::Port = 80;
+    THTTP::IdleTimeoutMs = 30000;
+  }
+};
+
+// Polls Update like the timer does until the transfer ends; its last result.
+uint8_t PollToEnd(THTTP& http, int limitMs = 3000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  uint8_t r = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    r = http.Update();
+    if (r == 2 || r == 255) return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return r;
+}
+
+std::string Body(const THTTP& http) {
+  return std::string(http.Stream.RecvBuffer.begin(), http.Stream.RecvBuffer.end());
+}
+
+}  // namespace
+
+TEST(HttpParseUrl, SplitsHostAndPath) {
+  struct Case {
+    const char* url;
+    const char* host;
+    const char* path;
+  } cases[] = {
+      {"http://h/a/b.txt", "h", "/a/b.txt"},
+      {"h", "h", "/"},
+      {"http://h", "h", "/"},
+      {"h/x", "h", "/x"},
+      {"http://h:8080/x", "h:8080", "/x"},  // a port stays part of the host
+      {"http://u@h/", "u@h", "/"},
+  };
+  for (const auto& c : cases) {
+    THTTP http;
+    http.URL = c.url;
+    http.ParseURL();
+    EXPECT_EQ(http.Host, c.host) << c.url;
+    EXPECT_EQ(http.Path, c.path) << c.url;
+  }
+  THTTP empty;
+  empty.Host = "kept";
+  empty.ParseURL();
+  EXPECT_EQ(empty.Host, "kept");
+}
+
+TEST(HttpLoad, SendsExactlyTheFixedRequest) {
+  RawServer server({"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n804"});
+  PortSeam seam(server.Port());
+  THTTP http;
+  http.URL = "http://127.0.0.1/Priv/Downloads/Projects/Kelvane/versionupd.txt";
+  ASSERT_EQ(http.Load(), HTTP_LOADED);
+  EXPECT_EQ(server.Request(),
+            "GET /Priv/Downloads/Projects/Kelvane/versionupd.txt HTTP/1.1\r\n"
+            "Host: 127.0.0.1\r\n"
+            "User-Agent: Kelvane Updater\r\n"
+            "Accept: application, text/html\r\n"
+            "Connection: close\r\n"
+            "\r\n");
+  EXPECT_EQ(PollToEnd(http), 2);
+  EXPECT_EQ(Body(http), "804");
+}
+
+// One response per case, sent in the given parts; Load's result and, when it
+// loaded, the end of the transfer and its body.
+TEST(HttpLoad, HeaderCases) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;
+    uint8_t typ;
+    int32_t load;
+    int32_t fsize;
+    uint8_t end;
+    const char* body;
+  } cases[] = {
+      {"binary with its length",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"},
+       1,
+       1,
+       5,
+       2,
+       "hello"},
+      {"no blank after the colon",
+       {"HTTP/1.1 200 OK\r\nContent-Length:1234\r\n\r\n"},
+       1,
+       1,
+       1234,
+       255,
+       ""},
+      {"lower-case name", {"HTTP/1.1 200 OK\r\ncontent-length: 2\r\n\r\nab"}, 1, 1, 2, 2, "ab"},
+      {"no length for a package",
+       {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\nabc"},
+       1,
+       HTTP_NO_LENGTH,
+       0,
+       0,
+       ""},
+      {"a length of 0 for a package",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+       1,
+       HTTP_NO_LENGTH,
+       0,
+       0,
+       ""},
+      {"not a number",
+       {"HTTP/1.1 200 OK\r\nContent-Length: $10\r\n\r\n"},
+       1,
+       HTTP_NO_LENGTH,
+       0,
+       0,
+       ""},
+      {"the first length stands",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 9\r\n\r\nabcdef"},
+       1,
+       1,
+       3,
+       2,
+       "abc"},
+      {"an error page",
+       {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found"},
+       0,
+       HTTP_NOT_OK,
+       0,
+       0,
+       ""},
+      {"a redirect",
+       {"HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n"},
+       1,
+       HTTP_NOT_OK,
+       0,
+       0,
+       ""},
+      {"no status line", {"804\r\n"}, 0, HTTP_NOT_OK, 0, 0, ""},
+      {"chunked",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n804\r\n0\r\n\r\n"},
+       0,
+       HTTP_BAD_ENCODING,
+       0,
+       0,
+       ""},
+      {"too large",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 999999999999\r\n\r\n"},
+       1,
+       HTTP_TOO_LARGE,
+       0,
+       0,
+       ""},
+      {"too large for a version",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n"},
+       0,
+       HTTP_TOO_LARGE,
+       70000,
+       0,
+       ""},
+      {"closed inside the headers",
+       {"HTTP/1.1 200 OK\r\nContent-Le"},
+       1,
+       HTTP_CLOSED_EARLY,
+       0,
+       0,
+       ""},
+      {"closed before any byte", {}, 0, HTTP_CLOSED_EARLY, 0, 0, ""},
+      {"a line split inside",
+       {"HTTP/1.1 200 OK\r\nContent-Len", "gth: 4\r\n\r\nabcd"},
+       1,
+       1,
+       4,
+       2,
+       "abcd"},
+      {"a split between CR and LF",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 4\r", "\nServer: x\r\n\r\nabcd"},
+       1,
+       1,
+       4,
+       2,
+       "abcd"},
+      {"the body arrives later",
+       {"HTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\n", "abc", "def"},
+       1,
+       1,
+       6,
+       2,
+       "abcdef"},
+      {"the body ends early",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
+       1,
+       1,
+       10,
+       255,
+       "abc"},
+      {"a version without length", {"HTTP/1.0 200 OK\r\n\r\n804\n"}, 0, 1, 0, 2, "804\n"},
+      {"an empty version", {"HTTP/1.0 200 OK\r\n\r\n"}, 0, 1, 0, 2, ""},
+      {"bytes past the length",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabcdef"},
+       1,
+       1,
+       2,
+       2,
+       "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawServer server(c.parts);
+    PortSeam seam(server.Port());
+    THTTP http;
+    http.Typ = c.typ;
+    http.URL = "http://127.0.0.1/f";
+    ASSERT_EQ(http.Load(), c.load);
+    EXPECT_EQ(http.FSize, c.fsize);
+    if (c.load != HTTP_LOADED) continue;
+    EXPECT_EQ(PollToEnd(http), c.end);
+    EXPECT_EQ(Body(http), c.body);
+    EXPECT_EQ(http.Update(), c.end) << "the end is final";
+  }
+}
+
+TEST(HttpUpdate, CompletesAtTheLengthWhenTheServerKeepsTheConnectionOpen) {
+  RawServer server({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab", "cd"}, /*keepOpen=*/true);
+  PortSeam seam(server.Port());
+  THTTP http;
+  http.Typ = 1;
+  http.URL = "http://127.0.0.1/update.php";
+  ASSERT_EQ(http.Load(), HTTP_LOADED);
+  EXPECT_EQ(PollToEnd(http), 2);
+  EXPECT_EQ(Body(http), "abcd");
+}
+
+TEST(HttpUpdate, AnIdleConnectionFails) {
+  RawServer server({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab"}, /*keepOpen=*/true);
+  PortSeam seam(server.Port());
+  THTTP::IdleTimeoutMs = 100;
+  THTTP http;
+  http.Typ = 1;
+  http.URL = "http://127.0.0.1/update.php";
+  ASSERT_EQ(http.Load(), HTTP_LOADED);
+  EXPECT_EQ(PollToEnd(http), 255);
+}
+
+TEST(HttpUpdate, AVersionTextWithoutLengthHasALimit) {
+  const std::string big(THTTP::kMaxTextBytes + 10, '7');
+  RawServer server({"HTTP/1.0 200 OK\r\n\r\n", big});
+  PortSeam seam(server.Port());
+  THTTP http;
+  http.URL = "http://127.0.0.1/version.txt";
+  ASSERT_EQ(http.Load(), HTTP_LOADED);
+  EXPECT_EQ(PollToEnd(http), 255);
+  EXPECT_LE(static_cast<int64_t>(http.Stream.RecvSize()), THTTP::kMaxTextBytes + 1);
+}
+
+TEST(HttpLoad, RefusesHostNamesWithOtherCharactersWithoutConnecting) {
+  RawServer server({"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx"});
+  PortSeam seam(server.Port());
+  for (const char* url : {"http://127.0.0.1:80/x", "http://a b/x", "http://user@127.0.0.1/x",
+                          "http:///x", "http://127.0.0.1%0d/x"}) {
+    THTTP http;
+    http.URL = url;
+    EXPECT_EQ(http.Load(), HTTP_LOOKUP_FAILED) << url;
+  }
+  EXPECT_FALSE(IsValidHostName("h_x"));
+  EXPECT_TRUE(IsValidHostName("update.example-host.org"));
+}
+
+TEST(HttpLoad, ARefusedConnectionFails) {
+  PortSeam seam(UnusedPort());
+  THTTP http;
+  http.URL = "http://127.0.0.1/version.txt";
+  EXPECT_EQ(http.Load(), HTTP_CONNECT_FAILED);
+}
+
+TEST(HttpLoad, AnUnknownHostFails) {
+  THTTP http;
+  http.URL = "http://no-such-host.invalid/version.txt";
+  EXPECT_EQ(http.Load(), HTTP_LOOKUP_FAILED);
+}

@@ -1,0 +1,187 @@
+#include "GetFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "Archive.h"
+#include "DebugLog.h"
+#include "FileSystem.h"
+#include "TextToInt.h"
+#include "Updater.h"
+#include "UpdaterConfig.h"
+#include "UpdaterGlobals.h"
+#include "UpdaterStatus.h"
+#include "UpdaterUi.h"
+
+namespace {
+
+// Deletes the file; while it is still there and the deadline has not passed,
+// tries again. A file that cannot be deleted in time stays.
+void DeleteUntil(std::string_view name, int64_t deadline) {
+  DeleteFile(name);
+  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    DeleteFile(name);
+  }
+}
+
+}  // namespace
+
+std::string SpeedText(int32_t d) {
+  if (d < 1024) return std::to_string(d * 2) + "b/s";
+  return std::to_string((d / 1024) * 2) + "kb/s";
+}
+
+std::string SizeText(int64_t received, int64_t total) {
+  return std::to_string(received / 1024) + "kb / " + std::to_string(total / 1024) + "kb";
+}
+
+double ProgressFraction(int64_t received, int64_t total) {
+  if (total <= 0) return 0.0;
+  return std::clamp(static_cast<double>(received) / static_cast<double>(total), 0.0, 1.0);
+}
+
+std::unique_ptr<TGetFile> TGetFile::Create(std::string file, uint8_t typ) {
+  auto t = std::make_unique<TGetFile>();
+  t->File = std::move(file);
+  t->Typ = typ;
+  ActiveTransfers.push_back(t.get());
+  return t;
+}
+
+void TGetFile::Destroy() {
+  ActiveTransfers.erase(std::remove(ActiveTransfers.begin(), ActiveTransfers.end(), this),
+                        ActiveTransfers.end());
+}
+
+void TGetFile::End() {
+  if (HTTP) {
+    HTTP->Stream.Close();
+    HTTP->Stream.DiscardBuffers();
+  }
+  Destroy();
+}
+
+void TGetFile::Start() {
+  SetUpdaterStatus(2);
+  HTTP = std::make_unique<THTTP>();
+  HTTP->Typ = Typ;
+  HTTP->URL = SERVER + File;
+  const int32_t result = HTTP->Load();
+  if (result == HTTP_LOADED) {
+    State = 1;
+    if (Typ == 1)
+      SetUpdaterStatus(File == "download.php" ? 0 : 5);
+    else
+      SetUpdaterStatus(3);
+    return;
+  }
+  DebugLog("[HTTP] " + File + ": " + std::to_string(result));
+  State = 255;
+  SetUpdaterStatus(101);
+  End();
+}
+
+uint8_t TGetFile::Update() {
+  if (!HTTP) return 0;
+  switch (HTTP->Update()) {
+    case 1: {
+      const int64_t received = static_cast<int64_t>(HTTP->Stream.RecvSize());
+      const int64_t now = Ui->Milliseconds();
+      if (now > NextSpeedSample) {
+        Ui->SetGadgetText(Gadget::SpeedLabel, SpeedText(static_cast<int32_t>(received - Speed)));
+        NextSpeedSample = now + 500;
+        Speed = static_cast<int32_t>(received);
+      }
+      Ui->SetProgress(ProgressFraction(received, HTTP->FSize));
+      Ui->SetGadgetText(Gadget::SizeLabel, SizeText(received, HTTP->FSize));
+      break;
+    }
+    case 2:
+      Finish();
+      break;
+    case 255:
+      Ui->MessageBox(UpdaterTitle, "Download Failed!", false, true);
+      End();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void TGetFile::Finish() {
+  if (Typ == 1)
+    FinishPackage();
+  else
+    FinishVersion();
+}
+
+void TGetFile::FinishPackage() {
+  const std::vector<uint8_t>& body = HTTP->Stream.RecvBuffer;
+  if (body.empty()) {
+    if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
+    SetUpdaterStatus(102);
+    End();
+    return;
+  }
+  const bool full = File == "download.php";
+  const std::string name(full ? FullPackageFile : UpdatePackageFile);
+
+  std::string error;
+  const bool saved = WriteFileAtomic(name, body.data(), body.size(), &error);
+  SetUpdaterStatus(7);
+  const int64_t deadline = Ui->Milliseconds() + 500;
+  bool installed = false;
+  if (saved) {
+    try {
+      DebugLog("Loading Archive...");
+      auto archive = TArchive::OpenArchive(name);
+      DebugLog("Extracting Archive...");
+      archive->ExtractAll(ProgramDir);
+      archive->CloseArchive();
+      installed = true;
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  DeleteUntil(name, deadline);
+  if (installed) {
+    // The new version is recorded only once every file of it is in place.
+    UpdaterConfig::SaveConfig(full ? 1 : 0);
+    SetUpdaterStatus(10);
+  } else {
+    DebugLog("[EXTRACT] " + error);
+    SetUpdaterStatus(102);
+  }
+  End();
+}
+
+void TGetFile::FinishVersion() {
+  const std::vector<uint8_t>& body = HTTP->Stream.RecvBuffer;
+  if (body.empty()) {
+    Ui->MessageBox(UpdaterTitle, "Can't connect to Server!", false, true);
+    End();
+    return;
+  }
+  const std::string text(body.begin(), body.end());
+  const auto v = static_cast<uint16_t>(TextToInt(text));
+  DebugLog("Version Downloaded: " + std::to_string(v));
+  if (File == "version.txt") {
+    DownloadedVersion = v;
+    GetFullPack->Start();
+  } else if (File == "versionupd.txt") {
+    DebugLog("Current Kelvane Version: " + std::to_string(CurrentVersion));
+    if (v > CurrentVersion) {
+      DebugLog("[UPDATE] New Kelvane Version available!");
+      DownloadedVersion = v;
+      EmitUpdaterEvent(NewVersionEvent);
+    } else {
+      DebugLog("[UPDATE] You already have the latest Kelvane.");
+      SetUpdaterStatus(4);
+    }
+  }
+  End();
+}

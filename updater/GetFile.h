@@ -1,0 +1,40 @@
+// TGetFile: one transfer of one file from the update server, a version text
+// or a package. Start sends the request, Update is polled once per timer tick
+// and shows the progress, Finish acts on the complete file: a version text
+// leads to the next step of the update, a package is saved, extracted into the
+// installation folder and recorded in Config.dat.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "HTTP.h"
+
+class TGetFile {
+ public:
+  std::string File;             // the name of the file on the server
+  std::unique_ptr<THTTP> HTTP;  // the current request; none before Start
+  int32_t Speed = 0;            // the received byte count at the last speed sample
+  uint8_t State = 0;            // 0 idle, 1 running, 255 the start failed
+  uint8_t Typ = 0;              // 0 a version text, 1 a package
+  bool Polling = false;         // inside its own Update: not polled again meanwhile
+
+  // A new idle transfer; it joins the end of ActiveTransfers.
+  static std::unique_ptr<TGetFile> Create(std::string file, uint8_t typ);
+  void Destroy();  // leaves ActiveTransfers; it is never polled again
+
+  void Start();
+  uint8_t Update();
+  void Finish();
+
+ private:
+  void FinishPackage();
+  void FinishVersion();
+  void End();  // closes the stream, discards its buffers, leaves ActiveTransfers
+};
+
+// The texts of the progress display.
+std::string SpeedText(int32_t bytesInHalfSecond);          // "1400b/s", "8kb/s"
+std::string SizeText(int64_t received, int64_t total);     // "150kb / 1024kb"
+double ProgressFraction(int64_t received, int64_t total);  // 0..1; 0 for an unknown size

@@ -1,0 +1,203 @@
+#include "TcpStream.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// poll() on one descriptor, restarted after signals with the time left.
+int PollOne(int fd, short events, int timeoutMs, short* revents) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    const int r = poll(&p, 1, timeoutMs);
+    if (r < 0 && errno == EINTR) continue;  // a signal: try again (the limit restarts, rare)
+    if (revents) *revents = p.revents;
+    return r;
+  }
+}
+
+}  // namespace
+
+uint32_t ResolveHostIPv4(const std::string& host) {
+  if (host.empty()) return 0;
+  in_addr dotted{};
+  if (inet_pton(AF_INET, host.c_str(), &dotted) == 1) return ntohl(dotted.s_addr);
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || !list) return 0;
+  uint32_t address = 0;
+  for (const addrinfo* a = list; a; a = a->ai_next) {
+    if (a->ai_family == AF_INET && a->ai_addr) {
+      address = ntohl(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+      break;
+    }
+  }
+  freeaddrinfo(list);
+  return address;
+}
+
+bool TTcpStream::Create() {
+  Close();
+  failed_ = false;
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return false;
+  const int size = 65535;
+  if (setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size) != 0 ||
+      setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool TTcpStream::Bind(uint16_t localPort) {
+  if (fd_ < 0) return false;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(localPort);
+  local.sin_addr.s_addr = htonl(INADDR_ANY);
+  return bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
+void TTcpStream::SetRemote(uint32_t address, uint16_t port) {
+  remoteAddress_ = address;
+  remotePort_ = port;
+}
+
+void TTcpStream::SetTimeouts(int receiveMs, int sendMs,
+                             int /*acceptMs: a client accepts nothing*/) {
+  receiveTimeoutMs_ = receiveMs;
+  sendTimeoutMs_ = sendMs;
+}
+
+bool TTcpStream::Connect(int timeoutMs) {
+  if (fd_ < 0) return false;
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_port = htons(remotePort_);
+  remote.sin_addr.s_addr = htonl(remoteAddress_);
+  if (connect(fd_, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) return true;
+  if (errno != EINPROGRESS && errno != EINTR) return false;
+  short revents = 0;
+  if (PollOne(fd_, POLLOUT, timeoutMs, &revents) <= 0) return false;
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return false;
+  return true;
+}
+
+void TTcpStream::WriteLine(std::string_view text) {
+  SendBuffer.append(text);
+  SendBuffer.append("\r\n");
+}
+
+size_t TTcpStream::Send() {
+  if (fd_ < 0 || SendBuffer.empty()) return 0;
+  short revents = 0;
+  if (PollOne(fd_, POLLOUT, sendTimeoutMs_, &revents) <= 0 || !(revents & POLLOUT)) return 0;
+  const ssize_t n = send(fd_, SendBuffer.data(), SendBuffer.size(), MSG_NOSIGNAL);
+  if (n <= 0) return 0;
+  SendBuffer.erase(0, static_cast<size_t>(n));
+  return static_cast<size_t>(n);
+}
+
+int64_t TTcpStream::Available() {
+  if (fd_ < 0) return -1;
+  int n = 0;
+  if (ioctl(fd_, FIONREAD, &n) != 0) return -1;
+  short revents = 0;
+  if (n == 0 && PollOne(fd_, POLLIN, 0, &revents) > 0 && (revents & (POLLERR | POLLNVAL)))
+    return -1;
+  return n;
+}
+
+int TTcpStream::WaitReadable(int timeoutMs) {
+  if (fd_ < 0) return -1;
+  short revents = 0;
+  const int r = PollOne(fd_, POLLIN, timeoutMs, &revents);
+  if (r < 0) return -1;
+  if (r == 0) return 0;
+  if ((revents & (POLLERR | POLLNVAL)) && !(revents & POLLIN)) return -1;
+  return 1;
+}
+
+size_t TTcpStream::Receive(size_t limit) {
+  if (fd_ < 0) return 0;
+  if (WaitReadable(receiveTimeoutMs_) <= 0) return 0;
+  size_t added = 0;
+  uint8_t chunk[65536];
+  while (added < limit) {
+    const size_t want = std::min(sizeof chunk, limit - added);
+    const ssize_t n = recv(fd_, chunk, want, MSG_DONTWAIT);
+    if (n > 0) {
+      RecvBuffer.insert(RecvBuffer.end(), chunk, chunk + n);
+      added += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) Fail();
+    break;  // nothing more waiting, the peer's end, or an error
+  }
+  return added;
+}
+
+int TTcpStream::State() {
+  if (fd_ < 0) return -1;
+  short revents = 0;
+  const int r = PollOne(fd_, POLLIN, 0, &revents);
+  if (r < 0) {
+    Fail();
+    return -1;
+  }
+  if (r == 0) return 1;  // connected, nothing new
+  uint8_t byte;
+  const ssize_t n = recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0) return 1;  // data waiting
+  if (n == 0) {         // the peer has closed and everything was read
+    Close();
+    return 0;
+  }
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 1;
+  Fail();
+  return -1;
+}
+
+bool TTcpStream::TakeLine(std::string& line) {
+  const auto lf = std::find(RecvBuffer.begin(), RecvBuffer.end(), uint8_t('\n'));
+  if (lf == RecvBuffer.end()) return false;
+  auto end = lf;
+  if (end != RecvBuffer.begin() && *(end - 1) == '\r') --end;
+  line.assign(RecvBuffer.begin(), end);
+  RecvBuffer.erase(RecvBuffer.begin(), lf + 1);
+  return true;
+}
+
+void TTcpStream::Fail() {
+  failed_ = true;
+  Close();
+}
+
+void TTcpStream::Close() {
+  if (fd_ < 0) return;
+  shutdown(fd_, SHUT_RDWR);
+  close(fd_);
+  fd_ = -1;
+}
+
+void TTcpStream::DiscardBuffers() {
+  RecvBuffer.clear();
+  RecvBuffer.shrink_to_fit();
+  SendBuffer.clear();
+}

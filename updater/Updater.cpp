@@ -1,0 +1,171 @@
+#include "Updater.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "DebugLog.h"
+#include "FileSystem.h"
+#include "GetFile.h"
+#include "StageChecksum.h"
+#include "UpdaterConfig.h"
+#include "UpdaterGlobals.h"
+#include "UpdaterStatus.h"
+
+#ifndef UPDATE_SERVER_HOST_DEFAULT
+#define UPDATE_SERVER_HOST_DEFAULT "update.kelvane.invalid"
+#endif
+
+namespace {
+
+constexpr int kTicksPerSecond = 50;
+
+bool AskSerious(const char* text) {
+  return Ui->MessageBox(UpdaterTitle, text, true, true);
+}
+bool Ask(const char* text) {
+  return Ui->MessageBox(UpdaterTitle, text, true, false);
+}
+
+// Deletes a package left over from an earlier run, trying for at most 500 ms.
+void RemoveLeftOver(std::string_view name) {
+  const int64_t deadline = Ui->Milliseconds() + 500;
+  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
+    if (DeleteFile(name)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void StartDecision() {
+  static const char* const kQuestionA = "Can't find the Kelvane!\nDownload the latest full pack?";
+  static const char* const kQuestionB = "Download the latest Update instead?";
+  if (FileType(EditorProgramFile) == 1) {
+    if (UpdaterConfig::LoadConfig() == 1)
+      GetUpdateVersion->Start();
+    else if (AskSerious(kQuestionA))
+      GetFullVersion->Start();
+    else if (AskSerious(kQuestionB))
+      GetUpdateVersion->Start();
+    else
+      SetUpdaterStatus(100);
+  } else if (AskSerious(kQuestionA)) {
+    GetFullVersion->Start();
+  } else {
+    SetUpdaterStatus(100);
+  }
+}
+
+// One tick: every started transfer is polled once, in list order. A transfer
+// may leave the list during the tick (its own or another's), so the walk goes
+// over a copy and skips what has left; a transfer whose own poll is still
+// running (its notice is open) is not polled again.
+void PollTransfers() {
+  const std::vector<TGetFile*> transfers = ActiveTransfers;
+  for (TGetFile* t : transfers) {
+    if (std::find(ActiveTransfers.begin(), ActiveTransfers.end(), t) == ActiveTransfers.end())
+      continue;
+    if (t->State == 0 || t->Polling) continue;
+    t->Polling = true;
+    t->Update();
+    t->Polling = false;
+  }
+}
+
+}  // namespace
+
+std::string UpdateServerHost() {
+  const char* env = std::getenv("KELVANE_UPDATE_SERVER_HOST");
+  if (env && *env) return env;
+  return UPDATE_SERVER_HOST_DEFAULT;
+}
+
+void CreateUpdaterWindow() {
+  Ui->CreateMainWindow(UpdaterTitle, 320, 75);
+  Ui->CreateGadget(Gadget::StatusPanel, 10, 8, 300, 54, "");
+  Ui->CreateGadget(Gadget::ProgressBar, 6, 2, 280, 15, "");
+  Ui->CreateGadget(Gadget::SizeLabel, 6, 18, 150, 15, "");
+  Ui->CreateGadget(Gadget::SpeedLabel, 210, 18, 75, 15, "");
+  Ui->ShowGadget(Gadget::ProgressBar, false);
+  Ui->ShowGadget(Gadget::SizeLabel, false);
+  Ui->ShowGadget(Gadget::SpeedLabel, false);
+  Ui->CreateGadget(Gadget::MessageLabel, 6, 7, 280, 15, "");
+  Ui->CreateGadget(Gadget::OkButton, 100, 16, 100, 17, "OK");
+  Ui->ShowGadget(Gadget::OkButton, false);
+  Ui->EnableGadget(Gadget::OkButton, false);
+  Ui->SetEventHook(UpdaterEventHook);
+  Ui->ShowMainWindow();
+  Ui->AddMinimizeBox();
+}
+
+void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
+  Ui = &ui;
+  ProgramDir = programDir;
+  InitCrc32Table();
+  ActiveTransfers.clear();
+  std::fill(std::begin(ConfigBytes), std::end(ConfigBytes), 0);
+  ConfigByteCount = 0;
+  SERVER = "http://" + UpdateServerHost() + "/Priv/Downloads/Projects/Kelvane/";
+
+  UpdaterTitle = MakeUpdaterTitle();
+  CreateUpdaterWindow();
+
+  // Packages of an earlier run that ended before it could delete them.
+  RemoveLeftOver(UpdatePackageFile);
+  RemoveLeftOver(FullPackageFile);
+
+  Ui->StartTimer(kTicksPerSecond);
+  GetFullPack = TGetFile::Create("download.php", 1);
+  GetUpdate = TGetFile::Create("update.php", 1);
+  GetFullVersion = TGetFile::Create("version.txt", 0);
+  GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
+  SetUpdaterStatus(1);
+  StartDecision();
+}
+
+void UpdaterMain(TUpdaterUi& ui, const std::string& programDir) {
+  UpdaterStart(ui, programDir);
+  Ui->WaitForEvents();
+}
+
+void EmitUpdaterEvent(int id) {
+  TUpdaterEvent event;
+  event.Type = UpdaterEventType::User;
+  event.Id = id;
+  UpdaterEventHook(event);
+}
+
+void UpdaterEventHook(const TUpdaterEvent& event) {
+  switch (event.Type) {
+    case UpdaterEventType::User:
+      if (event.Id == NewVersionEvent) {
+        Ui->StopTimer();
+        if (Ask("New version available, start download?")) {
+          GetUpdate->Start();
+          Ui->StartTimer(kTicksPerSecond);
+        } else {
+          SetUpdaterStatus(6);
+        }
+      } else if (event.Id == ApplyErrorEvent) {
+        Ui->StopTimer();
+        if (Ask("An error occured while applying the update,\n"
+                "want to download the file and update manually?"))
+          Ui->OpenUrl(SERVER + "update.php");  // the result does not matter: the program ends
+        Ui->EndProgram();
+      }
+      break;
+    case UpdaterEventType::CloseWindow:
+      if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
+      Ui->EndProgram();
+      break;
+    case UpdaterEventType::Timer:
+      PollTransfers();
+      break;
+    case UpdaterEventType::GadgetPressed:
+      if (event.Source == Gadget::OkButton) Ui->EndProgram();
+      break;
+    case UpdaterEventType::Terminate:
+      DebugLog("Application Terminated!");
+      break;
+  }
+}

@@ -1,0 +1,28 @@
+// The updater program: start-up, the start decision and the event hook.
+#pragma once
+
+#include <string>
+
+#include "UpdaterUi.h"
+
+// The program body: start-up over the given window layer, with `programDir`
+// (the installation folder, also the working directory) as the folder the
+// packages are extracted into; then waits for events until the program ends.
+void UpdaterMain(TUpdaterUi& ui, const std::string& programDir);
+
+// Start-up up to and including the start decision, without the wait for
+// events.
+void UpdaterStart(TUpdaterUi& ui, const std::string& programDir);
+
+// Creates the window and its controls, shows it and installs the hook.
+void CreateUpdaterWindow();
+
+// Receives every event of the window layer.
+void UpdaterEventHook(const TUpdaterEvent& event);
+
+// Emits a user event: the hook runs at once, before this returns.
+void EmitUpdaterEvent(int id);
+
+// The update server's host name: the environment variable
+// KELVANE_UPDATE_SERVER_HOST when it is set, else the build's setting.
+std::string UpdateServerHost();

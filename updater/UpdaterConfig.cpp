@@ -1,0 +1,69 @@
+#include "UpdaterConfig.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "ConfigFile.h"
+#include "DebugLog.h"
+#include "FileSystem.h"
+#include "StageChecksum.h"
+#include "Stream.h"
+#include "UpdaterGlobals.h"
+
+namespace UpdaterConfig {
+
+// The checksum and the version are the least a file holds; anything shorter
+// (an empty file would otherwise pass its own empty checksum) is damaged.
+constexpr int32_t kMinSize = 6;
+
+int LoadConfig() {
+  try {
+    auto file = OpenFileStream(CONFIG_FILE_NAME, FileMode::Read);
+    if (!file) return -1;
+    const uint32_t stored = static_cast<uint32_t>(file->ReadBE32());
+    uint8_t image[ConfigMaxSize] = {};
+    std::memcpy(image, ConfigCrcPlaceholder, 4);
+    int32_t length = 4;
+    bool tooLong = false;
+    uint8_t byte;
+    while (file->Read(&byte, 1) == 1) {
+      if (length == ConfigMaxSize) {
+        tooLong = true;
+        break;
+      }
+      image[length++] = byte;
+    }
+    file->Close();
+    if (tooLong || length < kMinSize || Crc32(image, length) != stored) {
+      DebugLog("[CONFIG] Checksum Failed!");
+      return -1;
+    }
+    CurrentVersion = PeekBE16(image, 4);
+    ConfigByteCount = static_cast<uint8_t>(length - 6);
+    std::memcpy(ConfigBytes, image + 6, ConfigByteCount);
+    return 1;
+  } catch (const std::exception& e) {
+    DebugLog(std::string("[LoadConfig] ") + e.what());
+    return -1;
+  }
+}
+
+void SaveConfig(uint8_t full) {
+  try {
+    if (full == 1) ConfigByteCount = 0;
+    const int32_t length = 6 + ConfigByteCount;
+    uint8_t image[6 + sizeof ConfigBytes] = {};
+    std::memcpy(image, ConfigCrcPlaceholder, 4);
+    PokeBE16(image, DownloadedVersion, 4);
+    std::memcpy(image + 6, ConfigBytes, ConfigByteCount);
+    PokeBE32(image, Crc32(image, length), 0);
+    std::string why;
+    if (!WriteFileAtomic(CONFIG_FILE_NAME, image, static_cast<size_t>(length), &why))
+      throw std::runtime_error("ERROR: [SaveConfig()] Can't write File");
+  } catch (const std::exception& e) {
+    DebugLog(std::string("[SaveConfig] ") + e.what());
+  }
+}
+
+}  // namespace UpdaterConfig

@@ -1,0 +1,93 @@
+#include "UpdaterStatus.h"
+
+#include "Updater.h"
+#include "UpdaterGlobals.h"
+#include "UpdaterUi.h"
+
+namespace {
+
+void ShowProgressGadgets(bool visible) {
+  Ui->ShowGadget(Gadget::ProgressBar, visible);
+  Ui->ShowGadget(Gadget::SizeLabel, visible);
+  Ui->ShowGadget(Gadget::SpeedLabel, visible);
+}
+
+// The final message of a phase, with the OK button that ends the program.
+void ShowResult(const char* caption, const char* text) {
+  Ui->SetGadgetText(Gadget::StatusPanel, caption);
+  Ui->ResizeGadget(Gadget::MessageLabel, 6, 0, 280, 15);
+  Ui->SetGadgetText(Gadget::MessageLabel, text);
+  Ui->ShowGadget(Gadget::MessageLabel, true);
+  ShowProgressGadgets(false);
+  Ui->ShowGadget(Gadget::OkButton, true);
+  Ui->EnableGadget(Gadget::OkButton, true);
+}
+
+void ShowDownload(const char* caption) {
+  Ui->SetGadgetText(Gadget::StatusPanel, caption);
+  Ui->ShowGadget(Gadget::MessageLabel, false);
+  ShowProgressGadgets(true);
+}
+
+void ShowLooking(const char* text) {
+  Ui->SetGadgetText(Gadget::StatusPanel, "Looking for Updates");
+  Ui->SetGadgetText(Gadget::MessageLabel, text);
+}
+
+}  // namespace
+
+void SetUpdaterStatus(uint8_t code) {
+  if (!Ui) return;
+  switch (code) {
+    case 0:
+      ShowDownload("Downloading Kelvane");
+      break;
+    case 1:
+      ShowLooking("Verifying Version ...");
+      break;
+    case 2:
+      ShowLooking("Connecting to Server ...");
+      break;
+    case 3:
+      ShowLooking("Checking versions ...");
+      break;
+    case 4:
+      Ui->SetGadgetText(Gadget::StatusPanel, "");
+      Ui->ResizeGadget(Gadget::MessageLabel, 6, 0, 280, 15);
+      Ui->SetGadgetText(Gadget::MessageLabel, "You're already up to date.");
+      Ui->ShowGadget(Gadget::OkButton, true);
+      Ui->EnableGadget(Gadget::OkButton, true);
+      break;
+    case 5:
+      ShowDownload("Downloading Update");
+      break;
+    case 6:
+      ShowResult("", "Update available!");
+      break;
+    case 7:
+      Ui->SetGadgetText(Gadget::MessageLabel, "Applying Update ...");
+      Ui->ShowGadget(Gadget::MessageLabel, true);
+      ShowProgressGadgets(false);
+      break;
+    case 10:
+      ShowResult("", "Update finished successfully!");
+      break;
+    case 100:
+      Ui->SetGadgetText(Gadget::StatusPanel, "Error - Can't find the Kelvane!");
+      Ui->ResizeGadget(Gadget::MessageLabel, 6, 2, 280, 30);
+      Ui->SetGadgetText(Gadget::MessageLabel,
+                        "Please download the Kelvane first\nand run it at least once.");
+      ShowProgressGadgets(false);
+      Ui->ShowGadget(Gadget::OkButton, false);
+      break;
+    case 101:
+      ShowResult("Error", "Can't connect to server!");
+      break;
+    case 102:
+      ShowResult("Error", "Error occured while applying patch!");
+      EmitUpdaterEvent(ApplyErrorEvent);
+      break;
+    default:
+      break;
+  }
+}
