@@ -1,0 +1,168 @@
+// The GTK window of the updater under a virtual display: its controls and
+// texts, the timer, message boxes that keep the timer ticking, the OK button
+// and the close request. Skipped (exit code 77) when no display opens.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Updater.h"
+#include "UpdaterGlobals.h"
+#include "UpdaterStatus.h"
+#include "UpdaterUiGtk.h"
+
+namespace {
+
+std::vector<TUpdaterEvent> g_events;
+void RecordEvent(const TUpdaterEvent& e) {
+  g_events.push_back(e);
+}
+
+int Ticks() {
+  int n = 0;
+  for (const auto& e : g_events) n += e.Type == UpdaterEventType::Timer;
+  return n;
+}
+
+// Runs the main loop for about `ms` milliseconds.
+void RunLoop(int ms) {
+  g_timeout_add(
+      ms,
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+  gtk_main();
+}
+
+GtkWidget* Widget(TUpdaterUiGtk& ui, Gadget g) {
+  return static_cast<GtkWidget*>(ui.NativeWidget(g));
+}
+
+struct DialogSeen {
+  std::string title, text, icon;
+  int ticksWhileOpen = 0;
+};
+
+class UpdaterWindow : public ::testing::Test {
+ protected:
+  TUpdaterUiGtk ui;
+  void SetUp() override {
+    ResetUpdaterGlobals();
+    g_events.clear();
+    ui.SetEndQuitsLoopOnly(true);
+    Ui = &ui;
+    UpdaterTitle = MakeUpdaterTitle();
+    CreateUpdaterWindow();
+  }
+  void TearDown() override { ResetUpdaterGlobals(); }
+};
+
+}  // namespace
+
+TEST_F(UpdaterWindow, HasTheControlsAndTextsOfEachStatus) {
+  GtkWidget* window = Widget(ui, Gadget::Window);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Kelvane Updater v1.01");
+  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
+  EXPECT_TRUE(gtk_widget_get_visible(window));
+  EXPECT_FALSE(gtk_widget_get_visible(Widget(ui, Gadget::ProgressBar)));
+  EXPECT_FALSE(gtk_widget_get_visible(Widget(ui, Gadget::OkButton)));
+  EXPECT_FALSE(gtk_widget_get_sensitive(Widget(ui, Gadget::OkButton)));
+  EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::MessageLabel)));
+
+  SetUpdaterStatus(3);
+  EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(Widget(ui, Gadget::StatusPanel))),
+               "Looking for Updates");
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Widget(ui, Gadget::MessageLabel))),
+               "Checking versions ...");
+  SetUpdaterStatus(0);
+  EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::ProgressBar)));
+  EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::SpeedLabel)));
+  EXPECT_FALSE(gtk_widget_get_visible(Widget(ui, Gadget::MessageLabel)));
+  ui.SetProgress(0.5);
+  EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(Widget(ui, Gadget::ProgressBar))),
+                   0.5);
+  SetUpdaterStatus(101);
+  EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(Widget(ui, Gadget::StatusPanel))), "Error");
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Widget(ui, Gadget::MessageLabel))),
+               "Can't connect to server!");
+  EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::OkButton)));
+  EXPECT_TRUE(gtk_widget_get_sensitive(Widget(ui, Gadget::OkButton)));
+  EXPECT_FALSE(gtk_widget_get_visible(Widget(ui, Gadget::ProgressBar)));
+  RunLoop(50);  // lays the window out and draws it once
+}
+
+TEST_F(UpdaterWindow, TicksButtonsAndCloseReachTheHook) {
+  ui.SetEventHook(RecordEvent);
+  ui.StartTimer(50);
+  RunLoop(200);
+  EXPECT_GE(Ticks(), 3);
+  ui.StopTimer();
+  g_events.clear();
+  RunLoop(60);
+  EXPECT_EQ(Ticks(), 0) << "a stopped timer sends nothing";
+
+  gtk_widget_show(Widget(ui, Gadget::OkButton));
+  gtk_widget_set_sensitive(Widget(ui, Gadget::OkButton), TRUE);
+  gtk_button_clicked(GTK_BUTTON(Widget(ui, Gadget::OkButton)));
+  gtk_window_close(GTK_WINDOW(Widget(ui, Gadget::Window)));
+  RunLoop(30);
+  ASSERT_EQ(g_events.size(), 2u);
+  EXPECT_EQ(g_events[0].Type, UpdaterEventType::GadgetPressed);
+  EXPECT_EQ(g_events[0].Source, Gadget::OkButton);
+  EXPECT_EQ(g_events[1].Type, UpdaterEventType::CloseWindow);
+  EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::Window))) << "the hook decides";
+}
+
+TEST_F(UpdaterWindow, AMessageBoxIsModalCaptionedAndKeepsTheTimerTicking) {
+  ui.SetEventHook(RecordEvent);
+  static DialogSeen seen;
+  seen = DialogSeen{};
+  // Answers the box once it has been open for a while, noting what it showed.
+  g_timeout_add(
+      200,
+      [](gpointer) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* l = windows; l; l = l->next) {
+          if (!GTK_IS_MESSAGE_DIALOG(l->data)) continue;
+          GtkWidget* dialog = GTK_WIDGET(l->data);
+          seen.title = gtk_window_get_title(GTK_WINDOW(dialog));
+          gchar* text = nullptr;
+          g_object_get(dialog, "text", &text, nullptr);
+          seen.text = text ? text : "";
+          g_free(text);
+          G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+          GtkWidget* image = gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(dialog));
+          G_GNUC_END_IGNORE_DEPRECATIONS
+          const gchar* icon = nullptr;
+          if (GTK_IS_IMAGE(image)) gtk_image_get_icon_name(GTK_IMAGE(image), &icon, nullptr);
+          seen.icon = icon ? icon : "";
+          seen.ticksWhileOpen = Ticks();
+          EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+          gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        }
+        g_list_free(windows);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+  ui.StartTimer(50);
+  const bool ok = ui.MessageBox(UpdaterTitle, "Download the latest Update instead?", true, true);
+  ui.StopTimer();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(seen.title, "Kelvane Updater v1.01");
+  EXPECT_EQ(seen.text, "Download the latest Update instead?");
+  EXPECT_EQ(seen.icon, "dialog-warning");
+  EXPECT_GE(seen.ticksWhileOpen, 3);
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!TUpdaterUiGtk::Init()) {
+    std::printf("No display: the window tests are skipped.\n");
+    return 77;
+  }
+  return RUN_ALL_TESTS();
+}
