@@ -464,8 +464,15 @@ void FloatingIsland(cairo_t* cr, double w, double h, Rng& rng) {
 
 void DrawNatureFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
   switch (n) {
-    case 1:  // a grassy ledge
-      FloatingIsland(cr, w, h, rng);
+    case 1:  // a grassy cliff ledge with stones in its face
+      GroundBlock(cr, Nature, 0, 0, w, h, true, rng);
+      for (int i = 0; i < static_cast<int>(w / 20); ++i) {
+        const double r = rng.Uniform(3, 5.5);
+        cairo_arc(cr, rng.Uniform(6, w - 6), rng.Uniform(h * 0.45, h - 6), r, 0, 2 * M_PI);
+        SourceVertical(cr, 0, h, {{0, C8(200, 204, 210)}, {1, C8(130, 134, 144)}});
+        cairo_fill_preserve(cr);
+        Outline(cr, C8(80, 82, 92), 1);
+      }
       break;
     case 2:  // a bush
       cairo_save(cr);
@@ -577,17 +584,33 @@ void Pipe(cairo_t* cr, double x, double y, double w, double h) {
   }
 }
 
-void DrawFactoryFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
+void DrawFactoryFix(cairo_t* cr, int n, double w, double h) {
   switch (n) {
-    case 1:  // a steel girder
-      DrawBasic(cr, Factory, 6, w, std::min(h, 32.0), rng);
-      if (h > 32) {
-        cairo_save(cr);
-        cairo_translate(cr, 0, 32);
-        DrawBasic(cr, Factory, 6, w, h - 32, rng);
-        cairo_restore(cr);
+    case 1: {  // a blue steel beam: flanges, a web with holes
+      const double f = std::max(5.0, h * 0.18);
+      cairo_rectangle(cr, 4, f, w - 8, h - 2 * f);
+      SourceLinear(cr, 0, f, 0, h - f, {{0, C8(90, 120, 170)}, {1, C8(60, 86, 130)}});
+      cairo_fill_preserve(cr);
+      Outline(cr, C8(30, 44, 80));
+      for (double x = 16; x < w - 8; x += 32) {
+        cairo_arc(cr, x, h / 2, std::min(6.0, (h - 2 * f) / 3), 0, 2 * M_PI);
+        SetColor(cr, C8(40, 56, 96));
+        cairo_fill(cr);
+      }
+      for (double y : {0.0, h - f}) {
+        RoundRect(cr, 0.75, y + 0.75, w - 1.5, f - 1.5, 1.5);
+        SourceVertical(cr, y, y + f, {{0, C8(150, 180, 226)}, {1, C8(80, 110, 164)}});
+        cairo_fill_preserve(cr);
+        Outline(cr, C8(30, 44, 80));
+      }
+      for (double x = 6; x < w - 3; x += 10) {
+        cairo_arc(cr, x, f / 2, 1.2, 0, 2 * M_PI);
+        cairo_arc(cr, x, h - f / 2, 1.2, 0, 2 * M_PI);
+        SetColor(cr, C8(220, 232, 255));
+        cairo_fill(cr);
       }
       break;
+    }
     case 2:  // a machine with a gauge
       Metal(cr, 0, 0, w, h);
       RoundRect(cr, w * 0.15, h * 0.15, w * 0.7, h * 0.45, 4);
@@ -756,8 +779,19 @@ void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
       cairo_path_destroy(p);
       break;
     }
-    case 7:  // a temple block with a window
-      DrawBasic(cr, Remains, 7, w, h, rng);
+    case 7:  // a temple block with a round window and a cornice
+      GroundBlock(cr, Remains, 0, 0, w, h, false, rng);
+      RoundRect(cr, 0.75, 0.75, w - 1.5, std::max(6.0, h * 0.12), 2);
+      SourceVertical(cr, 0, h * 0.12, {{0, C8(240, 228, 204)}, {1, C8(190, 170, 140)}});
+      cairo_fill_preserve(cr);
+      Outline(cr, C8(110, 90, 64));
+      cairo_arc(cr, w / 2, h * 0.56, w * 0.2, 0, 2 * M_PI);
+      SetColor(cr, C8(80, 64, 50, 0.85));
+      cairo_fill_preserve(cr);
+      Outline(cr, C8(236, 220, 190), 2.5);
+      Line(cr, w / 2, h * 0.56 - w * 0.2, w / 2, h * 0.56 + w * 0.2, 2, C8(220, 200, 166));
+      Line(cr, w * 0.3, h * 0.56, w * 0.7, h * 0.56, 2, C8(220, 200, 166));
+      Moss(cr, 0, 0, w, rng);
       break;
     default: {  // 8: a mound of rubble
       cairo_new_path(cr);
@@ -1078,7 +1112,7 @@ void DrawBlockByName(Canvas& c) {
         DrawNatureFix(cr, n, w, h, rng);
         break;
       case Factory:
-        DrawFactoryFix(cr, n, w, h, rng);
+        DrawFactoryFix(cr, n, w, h);
         break;
       case Remains:
         DrawRemainsFix(cr, n, w, h, rng);
