@@ -1,0 +1,483 @@
+#include "Draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "DebugLog.h"
+#include "SdlVideo.h"
+
+void RecordDrawCall(TDrawCall call);
+
+namespace {
+
+struct TRendererState {
+  SDL_Renderer* Renderer = nullptr;
+  TCanvas* Canvas = nullptr;
+  int CanvasX = 0, CanvasY = 0, CanvasWidth = 640, CanvasHeight = 480;
+  // Raised whenever a renderer goes away: textures of an older generation
+  // died with their renderer and must not be released again.
+  uint64_t Generation = 1;
+  bool Capture = false;
+  TPicture LastFrame;
+  std::string Name;
+  bool Software = false;
+  // The clip rectangle last handed to the renderer.
+  bool ClipValid = false;
+  SDL_Rect Clip{0, 0, 0, 0};
+};
+
+TRendererState& R() {
+  static TRendererState state;
+  return state;
+}
+
+TDrawState& S() {
+  static TDrawState state;
+  return state;
+}
+
+DrawCallRecorder*& ActiveRecorder() {
+  static DrawCallRecorder* recorder = nullptr;
+  return recorder;
+}
+
+// The textures of one image: one per frame, made from the frames' pixels
+// when the image is first drawn and again after its Revision changed.
+struct TTextureSet {
+  uint64_t Generation = 0;
+  uint32_t Revision = 0;
+  int Width = 0, Height = 0;
+  std::vector<SDL_Texture*> Frames;
+  ~TTextureSet() {
+    if (Generation == R().Generation && R().Renderer)
+      for (SDL_Texture* t : Frames)
+        if (t) SDL_DestroyTexture(t);
+  }
+};
+
+SDL_Texture* FrameTexture(TImage& image, int frame) {
+  TRendererState& r = R();
+  auto set = std::static_pointer_cast<TTextureSet>(image.RendererData);
+  const bool stale = !set || set->Generation != r.Generation || set->Revision != image.Revision ||
+                     set->Width != image.Width || set->Height != image.Height ||
+                     set->Frames.size() != image.Frames.size();
+  if (stale) {
+    set = std::make_shared<TTextureSet>();
+    set->Generation = r.Generation;
+    set->Revision = image.Revision;
+    set->Width = image.Width;
+    set->Height = image.Height;
+    set->Frames.assign(image.Frames.size(), nullptr);
+    image.RendererData = set;
+  }
+  SDL_Texture*& tex = set->Frames[static_cast<size_t>(frame)];
+  if (!tex) {
+    const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
+    if (pic.Width != image.Width || pic.Height != image.Height || pic.Empty()) return nullptr;
+    tex = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic.Width,
+                            pic.Height);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, pic.Rgba.data(), pic.Width * 4);
+    SDL_SetTextureScaleMode(
+        tex, (image.Flags & IMAGE_FILTERED) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  return tex;
+}
+
+SDL_BlendMode SdlBlend(uint8_t mode) {
+  switch (mode) {
+    case BLEND_SOLID:
+      return SDL_BLENDMODE_NONE;
+    case BLEND_LIGHT:
+      return SDL_BLENDMODE_ADD;
+    case BLEND_SHADE:
+      return SDL_BLENDMODE_MOD;
+    default:
+      return SDL_BLENDMODE_BLEND;
+  }
+}
+
+// Hands the viewport to the renderer as its clip rectangle; false when
+// nothing of the canvas is left to draw on.
+bool ApplyClip() {
+  TRendererState& r = R();
+  const TDrawState& s = S();
+  int x0 = std::max(s.ViewX, 0), y0 = std::max(s.ViewY, 0);
+  int x1 = std::min(s.ViewX + s.ViewWidth, r.CanvasWidth);
+  int y1 = std::min(s.ViewY + s.ViewHeight, r.CanvasHeight);
+  if (s.ViewWidth <= 0 || s.ViewHeight <= 0 || x1 <= x0 || y1 <= y0) return false;
+  const SDL_Rect clip{x0 + r.CanvasX, y0 + r.CanvasY, x1 - x0, y1 - y0};
+  if (!r.ClipValid || clip.x != r.Clip.x || clip.y != r.Clip.y || clip.w != r.Clip.w ||
+      clip.h != r.Clip.h) {
+    SDL_RenderSetClipRect(r.Renderer, &clip);
+    r.Clip = clip;
+    r.ClipValid = true;
+  }
+  return true;
+}
+
+// A 1 x 1 white texture: rectangles are drawn as this texture stretched, so
+// that they take the same path (tint, alpha, blend, scale, rotation) as images.
+SDL_Texture* WhiteTexture() {
+  static uint64_t generation = 0;
+  static SDL_Texture* white = nullptr;
+  TRendererState& r = R();
+  if (generation != r.Generation || !white) {
+    const uint32_t pixel = 0xFFFFFFFFu;
+    white = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white) {
+      SDL_UpdateTexture(white, nullptr, &pixel, 4);
+      SDL_SetTextureScaleMode(white, SDL_ScaleModeNearest);
+    }
+    generation = r.Generation;
+  }
+  return white;
+}
+
+void ApplyTint(SDL_Texture* tex) {
+  const TDrawState& s = S();
+  const float a = std::clamp(s.Alpha, 0.0f, 1.0f);
+  SDL_SetTextureColorMod(tex, s.Red, s.Green, s.Blue);
+  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(a * 255.0f)));
+  SDL_SetTextureBlendMode(tex, SdlBlend(s.Blend));
+}
+
+// The software renderer clips a stretched copy by cutting its source
+// rectangle in proportion, in whole texels, so a copy that magnifies a few
+// texels (a one-pixel edge image stretched across a panel) vanishes or
+// shifts when the viewport cuts it. Unturned copies are therefore clipped
+// here, per axis in up to three pieces: the partly visible first texel, the
+// whole texels, the partly visible last texel. Edges are snapped to whole
+// pixels (a pixel belongs to the copy when its centre does).
+struct TSpan {
+  int Src, SrcLen;  // texels
+  int Dst, DstLen;  // pixels
+};
+
+int SnapEdge(float e) {
+  return static_cast<int>(std::floor(e + 0.5f));
+}
+
+int CutAxis(float d0, float dlen, float v0, float v1, int s0, int slen, bool mirrored,
+            TSpan out[3]) {
+  // Where texel boundary u (0..slen) of the source lands on the screen.
+  auto edge = [&](float u) {
+    const float f = u / static_cast<float>(slen);
+    return d0 + (mirrored ? 1.0f - f : f) * dlen;
+  };
+  float a = (v0 - d0) / dlen * static_cast<float>(slen);
+  float b = (v1 - d0) / dlen * static_cast<float>(slen);
+  if (mirrored) {
+    const float t = a;
+    a = static_cast<float>(slen) - b;
+    b = static_cast<float>(slen) - t;
+  }
+  a = std::clamp(a, 0.0f, static_cast<float>(slen));
+  b = std::clamp(b, 0.0f, static_cast<float>(slen));
+  const float e = 1e-3f;
+  int n = 0;
+  auto add = [&](int texel, int texels, float u0, float u1) {
+    const float p = edge(u0), q = edge(u1);
+    const int lo = SnapEdge(std::min(p, q)), hi = SnapEdge(std::max(p, q));
+    if (hi <= lo || texels <= 0) return;
+    out[n++] = TSpan{s0 + texel, texels, lo, hi - lo};
+  };
+  const int ta = static_cast<int>(std::floor(a + e));
+  const int tb = static_cast<int>(std::ceil(b - e));
+  if (tb <= ta) return 0;
+  if (tb - ta == 1) {
+    add(ta, 1, a, b);
+    return n;
+  }
+  const int wholeFrom = static_cast<float>(ta) < a - e ? ta + 1 : ta;
+  const int wholeTo = static_cast<float>(tb) > b + e ? tb - 1 : tb;
+  if (wholeFrom > ta) add(ta, 1, a, static_cast<float>(ta + 1));
+  if (wholeTo > wholeFrom)
+    add(wholeFrom, wholeTo - wholeFrom, static_cast<float>(wholeFrom), static_cast<float>(wholeTo));
+  if (wholeTo < tb) add(wholeTo, 1, static_cast<float>(wholeTo), b);
+  return n;
+}
+
+void CopyClipped(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect dst, int flip) {
+  TRendererState& r = R();
+  const float cx0 = static_cast<float>(r.Clip.x), cy0 = static_cast<float>(r.Clip.y);
+  const float cx1 = cx0 + static_cast<float>(r.Clip.w), cy1 = cy0 + static_cast<float>(r.Clip.h);
+  const float vx0 = std::max(dst.x, cx0), vy0 = std::max(dst.y, cy0);
+  const float vx1 = std::min(dst.x + dst.w, cx1), vy1 = std::min(dst.y + dst.h, cy1);
+  if (vx1 <= vx0 || vy1 <= vy0) return;
+  SDL_Rect full{0, 0, 0, 0};
+  if (src) {
+    full = *src;
+  } else {
+    SDL_QueryTexture(tex, nullptr, nullptr, &full.w, &full.h);
+  }
+  if (full.w <= 0 || full.h <= 0) return;
+  TSpan xs[3], ys[3];
+  const int nx =
+      CutAxis(dst.x, dst.w, vx0, vx1, full.x, full.w, (flip & SDL_FLIP_HORIZONTAL) != 0, xs);
+  const int ny =
+      CutAxis(dst.y, dst.h, vy0, vy1, full.y, full.h, (flip & SDL_FLIP_VERTICAL) != 0, ys);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const SDL_Rect part{xs[i].Src, ys[j].Src, xs[i].SrcLen, ys[j].SrcLen};
+      const SDL_Rect to{xs[i].Dst, ys[j].Dst, xs[i].DstLen, ys[j].DstLen};
+      SDL_RenderCopyEx(r.Renderer, tex, &part, &to, 0.0, nullptr,
+                       static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+// Copies (part of) a texture to the local rectangle (lx0, ly0)-(lx1, ly1),
+// given relative to the handle, which lands on (x, y): scaled about the
+// handle, mirrored where a factor is negative, then turned clockwise about it.
+void CopyQuad(SDL_Texture* tex, const SDL_Rect* src, float lx0, float ly0, float lx1, float ly1,
+              float x, float y) {
+  const TDrawState& s = S();
+  const float qx0 = s.ScaleX * lx0, qx1 = s.ScaleX * lx1;
+  const float qy0 = s.ScaleY * ly0, qy1 = s.ScaleY * ly1;
+  const float left = std::min(qx0, qx1), top = std::min(qy0, qy1);
+  const float width = std::fabs(qx1 - qx0), height = std::fabs(qy1 - qy0);
+  if (width == 0 || height == 0) return;
+  int flip = SDL_FLIP_NONE;
+  if (qx1 < qx0) flip |= SDL_FLIP_HORIZONTAL;
+  if (qy1 < qy0) flip |= SDL_FLIP_VERTICAL;
+  const SDL_FRect dst{x + static_cast<float>(R().CanvasX) + left,
+                      y + static_cast<float>(R().CanvasY) + top, width, height};
+  const SDL_FPoint centre{-left, -top};
+  const double angle = std::fmod(static_cast<double>(s.Rotation), 360.0);
+  if (R().Software && angle == 0.0) {
+    CopyClipped(tex, src, dst, flip);
+    return;
+  }
+  SDL_RenderCopyExF(R().Renderer, tex, src, &dst, angle, &centre,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void Record(DrawOp op, float x, float y, float w, float h, const TImage* image = nullptr,
+            int frame = 0, std::u16string_view text = {}) {
+  if (!ActiveRecorder()) return;
+  TDrawCall call;
+  call.Op = op;
+  call.X = x, call.Y = y, call.Width = w, call.Height = h;
+  call.Image = image;
+  call.Frame = frame;
+  call.Text = std::u16string(text);
+  call.Font = (op == DrawOp::Text) ? S().Font.get() : nullptr;
+  call.State = S();
+  RecordDrawCall(std::move(call));
+}
+
+}  // namespace
+
+void RecordDrawCall(TDrawCall call) {
+  if (DrawCallRecorder* rec = ActiveRecorder()) rec->calls_.push_back(std::move(call));
+}
+
+DrawCallRecorder::DrawCallRecorder() : outer_(ActiveRecorder()) {
+  ActiveRecorder() = this;
+}
+DrawCallRecorder::~DrawCallRecorder() {
+  ActiveRecorder() = outer_;
+}
+
+// --- Renderer ---------------------------------------------------------------------
+
+bool InitDrawing(TCanvas* canvas, std::string* error) {
+  TRendererState& r = R();
+  if (r.Renderer) {
+    if (r.Canvas == canvas) return true;
+    ShutdownDrawing();
+  }
+  SDL_Window* window = NativeWindow(CanvasWindow(canvas));
+  if (!window) {
+    if (error) *error = "No canvas to draw on.";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_Renderer* renderer = nullptr;
+  if (!IsHeadless()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    if (error) *error = std::string("No 2D renderer can be created: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  r.Name = info.name ? info.name : "";
+  r.Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  r.Renderer = renderer;
+  r.Canvas = canvas;
+  CanvasRect(canvas, r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight);
+  r.ClipValid = false;
+  S().ViewX = S().ViewY = 0;
+  S().ViewWidth = r.CanvasWidth;
+  S().ViewHeight = r.CanvasHeight;
+  return true;
+}
+
+void ShutdownDrawing() {
+  TRendererState& r = R();
+  if (!r.Renderer) return;
+  ++r.Generation;
+  SDL_DestroyRenderer(r.Renderer);
+  r.Renderer = nullptr;
+  r.Canvas = nullptr;
+  r.ClipValid = false;
+  r.LastFrame = TPicture();
+}
+
+bool DrawingReady() {
+  return R().Renderer != nullptr;
+}
+std::string RendererName() {
+  return R().Name;
+}
+
+void ResetDrawingState() {
+  TDrawState fresh;
+  fresh.ViewWidth = R().CanvasWidth;
+  fresh.ViewHeight = R().CanvasHeight;
+  S() = fresh;
+}
+
+// --- State ---------------------------------------------------------------------------
+
+const TDrawState& DrawState() {
+  return S();
+}
+void SetColor(uint8_t red, uint8_t green, uint8_t blue) {
+  S().Red = red, S().Green = green, S().Blue = blue;
+}
+void SetAlpha(float alpha) {
+  S().Alpha = alpha;
+}
+void SetBlend(uint8_t mode) {
+  S().Blend = mode;
+}
+void SetRotation(float degrees) {
+  S().Rotation = degrees;
+}
+void SetScale(float x, float y) {
+  S().ScaleX = x, S().ScaleY = y;
+}
+void SetHandle(float x, float y) {
+  S().HandleX = x, S().HandleY = y;
+}
+void SetViewport(int x, int y, int width, int height) {
+  S().ViewX = x, S().ViewY = y, S().ViewWidth = width, S().ViewHeight = height;
+}
+void SetClsColor(uint8_t red, uint8_t green, uint8_t blue) {
+  S().ClsRed = red, S().ClsGreen = green, S().ClsBlue = blue;
+}
+void SetImageFont(const FontRef& font) {
+  S().Font = font;
+}
+const FontRef& GetImageFont() {
+  return S().Font;
+}
+
+// --- Operations -------------------------------------------------------------------------
+
+void Cls() {
+  Record(DrawOp::Cls, 0, 0, static_cast<float>(R().CanvasWidth),
+         static_cast<float>(R().CanvasHeight));
+  SDL_Renderer* ren = R().Renderer;
+  if (!ren) return;
+  SDL_SetRenderDrawColor(ren, S().ClsRed, S().ClsGreen, S().ClsBlue, 255);
+  SDL_RenderClear(ren);
+}
+
+void DrawImage(const ImageRef& image, float x, float y, int frame) {
+  if (!image || frame < 0 || frame >= image->FrameCount()) return;
+  Record(DrawOp::Image, x, y, static_cast<float>(image->Width), static_cast<float>(image->Height),
+         image.get(), frame);
+  SDL_Renderer* ren = R().Renderer;
+  if (!ren || !ApplyClip()) return;
+  SDL_Texture* tex = FrameTexture(*image, frame);
+  if (!tex) return;
+  ApplyTint(tex);
+  const float hx = static_cast<float>(image->HandleX), hy = static_cast<float>(image->HandleY);
+  CopyQuad(tex, nullptr, -hx, -hy, static_cast<float>(image->Width) - hx,
+           static_cast<float>(image->Height) - hy, x, y);
+}
+
+void DrawRect(float x, float y, float width, float height) {
+  Record(DrawOp::Rect, x, y, width, height);
+  SDL_Renderer* ren = R().Renderer;
+  if (!ren || width == 0 || height == 0 || !ApplyClip()) return;
+  (void)ren;
+  SDL_Texture* white = WhiteTexture();
+  if (!white) return;
+  ApplyTint(white);
+  const float hx = S().HandleX, hy = S().HandleY;
+  CopyQuad(white, nullptr, -hx, -hy, width - hx, height - hy, x, y);
+}
+
+void DrawText(std::u16string_view text, float x, float y) {
+  TFont* font = S().Font.get();
+  if (!font) return;
+  Record(DrawOp::Text, x, y, static_cast<float>(font->TextWidth(text)),
+         static_cast<float>(font->LineHeight()), nullptr, 0, text);
+  SDL_Renderer* ren = R().Renderer;
+  if (!ren || text.empty() || !ApplyClip()) return;
+  // Render every glyph first: the atlas may grow while the text is laid out.
+  for (char16_t c : text) font->Glyph(c);
+  TImage& atlas = *font->Atlas();
+  SDL_Texture* tex = FrameTexture(atlas, 0);
+  if (!tex) return;
+  ApplyTint(tex);
+  float pen = -S().HandleX;
+  const float top = -S().HandleY;
+  for (char16_t c : text) {
+    const TGlyph& g = font->Glyph(c);
+    if (g.Width > 0 && g.Height > 0) {
+      const float gx = pen + static_cast<float>(g.Left), gy = top + static_cast<float>(g.Top);
+      const SDL_Rect src{g.AtlasX, g.AtlasY, g.Width, g.Height};
+      CopyQuad(tex, &src, gx, gy, gx + static_cast<float>(g.Width),
+               gy + static_cast<float>(g.Height), x, y);
+    }
+    pen += static_cast<float>(g.Advance);
+  }
+}
+
+int TextWidth(std::u16string_view text) {
+  TFont* font = S().Font.get();
+  return font ? font->TextWidth(text) : 0;
+}
+
+int TextHeight(std::u16string_view text) {
+  (void)text;
+  TFont* font = S().Font.get();
+  return font ? font->LineHeight() : 0;
+}
+
+void Flip() {
+  Record(DrawOp::Flip, 0, 0, 0, 0);
+  SDL_Renderer* ren = R().Renderer;
+  if (!ren) return;
+  if (R().Capture) ReadCanvasPixels(R().LastFrame);
+  SDL_RenderPresent(ren);
+  // Some renderers forget the clip rectangle when they present.
+  R().ClipValid = false;
+}
+
+bool ReadCanvasPixels(TPicture& out) {
+  TRendererState& r = R();
+  if (!r.Renderer) return false;
+  TPicture pic(r.CanvasWidth, r.CanvasHeight);
+  pic.HasAlpha = false;
+  const SDL_Rect rect{r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight};
+  if (SDL_RenderReadPixels(r.Renderer, &rect, SDL_PIXELFORMAT_RGBA32, pic.Rgba.data(),
+                           r.CanvasWidth * 4) != 0)
+    return false;
+  for (size_t i = 3; i < pic.Rgba.size(); i += 4) pic.Rgba[i] = 255;
+  out = std::move(pic);
+  return true;
+}
+
+void SetFrameCapture(bool on) {
+  R().Capture = on;
+}
+const TPicture& LastPresentedFrame() {
+  return R().LastFrame;
+}

@@ -1,0 +1,746 @@
+#include "Window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "SdlVideo.h"
+#include "Text.h"
+
+struct TWindow {
+  SDL_Window* Native = nullptr;
+  uint32_t Style = 0;
+  bool Enabled = true;
+  bool Visible = false;
+  bool MinimizeBox = false;
+  std::vector<TCanvas*> Canvases;
+};
+
+struct TCanvas {
+  TWindow* Window = nullptr;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool RepaintPending = false;
+};
+
+struct TTimer {
+  uint64_t PeriodTicks = 0;  // in performance-counter units
+  uint64_t NextDue = 0;
+  bool Stopped = false;
+};
+
+namespace {
+
+struct TVideoState {
+  bool Started = false;
+  VideoMode Mode = VideoMode::Desktop;
+  bool HeadlessForeground = true;
+  bool MouseHidden = false;
+  bool LoopStopped = false;
+  EventHook Hook;
+  std::vector<std::unique_ptr<TWindow>> Windows;
+  std::vector<std::unique_ptr<TCanvas>> Canvases;
+  std::vector<std::unique_ptr<TTimer>> Timers;
+  std::deque<TGuiEvent> Posted;
+};
+
+TVideoState& State() {
+  static TVideoState state;
+  return state;
+}
+
+uint64_t Now() {
+  return SDL_GetPerformanceCounter();
+}
+
+TWindow* WindowFromId(Uint32 id) {
+  for (auto& w : State().Windows)
+    if (SDL_GetWindowID(w->Native) == id) return w.get();
+  return nullptr;
+}
+
+TCanvas* CanvasAt(TWindow* window, int x, int y) {
+  if (!window) return nullptr;
+  for (TCanvas* c : window->Canvases)
+    if (x >= c->X && y >= c->Y && x < c->X + c->Width && y < c->Y + c->Height) return c;
+  return window->Canvases.empty() ? nullptr : window->Canvases.front();
+}
+
+TCanvas* FirstCanvas(TWindow* window) {
+  return window && !window->Canvases.empty() ? window->Canvases.front() : nullptr;
+}
+
+uint32_t CurrentModifiers() {
+  const SDL_Keymod m = SDL_GetModState();
+  uint32_t r = 0;
+  if (m & KMOD_SHIFT) r |= MODIFIER_SHIFT;
+  if (m & KMOD_CTRL) r |= MODIFIER_CONTROL;
+  if (m & KMOD_ALT) r |= MODIFIER_ALT;
+  return r;
+}
+
+// Input reaches only an enabled window; timer, repaint and user events always pass.
+bool IsInput(int kind) {
+  switch (kind) {
+    case EVENT_KEYDOWN:
+    case EVENT_KEYUP:
+    case EVENT_KEYCHAR:
+    case EVENT_MOUSEMOVE:
+    case EVENT_MOUSEDOWN:
+    case EVENT_MOUSEUP:
+    case EVENT_MOUSEWHEEL:
+    case EVENT_MOUSELEAVE:
+    case EVENT_MOUSEENTER:
+    case EVENT_WINDOWCLOSE:
+    case EVENT_WINDOWDROP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TWindow* EventWindow(const TGuiEvent& e) {
+  for (auto& w : State().Windows) {
+    if (e.Source == w.get()) return w.get();
+    for (TCanvas* c : w->Canvases)
+      if (e.Source == c) return w.get();
+  }
+  return nullptr;
+}
+
+// Delivers one event to the hook unless it is input for a disabled window.
+int Deliver(const TGuiEvent& e) {
+  if (IsInput(e.Kind)) {
+    TWindow* w = EventWindow(e);
+    if (w && !w->Enabled) return 0;
+  }
+  // A copy of the hook, so that the hook may replace itself while it runs.
+  EventHook hook = State().Hook;
+  if (hook) hook(e);
+  return 1;
+}
+
+TGuiEvent MakeEvent(int kind, void* source) {
+  TGuiEvent e;
+  e.Kind = kind;
+  e.Source = source;
+  e.Modifiers = CurrentModifiers();
+  return e;
+}
+
+void AppendCharEvents(std::vector<TGuiEvent>& out, TCanvas* canvas, std::u16string_view text) {
+  for (char16_t unit : text) {
+    TGuiEvent e = MakeEvent(EVENT_KEYCHAR, canvas);
+    e.Data = unit;
+    out.push_back(std::move(e));
+  }
+}
+
+// Turns one SDL event into the layer's events (none, one or several).
+void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      // The desktop session asks the program to end: a close request of every window.
+      for (auto& w : State().Windows) out.push_back(MakeEvent(EVENT_WINDOWCLOSE, w.get()));
+      break;
+    case SDL_WINDOWEVENT: {
+      TWindow* w = WindowFromId(ev.window.windowID);
+      if (!w) break;
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          out.push_back(MakeEvent(EVENT_WINDOWCLOSE, w));
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          if (TCanvas* c = FirstCanvas(w)) out.push_back(MakeEvent(EVENT_MOUSEENTER, c));
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          if (TCanvas* c = FirstCanvas(w)) out.push_back(MakeEvent(EVENT_MOUSELEAVE, c));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.push_back(MakeEvent(EVENT_WINDOWACTIVATE, w));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.push_back(MakeEvent(EVENT_WINDOWDEACTIVATE, w));
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          for (TCanvas* c : w->Canvases) c->RepaintPending = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      TWindow* w = WindowFromId(ev.key.windowID);
+      TCanvas* c = FirstCanvas(w);
+      const int code = KeyCodeFromSdl(ev.key.keysym.sym);
+      if (!c || code == 0) break;
+      TGuiEvent e = MakeEvent(ev.type == SDL_KEYDOWN ? EVENT_KEYDOWN : EVENT_KEYUP, c);
+      e.Data = code;
+      out.push_back(std::move(e));
+      // The control characters of these keys arrive as typed characters too;
+      // text input reports only printable ones.
+      if (ev.type == SDL_KEYDOWN &&
+          (code == KEY_BACKSPACE || code == KEY_TAB || code == KEY_ENTER || code == KEY_ESCAPE)) {
+        const char16_t ch = static_cast<char16_t>(code);
+        AppendCharEvents(out, c, std::u16string_view(&ch, 1));
+      }
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      TCanvas* c = FirstCanvas(WindowFromId(ev.text.windowID));
+      if (c) AppendCharEvents(out, c, Utf8ToU16(ev.text.text));
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      TWindow* w = WindowFromId(ev.motion.windowID);
+      TCanvas* c = CanvasAt(w, ev.motion.x, ev.motion.y);
+      if (!c) break;
+      TGuiEvent e = MakeEvent(EVENT_MOUSEMOVE, c);
+      e.X = ev.motion.x - c->X;
+      e.Y = ev.motion.y - c->Y;
+      out.push_back(std::move(e));
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = 0;
+      switch (ev.button.button) {
+        case SDL_BUTTON_LEFT:
+          button = MOUSE_LEFT;
+          break;
+        case SDL_BUTTON_RIGHT:
+          button = MOUSE_RIGHT;
+          break;
+        case SDL_BUTTON_MIDDLE:
+          button = MOUSE_MIDDLE;
+          break;
+        default:
+          break;
+      }
+      TWindow* w = WindowFromId(ev.button.windowID);
+      TCanvas* c = CanvasAt(w, ev.button.x, ev.button.y);
+      if (!c || button == 0) break;
+      TGuiEvent e = MakeEvent(ev.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, c);
+      e.Data = button;
+      e.X = ev.button.x - c->X;
+      e.Y = ev.button.y - c->Y;
+      out.push_back(std::move(e));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      TWindow* w = WindowFromId(ev.wheel.windowID);
+      TCanvas* c = FirstCanvas(w);
+      int steps = ev.wheel.y;
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      if (!c || steps == 0) break;
+      TGuiEvent e = MakeEvent(EVENT_MOUSEWHEEL, c);
+      e.Data = steps;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      e.X = mx - c->X;
+      e.Y = my - c->Y;
+      out.push_back(std::move(e));
+      break;
+    }
+    case SDL_DROPFILE: {
+      TWindow* w = WindowFromId(ev.drop.windowID);
+      if (!w && State().Windows.size() == 1) w = State().Windows.front().get();
+      if (w && (w->Style & WINDOW_ACCEPTFILES) && ev.drop.file) {
+        TGuiEvent e = MakeEvent(EVENT_WINDOWDROP, w);
+        e.Extra = ev.drop.file;
+        out.push_back(std::move(e));
+      }
+      if (ev.drop.file) SDL_free(ev.drop.file);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int DeliverWindowEvents() {
+  int delivered = 0;
+  std::vector<TGuiEvent> batch;
+  // Events posted by tests first, then the system's, each delivered before
+  // the next is read so that the hook sees them in order.
+  while (!State().Posted.empty()) {
+    TGuiEvent e = std::move(State().Posted.front());
+    State().Posted.pop_front();
+    delivered += Deliver(e);
+  }
+  SDL_Event ev;
+  while (State().Started && SDL_PollEvent(&ev)) {
+    batch.clear();
+    Translate(ev, batch);
+    for (const TGuiEvent& e : batch) delivered += Deliver(e);
+  }
+  return delivered;
+}
+
+int DeliverTimerTicks() {
+  int delivered = 0;
+  const uint64_t now = Now();
+  // Index loop: the hook may create or stop timers.
+  for (size_t i = 0; i < State().Timers.size(); ++i) {
+    TTimer* t = State().Timers[i].get();
+    if (t->Stopped || now < t->NextDue) continue;
+    // One tick for however many periods have passed; the next is due on the
+    // timer's own cadence.
+    while (t->NextDue <= now) t->NextDue += t->PeriodTicks;
+    delivered += Deliver(MakeEvent(EVENT_TIMERTICK, t));
+  }
+  auto& timers = State().Timers;
+  timers.erase(std::remove_if(timers.begin(), timers.end(),
+                              [](const std::unique_ptr<TTimer>& t) { return t->Stopped; }),
+               timers.end());
+  return delivered;
+}
+
+int DeliverRepaints() {
+  int delivered = 0;
+  for (size_t i = 0; i < State().Canvases.size(); ++i) {
+    TCanvas* c = State().Canvases[i].get();
+    if (!c->RepaintPending) continue;
+    c->RepaintPending = false;
+    delivered += Deliver(MakeEvent(EVENT_REPAINT, c));
+  }
+  return delivered;
+}
+
+// Milliseconds until the next timer tick is due (-1: no timer).
+int MillisecondsToNextTick() {
+  const uint64_t now = Now();
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  int64_t best = -1;
+  for (auto& t : State().Timers) {
+    if (t->Stopped) continue;
+    const uint64_t wait = t->NextDue > now ? t->NextDue - now : 0;
+    const int64_t ms = static_cast<int64_t>((wait * 1000 + freq - 1) / freq);
+    if (best < 0 || ms < best) best = ms;
+  }
+  return static_cast<int>(best);
+}
+
+bool SomethingPending() {
+  if (!State().Posted.empty()) return true;
+  for (auto& c : State().Canvases)
+    if (c->RepaintPending) return true;
+  return MillisecondsToNextTick() == 0;
+}
+
+}  // namespace
+
+// --- Start and stop ----------------------------------------------------------
+
+bool InitVideo(VideoMode mode, std::string* error) {
+  TVideoState& s = State();
+  if (s.Started) return true;
+  if (mode == VideoMode::Headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Keep the desktop compositor running and the screensaver allowed.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (error) *error = std::string("The display cannot be opened: ") + SDL_GetError();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return false;
+  }
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_StartTextInput();
+  s.Started = true;
+  s.Mode = mode;
+  s.HeadlessForeground = true;
+  s.LoopStopped = false;
+  return true;
+}
+
+void ShutdownVideo() {
+  TVideoState& s = State();
+  if (!s.Started) return;
+  s.Hook = nullptr;
+  s.Posted.clear();
+  s.Timers.clear();
+  s.Canvases.clear();
+  for (auto& w : s.Windows) SDL_DestroyWindow(w->Native);
+  s.Windows.clear();
+  if (s.MouseHidden) SDL_ShowCursor(SDL_ENABLE);
+  s.MouseHidden = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  s.Started = false;
+}
+
+bool VideoStarted() {
+  return State().Started;
+}
+bool IsHeadless() {
+  return State().Started && State().Mode == VideoMode::Headless;
+}
+
+// --- Hook and user events -------------------------------------------------------
+
+void SetEventHook(EventHook hook) {
+  State().Hook = std::move(hook);
+}
+
+TGuiEvent CreateUserEvent(int id) {
+  TGuiEvent e;
+  e.Kind = EVENT_USER;
+  e.Id = id;
+  return e;
+}
+
+void EmitEvent(const TGuiEvent& event) {
+  Deliver(event);
+}
+
+// --- Windows ---------------------------------------------------------------------
+
+TWindow* CreateWindow(std::string_view title, int x, int y, int width, int height, uint32_t style,
+                      std::string* error) {
+  TVideoState& s = State();
+  if (!s.Started) {
+    if (error) *error = "The window layer is not started.";
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (style & WINDOW_RESIZABLE) flags |= SDL_WINDOW_RESIZABLE;
+  if (!(style & WINDOW_TITLEBAR)) flags |= SDL_WINDOW_BORDERLESS;
+  if (style & WINDOW_CENTER) x = y = SDL_WINDOWPOS_CENTERED;
+  const std::string t(title);
+  SDL_Window* native = SDL_CreateWindow(t.c_str(), x, y, width, height, flags);
+  if (!native) {
+    if (error) *error = std::string("The window cannot be created: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto w = std::make_unique<TWindow>();
+  w->Native = native;
+  w->Style = style;
+  TWindow* result = w.get();
+  s.Windows.push_back(std::move(w));
+  if (!(style & WINDOW_HIDDEN)) ShowWindow(result);
+  return result;
+}
+
+TCanvas* CreateCanvas(TWindow* window, int x, int y, int width, int height) {
+  if (!window) return nullptr;
+  auto c = std::make_unique<TCanvas>();
+  c->Window = window;
+  c->X = x, c->Y = y, c->Width = width, c->Height = height;
+  TCanvas* result = c.get();
+  window->Canvases.push_back(result);
+  State().Canvases.push_back(std::move(c));
+  return result;
+}
+
+TWindow* CanvasWindow(TCanvas* canvas) {
+  return canvas ? canvas->Window : nullptr;
+}
+
+SDL_Window* NativeWindow(TWindow* window) {
+  return window ? window->Native : nullptr;
+}
+
+void CanvasRect(TCanvas* canvas, int& x, int& y, int& width, int& height) {
+  x = canvas->X, y = canvas->Y, width = canvas->Width, height = canvas->Height;
+}
+
+void ShowWindow(TWindow* window) {
+  if (!window) return;
+  SDL_ShowWindow(window->Native);
+  window->Visible = true;
+  for (TCanvas* c : window->Canvases) c->RepaintPending = true;
+}
+
+void HideWindow(TWindow* window) {
+  if (!window) return;
+  SDL_HideWindow(window->Native);
+  window->Visible = false;
+}
+
+bool WindowVisible(TWindow* window) {
+  return window && window->Visible;
+}
+
+void SetWindowTitle(TWindow* window, std::string_view title) {
+  if (!window) return;
+  const std::string t(title);
+  SDL_SetWindowTitle(window->Native, t.c_str());
+}
+
+std::string WindowTitle(TWindow* window) {
+  return window ? std::string(SDL_GetWindowTitle(window->Native)) : std::string();
+}
+
+void WindowClientSize(TWindow* window, int& width, int& height) {
+  width = height = 0;
+  if (window) SDL_GetWindowSize(window->Native, &width, &height);
+}
+
+void WindowPosition(TWindow* window, int& x, int& y) {
+  x = y = 0;
+  if (window) SDL_GetWindowPosition(window->Native, &x, &y);
+}
+
+bool WindowResizable(TWindow* window) {
+  return window && (SDL_GetWindowFlags(window->Native) & SDL_WINDOW_RESIZABLE);
+}
+
+bool WindowAcceptsFiles(TWindow* window) {
+  return window && (window->Style & WINDOW_ACCEPTFILES);
+}
+
+void MinimizeWindow(TWindow* window) {
+  if (window) SDL_MinimizeWindow(window->Native);
+}
+
+void AddMinimizeBox(TWindow* window) {
+  if (window) window->MinimizeBox = true;
+}
+
+void EnableWindow(TWindow* window, bool enabled) {
+  if (window) window->Enabled = enabled;
+}
+
+bool WindowEnabled(TWindow* window) {
+  return window && window->Enabled;
+}
+
+TWindow* ActiveWindow() {
+  TVideoState& s = State();
+  if (s.Mode == VideoMode::Headless) {
+    for (auto& w : s.Windows)
+      if (w->Visible && s.HeadlessForeground) return w.get();
+    return nullptr;
+  }
+  return WindowFromId(SDL_GetKeyboardFocus() ? SDL_GetWindowID(SDL_GetKeyboardFocus()) : 0);
+}
+
+bool WindowIsForeground(TWindow* window) {
+  if (!window) return false;
+  if (State().Mode == VideoMode::Headless) return window->Visible && State().HeadlessForeground;
+  return (SDL_GetWindowFlags(window->Native) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void ActivateWindow(TWindow* window) {
+  if (!window) return;
+  if (State().Mode == VideoMode::Headless) {
+    State().HeadlessForeground = true;
+    return;
+  }
+  SDL_RestoreWindow(window->Native);
+  SDL_RaiseWindow(window->Native);
+}
+
+void SetKeyboardFocus(TCanvas* canvas) {
+  // The canvas is the window's only input target: the window's keyboard
+  // focus is the canvas's, and nothing needs to move.
+  (void)canvas;
+}
+
+void SetHeadlessForeground(bool foreground) {
+  State().HeadlessForeground = foreground;
+}
+
+// --- Mouse ---------------------------------------------------------------------
+
+void HideSystemMouse() {
+  if (!State().Started) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  State().MouseHidden = true;
+}
+
+void ShowSystemMouse() {
+  if (!State().Started) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  State().MouseHidden = false;
+}
+
+bool SystemMouseHidden() {
+  return State().MouseHidden;
+}
+
+void MoveMouse(TCanvas* canvas, int x, int y) {
+  if (!canvas) return;
+  SDL_WarpMouseInWindow(canvas->Window->Native, canvas->X + x, canvas->Y + y);
+}
+
+// --- Timers, repaints and the loop ----------------------------------------------
+
+TTimer* CreateTimer(double hertz) {
+  if (!State().Started || hertz <= 0) return nullptr;
+  auto t = std::make_unique<TTimer>();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  t->PeriodTicks = std::max<uint64_t>(1, static_cast<uint64_t>(freq / hertz));
+  t->NextDue = Now() + t->PeriodTicks;
+  TTimer* result = t.get();
+  State().Timers.push_back(std::move(t));
+  return result;
+}
+
+void StopTimer(TTimer* timer) {
+  for (auto& t : State().Timers)
+    if (t.get() == timer) t->Stopped = true;
+}
+
+void RedrawCanvas(TCanvas* canvas) {
+  if (canvas) canvas->RepaintPending = true;
+}
+
+void PostEvent(TGuiEvent event) {
+  State().Posted.push_back(std::move(event));
+}
+
+int PumpEvents() {
+  if (!State().Started) return 0;
+  int delivered = DeliverWindowEvents();
+  delivered += DeliverTimerTicks();
+  delivered += DeliverRepaints();
+  return delivered;
+}
+
+int WaitEvent(int timeoutMs) {
+  if (!State().Started) return 0;
+  if (!SomethingPending()) {
+    int wait = MillisecondsToNextTick();
+    if (timeoutMs >= 0 && (wait < 0 || wait > timeoutMs)) wait = timeoutMs;
+    if (wait != 0) {
+      SDL_WaitEventTimeout(nullptr, wait < 0 ? 100000 : wait);
+    }
+  }
+  return PumpEvents();
+}
+
+void RunEventLoop() {
+  State().LoopStopped = false;
+  while (State().Started && !State().LoopStopped) WaitEvent(-1);
+}
+
+void StopEventLoop() {
+  State().LoopStopped = true;
+}
+
+void EndProgram(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ShutdownVideo();
+  SDL_Quit();
+  std::exit(code);
+}
+
+// --- Notices ---------------------------------------------------------------------
+
+void ShowNotice(std::string_view title, std::string_view text) {
+  const std::string t(title), m(text);
+  std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
+  if (State().Started && State().Mode == VideoMode::Headless) return;
+  // Without a started layer the notice still tries the display once; it
+  // fails quietly when there is none.
+  SDL_Window* parent = nullptr;
+  if (State().Started && !State().Windows.empty()) parent = State().Windows.front()->Native;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), parent);
+}
+
+// --- Key codes --------------------------------------------------------------------
+
+int KeyCodeFromSdl(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return KEY_A + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return KEY_0 + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return KEY_F1 + (key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return KEY_NUM0 + 1 + (key - SDLK_KP_1);
+  switch (key) {
+    case SDLK_BACKSPACE:
+      return KEY_BACKSPACE;
+    case SDLK_TAB:
+      return KEY_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KEY_ENTER;
+    case SDLK_PAUSE:
+      return KEY_PAUSE;
+    case SDLK_CAPSLOCK:
+      return KEY_CAPSLOCK;
+    case SDLK_ESCAPE:
+      return KEY_ESCAPE;
+    case SDLK_SPACE:
+      return KEY_SPACE;
+    case SDLK_PAGEUP:
+      return KEY_PAGEUP;
+    case SDLK_PAGEDOWN:
+      return KEY_PAGEDOWN;
+    case SDLK_END:
+      return KEY_END;
+    case SDLK_HOME:
+      return KEY_HOME;
+    case SDLK_LEFT:
+      return KEY_LEFT;
+    case SDLK_UP:
+      return KEY_UP;
+    case SDLK_RIGHT:
+      return KEY_RIGHT;
+    case SDLK_DOWN:
+      return KEY_DOWN;
+    case SDLK_INSERT:
+      return KEY_INSERT;
+    case SDLK_DELETE:
+      return KEY_DELETE;
+    case SDLK_KP_0:
+      return KEY_NUM0;
+    case SDLK_KP_MULTIPLY:
+      return KEY_NUMMULTIPLY;
+    case SDLK_KP_PLUS:
+      return KEY_NUMADD;
+    case SDLK_KP_MINUS:
+      return KEY_NUMSUBTRACT;
+    case SDLK_KP_PERIOD:
+      return KEY_NUMDECIMAL;
+    case SDLK_KP_DIVIDE:
+      return KEY_NUMDIVIDE;
+    case SDLK_NUMLOCKCLEAR:
+      return KEY_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+      return KEY_SCROLLLOCK;
+    case SDLK_LSHIFT:
+      return KEY_LSHIFT;
+    case SDLK_RSHIFT:
+      return KEY_RSHIFT;
+    case SDLK_LCTRL:
+      return KEY_LCONTROL;
+    case SDLK_RCTRL:
+      return KEY_RCONTROL;
+    case SDLK_LALT:
+      return KEY_LALT;
+    case SDLK_RALT:
+      return KEY_RALT;
+    // The punctuation keys of a US layout, as the virtual keys number them.
+    case SDLK_SEMICOLON:
+      return 186;
+    case SDLK_EQUALS:
+      return 187;
+    case SDLK_COMMA:
+      return 188;
+    case SDLK_MINUS:
+      return 189;
+    case SDLK_PERIOD:
+      return 190;
+    case SDLK_SLASH:
+      return 191;
+    case SDLK_BACKQUOTE:
+      return 192;
+    case SDLK_LEFTBRACKET:
+      return 219;
+    case SDLK_BACKSLASH:
+      return 220;
+    case SDLK_RIGHTBRACKET:
+      return 221;
+    case SDLK_QUOTE:
+      return 222;
+    default:
+      return 0;
+  }
+}
