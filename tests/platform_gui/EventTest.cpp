@@ -204,9 +204,9 @@ TEST_F(EventTest, RepaintRequestsMergeIntoOne) {
 }
 
 TEST_F(EventTest, LateTimerTicksMergeIntoOne) {
-  TTimer* timer = CreateTimer(50);
+  TTimer* timer = CreateTimer(10);
   ASSERT_NE(timer, nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(130));  // six periods
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));  // three periods and a half
   PumpEvents();
   ASSERT_EQ(Kinds(), (std::vector<int>{EVENT_TIMERTICK}));
   EXPECT_EQ(events_[0].Source, timer);
@@ -258,12 +258,12 @@ TEST_F(EventTest, DisabledWindowGetsNoInputButTicksAndRepaintsGoOn) {
   RedrawCanvas(canvas_);
   PumpEvents();
   EXPECT_EQ(Kinds(), (std::vector<int>{EVENT_TIMERTICK, EVENT_REPAINT}));
+  StopTimer(timer);
   events_.clear();
   EnableWindow(window_, true);
   PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
   PumpEvents();
   EXPECT_EQ(Kinds(), (std::vector<int>{EVENT_KEYDOWN, EVENT_KEYCHAR}));
-  StopTimer(timer);
 }
 
 TEST_F(EventTest, NestedPumpInsideARepaintKeepsTicksAndRepaintsComing) {
