@@ -340,7 +340,11 @@ bool SomethingPending() {
 bool InitVideo(VideoMode mode, std::string* error) {
   TVideoState& s = State();
   if (s.Started) return true;
-  if (mode == VideoMode::Headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (mode == VideoMode::Headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The off-screen window's surface stays in memory: no GL context behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Keep the desktop compositor running and the screensaver allowed.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -372,6 +376,7 @@ void ShutdownVideo() {
   s.MouseHidden = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   s.Started = false;
 }
 
