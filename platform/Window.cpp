@@ -647,7 +647,8 @@ void ShowNotice(std::string_view title, std::string_view text) {
   // Without a started layer the notice still tries the display once; it
   // fails quietly when there is none.
   SDL_Window* parent = nullptr;
-  if (State().Started && !State().Windows.empty()) parent = State().Windows.front()->Native;
+  if (State().Started && !State().Windows.empty() && State().Windows.front()->Visible)
+    parent = State().Windows.front()->Native;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), parent);
 }
 
