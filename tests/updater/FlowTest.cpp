@@ -322,7 +322,8 @@ TEST_F(UpdaterFlow, TheOkButtonEndsTheProgram) {
 // transfer ends, and the display stays as it was. The notice's own ticks do
 // not poll the transfer again.
 TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
-  RawServer raw({"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", std::string(700, 'x')});
+  RawServer raw({"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", std::string(700, 'x')},
+                /*keepOpen=*/false, 0, /*gated=*/true);
   ResetUpdaterGlobals();
   TScriptedUi ui;
   Ui = &ui;
@@ -334,6 +335,7 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   GetUpdate->Start();
   ASSERT_EQ(GetUpdate->State, 1);
   EXPECT_EQ(ui.Text(Gadget::StatusPanel), "Downloading Update");
+  raw.Release();  // the 700 bytes come after the header block, then the end
   ui.RunTicks();
   int notices = 0;
   for (const auto& b : ui.Boxes)

@@ -145,10 +145,10 @@ std::condition_variable g_cv;
 
 }  // namespace
 
-RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs) {
+RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs, bool gated) {
   listen_ = ListenLoopback(&port_);
   if (pipe(stop_) != 0) throw std::runtime_error("pipe");
-  thread_ = std::thread([this, parts = std::move(parts), keepOpen, pauseMs] {
+  thread_ = std::thread([this, parts = std::move(parts), keepOpen, pauseMs, gated] {
     pollfd p[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
     int conn = -1;
     if (poll(p, 2, 5000) > 0 && (p[0].revents & POLLIN)) conn = accept(listen_, nullptr, nullptr);
@@ -171,7 +171,13 @@ RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs)
     g_cv.notify_all();
     if (conn >= 0) {
       for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0 && pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        if (i > 0 && gated) {
+          std::unique_lock<std::mutex> lock(g_mutex);
+          g_cv.wait_for(lock, std::chrono::seconds(10),
+                        [this, i] { return released_ >= static_cast<int>(i); });
+        } else if (i > 0 && pauseMs > 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
         send(conn, parts[i].data(), parts[i].size(), MSG_NOSIGNAL);
       }
       if (keepOpen) {
@@ -190,6 +196,14 @@ RawServer::~RawServer() {
   close(listen_);
   close(stop_[0]);
   close(stop_[1]);
+}
+
+void RawServer::Release() {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++released_;
+  }
+  g_cv.notify_all();
 }
 
 std::string RawServer::Request() {

@@ -122,12 +122,15 @@ class TScriptedUi final : public TUpdaterUi {
 // A one-connection server on 127.0.0.1: it records the request up to its
 // empty line, then sends the given parts one by one (with a short pause in
 // between, so that they arrive apart) and closes, unless told to stay open.
+// With `gated`, every part after the first waits for a Release().
 class RawServer {
  public:
-  RawServer(std::vector<std::string> parts, bool keepOpen = false, int pauseMs = 30);
+  RawServer(std::vector<std::string> parts, bool keepOpen = false, int pauseMs = 30,
+            bool gated = false);
   ~RawServer();
   uint16_t Port() const { return port_; }
   std::string Request();  // waits for the server to have read it
+  void Release();         // lets the next part go
 
  private:
   int listen_ = -1;
@@ -135,6 +138,7 @@ class RawServer {
   std::thread thread_;
   std::string request_;
   bool done_ = false;
+  int released_ = 0;
   int stop_[2] = {-1, -1};
 };
 

@@ -38,6 +38,12 @@ void RunLoop(int ms) {
   gtk_main();
 }
 
+// Runs the main loop until `n` ticks have arrived, for at most five seconds.
+void RunUntilTicks(int n) {
+  const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (Ticks() < n && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, TRUE);
+}
+
 GtkWidget* Widget(TUpdaterUiGtk& ui, Gadget g) {
   return static_cast<GtkWidget*>(ui.NativeWidget(g));
 }
@@ -98,7 +104,7 @@ TEST_F(UpdaterWindow, HasTheControlsAndTextsOfEachStatus) {
 TEST_F(UpdaterWindow, TicksButtonsAndCloseReachTheHook) {
   ui.SetEventHook(RecordEvent);
   ui.StartTimer(50);
-  RunLoop(200);
+  RunUntilTicks(3);
   EXPECT_GE(Ticks(), 3);
   ui.StopTimer();
   g_events.clear();
@@ -121,10 +127,14 @@ TEST_F(UpdaterWindow, AMessageBoxIsModalCaptionedAndKeepsTheTimerTicking) {
   ui.SetEventHook(RecordEvent);
   static DialogSeen seen;
   seen = DialogSeen{};
-  // Answers the box once it has been open for a while, noting what it showed.
+  // Answers the box once a few ticks have arrived while it was open (or after
+  // five seconds), noting what it showed.
+  static int waited = 0;
+  waited = 0;
   g_timeout_add(
-      200,
+      20,
       [](gpointer) -> gboolean {
+        if (Ticks() < 3 && ++waited < 250) return G_SOURCE_CONTINUE;
         GList* windows = gtk_window_list_toplevels();
         for (GList* l = windows; l; l = l->next) {
           if (!GTK_IS_MESSAGE_DIALOG(l->data)) continue;
