@@ -95,7 +95,7 @@ void TUpdaterUiGtk::CreateGadget(Gadget gadget, int x, int y, int width, int hei
     case Gadget::Window:
       return;
     case Gadget::StatusPanel: {
-      g = gtk_frame_new(t.empty() ? nullptr : t.c_str());
+      g = gtk_frame_new(t.c_str());
       gtk_style_context_add_class(gtk_widget_get_style_context(g), "updater-panel");
       GtkWidget* inner = gtk_fixed_new();
       gtk_container_add(GTK_CONTAINER(g), inner);
@@ -156,7 +156,7 @@ void TUpdaterUiGtk::SetGadgetText(Gadget gadget, std::string_view text) {
       gtk_window_set_title(GTK_WINDOW(g), t.c_str());
       break;
     case Gadget::StatusPanel:
-      gtk_frame_set_label(GTK_FRAME(g), t.empty() ? nullptr : t.c_str());
+      gtk_frame_set_label(GTK_FRAME(g), t.c_str());
       break;
     case Gadget::SizeLabel:
     case Gadget::SpeedLabel:
