@@ -213,26 +213,36 @@ std::string RawServer::Request() {
 }
 
 HttpServerProcess::HttpServerProcess(const fs::path& root) {
+  // The server also ends when its standard input closes, so a test process
+  // that dies leaves no server behind.
   static const char* const kScript =
-      "import functools, http.server, sys\n"
+      "import functools, http.server, os, sys, threading\n"
       "class H(http.server.SimpleHTTPRequestHandler):\n"
       "    def log_message(self, *a): pass\n"
+      "threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()\n"
       "h = functools.partial(H, directory=sys.argv[1])\n"
       "s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), h)\n"
       "print(s.server_address[1], flush=True)\n"
       "s.serve_forever()\n";
-  int out[2];
-  if (pipe(out) != 0) return;
+  int out[2], in[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return;
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return;
+  }
   pid_ = fork();
   if (pid_ == 0) {
+    dup2(in[0], 0);
     dup2(out[1], 1);
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) dup2(devnull, 2);
-    close(out[0]);
     execlp("python3", "python3", "-c", kScript, root.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
+  close(in[0]);
+  stdin_ = in[1];
   std::string line;
   pollfd p{out[0], POLLIN, 0};
   while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
@@ -246,6 +256,7 @@ HttpServerProcess::HttpServerProcess(const fs::path& root) {
 }
 
 HttpServerProcess::~HttpServerProcess() {
+  if (stdin_ >= 0) close(stdin_);
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);

@@ -152,6 +152,7 @@ class HttpServerProcess {
 
  private:
   int pid_ = -1;
+  int stdin_ = -1;
   uint16_t port_ = 0;
 };
 
