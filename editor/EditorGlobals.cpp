@@ -2,6 +2,18 @@
 
 #include "OggVorbis.h"
 
+// Long-lived objects of start-up.
+TWindow* MainWindow = nullptr;
+TCanvas* MainCanvas = nullptr;
+TTimer* FrameTimer = nullptr;
+TGuiEvent FileDialogEvent;
+TGuiEvent DonateEvent;
+
+FontRef FontArial16, FontArial18, FontArial12, FontArial14;
+FontRef FontArialExt12, FontArialExt22;
+FontRef FontArialBlack17;
+FontRef FontArialNum36;
+
 // Screens and the frame loop.
 uint8_t AppState = 1;
 uint8_t PrevState = 1;
@@ -38,6 +50,11 @@ uint8_t MouseLeft = 0, MouseRight = 0, MouseMiddle = 0;
 int32_t MouseWheelDelta = 0;
 float MouseX = 0.0f, MouseY = 0.0f;
 uint8_t MouseInside = 1;
+
+// Stage view.
+uint8_t ShowGrid = 1;
+uint8_t ShowPlayerNumbers = 1;
+uint16_t StageViewOriginX = 265, StageViewOriginY = 243;
 
 // Music selection of the stage window.
 uint8_t MusicSetIndex = 0;

@@ -14,6 +14,22 @@
 
 class TOggVorbis;
 
+#include "Font.h"
+#include "Window.h"
+
+// --- Long-lived objects of start-up ----------------------------------------
+extern TWindow* MainWindow;        // the 640x480 window "Kelvane"
+extern TCanvas* MainCanvas;        // the drawing canvas filling its client area
+extern TTimer* FrameTimer;         // the 50 Hz timer
+extern TGuiEvent FileDialogEvent;  // user event 2000: run the pending file dialog
+extern TGuiEvent DonateEvent;      // user event 1000: open the pending donation page
+
+// Fonts, named after their file and pixel height.
+extern FontRef FontArial16, FontArial18, FontArial12, FontArial14;
+extern FontRef FontArialExt12, FontArialExt22;
+extern FontRef FontArialBlack17;
+extern FontRef FontArialNum36;
+
 // --- Screens and the frame loop -------------------------------------------
 extern uint8_t AppState;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
 extern uint8_t PrevState;  // where the stage window and the options return to
@@ -51,6 +67,11 @@ extern uint8_t MouseLeft, MouseRight, MouseMiddle;
 extern int32_t MouseWheelDelta;
 extern float MouseX, MouseY;
 extern uint8_t MouseInside;
+
+// --- Stage view ---------------------------------------------------------------
+extern uint8_t ShowGrid;                             // 1: the grid lines are drawn
+extern uint8_t ShowPlayerNumbers;                    // 1: the spawn points show their numbers
+extern uint16_t StageViewOriginX, StageViewOriginY;  // canvas point of the stage view (265, 243)
 
 // --- Music selection of the stage window ------------------------------------
 extern uint8_t MusicSetIndex;

@@ -1,0 +1,3 @@
+#include "MessageBox.h"
+
+TMessageBox ActiveMessageBox;
