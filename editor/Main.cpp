@@ -1,0 +1,22 @@
+// The editor program. Config.dat, Error.log and the music folder BGM\ are
+// found beside the program, so the program's own folder becomes the working
+// directory before anything else runs.
+#include <unistd.h>
+
+#include "FileSystem.h"
+#include "Startup.h"
+
+#if __has_include("AllEmbeddedFiles.h")
+#include "AllEmbeddedFiles.h"
+#define KELVANE_REGISTER_FILES RegisterAllEmbeddedFiles
+#else
+#define KELVANE_REGISTER_FILES nullptr
+#endif
+
+int main() {
+  const std::string folder = ProgramDirectory();
+  if (!folder.empty() && chdir(folder.c_str()) != 0) {
+    // The files beside the program are then looked for in the current directory.
+  }
+  MainProgram(KELVANE_REGISTER_FILES);
+}

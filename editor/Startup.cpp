@@ -1,0 +1,181 @@
+#include "Startup.h"
+
+#include "Audio.h"
+#include "ConfigFile.h"
+#include "DebugLog.h"
+#include "Draw.h"
+#include "EditorGlobals.h"
+#include "EditorImages.h"
+#include "Entities.h"
+#include "MessageBox.h"
+#include "PlaceholderHook.h"
+#include "ScreenImages.h"
+#include "Shelf.h"
+#include "SoundEffects.h"
+#include "StageChecksum.h"
+
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+  return false;
+}
+
+struct TFontLoad {
+  FontRef* Target;
+  const char* File;
+  int PixelHeight;
+};
+
+// Step 12: the eight fonts, anti-aliased, drawn with smooth filtering.
+bool LoadFonts(std::string* error) {
+  const TFontLoad fonts[] = {
+      {&FontArial16, "Fonts\\Arial.ttf", 16},
+      {&FontArial18, "Fonts\\Arial.ttf", 18},
+      {&FontArial12, "Fonts\\Arial.ttf", 12},
+      {&FontArial14, "Fonts\\Arial.ttf", 14},
+      {&FontArialExt12, "Fonts\\ArialExt.ttf", 12},
+      {&FontArialExt22, "Fonts\\ArialExt.ttf", 22},
+      {&FontArialBlack17, "Fonts\\ArialBlack.ttf", 17},
+      {&FontArialNum36, "Fonts\\ArialNum.ttf", 36},
+  };
+  for (const TFontLoad& f : fonts) {
+    *f.Target = LoadFont(std::string("IncBin::") + f.File, f.PixelHeight, true);
+    if (!*f.Target)
+      return Fail(error, std::string("The embedded font ") + f.File +
+                             " is missing or is no TrueType font.");
+  }
+  return true;
+}
+
+// The sound effects in the order of their loading (SoundEffects).
+const char* const kSoundFiles[16] = {
+    "SFX\\SFX_Select01.ogg",   "SFX\\SFX_Select02.ogg",   "SFX\\SFX_Decision01.ogg",
+    "SFX\\SFX_Decision02.ogg", "SFX\\SFX_Decision03.ogg", "SFX\\SFX_Cancel.ogg",
+    "SFX\\SFX_Message.ogg",    "SFX\\SFX_ZoomIn.ogg",     "SFX\\SFX_ZoomOut.ogg",
+    "SFX\\SFX_MagnifyIn.ogg",  "SFX\\SFX_MagnifyOut.ogg", "SFX\\SFX_Shelf.ogg",
+    "SFX\\SFX_Turn.ogg",       "SFX\\SFX_Get.ogg",        "SFX\\SFX_Place.ogg",
+    "SFX\\SFX_Delete.ogg",
+};
+
+// Every sound decodes, also on the silent driver, which keeps no sound data
+// but still hands out a handle for each sound it was given.
+bool CheckSoundEffects(std::string* error) {
+  for (int i = 0; i < 16; ++i)
+    if (SoundEffects[i] == 0)
+      return Fail(error, std::string("The embedded sound ") + kSoundFiles[i] +
+                             " is missing or cannot be decoded.");
+  return true;
+}
+
+// Step 18: the shelf entries, in the order the shelf lays them out.
+void CreateShelfEntries() {
+  for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, 0, 0);
+  for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, 3, 0);
+  SetShelfTheme(1);
+  LayoutShelf();
+  for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, 10, 0);
+}
+
+}  // namespace
+
+bool RunStartup(const TStartupOptions& options, std::string* error) {
+  // 1. The embedded files, before anything opens one.
+  if (options.RegisterFiles) options.RegisterFiles();
+
+  // 2. The window and event layer (drawing, audio and files follow below).
+  std::string reason;
+  if (!InitVideo(options.Video, &reason)) return Fail(error, reason);
+
+  // 3, 4. The window, created hidden and centred, and its canvas.
+  MainWindow = CreateWindow(
+      "Kelvane", 0, 0, 640, 480,
+      WINDOW_TITLEBAR | WINDOW_CLIENTCOORDS | WINDOW_HIDDEN | WINDOW_ACCEPTFILES | WINDOW_CENTER,
+      &reason);
+  if (!MainWindow) return Fail(error, reason);
+  MainCanvas = CreateCanvas(MainWindow, 0, 0, 640, 480);
+
+  // 5. The one event hook; events reach it once the timer runs and the loop waits.
+  // PLACEHOLDER: install OnGuiEvent here once it exists.
+  SetEventHook(PlaceholderGuiEvent);
+
+  // 6. ButtonGlow, ScreenAnimValues, KnobDragOffset (EditorGlobals) and the
+  // stage size tables (StageState) are static arrays with their start values.
+
+  // 7. The 2D drawing back end with its back buffer, drawing into MainCanvas.
+  if (!InitDrawing(MainCanvas, &reason)) return Fail(error, reason);
+  DebugLog("Direct3D initialized!");
+
+  // 8.
+  SetClsColor(225, 245, 215);
+
+  // 9. OpenAL, loaded at run time; without it the silent driver stays selected.
+  InitAudio();
+
+  // 10. The block catalogue's tables, the tooltips and the (still empty)
+  // music tables are static tables with their start values.
+
+  // 11. Images, with their options, cells and handles.
+  if (!LoadStartupImages(&reason)) return Fail(error, reason);
+
+  // 12. Fonts.
+  if (!LoadFonts(&reason)) return Fail(error, reason);
+
+  // 13-15. The effect channels, the empty music tracks and the sound effects.
+  AllocateSfxChannels();
+  CreateMusicTracks();
+  LoadSoundEffects();
+  if (!CheckSoundEffects(&reason)) return Fail(error, reason);
+
+  // 16. The entity list is empty at this point; the message box; the CRC table.
+  ActiveMessageBox = TMessageBox();
+  for (uint32_t& entry : Crc32Table) entry = 0;
+  InitCrc32Table();
+
+  // 17. The two menu music tracks beside the program, when audio works.
+  LoadMenuMusic();
+
+  // 18. The shelf entries.
+  CreateShelfEntries();
+
+  // 19. No track loaded: the music is off and cannot be switched on.
+  CheckMusicTracks();
+
+  // 20. The images of the main menu, the stage window and the options screen.
+  for (uint8_t screen : {1, 2, 4}) LoadScreenImages(screen);
+
+  // 21. The settings file is read and written back at every start.
+  LoadConfig();
+  SaveConfig();
+
+  // 22. The two user events.
+  FileDialogEvent = CreateUserEvent(2000);
+  DonateEvent = CreateUserEvent(1000);
+
+  // 23.
+  PrevBlock = NewEntity<TPrevBlock>();
+
+  // 24. The editor draws its own cursor.
+  HideSystemMouse();
+  ShowWindow(MainWindow);
+  AddMinimizeBox(MainWindow);
+
+  // 25.
+  UpdateAudio();
+
+  // 26. The frame timer; the caller then waits for events.
+  FrameTimer = CreateTimer(50);
+  if (!FrameTimer) return Fail(error, "The frame timer cannot be started.");
+  return true;
+}
+
+void MainProgram(TEmbeddedRegistration registerFiles) {
+  TStartupOptions options;
+  options.RegisterFiles = registerFiles;
+  std::string error;
+  if (!RunStartup(options, &error)) {
+    ShowNotice("Kelvane", "Kelvane cannot start. " + error);
+    EndProgram(1);
+  }
+  for (;;) RunEventLoop();
+}
