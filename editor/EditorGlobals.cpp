@@ -94,3 +94,22 @@ ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;
 ImageRef ButtonOptVolumeImage;
 ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
 ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
+
+// Stage window: text fields and the preview switch.
+uint8_t ActiveTextField = 0;
+std::u16string StageNameBackup;
+std::u16string StageCommentBackup;
+uint8_t CaretBlink = 0;
+uint8_t PreviewEnabled = 0;
+
+// Editor screen: tool, camera, zoom and the shelf view.
+uint8_t EditorTool = 0;
+uint8_t ZoomIndex = 0;
+float ZoomScale = 0.0f;
+int32_t CameraX = 0, CameraY = 0;
+float CameraViewX = 0.0f, CameraViewY = 0.0f;
+float SpawnGlowAngle = 0.0f;
+uint8_t ShelfSetFilterPrev = 0;
+uint8_t ShelfSwitchAnim = 0;
+int32_t ShelfThumbGrab = 0;
+uint8_t ShelfThumbDragging = 0;

@@ -43,3 +43,5 @@ extern std::shared_ptr<TSwitch> HoveredShelfItem;  // the entry under the mouse 
 void SetShelfTheme(uint8_t theme);
 // Re-derives every entry and lays the entries of each set out in rows.
 void LayoutShelf();
+// Derives the thumb length and the scroll offset of the shelf's scrollbar.
+void UpdateShelfScrollbar();

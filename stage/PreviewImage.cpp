@@ -61,13 +61,6 @@ std::optional<std::vector<uint8_t>> ReadFilePrefix(std::string_view path, size_t
   return bytes;
 }
 
-std::optional<TPicture> DecodeFile(std::string_view path, bool jpeg) {
-  auto stream = OpenFileStream(path, FileMode::Read);
-  if (!stream) return std::nullopt;
-  const std::vector<uint8_t> bytes = stream->ReadAll();
-  return jpeg ? DecodeJpeg(bytes.data(), bytes.size()) : DecodePng(bytes.data(), bytes.size());
-}
-
 }  // namespace
 
 uint8_t ReadImageDimensions(std::string_view path, int& width, int& height) {
@@ -80,26 +73,46 @@ uint8_t ReadImageDimensions(std::string_view path, int& width, int& height) {
   const size_t limit = png ? 24 : static_cast<size_t>(std::min<int64_t>(size, 65533 * 9 + 16));
   const auto bytes = ReadFilePrefix(path, limit);
   if (!bytes) return 0;
+  return MeasurePicture(path, bytes->data(), bytes->size(), size, width, height);
+}
+
+uint8_t MeasurePicture(std::string_view path, const uint8_t* bytes, size_t count, int64_t fileSize,
+                       int& width, int& height) {
+  if (fileSize < 50) return 0;
+  const std::string ext = AsciiLower(PathExtension(path));
+  const bool png = ext == "png";
+  if (!png && ext != "jpg" && ext != "jpeg") return 0;
+  const std::vector<uint8_t> head(bytes, bytes + count);
   if (png) {
-    TByteScanner scan(*bytes);
+    TByteScanner scan(head);
     scan.Skip(16);
     scan.NextBE16();
     width = scan.NextBE16();
     scan.NextBE16();
     height = scan.NextBE16();
   } else {
-    ScanJpegSize(*bytes, size, width, height);
+    ScanJpegSize(head, fileSize, width, height);
   }
   return 1;
 }
 
 uint8_t ImportPreviewImage(std::string_view path) {
+  auto stream = OpenFileStream(path, FileMode::Read);
+  const std::vector<uint8_t> bytes = stream ? stream->ReadAll() : std::vector<uint8_t>();
+  if (!stream) {
+    Editor().ShowMessageBox(MSG_INVALIDIMAGE, "");
+    return 255;
+  }
+  return ImportPreviewPicture(path, bytes.data(), bytes.size());
+}
+
+uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t count) {
   const std::string ext = AsciiUpper(PathExtension(path));
   std::optional<TPicture> picture;
   if (ext == "JPG" || ext == "JPEG")
-    picture = DecodeFile(path, true);
+    picture = DecodeJpeg(bytes, count);
   else if (ext == "PNG")
-    picture = DecodeFile(path, false);
+    picture = DecodePng(bytes, count);
   if (!picture) {
     Editor().ShowMessageBox(MSG_INVALIDIMAGE, "");
     return 255;

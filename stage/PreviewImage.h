@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string_view>
 
 constexpr int PREVIEW_WIDTH = 160;
@@ -20,6 +21,15 @@ uint8_t ReadImageDimensions(std::string_view path, int& width, int& height);
 // that does not decode shows MSG_INVALIDIMAGE and gives 255; PreviewImage
 // stays as it was.
 uint8_t ImportPreviewImage(std::string_view path);
+
+// The same two operations on a picture file already read into memory, so
+// that one read of the file serves the checks and the decode. `path` only
+// names the kind of picture (its extension). MeasurePicture takes the file's
+// first `count` bytes and the whole file's size `fileSize`;
+// ImportPreviewPicture the whole file.
+uint8_t MeasurePicture(std::string_view path, const uint8_t* bytes, size_t count, int64_t fileSize,
+                       int& width, int& height);
+uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t count);
 
 // Decodes `size` bytes at `offset` of the buffer as a JPEG and makes it the
 // new PreviewImage: a 160 x 120 image of one frame whose frame is the

@@ -1,0 +1,18 @@
+// The editor's side of the stage code's link (stage/EditorLink.h): the
+// stage loader and saver reach the message box, the screens, the placement
+// limit, the window title and the theme-block images through it.
+#pragma once
+
+#include "EditorLink.h"
+
+class TEditorProgramLink final : public TEditorLink {
+ public:
+  void ShowMessageBox(uint8_t id, const std::string& text) override;
+  void ChangeState(uint8_t newState, uint8_t flag) override;
+  void ComputeStageLimit() override;
+  void SetWindowTitle(const std::string& title) override;
+  void LoadThemeBlockImages(uint8_t theme) override;
+};
+
+// Installs the editor's link (start-up, and tests of the whole editor).
+void InstallEditorLink();

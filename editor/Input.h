@@ -1,0 +1,39 @@
+// The input state of the editor. The event hook turns key and mouse-button
+// events into one small state per tracked key and button (EditorGlobals.h):
+//   0 up, 1 went down in this tick (a hit), 2 held since an earlier tick.
+// Screens read the states once per tick; the end of every tick ages 1 into 2,
+// so each press acts exactly once.
+//
+// A press that goes down and up again between two ticks (a quick click, a
+// touchpad tap) still counts as one hit: its release is kept back until the
+// tick that sees the hit has aged it, and the state then drops straight to 0.
+#pragma once
+
+#include <cstdint>
+
+// Key codes are the window layer's (the numbering of the Windows virtual
+// keys): Escape 27, Enter 13, Tab 9, F1..F4 112..115, G 71, P 80, W 87, S 83,
+// A 65, D 68, the arrows 37..40, keypad + 107 and - 109, left/right Shift
+// 160/161, left/right Ctrl 162/163.
+//
+// Mode 0: age the key states (1 becomes 2; a hit whose key was already let
+// go becomes 0). Mode 1: the key with this code went down. Mode 2 (or any
+// other mode above 0): it went up. Untracked codes change nothing. Both Shift
+// codes share KeyShift and both Ctrl codes KeyCtrl. While Quitting, Escape,
+// Enter, G, P and the arrows are held at 0 whatever the mode.
+void HandleKey(uint16_t code, uint8_t mode);
+
+// Mode 0: age the button states and clear MouseWheelDelta. Mode 1: button
+// `value` (1 left, 2 right, 3 middle) went down. Mode 2: it went up. Mode 3:
+// the wheel moved by `value` steps. While Quitting, every button and the
+// wheel are held at 0.
+void HandleMouseButton(int32_t value, uint8_t mode);
+
+// Every key and button up and the wheel at rest (the program in the
+// background, or back from a modal dialog).
+void ResetInput();
+
+// True when the mouse lies in the rectangle x..x + w / divisor by
+// y..y + h / divisor, edges included. Always false while a message box is
+// open, unless ignoreBox is 1 (the box's own buttons).
+bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox);

@@ -1,0 +1,271 @@
+// The file-dialog and donation requests of the hook, with scripted dialogs:
+// the nesting inside the repaint, the dimmed frames, the dropped input, the
+// stage and picture actions on the chosen path, and the filters.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "DebugLog.h"
+#include "Draw.h"
+#include "EditorGlobals.h"
+#include "FileDialogs.h"
+#include "FrameLoop.h"
+#include "HookFixture.h"
+#include "Image.h"
+#include "MessageBox.h"
+#include "Picture.h"
+#include "StageSave.h"
+#include "StageState.h"
+
+namespace {
+
+std::vector<uint8_t> PngOf(int w, int h) {
+  TPicture p(w, h);
+  for (size_t i = 3; i < p.Rgba.size(); i += 4) p.Rgba[i] = 255;
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(EncodePng(p, out));
+  return out;
+}
+
+std::string Put(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path.string();
+}
+
+TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
+  PendingDialog = 1;
+  ScreenFade = 200;  // the fade shows whether ticks arrive during the dialog
+  TTimer* timer = CreateTimer(50);
+  ASSERT_NE(timer, nullptr);
+  TFileDialogRequest seen;
+  int pendingInside = -1;
+  bool enabledInside = true;
+  bool dimmed = false;
+  uint8_t fadeInside = 0;
+  SetFileDialogBackend([&](const TFileDialogRequest& request) {
+    seen = request;
+    pendingInside = PendingDialog;
+    enabledInside = WindowEnabled(MainWindow);
+    // The user clicks, presses Escape, closes and drops on the editor window.
+    auto post = [](int kind, void* source, int32_t data, std::string extra = "") {
+      TGuiEvent e;
+      e.Kind = kind;
+      e.Source = source;
+      e.Data = data;
+      e.Extra = std::move(extra);
+      PostEvent(e);
+    };
+    post(EVENT_MOUSEDOWN, MainCanvas, 1);
+    post(EVENT_KEYDOWN, MainCanvas, 27);
+    post(EVENT_WINDOWCLOSE, MainWindow, 0);
+    post(EVENT_WINDOWDROP, MainWindow, 0, "/nowhere/st_x.bin");
+    DrawCallRecorder recorder;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+      request.WhileOpen();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const TDrawCall& c : recorder.Calls())
+      if (c.Op == DrawOp::Rect && c.Width == 640 && c.Height == 480 && c.State.Red == 0 &&
+          c.State.Alpha == 0.5f)
+        dimmed = true;
+    fadeInside = ScreenFade;
+    EXPECT_EQ(MouseLeft, 0);
+    EXPECT_EQ(KeyEsc, 0);
+    EXPECT_EQ(Quitting, 0);
+    return std::string();  // cancelled
+  });
+  Frame();
+  StopTimer(timer);
+
+  EXPECT_EQ(pendingInside, 11);
+  EXPECT_FALSE(enabledInside);
+  EXPECT_LT(fadeInside, 200);  // ticks kept coming
+  EXPECT_TRUE(dimmed);         // and the frames behind the dialog were dimmed
+  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_TRUE(WindowEnabled(MainWindow));
+  EXPECT_EQ(AppState, 1);  // nothing was loaded
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_EQ(seen.Title, "Load Stage");
+  EXPECT_FALSE(seen.Save);
+  ASSERT_EQ(seen.Filters.size(), 1u);
+  EXPECT_EQ(seen.Filters[0].Name, "Brawl Stage (*.bin)");
+  EXPECT_EQ(seen.Filters[0].Patterns, std::vector<std::string>{"*.bin"});
+  EXPECT_EQ(seen.DefaultExtension, "bin");
+}
+
+TEST_F(HookTest, ADialogOpensOnceAndDropsAnOpenBox) {
+  ShowMessageBox(MSG_STLOADFAIL, "");
+  PendingDialog = 3;
+  TFileDialogRequest seen;
+  SetFileDialogBackend([&](const TFileDialogRequest& request) {
+    seen = request;
+    EmitEvent(FileDialogEvent);  // a second request while open does nothing
+    return std::string();
+  });
+  PumpEvents();  // there is no repaint pending: nothing happens yet
+  EXPECT_EQ(PendingDialog, 3);
+  Frame();
+  EXPECT_EQ(seen.Title, "Open Image");
+  ASSERT_EQ(seen.Filters.size(), 1u);
+  EXPECT_EQ(seen.Filters[0].Name, "Stage Image (*.jpg, *.png)");
+  EXPECT_EQ(seen.Filters[0].Patterns, (std::vector<std::string>{"*.jpg", "*.jpeg", "*.png"}));
+  EXPECT_EQ(seen.DefaultExtension, "jpg");
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_EQ(PendingDialog, 0);
+}
+
+TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
+  const std::filesystem::path folder = Dir() / "Bühne ステージ";
+  std::filesystem::create_directory(folder);
+  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+  StageName = u"Saved";
+  PendingDialog = 2;
+  TFileDialogRequest seen;
+  SetFileDialogBackend([&](const TFileDialogRequest& request) {
+    seen = request;
+    return (folder / "mine.bin").string();
+  });
+  Frame();
+  EXPECT_TRUE(seen.Save);
+  EXPECT_EQ(seen.Title, "Save Stage");
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / "st_mine.bin"));
+  PreviewImage.reset();
+}
+
+TEST_F(HookTest, AnOpenDialogReturnsOnlyExistingFiles) {
+  DebugLogCapture log;
+  SetFileDialogBackend([&](const TFileDialogRequest&) { return (Dir() / "gone.bin").string(); });
+  EXPECT_EQ(RequestFilePath(u"Load Stage", StageFileFilter, 0), "");
+  EXPECT_TRUE(log.Contains("File doesn't exist: "));
+  SetFileDialogBackend([&](const TFileDialogRequest&) { return Dir().string(); });
+  EXPECT_EQ(RequestFilePath(u"Load Stage", StageFileFilter, 0), "");  // a folder
+  const std::string file = Put(Dir() / "é.bin", {1, 2, 3});
+  SetFileDialogBackend([&](const TFileDialogRequest&) { return file; });
+  EXPECT_EQ(RequestFilePath(u"Load Stage", StageFileFilter, 0), file);
+  // Save mode returns the path as the dialog gave it.
+  SetFileDialogBackend([&](const TFileDialogRequest&) { return (Dir() / "new.bin").string(); });
+  EXPECT_EQ(RequestFilePath(u"Save Stage", StageFileFilter, 1), (Dir() / "new.bin").string());
+}
+
+TEST_F(HookTest, TheInitialPathIsSplitIntoFolderAndName) {
+  TFileDialogRequest seen;
+  SetFileDialogBackend([&](const TFileDialogRequest& request) {
+    seen = request;
+    return std::string();
+  });
+  RequestFileNative(u"Save Stage", StageFileFilter, 1, "/home/u/stages\\st_a.bin");
+  EXPECT_EQ(seen.InitialFolder, "/home/u/stages");
+  EXPECT_EQ(seen.InitialName, "st_a.bin");
+  RequestFileNative(u"Save Stage", StageFileFilter, 1, "plain.bin");
+  EXPECT_EQ(seen.InitialFolder, "");
+  EXPECT_EQ(seen.InitialName, "plain.bin");
+}
+
+TEST_F(HookTest, AFailingDialogLeavesTheEditorUsable) {
+  DebugLogCapture log;
+  PendingDialog = 1;
+  SetFileDialogBackend([](const TFileDialogRequest&) -> std::string {
+    throw std::runtime_error("no dialog");
+  });
+  Frame();
+  EXPECT_TRUE(log.Contains("Error while requesting File: no dialog"));
+  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_TRUE(WindowEnabled(MainWindow));
+}
+
+struct TPictureCase {
+  const char* Name;
+  std::string File;
+  std::vector<uint8_t> Bytes;
+  uint8_t WantBox;
+  const char* WantReason;
+  const char16_t* WantText;
+};
+
+TEST_F(HookTest, APreviewPictureIsCheckedAndImportedFromOneRead) {
+  std::vector<uint8_t> big = PngOf(160, 120);
+  big.resize(400000, 0);
+  std::vector<uint8_t> exact = PngOf(160, 120);
+  exact.resize(307200, 0);
+  const TPictureCase cases[] = {
+      {"not a picture", "notes.txt", std::vector<uint8_t>(100, 'x'), MSG_INVALIDIMAGE,
+       "Invalid Filetype!", u"File invalid or damaged"},
+      {"too short", "tiny.png", {1, 2, 3}, MSG_INVALIDIMAGE, "Invalid Filetype!", nullptr},
+      {"400000 bytes", "big.png", big, MSG_IMAGESIZETOOBIG, "File too big!", u"390 kb"},
+      {"700 x 300", "wide.png", PngOf(700, 300), MSG_IMAGETOOBIG, "Image too large!",
+       u"700x300"},
+      {"damaged", "bad.png", [] {
+         std::vector<uint8_t> b = PngOf(160, 120);
+         b.resize(60);
+         return b;
+       }(), MSG_INVALIDIMAGE, nullptr, nullptr},
+      {"exactly 300 kb", "exact.PNG", exact, 0, nullptr, nullptr},
+      {"640 x 480", "full.png", PngOf(640, 480), 0, nullptr, nullptr},
+  };
+  for (const TPictureCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DebugLogCapture log;
+    ActiveMessageBox = TMessageBox();
+    ImageRef before = CreateImage(160, 120, 1, IMAGE_NONE);
+    PreviewImage = before;
+    const std::string path = Put(Dir() / c.File, c.Bytes);
+    PendingDialog = 3;
+    SetFileDialogBackend([&](const TFileDialogRequest&) { return path; });
+    Frame();
+    EXPECT_EQ(PendingDialog, 0);
+    EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
+    if (c.WantReason) {
+      EXPECT_TRUE(log.Contains(std::string("Error while requesting File: ") + c.WantReason));
+    }
+    if (c.WantText) {
+      EXPECT_NE(MessageBoxText(ActiveMessageBox.SID).find(c.WantText), std::u16string::npos);
+    }
+    if (c.WantBox == 0) {
+      ASSERT_NE(PreviewImage, before);
+      EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
+    } else {
+      EXPECT_EQ(PreviewImage, before);
+    }
+  }
+  PreviewImage.reset();
+}
+
+TEST(FileFilterTest, FiltersSplitIntoNamesAndPatternsWithTheFirstExtensionAsDefault) {
+  const auto stage = ParseFileFilter(StageFileFilter);
+  ASSERT_EQ(stage.size(), 1u);
+  EXPECT_EQ(DefaultExtensionOf(StageFileFilter), "bin");
+  using namespace std::string_view_literals;
+  const auto two = ParseFileFilter(u"A\0*.a;*.b\0B\0*.c;\0"sv);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].Patterns, (std::vector<std::string>{"*.a", "*.b"}));
+  EXPECT_EQ(two[1].Name, "B");
+  EXPECT_EQ(DefaultExtensionOf(u"All\0*.*\0"sv), "");
+}
+
+TEST(FileFilterTest, PatternsMatchInAnyLetterCase) {
+  EXPECT_TRUE(FileNameMatches("st_stage.bin", "*.bin"));
+  EXPECT_TRUE(FileNameMatches("ST_STAGE.BIN", "*.bin"));
+  EXPECT_TRUE(FileNameMatches("Photo.JpEg", "*.jpeg"));
+  EXPECT_FALSE(FileNameMatches("photo.jpg.txt", "*.jpg"));
+  EXPECT_FALSE(FileNameMatches("bin", "*.bin"));
+  EXPECT_TRUE(FileNameMatches("a.b.bin", "*.bin"));
+  EXPECT_TRUE(FileNameMatches("x1.png", "x?.png"));
+}
+
+TEST(FileFilterTest, TheDefaultExtensionIsAddedOnlyToANameWithoutOne) {
+  EXPECT_EQ(WithDefaultExtension("/d/stage", "bin"), "/d/stage.bin");
+  EXPECT_EQ(WithDefaultExtension("/d/stage.", "bin"), "/d/stage.bin");
+  EXPECT_EQ(WithDefaultExtension("/d/stage.bin", "bin"), "/d/stage.bin");
+  EXPECT_EQ(WithDefaultExtension("/d/stage.txt", "bin"), "/d/stage.txt");
+  EXPECT_EQ(WithDefaultExtension("/d.x/stage", "jpg"), "/d.x/stage.jpg");
+  EXPECT_EQ(WithDefaultExtension("/d/.hidden", "bin"), "/d/.hidden.bin");
+  EXPECT_EQ(WithDefaultExtension("/d/Bühne", "bin"), "/d/Bühne.bin");
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The tick, the fade, Escape and the close request, the hover rule, the
+// background pause, the text fields and dropped files, driven tick by tick
+// through the hook.
+#include <filesystem>
+#include <fstream>
+
+#include "ConfigFile.h"
+#include "EditorGlobals.h"
+#include "Entities.h"
+#include "FrameLoop.h"
+#include "HookFixture.h"
+#include "Image.h"
+#include "MessageBox.h"
+#include "ScreenStates.h"
+#include "Settings.h"
+#include "StageSave.h"
+#include "StageState.h"
+
+namespace {
+
+TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
+  ScreenFade = 255;
+  int ticks = 0;
+  while (ScreenFade > 0 && ticks < 100) {
+    Tick();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 37);
+
+  Send(EVENT_KEYDOWN, 27);
+  Tick();  // Escape is handled in this tick
+  EXPECT_EQ(Quitting, 1);
+  EXPECT_TRUE(Played(6));
+  EXPECT_EQ(ScreenFadeTarget, 255);
+  for (int i = 1; i < 37; ++i) {
+    Tick();
+    ASSERT_TRUE(endCodes.empty()) << "ended early, tick " << i;
+  }
+  EXPECT_EQ(MasterVolume, 0);  // the volume fell with the picture
+  Tick();
+  ASSERT_EQ(endCodes.size(), 1u);
+  EXPECT_EQ(endCodes[0], 0);
+  EXPECT_EQ(ScreenFade, 255);
+}
+
+TEST_F(HookTest, ACloseRequestBeforeTheFirstTickStillEndsTheProgram) {
+  ScreenFade = 255;
+  CloseRequest();
+  Tick();  // the fade moves down to 248, the quit target brings it back
+  EXPECT_EQ(ScreenFade, 248);
+  EXPECT_TRUE(endCodes.empty());
+  Tick();
+  EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(HookTest, WhileQuittingTheMouseNoLongerMovesNorClicks) {
+  MoveMouse(10, 20);
+  Quitting = 1;
+  MoveMouse(300, 300);
+  Send(EVENT_MOUSEDOWN, 1);
+  EXPECT_EQ(MouseX, 10.0f);
+  EXPECT_EQ(MouseY, 20.0f);
+  EXPECT_EQ(MouseLeft, 0);
+  Send(EVENT_MOUSELEAVE);
+  EXPECT_EQ(MouseInside, 0);
+  EXPECT_EQ(MouseX, -100.0f);
+  Send(EVENT_MOUSEENTER);
+  EXPECT_EQ(MouseInside, 1);
+}
+
+// Escape and the window-close request, screen by screen.
+struct TExitCase {
+  const char* Name;
+  uint8_t State, Prev, EditorOpen, Unsaved, Tool, TextField;
+  bool Close;  // the close request instead of Escape
+  uint8_t WantState, WantQuitting, WantBox;
+  bool WantConfig;  // Config.dat written
+};
+
+TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
+  const TExitCase cases[] = {
+      {"menu escape", 1, 1, 0, 0, 0, 0, false, 1, 1, 0, false},
+      {"menu close", 1, 1, 0, 0, 0, 0, true, 1, 1, 0, false},
+      {"new stage page 1 escape", 2, 1, 0, 0, 0, 0, false, 1, 0, 0, false},
+      {"new stage page 1 close", 2, 1, 0, 0, 0, 0, true, 2, 1, 0, false},
+      {"new stage page 2 escape", 3, 1, 0, 0, 0, 0, false, 2, 0, 0, false},
+      {"open stage page 2 escape", 3, 10, 1, 0, 0, 0, false, 10, 0, 0, false},
+      {"editing the name escape", 3, 1, 0, 0, 0, 1, false, 3, 0, 0, false},
+      {"open stage properties, unsaved, close", 2, 10, 1, 1, 0, 0, true, 2, 0, 30, false},
+      {"open stage properties, saved, close", 2, 10, 1, 0, 0, 0, true, 2, 1, 0, false},
+      {"options escape", 4, 1, 0, 0, 0, 0, false, 1, 0, 0, true},
+      {"options close", 4, 1, 0, 0, 0, 0, true, 4, 1, 0, false},
+      {"options of an unsaved stage, close", 4, 10, 1, 1, 0, 0, true, 4, 0, 30, false},
+      {"editor holding a block escape", 10, 1, 2, 1, 1, 0, false, 10, 0, 0, false},
+      {"editor unsaved escape", 10, 1, 2, 1, 0, 0, false, 10, 0, 30, false},
+      {"editor unsaved close", 10, 1, 2, 1, 0, 0, true, 10, 0, 30, false},
+      {"editor saved escape", 10, 1, 2, 0, 0, 0, false, 1, 0, 0, false},
+      {"editor saved close", 10, 1, 2, 0, 0, 0, true, 1, 0, 0, false},
+  };
+  for (const TExitCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(CONFIG_FILE_NAME);
+    AppState = c.State;
+    PrevState = c.Prev;
+    EditorOpen = c.EditorOpen;
+    UnsavedChanges = c.Unsaved;
+    EditorTool = c.Tool;
+    ActiveTextField = c.TextField;
+    Quitting = 0;
+    ScreenFadeTarget = 0;
+    ActiveMessageBox = TMessageBox();
+    StageName = u"Edited";
+    StageNameBackup = u"Before";
+    if (c.Close)
+      CloseRequest();
+    else
+      Send(EVENT_KEYDOWN, 27);
+    Tick();
+    Send(EVENT_KEYUP, 27);
+    EXPECT_EQ(AppState, c.WantState);
+    EXPECT_EQ(Quitting, c.WantQuitting);
+    EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
+    EXPECT_EQ(std::filesystem::exists(CONFIG_FILE_NAME), c.WantConfig);
+    if (c.TextField == 1) {
+      EXPECT_EQ(StageName, u"Before");
+      EXPECT_EQ(ActiveTextField, 0);
+    }
+    if (c.Tool) {
+      EXPECT_EQ(EditorTool, 0);
+    }
+    if (c.WantState == 1 && c.State == 10) {
+      EXPECT_EQ(EditorOpen, 0);
+    }
+    EXPECT_EQ(KeyEsc == 1, false);  // an Escape acts in one tick only
+  }
+}
+
+TEST_F(HookTest, EscapeWithABoxOpenOnlyClosesTheBox) {
+  AppState = 1;
+  ShowMessageBox(MSG_STLOADFAIL, "");
+  audio.Played.clear();
+  Send(EVENT_KEYDOWN, 27);
+  Tick();
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_EQ(Quitting, 0);
+  EXPECT_EQ(audio.Played, std::vector<int>{3});
+}
+
+TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
+  AppState = 3;
+  EditorOpen = 1;
+  PrevState = 10;
+  ActiveTextField = 1;
+  StageName = u"Typed";
+  StageNameBackup = u"Stage";
+  Key(27);
+  Tick();
+  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(StageName, u"Stage");
+  Key(27);
+  Tick();
+  EXPECT_EQ(AppState, 10);
+}
+
+TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovered) {
+  ShowMessageBox(MSG_STLOADFAIL, "");
+  audio.Played.clear();
+  MoveMouse(300, 290);  // the OK button
+  Tick();
+  Tick();
+  EXPECT_EQ(ActiveMessageBox.MouseOver, 1);
+  EXPECT_EQ(audio.Played, std::vector<int>{1});
+  MoveMouse(10, 10);
+  Tick();
+  EXPECT_EQ(ActiveMessageBox.MouseOver, 0);
+  MoveMouse(300, 290);
+  Tick();
+  EXPECT_EQ(audio.Played, (std::vector<int>{1, 1}));
+
+  CloseMessageBox();
+  HoverId = 7;
+  Tick();
+  EXPECT_EQ(HoverId, 0);
+  HoverId = 7;
+  ShelfThumbDragging = 1;
+  Tick();
+  EXPECT_EQ(HoverId, 7);  // a dragged scrollbar keeps its hover
+}
+
+TEST_F(HookTest, ThePulseCountersAdvanceAndWrap) {
+  PulsePhase = 250;
+  PulseAngle = 355;
+  PulseAngleFast = 350;
+  Tick();
+  EXPECT_EQ(PulsePhase, 4);
+  EXPECT_EQ(PulseAngle, 5);
+  EXPECT_EQ(PulseAngleFast, 3);
+}
+
+TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
+  SetHeadlessForeground(false);
+  Ticks(49);
+  EXPECT_EQ(AppActive, 1);
+  Tick();
+  EXPECT_EQ(AppActive, 0);
+  // Long after the counter's 8 bits would have wrapped, it is still paused.
+  for (int i = 0; i < 600; ++i) {
+    const uint16_t angle = PulseAngleFast;
+    Send(EVENT_KEYDOWN, 112);
+    Tick();
+    ASSERT_EQ(AppActive, 0) << i;
+    ASSERT_EQ(PulseAngleFast, angle) << i;
+    ASSERT_EQ(KeyF1, 0) << i;  // input is reset while paused
+  }
+  EXPECT_EQ(InactiveTicks, 255);
+  SetHeadlessForeground(true);
+  Tick();
+  EXPECT_EQ(AppActive, 1);
+  EXPECT_EQ(InactiveTicks, 0);
+}
+
+TEST_F(HookTest, AQuitFadeKeepsRunningInTheBackground) {
+  SetHeadlessForeground(false);
+  Ticks(60);
+  EXPECT_EQ(AppActive, 0);
+  CloseRequest();
+  EXPECT_EQ(Quitting, 1);
+  for (int i = 0; i < 40 && endCodes.empty(); ++i) Tick();
+  EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(HookTest, TheStartupCountdownShowsTheAudioFailureOnThe20thTick) {
+  StartupCountdown = 20;
+  OpenALFailPending = 1;
+  Ticks(19);
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  Tick();
+  EXPECT_EQ(ActiveMessageBox.SID, MSG_OPENALFAIL);
+  EXPECT_EQ(StartupCountdown, 255);
+  EXPECT_EQ(OpenALFailPending, 0);
+}
+
+struct TTypeCase {
+  const char* Name;
+  uint8_t Field;
+  std::u16string Start;
+  uint16_t Code;
+  std::u16string Want;
+};
+
+TEST_F(HookTest, TypedCharactersGoThroughTheFilterUpToEachFieldsLength) {
+  const TTypeCase cases[] = {
+      {"letter", 1, u"Ab", 'c', u"Abc"},
+      {"17th name character", 1, u"abcdefghijklmnop", 'q', u"abcdefghijklmnop"},
+      {"20th comment character", 2, u"abcdefghijklmnopqrs", 't', u"abcdefghijklmnopqrst"},
+      {"21st comment character", 2, u"abcdefghijklmnopqrst", 'u', u"abcdefghijklmnopqrst"},
+      {"backspace", 1, u"ab", 8, u"a"},
+      {"backspace in an empty field", 2, u"", 8, u""},
+      {"no-break space", 1, u"a", 0xA0, u"a "},
+      {"tab", 1, u"a", 9, u"a"},
+      {"refused character", 2, u"a", 0x4E00, u"a"},
+      {"no field edited", 0, u"a", 'b', u"a"},
+  };
+  for (const TTypeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ActiveTextField = c.Field;
+    StageName = c.Field == 2 ? u"" : c.Start;
+    StageComment = c.Field == 2 ? c.Start : u"";
+    CaretBlink = 0;
+    Send(EVENT_KEYCHAR, c.Code);
+    EXPECT_EQ(c.Field == 2 ? StageComment : StageName, c.Want);
+    const bool changed = c.Want != c.Start;
+    EXPECT_EQ(CaretBlink, changed ? 255 : 0);
+  }
+}
+
+// Two stage files with different names, written by the saver.
+class DropTest : public HookTest {
+ protected:
+  void SetUp() override {
+    HookTest::SetUp();
+    ImageRef preview = CreateImage(160, 120, 1, IMAGE_NONE);
+    TPicture picture(160, 120);
+    for (size_t i = 3; i < picture.Rgba.size(); i += 4) picture.Rgba[i] = 255;
+    SetImageFrame(*preview, 0, std::move(picture));
+    for (const char16_t* name : {u"First", u"Second"}) {
+      PreviewImage = preview;
+      StageName = name;
+      const std::string file = (Dir() / (name[0] == u'F' ? "one.bin" : "two.bin")).string();
+      ASSERT_EQ(SaveStage(file), 0);
+    }
+    one = (Dir() / "st_one.bin").string();
+    two = (Dir() / "st_two.bin").string();
+    ASSERT_TRUE(std::filesystem::exists(one));
+    ActiveMessageBox = TMessageBox();
+    StageName.clear();
+    Tick();  // no drop of an earlier test counts as this one's
+  }
+  std::string one, two;
+};
+
+TEST_F(DropTest, ADroppedStageIsLoadedAtOnceEvenOverUnsavedChanges) {
+  AppState = 10;
+  EditorOpen = 2;
+  UnsavedChanges = 1;
+  Drop(one);
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(StageName, u"First");
+  EXPECT_EQ(UnsavedChanges, 0);
+}
+
+TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
+  Drop(one);
+  Drop(two);  // the same drop: no tick between
+  EXPECT_EQ(StageName, u"First");
+  Tick();
+  Drop(two);  // a later drop
+  EXPECT_EQ(StageName, u"Second");
+}
+
+TEST_F(DropTest, DropsAreIgnoredWhileADialogOrABoxIsOpenOrWhileQuitting) {
+  PendingDialog = 11;
+  Drop(one);
+  EXPECT_TRUE(StageName.empty());
+  PendingDialog = 0;
+  ShowMessageBox(MSG_STLOADFAIL, "");
+  Drop(one);
+  EXPECT_TRUE(StageName.empty());
+  CloseMessageBox();
+  Quitting = 1;
+  Drop(one);
+  EXPECT_TRUE(StageName.empty());
+  Quitting = 0;
+  TGuiEvent other;
+  other.Kind = EVENT_WINDOWDROP;
+  other.Source = MainCanvas;  // not the main window
+  other.Extra = one;
+  OnGuiEvent(other);
+  EXPECT_TRUE(StageName.empty());
+  Drop(one);
+  EXPECT_EQ(StageName, u"First");
+}
+
+TEST_F(DropTest, ADroppedFileThatIsNoStageShowsTheLoadFailure) {
+  std::ofstream(Dir() / "st_junk.bin") << "not a stage";
+  AppState = 4;
+  Drop((Dir() / "st_junk.bin").string());
+  EXPECT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
+  EXPECT_EQ(AppState, 1);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// A real GTK open dialog over a real window on a private X server: it opens,
+// the editor's window keeps getting its ticks while it is up, and Escape
+// cancels it. Skipped when no X server can be started here.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FileDialogs.h"
+#include "Window.h"
+
+extern char** environ;
+
+namespace {
+
+pid_t Spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Xvfb on a free display number; its pid, or -1.
+pid_t StartXvfb(std::string& display) {
+  for (int n = 91 + getpid() % 50; n < 200; ++n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+    display = ":" + std::to_string(n);
+    const pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (pid < 0) return -1;
+    for (int i = 0; i < 100; ++i) {
+      if (std::filesystem::exists(socket)) return pid;
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return -1;
+}
+
+TEST(GtkFileDialog, ARealOpenDialogKeepsTheTicksComingAndIsCancelledWithEscape) {
+  std::string display;
+  const pid_t xvfb = StartXvfb(display);
+  if (xvfb < 0) GTEST_SKIP() << "no X server could be started";
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);  // no settings daemon here
+  setenv("NO_AT_BRIDGE", "1", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  std::string error;
+  if (!InitVideo(VideoMode::Desktop, &error)) {
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    GTEST_SKIP() << "no window on the X server: " << error;
+  }
+  TWindow* window = CreateWindow("Kelvane", 0, 0, 640, 480, WINDOW_TITLEBAR | WINDOW_CENTER);
+  ASSERT_NE(window, nullptr);
+  CreateCanvas(window, 0, 0, 640, 480);
+  ShowWindow(window);
+
+  int ticks = 0;
+  pid_t xdotool = -1;
+  SetEventHook([&](const TGuiEvent& e) {
+    if (e.Kind != EVENT_TIMERTICK) return;
+    ++ticks;
+    // Half a second in, the user presses Escape in the dialog (once more
+    // every second while it is still up).
+    if (ticks % 50 == 25) {
+      if (xdotool > 0) waitpid(xdotool, nullptr, 0);
+      xdotool = Spawn({"xdotool", "search", "--sync", "--name", "^Load Stage$", "windowfocus",
+                       "--sync", "key", "Escape"});
+    }
+    if (ticks > 1500) {  // 30 s: something is wrong; end the dialog by ending its display
+      kill(xvfb, SIGTERM);
+    }
+  });
+  TTimer* timer = CreateTimer(50);
+  const std::string path = RequestFilePath(u"Load Stage", StageFileFilter, 0);
+  StopTimer(timer);
+  if (xdotool > 0) waitpid(xdotool, nullptr, 0);
+
+  EXPECT_EQ(path, "");
+  EXPECT_GE(ticks, 25);  // the window was served while the dialog was up
+  EXPECT_LT(ticks, 1500);
+  SetEventHook(nullptr);
+  ShutdownVideo();
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "HookFixture.h"
+
+#include "Draw.h"
+#include "EditorGlobals.h"
+#include "EditorLinkImpl.h"
+#include "Entities.h"
+#include "FrameLoop.h"
+#include "Input.h"
+#include "MessageBox.h"
+#include "Settings.h"
+#include "StageState.h"
+#include "WebPage.h"
+
+namespace {
+
+// The effect id of each sound, by its place in SoundEffects.
+constexpr int kEffectIdOfSound[16] = {1, 2, 3, 4, 5, 6, 7, 20, 21, 22, 23, 25, 24, 26, 27, 28};
+constexpr TAudioHandle kFirstSound = 100;
+
+}  // namespace
+
+void TEffectRecorder::PlaySound(TAudioHandle, TAudioHandle sound) {
+  if (sound >= kFirstSound && sound < kFirstSound + 16)
+    Played.push_back(kEffectIdOfSound[sound - kFirstSound]);
+}
+
+void HookTest::SetUpTestSuite() {
+  std::string error;
+  ASSERT_TRUE(InitVideo(VideoMode::Headless, &error)) << error;
+  MainWindow = CreateWindow("Kelvane", 0, 0, 640, 480,
+                            WINDOW_TITLEBAR | WINDOW_ACCEPTFILES | WINDOW_CLIENTCOORDS, &error);
+  ASSERT_NE(MainWindow, nullptr) << error;
+  MainCanvas = CreateCanvas(MainWindow, 0, 0, 640, 480);
+  ShowWindow(MainWindow);
+  ASSERT_TRUE(InitDrawing(MainCanvas, &error)) << error;
+  FileDialogEvent = CreateUserEvent(FILE_DIALOG_EVENT_ID);
+  DonateEvent = CreateUserEvent(DONATE_EVENT_ID);
+  SetEventHook(OnGuiEvent);
+  InstallEditorLink();
+}
+
+void HookTest::TearDownTestSuite() {
+  ShutdownDrawing();
+  ShutdownVideo();
+  MainWindow = nullptr;
+  MainCanvas = nullptr;
+  SetEditorLink(nullptr);
+}
+
+void HookTest::SetUp() {
+  oldDir_ = std::filesystem::current_path();
+  dir_ = std::filesystem::temp_directory_path() /
+         ("kelvane_hook_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+  std::filesystem::current_path(dir_);
+
+  oldAudio_ = SetAudioLayer(&audio);
+  for (int i = 0; i < 14; ++i) SfxChannels[i] = static_cast<TAudioHandle>(1 + i);
+  for (int i = 0; i < 16; ++i) SoundEffects[i] = kFirstSound + static_cast<TAudioHandle>(i);
+  OpenALOk = 0;
+  OpenALFailPending = 0;
+  MusicAvailable = 0;
+  MasterVolume = 128;
+
+  AppState = 1;
+  PrevState = 1;
+  ScreenFade = 0;
+  ScreenFadeTarget = 0;
+  ScreenFadeStep = 7;
+  StartupCountdown = 255;
+  AppActive = 1;
+  InactiveTicks = 0;
+  Quitting = 0;
+  PendingDialog = 0;
+  HoverThisTick = 0;
+  HoverId = 0;
+  ShelfThumbDragging = 0;
+  ResetInput();
+  MouseX = -100.0f;
+  MouseY = -100.0f;
+  MouseInside = 1;
+  ActiveMessageBox = TMessageBox();
+  CreditsScroll = 0;
+  EditorOpen = 0;
+  UnsavedChanges = 0;
+  StageHasFile = 0;
+  EditorTool = 0;
+  ActiveTextField = 0;
+  StageName.clear();
+  StageComment.clear();
+  StageNameBackup.clear();
+  StageCommentBackup.clear();
+  StagePath.clear();
+  ResetEntities();
+  PrevBlock = NewEntity<TPrevBlock>();
+
+  ResetDrawingState();
+  EnableWindow(MainWindow, true);
+  SetHeadlessForeground(true);
+  SetProgramEndHandler([this](int code) { endCodes.push_back(code); });
+  SetFileDialogBackend([this](const TFileDialogRequest&) {
+    ++dialogs;
+    return std::string();
+  });
+  SetWebPageOpener([this](std::string_view url) {
+    webPages.emplace_back(url);
+    return true;
+  });
+}
+
+void HookTest::TearDown() {
+  SetWebPageOpener(nullptr);
+  SetFileDialogBackend(nullptr);
+  SetProgramEndHandler(nullptr);
+  SetAudioLayer(oldAudio_);
+  ResetEntities();
+  std::filesystem::current_path(oldDir_);
+  std::filesystem::remove_all(dir_);
+}
+
+void HookTest::Tick() {
+  TGuiEvent e;
+  e.Kind = EVENT_TIMERTICK;
+  e.Source = FrameTimer;
+  OnGuiEvent(e);
+}
+
+void HookTest::Frame() {
+  Tick();
+  PumpEvents();
+}
+
+void HookTest::Send(int kind, int32_t data, int32_t x, int32_t y) {
+  TGuiEvent e;
+  e.Kind = kind;
+  e.Source = (kind == EVENT_WINDOWCLOSE || kind == EVENT_WINDOWDROP)
+                 ? static_cast<void*>(MainWindow)
+                 : static_cast<void*>(MainCanvas);
+  e.Data = data;
+  e.X = x;
+  e.Y = y;
+  OnGuiEvent(e);
+}
+
+void HookTest::Drop(const std::string& path) {
+  TGuiEvent e;
+  e.Kind = EVENT_WINDOWDROP;
+  e.Source = MainWindow;
+  e.Extra = path;
+  OnGuiEvent(e);
+}
+
+bool HookTest::Played(int id) const {
+  for (int played : audio.Played)
+    if (played == id) return true;
+  return false;
+}

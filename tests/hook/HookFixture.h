@@ -1,0 +1,88 @@
+// A tick driver for the editor's event hook: a headless window layer with the
+// editor's window and canvas, a sound layer that records which effects play,
+// a recorded program end, scripted file dialogs and web pages, and the
+// editor's globals back at their start values before every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Audio.h"
+#include "FileDialog.h"
+#include "Window.h"
+
+// Records the effect ids that PlaySfx plays (by the channel and sound
+// handles the fixture hands out).
+class TEffectRecorder final : public TAudioLayer {
+ public:
+  const char* Name() const override { return "EffectRecorder"; }
+  TAudioHandle CreateChannel() override { return 0; }
+  TAudioHandle CreateSound(const TPcmSound&, bool) override { return 0; }
+  void PlaySound(TAudioHandle channel, TAudioHandle sound) override;
+  void SetChannelVolume(TAudioHandle, float) override {}
+  TAudioHandle CreateSource() override { return 0; }
+  void DeleteSource(TAudioHandle) override {}
+  void CreateBuffers(int n, TAudioHandle* out) override {
+    for (int i = 0; i < n; ++i) out[i] = 0;
+  }
+  void DeleteBuffers(int, const TAudioHandle*) override {}
+  void BufferData(TAudioHandle, int32_t, const void*, int32_t, int32_t) override {}
+  void QueueBuffer(TAudioHandle, TAudioHandle) override {}
+  TAudioHandle UnqueueBuffer(TAudioHandle) override { return 0; }
+  void DetachBuffers(TAudioHandle) override {}
+  int32_t BuffersProcessed(TAudioHandle) override { return 0; }
+  void SourcePlay(TAudioHandle) override {}
+  void SourceStop(TAudioHandle) override {}
+  void SourceRewind(TAudioHandle) override {}
+  void SourcePause(TAudioHandle) override {}
+  void SetSourceGain(TAudioHandle, float) override {}
+  int32_t SourceState(TAudioHandle) override { return 0; }
+  int32_t FormatByName(const char*) override { return 0; }
+
+  std::vector<int> Played;  // effect ids in the order they played
+};
+
+class HookTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // One timer tick through the hook.
+  void Tick();
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) Tick();
+  }
+  // A tick and the repaint it asked for.
+  void Frame();
+  // An input event of the editor's window or canvas, straight to the hook.
+  void Send(int kind, int32_t data = 0, int32_t x = 0, int32_t y = 0);
+  void Key(uint16_t code) {  // down and up
+    Send(EVENT_KEYDOWN, code);
+    Send(EVENT_KEYUP, code);
+  }
+  void MoveMouse(float x, float y) { Send(EVENT_MOUSEMOVE, 0, int32_t(x), int32_t(y)); }
+  void Click() {
+    Send(EVENT_MOUSEDOWN, 1);
+    Send(EVENT_MOUSEUP, 1);
+  }
+  void Drop(const std::string& path);
+  void CloseRequest() { Send(EVENT_WINDOWCLOSE); }
+  std::filesystem::path Dir() const { return dir_; }
+  bool Played(int id) const;
+
+  TEffectRecorder audio;
+  std::vector<int> endCodes;           // codes the program ended with
+  std::vector<std::string> webPages;  // pages opened
+  int dialogs = 0;                    // file dialogs run by the default test backend
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path oldDir_;
+  TAudioLayer* oldAudio_ = nullptr;
+};

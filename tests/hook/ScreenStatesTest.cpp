@@ -1,0 +1,145 @@
+#include "Draw.h"
+#include "EditorGlobals.h"
+#include "Entities.h"
+#include "HookFixture.h"
+#include "ScreenStates.h"
+#include "Shelf.h"
+#include "StageState.h"
+#include "Window.h"
+
+namespace {
+
+TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
+  ImageRef def = CreateImage(160, 120, 1, IMAGE_NONE);
+  DefaultPreviewImage = def;
+  PreviewImage.reset();
+  StageName = u"Old";
+  StageComment = u"Old comment";
+  ActiveTextField = 2;
+  ChangeState(3, 0);
+  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
+  ChangeState(2, 100);
+  EXPECT_EQ(PrevState, 1);  // re-entering the same screen keeps PrevState
+  EXPECT_EQ(StageName, u"New Stage");
+  EXPECT_EQ(StageComment, u"");
+  EXPECT_EQ(PreviewImage, def);
+  EXPECT_EQ(DrawState().ClsRed, 225);
+  DefaultPreviewImage.reset();
+  PreviewImage.reset();
+}
+
+TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlagOne) {
+  ButtonGlow[3] = 4;
+  ScreenAnimValues[0] = 12.0f;
+  KnobDragOffset[0] = 9;
+  MenuGlowTimer = 3;
+  PulsePhase = 40;
+  PulseAngle = 200;
+  PulseAngleFast = 77;
+  HoverId = 4;
+  HighlightX = 5;
+  KeyEsc = 1;
+  ChangeState(4, 1);
+  EXPECT_EQ(AppState, 4);
+  EXPECT_EQ(ButtonGlow[3], 0);
+  EXPECT_EQ(ScreenAnimValues[0], 0.0f);
+  EXPECT_EQ(KnobDragOffset[0], 0);
+  EXPECT_EQ(MenuGlowTimer, 0);
+  EXPECT_EQ(PulsePhase, 0);
+  EXPECT_EQ(PulseAngle, 0);
+  EXPECT_EQ(PulseAngleFast, 77);
+  EXPECT_EQ(HoverId, 0);
+  EXPECT_EQ(HighlightX, 0);
+  EXPECT_EQ(KeyEsc, 0);
+  EXPECT_EQ(DrawState().ClsBlue, 240);
+  EXPECT_EQ(audio.Played, std::vector<int>{6});
+}
+
+struct TCameraCase {
+  uint8_t Size;
+  int32_t X, Y;
+  uint8_t Zoom;
+};
+
+TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedSize) {
+  const TCameraCase cases[] = {{0, -160, -128, 2}, {1, -224, -175, 1}, {2, -288, -223, 0},
+                               {7, -160, -128, 2}};
+  for (const TCameraCase& c : cases) {
+    EditorOpen = 0;
+    StageSize = c.Size;
+    StagePath = "C:\\Stages\\st_test.bin";
+    ShelfThumbY = 40;
+    ChangeState(10, 0);
+    EXPECT_EQ(AppState, 10);
+    EXPECT_EQ(CameraX, c.X);
+    EXPECT_EQ(CameraY, c.Y);
+    EXPECT_EQ(ZoomIndex, c.Zoom);
+    EXPECT_EQ(ZoomScale, c.Zoom * 0.25f);
+    EXPECT_EQ(CameraViewX, float(c.X));
+    EXPECT_EQ(ShelfThumbY, 0);
+    EXPECT_EQ(ScreenIntroTimer, 600);
+    EXPECT_EQ(EditorOpen, 1);
+    EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:\\Stages\\st_test.bin]");
+    EXPECT_EQ(DrawState().ClsRed, 255);
+  }
+  // Back from the options: the camera of the last visit stays.
+  CameraX = -10;
+  ShelfThumbY = 40;
+  ChangeState(4, 0);
+  ChangeState(10, 0);
+  EXPECT_EQ(CameraX, -10);
+  EXPECT_EQ(ShelfThumbY, 40);
+  EXPECT_EQ(ScreenIntroTimer, 400);
+  // After a size change in the stage window it is set anew.
+  StageSize = 2;
+  CameraResetPending = 1;
+  ChangeState(10, 0);
+  EXPECT_EQ(CameraX, -288);
+  EXPECT_EQ(CameraResetPending, 0);
+}
+
+TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
+  auto block = TBlock::Create(2, 2, 1, 0, {1, 1}, 0, 1.0f, 10);
+  auto spawn = TBlock::Create(4, 4, 1, 10, {}, 0, 1.0f, 0);
+  HeldBlock = block;
+  EditorTool = 1;
+  PrevBlock->Active = 1;
+  StageSize = 2;
+  StageTheme = 1;
+  MusicIndex = 30;
+  PreviewEnabled = 1;
+  AppState = 10;
+  ChangeState(1, 0);
+  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(PrevState, 10);
+  EXPECT_FALSE(block->InList());
+  EXPECT_FALSE(spawn->InList());
+  EXPECT_TRUE(PrevBlock->InList());  // not a block: it stays
+  EXPECT_EQ(HeldBlock, nullptr);
+  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(PrevBlock->Active, 0);
+  EXPECT_EQ(StageSize + StageTheme + MusicIndex + PreviewEnabled, 0);
+  EXPECT_EQ(ScreenIntroTimer, 500);
+  EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
+  ChangeState(77, 0);  // no such screen: the main menu
+  EXPECT_EQ(AppState, 1);
+}
+
+TEST_F(HookTest, TheMusicCategoryFollowsTheCategoryStarts) {
+  const uint8_t starts[20] = {31,  64,  78,  82,  92,  110, 120, 125, 137, 147,
+                              157, 167, 173, 184, 188, 196, 204, 215, 244, 253};
+  for (int i = 0; i < 20; ++i) MusicCatStart[i] = starts[i];
+  const std::pair<uint16_t, uint8_t> cases[] = {{0, 0},  {30, 0},   {31, 1},  {63, 1},
+                                                {64, 2}, {252, 19}, {253, 20}, {264, 20}};
+  for (auto [song, set] : cases) {
+    MusicIndex = song;
+    SelectMusicSetForSong();
+    EXPECT_EQ(MusicSetIndex, set) << song;
+  }
+  MusicIndex = 0;
+}
+
+}  // namespace
