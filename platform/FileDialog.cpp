@@ -21,6 +21,10 @@ TFileDialogBackend& Backend() {
   return backend;
 }
 
+// The folder of the last chosen file: the next dialog without a start
+// folder opens there (the working directory at first).
+std::string g_lastFolder;
+
 enum class GtkState { Untried, Ready, Failed };
 GtkState g_gtk = GtkState::Untried;
 
@@ -137,8 +141,15 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
                                const_cast<TFileDialogFilter*>(&f), nullptr);
     gtk_file_chooser_add_filter(chooser, filter);
   }
-  if (!request.InitialFolder.empty() && PathType(request.InitialFolder) == 2)
-    gtk_file_chooser_set_current_folder(chooser, request.InitialFolder.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(dialog), 760, 520);
+  std::string folder = request.InitialFolder;
+  if (folder.empty() || PathType(folder) != 2) folder = g_lastFolder;
+  if (folder.empty() || PathType(folder) != 2) {
+    gchar* cwd = g_get_current_dir();
+    folder = cwd ? cwd : "";
+    g_free(cwd);
+  }
+  if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   if (!request.InitialName.empty()) {
     if (request.Save) {
       gchar* utf8 = g_filename_to_utf8(request.InitialName.c_str(), -1, nullptr, nullptr, nullptr);
@@ -186,6 +197,7 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
     result = path;
     break;
   }
+  if (!result.empty()) g_lastFolder = ParentFolder(result);
   g_source_remove(ticker);
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration();
