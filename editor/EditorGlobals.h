@@ -125,20 +125,21 @@ extern ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, Stri
 extern ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
 
 // --- Stage window: text fields and the preview switch -------------------------
-extern uint8_t ActiveTextField;  // 0 none, 1 the stage name, 2 the comment being edited
+extern uint8_t ActiveTextField;            // 0 none, 1 the stage name, 2 the comment being edited
 extern std::u16string StageNameBackup;     // the name when editing began (Escape restores it)
 extern std::u16string StageCommentBackup;  // likewise for the comment
 extern uint8_t CaretBlink;                 // caret brightness; 255 after every typed character
 extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
 
 // --- Editor screen: tool, camera, zoom and the shelf view ---------------------
-extern uint8_t EditorTool;  // 0 idle, 1 place, 2 consecutive place, 10 spawn point
-extern uint8_t ZoomIndex;   // 0..2; drawn scale 0.5, 0.75, 1.0
-extern float ZoomScale;     // eased toward ZoomIndex x 0.25
-extern int32_t CameraX, CameraY;         // camera target in stage pixels
+extern uint8_t EditorTool;              // 0 idle, 1 place, 2 consecutive place, 10 spawn point
+extern uint8_t ZoomIndex;               // 0..2; drawn scale 0.5, 0.75, 1.0
+extern float ZoomScale;                 // eased toward ZoomIndex x 0.25
+extern int32_t CameraX, CameraY;        // camera target in stage pixels
 extern float CameraViewX, CameraViewY;  // drawn camera, eased toward the target
 extern float SpawnGlowAngle;            // animation clock of the spawn points
-extern uint8_t ShelfSetFilterPrev;  // the shelf set shown before the last switch (ShelfSetFilter: Shelf.h)
+extern uint8_t
+    ShelfSetFilterPrev;  // the shelf set shown before the last switch (ShelfSetFilter: Shelf.h)
 extern uint8_t ShelfSwitchAnim;
-extern int32_t ShelfThumbGrab;   // mouse offset while the thumb is dragged
+extern int32_t ShelfThumbGrab;  // mouse offset while the thumb is dragged
 extern uint8_t ShelfThumbDragging;

@@ -13,11 +13,17 @@ void TEditorProgramLink::ChangeState(uint8_t newState, uint8_t flag) {
   ::ChangeState(newState, flag);
 }
 
-void TEditorProgramLink::ComputeStageLimit() { ::ComputeStageLimit(); }
+void TEditorProgramLink::ComputeStageLimit() {
+  ::ComputeStageLimit();
+}
 
-void TEditorProgramLink::SetWindowTitle(const std::string& title) { SetMainWindowTitle(title); }
+void TEditorProgramLink::SetWindowTitle(const std::string& title) {
+  SetMainWindowTitle(title);
+}
 
-void TEditorProgramLink::LoadThemeBlockImages(uint8_t theme) { ::LoadThemeBlockImages(theme); }
+void TEditorProgramLink::LoadThemeBlockImages(uint8_t theme) {
+  ::LoadThemeBlockImages(theme);
+}
 
 void InstallEditorLink() {
   static TEditorProgramLink link;

@@ -60,9 +60,9 @@ std::string RequestFileNative(std::u16string_view title, std::u16string_view fil
   if (split == std::string::npos) {
     request.InitialName = start;
   } else {
-    request.InitialFolder = NativePath(start.substr(0, split));
-    if (request.InitialFolder.empty()) request.InitialFolder = "/";
-    request.InitialName = start.substr(split + 1);
+    const std::string_view whole(start);
+    request.InitialFolder = split == 0 ? std::string("/") : NativePath(whole.substr(0, split));
+    request.InitialName = std::string(whole.substr(split + 1));
   }
   request.Title = U16ToUtf8(title);
   request.Filters = ParseFileFilter(filter);

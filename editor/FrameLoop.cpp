@@ -9,6 +9,7 @@
 #include "DebugLog.h"
 #include "Draw.h"
 #include "EditorGlobals.h"
+#include "EditorImages.h"
 #include "EditorScreen.h"
 #include "Entities.h"
 #include "FileDialogs.h"
@@ -24,7 +25,6 @@
 #include "StageLoad.h"
 #include "StageSave.h"
 #include "StageState.h"
-#include "EditorImages.h"
 #include "Stream.h"
 #include "Text.h"
 #include "WebPage.h"
@@ -175,8 +175,8 @@ void HandleCloseRequest() {
     HandleKey(27, 2);
     return;
   }
-  const bool openStageScreen = AppState == STATE_STAGEWINDOW ||
-                               AppState == STATE_STAGEWINDOW2 || AppState == STATE_OPTIONS;
+  const bool openStageScreen =
+      AppState == STATE_STAGEWINDOW || AppState == STATE_STAGEWINDOW2 || AppState == STATE_OPTIONS;
   if (openStageScreen && EditorOpen > 0 && UnsavedChanges == 1) {
     ShowMessageBox(MSG_SAVINGFIRST, "");
     return;
@@ -244,9 +244,9 @@ void EndEditorProgram(int code) {
 }
 
 std::u16string VersionLine() {
-  const std::string version =
-      std::to_string(EDITOR_VERSION / 100) + "." + std::to_string(EDITOR_VERSION / 10 % 10) +
-      std::to_string(EDITOR_VERSION % 10);
+  const std::string version = std::to_string(EDITOR_VERSION / 100) + "." +
+                              std::to_string(EDITOR_VERSION / 10 % 10) +
+                              std::to_string(EDITOR_VERSION % 10);
   return AsciiToU16("Kelvane v" + version + " - by the Kelvane developers");
 }
 
@@ -382,7 +382,8 @@ void ImportPreviewFromFile(const std::string& path) {
   // Enough for the checks of any file, and the whole of every file that passes them.
   std::vector<uint8_t> bytes;
   if (stream && size >= 0) {
-    bytes.resize(static_cast<size_t>(size < PreviewMaxFileSize + 1 ? size : PreviewMaxFileSize + 1));
+    bytes.resize(
+        static_cast<size_t>(size < PreviewMaxFileSize + 1 ? size : PreviewMaxFileSize + 1));
     bytes.resize(stream->Read(bytes.data(), bytes.size()));
     stream->Close();
   }

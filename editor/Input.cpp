@@ -13,13 +13,13 @@ struct TTrackedKey {
 
 // The tracked keys; Shift and Ctrl each have two codes for one state.
 const TTrackedKey TrackedKeys[] = {
-    {27, &KeyEsc, 0},        {13, &KeyEnter, 1},     {112, &KeyF1, 2},
-    {113, &KeyF2, 3},        {114, &KeyF3, 4},       {115, &KeyF4, 5},
-    {71, &KeyG, 6},          {80, &KeyP, 7},         {9, &KeyTab, 8},
-    {107, &KeyPlus, 9},      {109, &KeyMinus, 10},   {38, &KeyArrowUp, 11},
+    {27, &KeyEsc, 0},        {13, &KeyEnter, 1},      {112, &KeyF1, 2},
+    {113, &KeyF2, 3},        {114, &KeyF3, 4},        {115, &KeyF4, 5},
+    {71, &KeyG, 6},          {80, &KeyP, 7},          {9, &KeyTab, 8},
+    {107, &KeyPlus, 9},      {109, &KeyMinus, 10},    {38, &KeyArrowUp, 11},
     {40, &KeyArrowDown, 12}, {37, &KeyArrowLeft, 13}, {39, &KeyArrowRight, 14},
-    {87, &KeyW, 15},         {83, &KeyS, 16},        {65, &KeyA, 17},
-    {68, &KeyD, 18},         {160, &KeyShift, 19},   {161, &KeyShift, 19},
+    {87, &KeyW, 15},         {83, &KeyS, 16},         {65, &KeyA, 17},
+    {68, &KeyD, 18},         {160, &KeyShift, 19},    {161, &KeyShift, 19},
     {162, &KeyCtrl, 20},     {163, &KeyCtrl, 20},
 };
 constexpr int KeyStateCount = 21;
@@ -88,8 +88,8 @@ void HandleMouseButton(int32_t value, uint8_t mode) {
       Store(*ButtonStates[value - 1], ButtonReleasePending[value - 1], mode == 1 ? 1 : 0);
   } else if (mode == 3) {
     // Wraps like the 32-bit sum it is; computed unsigned so that it cannot overflow.
-    MouseWheelDelta = static_cast<int32_t>(static_cast<uint32_t>(MouseWheelDelta) +
-                                           static_cast<uint32_t>(value));
+    MouseWheelDelta =
+        static_cast<int32_t>(static_cast<uint32_t>(MouseWheelDelta) + static_cast<uint32_t>(value));
   }
   if (Quitting != 0) {
     for (int i = 0; i < 3; ++i) {

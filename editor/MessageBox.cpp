@@ -112,7 +112,9 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
   if (box.FadeBox < 100) PlaySfx(7, 0);
 }
 
-void CloseMessageBox() { ActiveMessageBox.SID = 0; }
+void CloseMessageBox() {
+  ActiveMessageBox.SID = 0;
+}
 
 namespace {
 
@@ -210,8 +212,9 @@ std::u16string MessageBoxText(uint8_t id) {
       return u"Error loading Image!\\n\\nFile too big: " +
              AsciiToU16(std::to_string(box.Size / 1024)) + u" kb\\nMaximum file size: 300 kb";
     case MSG_IMAGETOOBIG:
-      return u"Error loading Image!\\n\\nImage too large: " + AsciiToU16(std::to_string(box.Width)) +
-             u"x" + AsciiToU16(std::to_string(box.Height)) + u"\\nMaximum image size: 640x480";
+      return u"Error loading Image!\\n\\nImage too large: " +
+             AsciiToU16(std::to_string(box.Width)) + u"x" + AsciiToU16(std::to_string(box.Height)) +
+             u"\\nMaximum image size: 640x480";
     case MSG_STLOADFAIL:
       return u"Error while loading stage!\\n\\nFile invalid or damaged!";
     case MSG_STSAVEFAIL:

@@ -5,6 +5,7 @@
 // is written (and delete it from this file).
 #include <cstdint>
 
+#include "Draw.h"
 #include "EditorGlobals.h"
 #include "EditorScreen.h"
 #include "PlacementLimits.h"
@@ -12,8 +13,6 @@
 #include "Screens.h"
 #include "Shelf.h"
 #include "StageState.h"
-
-#include "Draw.h"
 
 // Stand-in: the main menu has no buttons yet (Escape still quits).
 void UpdateMainMenu() {}
@@ -25,7 +24,9 @@ void UpdateOptions() {}
 // Stand-in: the editor takes no input yet.
 void UpdateEditor() {}
 // Stand-in: nothing is ever held yet; drop the tool so Escape goes on working.
-void CancelHeldBlock() { EditorTool = 0; }
+void CancelHeldBlock() {
+  EditorTool = 0;
+}
 
 // Stand-in: the screens draw nothing yet (the canvas shows its clear colour).
 void DrawScreen() {}
@@ -37,7 +38,9 @@ void DrawFadeOverlay() {
 }
 
 // Stand-in: every stage counts as within the limit.
-void ComputeStageLimit() { PlacementValid = 1; }
+void ComputeStageLimit() {
+  PlacementValid = 1;
+}
 
 // Stand-in: the shelf's scrollbar keeps its start values.
 void UpdateShelfScrollbar() {}

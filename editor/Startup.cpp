@@ -6,9 +6,10 @@
 #include "Draw.h"
 #include "EditorGlobals.h"
 #include "EditorImages.h"
+#include "EditorLinkImpl.h"
 #include "Entities.h"
+#include "FrameLoop.h"
 #include "MessageBox.h"
-#include "PlaceholderHook.h"
 #include "ScreenImages.h"
 #include "Shelf.h"
 #include "SoundEffects.h"
@@ -95,9 +96,10 @@ bool RunStartup(const TStartupOptions& options, std::string* error) {
   if (!MainWindow) return Fail(error, reason);
   MainCanvas = CreateCanvas(MainWindow, 0, 0, 640, 480);
 
-  // 5. The one event hook; events reach it once the timer runs and the loop waits.
-  // PLACEHOLDER: install OnGuiEvent here once it exists.
-  SetEventHook(PlaceholderGuiEvent);
+  // 5. The one event hook; events reach it once the timer runs and the loop
+  // waits. The stage code reaches the editor through its link from now on.
+  SetEventHook(OnGuiEvent);
+  InstallEditorLink();
 
   // 6. ButtonGlow, ScreenAnimValues, KnobDragOffset (EditorGlobals) and the
   // stage size tables (StageState) are static arrays with their start values.

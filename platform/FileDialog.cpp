@@ -104,8 +104,8 @@ void StayAbove(GtkWidget* dialog, TWindow* owner) {
 // A modal question or notice over the file dialog. True for Yes.
 bool AskOver(GtkWidget* dialog, GtkMessageType type, GtkButtonsType buttons,
              const std::string& text) {
-  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog), GTK_DIALOG_MODAL, type, buttons,
-                                          "%s", text.c_str());
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog), GTK_DIALOG_MODAL, type, buttons, "%s",
+                                          text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), gtk_window_get_title(GTK_WINDOW(dialog)));
   const int answer = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
@@ -132,7 +132,8 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);  // asked below, after the extension
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser,
+                                                 FALSE);  // asked below, after the extension
 
   for (const TFileDialogFilter& f : request.Filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
@@ -217,7 +218,9 @@ TFileDialogBackend SetFileDialogBackend(TFileDialogBackend backend) {
   return previous;
 }
 
-bool NativeFileDialogsAvailable() { return StartGtk(); }
+bool NativeFileDialogsAvailable() {
+  return StartGtk();
+}
 
 std::string WithDefaultExtension(std::string_view path, std::string_view extension) {
   std::string result(path);

@@ -3,8 +3,8 @@
 // the preview stored in a stage file.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 constexpr int PREVIEW_WIDTH = 160;

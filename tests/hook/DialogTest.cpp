@@ -106,8 +106,6 @@ TEST_F(HookTest, ADialogOpensOnceAndDropsAnOpenBox) {
     EmitEvent(FileDialogEvent);  // a second request while open does nothing
     return std::string();
   });
-  PumpEvents();  // there is no repaint pending: nothing happens yet
-  EXPECT_EQ(PendingDialog, 3);
   Frame();
   EXPECT_EQ(seen.Title, "Open Image");
   ASSERT_EQ(seen.Filters.size(), 1u);
@@ -170,9 +168,8 @@ TEST_F(HookTest, TheInitialPathIsSplitIntoFolderAndName) {
 TEST_F(HookTest, AFailingDialogLeavesTheEditorUsable) {
   DebugLogCapture log;
   PendingDialog = 1;
-  SetFileDialogBackend([](const TFileDialogRequest&) -> std::string {
-    throw std::runtime_error("no dialog");
-  });
+  SetFileDialogBackend(
+      [](const TFileDialogRequest&) -> std::string { throw std::runtime_error("no dialog"); });
   Frame();
   EXPECT_TRUE(log.Contains("Error while requesting File: no dialog"));
   EXPECT_EQ(PendingDialog, 0);
@@ -198,13 +195,14 @@ TEST_F(HookTest, APreviewPictureIsCheckedAndImportedFromOneRead) {
        "Invalid Filetype!", u"File invalid or damaged"},
       {"too short", "tiny.png", {1, 2, 3}, MSG_INVALIDIMAGE, "Invalid Filetype!", nullptr},
       {"400000 bytes", "big.png", big, MSG_IMAGESIZETOOBIG, "File too big!", u"390 kb"},
-      {"700 x 300", "wide.png", PngOf(700, 300), MSG_IMAGETOOBIG, "Image too large!",
-       u"700x300"},
-      {"damaged", "bad.png", [] {
+      {"700 x 300", "wide.png", PngOf(700, 300), MSG_IMAGETOOBIG, "Image too large!", u"700x300"},
+      {"damaged", "bad.png",
+       [] {
          std::vector<uint8_t> b = PngOf(160, 120);
          b.resize(60);
          return b;
-       }(), MSG_INVALIDIMAGE, nullptr, nullptr},
+       }(),
+       MSG_INVALIDIMAGE, nullptr, nullptr},
       {"exactly 300 kb", "exact.PNG", exact, 0, nullptr, nullptr},
       {"640 x 480", "full.png", PngOf(640, 480), 0, nullptr, nullptr},
   };

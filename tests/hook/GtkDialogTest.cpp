@@ -1,8 +1,8 @@
 // A real GTK open dialog over a real window on a private X server: it opens,
 // the editor's window keeps getting its ticks while it is up, and Escape
 // cancels it. Skipped when no X server can be started here.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -28,12 +28,12 @@ struct TKeyCase {
 
 TEST_F(InputTest, EveryTrackedCodeMovesItsOwnStateThroughHitHeldAndUp) {
   const TKeyCase cases[] = {
-      {27, &KeyEsc},        {13, &KeyEnter},    {112, &KeyF1},       {113, &KeyF2},
-      {114, &KeyF3},        {115, &KeyF4},      {71, &KeyG},         {80, &KeyP},
-      {9, &KeyTab},         {107, &KeyPlus},    {109, &KeyMinus},    {38, &KeyArrowUp},
-      {40, &KeyArrowDown},  {37, &KeyArrowLeft}, {39, &KeyArrowRight}, {87, &KeyW},
-      {83, &KeyS},          {65, &KeyA},        {68, &KeyD},         {160, &KeyShift},
-      {161, &KeyShift},     {162, &KeyCtrl},    {163, &KeyCtrl},
+      {27, &KeyEsc},       {13, &KeyEnter},     {112, &KeyF1},        {113, &KeyF2},
+      {114, &KeyF3},       {115, &KeyF4},       {71, &KeyG},          {80, &KeyP},
+      {9, &KeyTab},        {107, &KeyPlus},     {109, &KeyMinus},     {38, &KeyArrowUp},
+      {40, &KeyArrowDown}, {37, &KeyArrowLeft}, {39, &KeyArrowRight}, {87, &KeyW},
+      {83, &KeyS},         {65, &KeyA},         {68, &KeyD},          {160, &KeyShift},
+      {161, &KeyShift},    {162, &KeyCtrl},     {163, &KeyCtrl},
   };
   for (const TKeyCase& c : cases) {
     ResetInput();
@@ -94,8 +94,8 @@ TEST_F(InputTest, APressInsideOneTickIsSeenOnceAsAHit) {
 TEST_F(InputTest, WhileQuittingOnlyTheListedKeysAndEveryButtonStayUp) {
   Quitting = 1;
   for (uint16_t code : {27, 13, 71, 80, 37, 38, 39, 40}) HandleKey(code, 1);
-  for (uint8_t* s : {&KeyEsc, &KeyEnter, &KeyG, &KeyP, &KeyArrowLeft, &KeyArrowUp,
-                     &KeyArrowRight, &KeyArrowDown})
+  for (uint8_t* s : {&KeyEsc, &KeyEnter, &KeyG, &KeyP, &KeyArrowLeft, &KeyArrowUp, &KeyArrowRight,
+                     &KeyArrowDown})
     EXPECT_EQ(*s, 0);
   HandleKey(114, 1);
   EXPECT_EQ(KeyF3, 1);
@@ -141,11 +141,11 @@ struct TRectCase {
 
 TEST_F(InputTest, MouseInRectIncludesBothEdgesAndHonoursTheDivisorAndTheBox) {
   const TRectCase cases[] = {
-      {100, 100, 1.0f, 0, 0, true},    {150, 120, 1.0f, 0, 0, true},
+      {100, 100, 1.0f, 0, 0, true},     {150, 120, 1.0f, 0, 0, true},
       {150.5f, 110, 1.0f, 0, 0, false}, {99.9f, 110, 1.0f, 0, 0, false},
       {120, 120.5f, 1.0f, 0, 0, false}, {125, 110, 2.0f, 0, 0, true},
       {125.5f, 105, 2.0f, 0, 0, false}, {110, 110.5f, 2.0f, 0, 0, false},
-      {120, 110, 1.0f, 1, 0, false},   {120, 110, 1.0f, 1, 1, true},
+      {120, 110, 1.0f, 1, 0, false},    {120, 110, 1.0f, 1, 1, true},
       {-100, -100, 1.0f, 0, 0, false},
   };
   for (const TRectCase& c : cases) {

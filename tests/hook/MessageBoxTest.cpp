@@ -22,10 +22,10 @@ struct TLayoutCase {
 
 TEST_F(HookTest, EachMessageOpensWithItsButtonsAndSize) {
   const TLayoutCase cases[] = {
-      {1, 0, BTN_OK, 375, 175, 0},  {10, 0, BTN_OK, 375, 175, 0},  {11, 0, BTN_OK, 375, 175, 0},
-      {12, 0, BTN_OK, 375, 175, 0}, {20, 0, BTN_OK, 375, 175, 0},  {21, 0, BTN_OK, 400, 175, 0},
-      {22, 0, BTN_OK, 400, 175, 0}, {23, 0, BTN_OK, 425, 175, 0},  {30, 1, BTN_ASK, 400, 175, 0},
-      {30, 0, BTN_ASK, 375, 175, 0}, {31, 0, BTN_OK, 415, 175, 0}, {100, 0, BTN_OK, 390, 340, 80},
+      {1, 0, BTN_OK, 375, 175, 0},    {10, 0, BTN_OK, 375, 175, 0}, {11, 0, BTN_OK, 375, 175, 0},
+      {12, 0, BTN_OK, 375, 175, 0},   {20, 0, BTN_OK, 375, 175, 0}, {21, 0, BTN_OK, 400, 175, 0},
+      {22, 0, BTN_OK, 400, 175, 0},   {23, 0, BTN_OK, 425, 175, 0}, {30, 1, BTN_ASK, 400, 175, 0},
+      {30, 0, BTN_ASK, 375, 175, 0},  {31, 0, BTN_OK, 415, 175, 0}, {100, 0, BTN_OK, 390, 340, 80},
       {101, 0, BTN_OK, 530, 345, 85},
   };
   for (const TLayoutCase& c : cases) {

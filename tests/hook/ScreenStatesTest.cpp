@@ -65,8 +65,8 @@ struct TCameraCase {
 };
 
 TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedSize) {
-  const TCameraCase cases[] = {{0, -160, -128, 2}, {1, -224, -175, 1}, {2, -288, -223, 0},
-                               {7, -160, -128, 2}};
+  const TCameraCase cases[] = {
+      {0, -160, -128, 2}, {1, -224, -175, 1}, {2, -288, -223, 0}, {7, -160, -128, 2}};
   for (const TCameraCase& c : cases) {
     EditorOpen = 0;
     StageSize = c.Size;
@@ -132,7 +132,7 @@ TEST_F(HookTest, TheMusicCategoryFollowsTheCategoryStarts) {
   const uint8_t starts[20] = {31,  64,  78,  82,  92,  110, 120, 125, 137, 147,
                               157, 167, 173, 184, 188, 196, 204, 215, 244, 253};
   for (int i = 0; i < 20; ++i) MusicCatStart[i] = starts[i];
-  const std::pair<uint16_t, uint8_t> cases[] = {{0, 0},  {30, 0},   {31, 1},  {63, 1},
+  const std::pair<uint16_t, uint8_t> cases[] = {{0, 0},  {30, 0},   {31, 1},   {63, 1},
                                                 {64, 2}, {252, 19}, {253, 20}, {264, 20}};
   for (auto [song, set] : cases) {
     MusicIndex = song;

@@ -89,17 +89,23 @@ TEST_F(StartupTest, OpensTheWindowWithItsCanvasTimerAndCursor) {
   EXPECT_EQ(ActiveMessageBox.SID, 0);
 }
 
-TEST_F(StartupTest, FirstFramesShowTheClearColourAndFollowTheTimer) {
+TEST_F(StartupTest, FirstFramesFadeInToTheClearColourAndFollowTheTimer) {
   ASSERT_TRUE(Start()) << error_;
   SetFrameCapture(true);
   const auto start = std::chrono::steady_clock::now();
   while (LastPresentedFrame().Empty() &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
     WaitEvent(100);
-  const TPicture& frame = LastPresentedFrame();
-  ASSERT_FALSE(frame.Empty());
-  ASSERT_EQ(frame.Width, 640);
-  const uint8_t* corner = frame.Pixel(639, 479);
+  ASSERT_FALSE(LastPresentedFrame().Empty());
+  ASSERT_EQ(LastPresentedFrame().Width, 640);
+  // The first frame lies under the black of the start fade.
+  EXPECT_LT(LastPresentedFrame().Pixel(639, 479)[1], 20);
+  // The fade-in takes 37 ticks; the repaint of the last one (delivered in
+  // the same pump) shows the screen unveiled.
+  while (ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    WaitEvent(100);
+  ASSERT_EQ(ScreenFade, 0);
+  const uint8_t* corner = LastPresentedFrame().Pixel(639, 479);
   EXPECT_EQ(corner[0], 225);
   EXPECT_EQ(corner[1], 245);
   EXPECT_EQ(corner[2], 215);
