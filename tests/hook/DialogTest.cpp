@@ -78,8 +78,10 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
     EXPECT_EQ(Quitting, 0);
     return std::string();  // cancelled
   });
+  Send(EVENT_KEYDOWN, 162);  // Ctrl held when the dialog opens; its release goes to the dialog
   Frame();
   StopTimer(timer);
+  EXPECT_EQ(KeyCtrl, 0);  // nothing stays held from before the dialog
 
   EXPECT_EQ(pendingInside, 11);
   EXPECT_FALSE(enabledInside);
