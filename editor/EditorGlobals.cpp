@@ -36,11 +36,11 @@ uint16_t PulseAngleFast = 0;
 uint8_t ButtonGlow[5] = {};
 float ScreenAnimValues[3] = {};
 int32_t KnobDragOffset[1] = {};
-uint8_t MenuGlowTimer = 0;
+uint16_t MenuGlowTimer = 0;
 uint8_t MenuIconWobble = 0;
-uint8_t HoverId = 0;
-int32_t HighlightX = 0;
-int32_t HighlightY = 0;
+uint16_t HoverId = 0;
+uint16_t HighlightX = 0;
+uint16_t HighlightY = 0;
 
 // Input.
 uint8_t KeyEsc = 0, KeyEnter = 0, KeyF1 = 0, KeyF2 = 0, KeyF3 = 0, KeyF4 = 0, KeyG = 0, KeyP = 0,
@@ -113,3 +113,7 @@ uint8_t ShelfSetFilterPrev = 0;
 uint8_t ShelfSwitchAnim = 0;
 int32_t ShelfThumbGrab = 0;
 uint8_t ShelfThumbDragging = 0;
+
+// Main menu, stage window and options screens.
+uint16_t TextEditDim = 0;
+uint8_t OptionsTipIndex = 255;

@@ -53,11 +53,11 @@ extern uint16_t PulseAngleFast;
 extern uint8_t ButtonGlow[5];
 extern float ScreenAnimValues[3];
 extern int32_t KnobDragOffset[1];
-extern uint8_t MenuGlowTimer;
-extern uint8_t MenuIconWobble;
-extern uint8_t HoverId;
-extern int32_t HighlightX;
-extern int32_t HighlightY;
+extern uint16_t MenuGlowTimer;  // glow timer of the hovered main-menu button
+extern uint8_t MenuIconWobble;  // 0..44, wobble of the hovered main-menu button's icon
+extern uint16_t HoverId;        // id of the control under the mouse, 0 none
+extern uint16_t HighlightX;     // centre of the stage window's hover frame
+extern uint16_t HighlightY;
 
 // --- Input ------------------------------------------------------------------
 extern uint8_t KeyEsc, KeyEnter, KeyF1, KeyF2, KeyF3, KeyF4, KeyG, KeyP, KeyTab, KeyPlus, KeyMinus,
@@ -143,3 +143,7 @@ extern uint8_t
 extern uint8_t ShelfSwitchAnim;
 extern int32_t ShelfThumbGrab;  // mouse offset while the thumb is dragged
 extern uint8_t ShelfThumbDragging;
+
+// --- Main menu, stage window and options screens (Screens.h) -----------------
+extern uint16_t TextEditDim;     // 0..255: dimming of page 2 while a text field is edited
+extern uint8_t OptionsTipIndex;  // options control under the mouse (tooltip), 255 none

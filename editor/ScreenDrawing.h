@@ -2,7 +2,12 @@
 // own overlays, then the fade overlay last.
 #pragma once
 
+#include <cstdint>
+
 // Draws the screen selected by AppState.
 void DrawScreen();
 // Black over the whole canvas at alpha ScreenFade / 255.
 void DrawFadeOverlay();
+// The confirm button (and, with a stage open, the page button) at the
+// bottom of the stage window: page 0 on its first page, 1 on its second.
+void DrawStageWindowButtons(uint8_t page);

@@ -1,0 +1,443 @@
+// The drawing of the screens, checked on the drawing layer's recording of
+// the calls: positions with the slide offset, the hover highlights, the
+// squeezed texts, the clipped volume fill and the editor's memory bar and
+// hint column. The images are stand-ins of the real sizes and handles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AllEmbeddedFiles.h"
+#include "Draw.h"
+#include "EditorGlobals.h"
+#include "EditorImages.h"
+#include "EditorScreenDrawing.h"
+#include "Entities.h"
+#include "Font.h"
+#include "MessageBox.h"
+#include "ScreenDrawing.h"
+#include "Settings.h"
+#include "StageState.h"
+#include "Widgets.h"
+
+namespace {
+
+ImageRef Centred(int w, int h, int frames = 1) {
+  ImageRef image = CreateImage(w, h, frames);
+  MidHandleImage(*image);
+  return image;
+}
+
+class DrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterAllEmbeddedFiles();
+    ResetDrawingState();
+    ResetDrawState();
+    FontArial16 = LoadFont("IncBin::Fonts\\Arial.ttf", 16);
+    FontArial18 = LoadFont("IncBin::Fonts\\Arial.ttf", 18);
+    FontArialExt12 = LoadFont("IncBin::Fonts\\ArialExt.ttf", 12);
+    FontArialExt22 = LoadFont("IncBin::Fonts\\ArialExt.ttf", 22);
+    FontArialNum36 = LoadFont("IncBin::Fonts\\ArialNum.ttf", 36);
+    ASSERT_TRUE(FontArial16 && FontArial18 && FontArialExt12 && FontArialExt22 && FontArialNum36);
+    HoverId = 0;
+    for (uint8_t& g : ButtonGlow) g = 0;
+    ScreenIntroTimer = 0;
+    EditorOpen = 0;
+    ActiveTextField = 0;
+    ActiveMessageBox = TMessageBox();
+  }
+  void TearDown() override { ResetEntities(); }
+
+  std::vector<TDrawCall> ImageCalls(const ImageRef& image) const {
+    std::vector<TDrawCall> out;
+    for (const TDrawCall& c : recorder.Calls())
+      if (c.Op == DrawOp::Image && c.Image == image.get()) out.push_back(c);
+    return out;
+  }
+  std::vector<TDrawCall> TextCalls(const std::u16string& text) const {
+    std::vector<TDrawCall> out;
+    for (const TDrawCall& c : recorder.Calls())
+      if (c.Op == DrawOp::Text && c.Text == text) out.push_back(c);
+    return out;
+  }
+  // The rectangles drawn with the given position.
+  std::vector<TDrawCall> RectsAt(float x, float y) const {
+    std::vector<TDrawCall> out;
+    for (const TDrawCall& c : recorder.Calls())
+      if (c.Op == DrawOp::Rect && c.X == x && c.Y == y) out.push_back(c);
+    return out;
+  }
+
+  DrawCallRecorder recorder;
+};
+
+// --- Main menu ---------------------------------------------------------------------------
+
+class MainMenuDrawingTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    ButtonNewImage = Centred(256, 94, 2);
+    ButtonLoadImage = Centred(256, 94, 2);
+    ButtonOptionsImage = Centred(110, 90, 2);
+    ButtonAboutImage = Centred(68, 70, 2);
+    IconNewImage = Centred(60, 60);
+    GlowNewImage = Centred(260, 100);
+    ShadowBigImage = Centred(250, 90);
+    AppState = 1;
+  }
+};
+
+TEST_F(MainMenuDrawingTest, ButtonsSlideInFromBothSides) {
+  ScreenIntroTimer = 300;
+  DrawScreen();
+  const auto news = ImageCalls(ButtonNewImage);
+  ASSERT_EQ(news.size(), 1u);
+  EXPECT_FLOAT_EQ(news[0].X, 630);
+  EXPECT_FLOAT_EQ(news[0].Y, 190);
+  EXPECT_EQ(news[0].Frame, 0);
+  const auto loads = ImageCalls(ButtonLoadImage);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_FLOAT_EQ(loads[0].X, -26);
+  EXPECT_FLOAT_EQ(ImageCalls(ButtonOptionsImage).at(0).X, 700);
+  EXPECT_FLOAT_EQ(ImageCalls(ButtonAboutImage).at(0).X, 692);
+  EXPECT_FLOAT_EQ(ImageCalls(IconNewImage).at(0).X, 553);
+  const auto shadows = ImageCalls(ShadowBigImage);
+  ASSERT_EQ(shadows.size(), 2u);
+  EXPECT_FLOAT_EQ(shadows[0].X, 635);
+  EXPECT_FLOAT_EQ(shadows[0].State.Alpha, 0.5f);
+  EXPECT_FLOAT_EQ(shadows[1].X, -21);
+  EXPECT_TRUE(ImageCalls(GlowNewImage).empty());  // only a hovered button glows
+}
+
+TEST_F(MainMenuDrawingTest, HoveredButtonGlowsPulsesAndShowsItsTip) {
+  HoverId = 10;
+  ButtonGlow[0] = 2;  // p = 1 + sin(72 degrees) / 8
+  MenuGlowTimer = 700;
+  MenuIconWobble = 0;
+  DrawScreen();
+  const float p = 1.0f + std::sin(72.0f * 3.14159265f / 180.0f) / 8.0f;
+  const auto glow = ImageCalls(GlowNewImage);
+  ASSERT_EQ(glow.size(), 1u);
+  EXPECT_FLOAT_EQ(glow[0].X, 330);  // the glow does not slide
+  EXPECT_FLOAT_EQ(glow[0].State.Alpha, 1.0f);
+  EXPECT_NEAR(glow[0].State.ScaleX, p * 1.02f + 0.5f * 0.04f, 1e-5);
+  EXPECT_NEAR(glow[0].State.ScaleY, p * 1.02f + 0.5f * 0.07f, 1e-5);
+  const auto button = ImageCalls(ButtonNewImage).at(0);
+  EXPECT_EQ(button.Frame, 1);
+  EXPECT_NEAR(button.State.ScaleX, p, 1e-5);
+  EXPECT_NEAR(ImageCalls(IconNewImage).at(0).X, 253 - (p - 1) * 100, 1e-3);
+  EXPECT_EQ(ImageCalls(ButtonLoadImage).at(0).Frame, 0);
+  EXPECT_FLOAT_EQ(ImageCalls(ButtonLoadImage).at(0).State.ScaleX, 1.0f);
+
+  const auto tip = TextCalls(u"Create a new stage");
+  ASSERT_EQ(tip.size(), 1u);
+  EXPECT_EQ(tip[0].State.Red, 50);
+  EXPECT_EQ(tip[0].State.Green, 120);
+  EXPECT_FLOAT_EQ(tip[0].X, 125);
+  EXPECT_FLOAT_EQ(tip[0].State.HandleX,
+                  static_cast<float>(FontArial16->TextWidth(u"Create a new stage") / 2));
+  EXPECT_EQ(DrawState().ScaleX, 1.0f);  // everything returned to the defaults
+  EXPECT_EQ(DrawState().Rotation, 0.0f);
+}
+
+struct GlowCase {
+  uint16_t timer;
+  bool drawn;
+  float alpha;
+};
+
+class MenuGlowTest : public MainMenuDrawingTest, public ::testing::WithParamInterface<GlowCase> {};
+
+TEST_P(MenuGlowTest, GlowVisibility) {
+  HoverId = 10;
+  ButtonGlow[0] = 5;
+  MenuGlowTimer = GetParam().timer;
+  DrawScreen();
+  const auto glow = ImageCalls(GlowNewImage);
+  ASSERT_EQ(glow.size(), GetParam().drawn ? 1u : 0u);
+  if (GetParam().drawn) EXPECT_NEAR(glow[0].State.Alpha, GetParam().alpha, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timers, MenuGlowTest,
+                         ::testing::Values(GlowCase{600, true, 0.0f}, GlowCase{700, true, 1.0f},
+                                           GlowCase{0, true, 1.0f},
+                                           GlowCase{128, true, 1.0f - 128.0f / 255.0f},
+                                           GlowCase{256, false, 0}, GlowCase{376, false, 0}));
+
+// --- Stage window --------------------------------------------------------------------
+
+class StageWindowDrawingTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    ButtonCreateImage = CreateImage(16, 50);
+    ButtonCreateMidImage = CreateImage(1, 50);
+    LabelSwitchImage = Centred(60, 20);
+    LabelEnterImage = Centred(40, 20);
+    LabelNextImage = Centred(60, 20);
+    Selection01Image = CreateImage(8, 8, 4);
+    MusicNames[7] = u"A";
+    MusicSetIndex = 0;
+    MusicIndex = 7;
+  }
+};
+
+TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
+  DrawStageWindowButtons(0);
+  auto caps = ImageCalls(ButtonCreateImage);
+  ASSERT_EQ(caps.size(), 2u);
+  EXPECT_FLOAT_EQ(caps[0].X, 320 - 225);  // 450 wide, centred at 320
+  EXPECT_FLOAT_EQ(caps[1].X, 320 + 225);
+  EXPECT_EQ(caps[0].State.Red, 255);
+  EXPECT_EQ(caps[0].State.Green, 25);
+  EXPECT_TRUE(ImageCalls(LabelSwitchImage).empty());
+  EXPECT_FLOAT_EQ(ImageCalls(LabelEnterImage).at(0).X, 430);
+  EXPECT_EQ(ImageCalls(LabelNextImage).size(), 1u);
+
+  recorder.Clear();
+  EditorOpen = 1;
+  HoverId = 19;
+  DrawStageWindowButtons(1);
+  caps = ImageCalls(ButtonCreateImage);
+  ASSERT_EQ(caps.size(), 4u);
+  EXPECT_FLOAT_EQ(caps[0].X, 373 - 197);  // 394 wide, centred at 373
+  EXPECT_FLOAT_EQ(caps[2].X, 120 - 50);   // the page switch button
+  EXPECT_EQ(caps[2].State.Blue, 245);     // pulse style 12 while hovered
+  EXPECT_FLOAT_EQ(ImageCalls(LabelSwitchImage).at(0).X, 120);
+  EXPECT_NEAR(ImageCalls(LabelEnterImage).at(0).X, 472.4f, 1e-4);
+}
+
+TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
+  AppState = 2;
+  const std::u16string title(60, u'W');
+  MusicNames[7] = title;
+  DrawScreen();
+  const auto calls = TextCalls(title);
+  ASSERT_EQ(calls.size(), 1u);
+  const float w = static_cast<float>(FontArialExt22->TextWidth(title));
+  ASSERT_GT(w, 365);
+  EXPECT_NEAR(calls[0].State.ScaleX * w, 365.0f, 1e-3);
+  EXPECT_FLOAT_EQ(calls[0].X, 363);
+  EXPECT_FLOAT_EQ(calls[0].State.HandleX, std::floor(w / 2));  // squeezed about its centre
+
+  recorder.Clear();
+  MusicNames[7] = u"Short";
+  DrawScreen();
+  EXPECT_FLOAT_EQ(TextCalls(u"Short").at(0).State.ScaleX, 1.0f);
+}
+
+TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
+  AppState = 2;
+  HoverId = 11;
+  HighlightX = 363;
+  HighlightY = 103;
+  DrawScreen();
+  const auto corners = ImageCalls(Selection01Image);
+  ASSERT_EQ(corners.size(), 4u);
+  EXPECT_FLOAT_EQ(corners[0].X, 363 - 63);
+  EXPECT_FLOAT_EQ(corners[0].Y, 103 - 33);
+  EXPECT_EQ(corners[0].State.Red, 25);  // pulse style 1
+}
+
+TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
+  AppState = 3;
+  ActiveTextField = 1;
+  CaretBlink = 255;
+  StageName = std::u16string(16, u'W');
+  DrawScreen();
+  ASSERT_GT(FontArialExt22->TextWidth(StageName), 325);
+  const auto caret = RectsAt(502, 76);
+  ASSERT_EQ(caret.size(), 1u);
+  EXPECT_FLOAT_EQ(caret[0].Width, 3);
+  EXPECT_NEAR(caret[0].State.Alpha, 247.0f / 255.0f, 1e-5);  // lowered by 8 this frame
+  EXPECT_EQ(CaretBlink, 247);
+  const auto name = TextCalls(StageName).at(0);
+  EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(StageName), 325.0f, 1e-3);
+
+  // The page darkens behind the edited field.
+  TextEditDim = 255;
+  recorder.Clear();
+  DrawScreen();
+  const auto dim = RectsAt(0, 0);
+  bool found = false;
+  for (const TDrawCall& c : dim)
+    if (c.Width == 640 && c.State.Red == 0 && std::abs(c.State.Alpha - 0.5f) < 1e-5) found = true;
+  EXPECT_TRUE(found);
+}
+
+// --- Options ---------------------------------------------------------------------------
+
+TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
+  MiscOptVolumeImage = Centred(300, 40);
+  ButtonOptVolumeImage = Centred(20, 44, 2);
+  AppState = 4;
+  MasterVolume = 0;
+  ButtonGlow[2] = 1;  // dragging
+  DrawScreen();
+  const auto fill = ImageCalls(MiscOptVolumeImage).at(0);
+  EXPECT_EQ(fill.State.ViewX, 100);
+  EXPECT_EQ(fill.State.ViewX + fill.State.ViewWidth, 162);
+  const auto knob = ImageCalls(ButtonOptVolumeImage).at(0);
+  EXPECT_FLOAT_EQ(knob.X, 162);
+  EXPECT_EQ(knob.Frame, 1);
+  EXPECT_EQ(knob.State.Green, 255);  // lit while dragged
+  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(DrawState().ViewWidth, 640);
+
+  recorder.Clear();
+  ButtonGlow[2] = 0;
+  HoverId = 0;
+  MasterVolume = 200;
+  DrawScreen();
+  EXPECT_EQ(ImageCalls(MiscOptVolumeImage).at(0).State.ViewWidth, 262);
+  EXPECT_EQ(ImageCalls(ButtonOptVolumeImage).at(0).State.Green, 220);
+}
+
+TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
+  AppState = 4;
+  OptionsTipIndex = 9;
+  DrawScreen();
+  EXPECT_EQ(OptionsTipIndex, 0);
+  const auto tip = TextCalls(OptionsTips[0]);
+  ASSERT_EQ(tip.size(), 1u);
+  EXPECT_FLOAT_EQ(tip[0].X, static_cast<float>(320 - FontArial16->TextWidth(OptionsTips[0]) / 2));
+}
+
+TEST_F(DrawingTest, FadeOverlayAndUnknownScreens) {
+  AppState = 7;
+  DrawScreen();
+  EXPECT_TRUE(recorder.Calls().empty());
+  ScreenFade = 51;
+  DrawFadeOverlay();
+  ASSERT_EQ(recorder.Calls().size(), 1u);
+  EXPECT_NEAR(recorder.Calls()[0].State.Alpha, 0.2f, 1e-6);
+  EXPECT_EQ(recorder.Calls()[0].Width, 640);
+}
+
+// --- Editor ------------------------------------------------------------------------------
+
+struct BarCase {
+  uint8_t mode;
+  int32_t used;
+  uint16_t held;
+  float wantUsed, wantHeld;  // -1: no held part
+};
+
+class InfoBarTest : public DrawingTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(InfoBarTest, BarLengths) {
+  const BarCase& c = GetParam();
+  BlockLimitMode = c.mode;
+  StageMemoryUsed = c.used;
+  HeldBlockCost = c.held;
+  PlacementValid = 1;
+  DrawStageInfoBar();
+  const auto used = RectsAt(157, 44);
+  ASSERT_EQ(used.size(), 1u);
+  EXPECT_FLOAT_EQ(used[0].Width, c.wantUsed);
+  EXPECT_EQ(used[0].State.Red, 128);
+  const auto held = RectsAt(157 + c.wantUsed, 44);
+  if (c.wantHeld < 0) {
+    EXPECT_TRUE(held.empty() || c.wantUsed == 0);
+  } else {
+    ASSERT_FALSE(held.empty());
+    EXPECT_FLOAT_EQ(held.back().Width, c.wantHeld);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InfoBarTest,
+                         ::testing::Values(BarCase{1, 4000, 0, 87, -1},
+                                           BarCase{1, 4000, 134, 87, 2}, BarCase{0, 126, 1, 87, 0},
+                                           BarCase{0, 252, 0, 175, -1}));
+
+TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
+  BlockLimitMode = 1;
+  StageMemoryUsed = 7950;
+  HeldBlockCost = 134;
+  PlacementValid = 0;
+  StageName = u"";
+  StageComment = u"Hi";
+  DrawStageInfoBar();
+  const auto bar = RectsAt(157, 44);
+  ASSERT_EQ(bar.size(), 1u);
+  EXPECT_FLOAT_EQ(bar[0].Width, 175);
+  EXPECT_NE(bar[0].State.Red, 128);
+  EXPECT_TRUE(TextCalls(u"Name: ").empty());
+  EXPECT_EQ(TextCalls(u"Comment: Hi").at(0).X, 135);
+}
+
+TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
+  KeyMouseImage = Centred(40, 52, 2);
+  InvalidCrossImage = Centred(30, 30);
+  ScreenIntroTimer = 19;
+  DrawToolHints(1);
+  EXPECT_TRUE(recorder.Calls().empty());
+
+  ScreenIntroTimer = 300;
+  BlockLimitMode = 0;
+  StageMemoryUsed = 42;
+  PlacementValid = 0;
+  DrawToolHints(2);
+  const auto mouse = ImageCalls(KeyMouseImage);
+  ASSERT_EQ(mouse.size(), 2u);
+  EXPECT_FLOAT_EQ(mouse[0].X, 495);
+  EXPECT_FLOAT_EQ(mouse[0].State.Alpha, 0.5f);
+  const auto first = TextCalls(u"Consecutive").at(0);
+  EXPECT_FLOAT_EQ(first.X, 520);
+  const int w = FontArial18->TextWidth(u"Consecutive");
+  if (w > 95) EXPECT_NEAR(first.State.ScaleX * w, 95.0f, 1e-3);
+  EXPECT_FLOAT_EQ(ImageCalls(InvalidCrossImage).at(0).X, 520 + 46);
+  EXPECT_EQ(TextCalls(u"Cancel").size(), 2u);
+  const auto count = TextCalls(u"42").at(0);
+  EXPECT_FLOAT_EQ(count.X + static_cast<float>(FontArialNum36->TextWidth(u"42")), 518);
+}
+
+TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
+  ButtonSize01Image = Centred(56, 70, 2);
+  ButtonMini01Image = Centred(40, 40);
+  ScrollbarMidImage = CreateImage(12, 1);
+  ButtonChangeSizeImage = Centred(44, 40, 2);
+  MiscSizesImage = Centred(34, 16, 3);
+  AppState = 10;
+  EditorOpen = 1;
+  ScreenIntroTimer = 120;
+  HoverId = 12;
+  ZoomIndex = 2;
+  EditorTool = 1;
+  ShelfThumbLength = 0;
+  HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);
+  DrawScreen();
+  const auto buttons = ImageCalls(ButtonSize01Image);
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_FLOAT_EQ(buttons[0].X, 67 - 120);
+  EXPECT_EQ(buttons[0].Frame, 0);
+  EXPECT_FLOAT_EQ(buttons[1].X, 124 - 120);
+  EXPECT_EQ(buttons[1].Frame, 1);
+  EXPECT_EQ(buttons[1].State.Red, 255);  // pulse style 4
+  EXPECT_EQ(buttons[2].State.Green, 140);
+  const auto zoom = ImageCalls(ButtonMini01Image);
+  ASSERT_EQ(zoom.size(), 2u);
+  EXPECT_FLOAT_EQ(zoom[0].Y, 422 + 120);  // the zoom buttons slide during the entry
+  EXPECT_EQ(zoom[0].State.Red, 150);      // zoom in greyed at the largest zoom
+  EXPECT_EQ(ShelfThumbLength, 1);
+  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).State.ScaleY, 1.0f);
+  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).X, 588 + 120);
+  EXPECT_EQ(ImageCalls(MiscSizesImage).at(0).Frame, 1);  // size M while placing singly
+  EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
+
+  recorder.Clear();
+  EditorOpen = 2;
+  ShelfThumbLength = 400;
+  HeldBlock->BlockID = 25;
+  DrawScreen();
+  EXPECT_FLOAT_EQ(ImageCalls(ButtonMini01Image).at(0).Y, 422);
+  EXPECT_EQ(ShelfThumbLength, 332);
+  EXPECT_TRUE(ImageCalls(MiscSizesImage).empty());
+  EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 0.5f);
+  HeldBlock.reset();
+}
+
+}  // namespace

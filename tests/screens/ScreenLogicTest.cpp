@@ -1,0 +1,497 @@
+// The per-tick logic of the main menu, the stage window and the options
+// screen, driven through the event hook and whole ticks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "ConfigFile.h"
+#include "EditorGlobals.h"
+#include "Entities.h"
+#include "MessageBox.h"
+#include "MessageIds.h"
+#include "ScreenStates.h"
+#include "ScreenTestSupport.h"
+#include "Settings.h"
+#include "StageState.h"
+
+namespace {
+
+using Ids = std::vector<int>;
+
+// Centres of the main-menu buttons.
+constexpr float kNewX = 320, kNewY = 190;
+constexpr float kLoadX = 260, kLoadY = 310;
+constexpr float kOptionsX = 500, kOptionsY = 315;
+constexpr float kAboutX = 570, kAboutY = 85;
+
+// --- Main menu ---------------------------------------------------------------------------
+
+using MainMenuTest = ScreenTest;
+
+TEST_F(MainMenuTest, ButtonsWaitForTheSlideIn) {
+  ChangeState(1, 0);  // slide-in from 500, 50 per tick
+  MoveMouse(kNewX, kNewY);
+  for (int tick = 1; tick <= 9; ++tick) {
+    Click();
+    Tick();
+    EXPECT_EQ(AppState, 1) << "tick " << tick;
+    EXPECT_EQ(HoverId, 0) << "tick " << tick;
+  }
+  EXPECT_EQ(Sounds(), Ids{});
+  Click();
+  Tick();  // the tenth tick: the timer reaches 0 and the buttons respond
+  EXPECT_EQ(ScreenIntroTimer, 0);
+  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(Sounds(), (Ids{2, 4}));
+}
+
+TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
+  StageHasFile = 1;
+  UnsavedChanges = 1;
+  StageName = u"Old";
+  StageComment = u"Old comment";
+  ClickAt(kNewX, kNewY);
+  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(StageHasFile, 0);
+  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(StageName, u"New Stage");
+  EXPECT_EQ(StageComment, u"");
+  EXPECT_EQ(PreviewImage, DefaultPreviewImage);
+  EXPECT_FALSE(EditorBackgroundImage);
+}
+
+TEST_F(MainMenuTest, LoadOptionsAndAbout) {
+  StageHasFile = 1;
+  UnsavedChanges = 1;
+  ClickAt(kLoadX, kLoadY);
+  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(PendingDialog, 1);
+  EXPECT_EQ(StageHasFile, 0);
+  EXPECT_EQ(UnsavedChanges, 0);
+  PendingDialog = 0;
+
+  ClickAt(kAboutX, kAboutY);
+  EXPECT_EQ(ActiveMessageBox.SID, MSG_ABOUTBOX);
+  ActiveMessageBox = TMessageBox();
+  Sounds();
+
+  ClickAt(kOptionsX, kOptionsY);
+  EXPECT_EQ(AppState, 4);
+  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(Sounds(), (Ids{2, 4}));
+}
+
+TEST_F(MainMenuTest, HoverSoundGlowAndTimers) {
+  MoveMouse(kNewX, kNewY);
+  Tick();
+  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(Sounds(), Ids{2});
+  EXPECT_EQ(MenuGlowTimer, 608);  // 600 on the new hover, then one step
+  EXPECT_EQ(MenuIconWobble, 1);
+  EXPECT_EQ(ButtonGlow[0], 1);
+  Tick(9);
+  EXPECT_EQ(Sounds(), Ids{});   // still the same button: no second sound
+  EXPECT_EQ(ButtonGlow[0], 5);  // at most 5
+
+  // The glow timer runs 600, 608 .. 992, 0, 8 .. 376, 0, 8 ..
+  std::vector<int> seen;
+  for (int i = 0; i < 120; ++i) {
+    Tick();
+    seen.push_back(MenuGlowTimer);
+  }
+  for (int v : seen) EXPECT_TRUE(v <= 376 || (v >= 600 && v <= 992)) << v;
+  int zeros = 0;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    if (seen[i] == 0) {
+      ++zeros;
+      EXPECT_TRUE(seen[i - 1] == 992 || seen[i - 1] == 376) << seen[i - 1];
+    }
+  }
+  EXPECT_GE(zeros, 2);
+
+  // Moving straight onto Load: a new hover, with its sound and a fresh glow.
+  MoveMouse(kLoadX, kLoadY);
+  Tick();
+  EXPECT_EQ(HoverId, 11);
+  EXPECT_EQ(Sounds(), Ids{2});
+  EXPECT_EQ(MenuGlowTimer, 608);
+  EXPECT_EQ(ButtonGlow[0], 0);
+  EXPECT_EQ(ButtonGlow[1], 1);
+
+  MoveMouse(10, 10);
+  Tick();
+  EXPECT_EQ(HoverId, 0);
+  EXPECT_EQ(MenuGlowTimer, 600);
+  EXPECT_EQ(MenuIconWobble, 0);
+  EXPECT_EQ(ButtonGlow[1], 0);
+}
+
+TEST_F(MainMenuTest, WobbleWrapsAt45) {
+  MoveMouse(kOptionsX, kOptionsY);
+  Tick(44);
+  EXPECT_EQ(MenuIconWobble, 44);
+  Tick();
+  EXPECT_EQ(MenuIconWobble, 0);
+}
+
+TEST_F(MainMenuTest, AMessageBoxBlocksTheButtons) {
+  ShowMessageBox(MSG_STLOADFAIL, "");
+  ClickAt(kNewX, kNewY);
+  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(HoverId, 0);
+}
+
+// --- Stage window, page 1 -----------------------------------------------------------
+
+class StagePage1Test : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ChangeState(2, 100);
+    Sounds();
+  }
+};
+
+constexpr float kSongX = 350, kSongY = 310;
+constexpr float kCategoryX = 350, kCategoryY = 262;
+
+TEST_F(StagePage1Test, SizeAndThemeChoices) {
+  ClickAt(363, 103);  // medium
+  EXPECT_EQ(StageSize, 1);
+  EXPECT_EQ(CameraResetPending, 1);
+  EXPECT_EQ(HoverId, 11);
+  EXPECT_EQ(HighlightX, 363);
+  EXPECT_EQ(HighlightY, 103);
+  EXPECT_EQ(Sounds(), (Ids{1, 5}));
+
+  // The selected size again: no sound, no camera reset.
+  CameraResetPending = 0;
+  Click();
+  Tick();
+  EXPECT_EQ(Sounds(), Ids{});
+  EXPECT_EQ(CameraResetPending, 0);
+
+  // On screen the themes are NATURE, REMAINS, FACTORY.
+  EditorBackgroundImage = DefaultPreviewImage;
+  ClickAt(363, 190);
+  EXPECT_EQ(StageTheme, 2);
+  EXPECT_FALSE(EditorBackgroundImage);
+  ClickAt(491, 190);
+  EXPECT_EQ(StageTheme, 1);
+  EXPECT_EQ(HighlightX, 491);
+  ClickAt(235, 190);
+  EXPECT_EQ(StageTheme, 0);
+  ClickAt(235, 103);
+  EXPECT_EQ(StageSize, 0);
+}
+
+TEST_F(StagePage1Test, SongRowStepsAndWraps) {
+  MusicIndex = 263;
+  MoveMouse(kSongX, kSongY);
+  PressKey(kKeyRight);
+  Tick();
+  EXPECT_EQ(MusicIndex, 264);
+  EXPECT_EQ(MusicSetIndex, 20);
+  Click();
+  Tick();
+  EXPECT_EQ(MusicIndex, 0);
+  EXPECT_EQ(MusicSetIndex, 0);  // the category follows the song in the same tick
+  Click(2);
+  Tick();
+  EXPECT_EQ(MusicIndex, 264);
+  PressKey(kKeyLeft);
+  Tick();
+  EXPECT_EQ(MusicIndex, 263);
+  EXPECT_EQ(Sounds(), (Ids{1, 5, 5, 5, 5}));
+
+  // The arrows act only with the mouse over the row.
+  MoveMouse(20, 20);
+  PressKey(kKeyRight);
+  Tick();
+  EXPECT_EQ(MusicIndex, 263);
+}
+
+struct CategoryCase {
+  uint16_t song;
+  int button;  // 1 left (next), 2 right (previous)
+  uint8_t wantSet;
+};
+
+class CategoryRowTest : public StagePage1Test,
+                        public ::testing::WithParamInterface<CategoryCase> {};
+
+TEST_P(CategoryRowTest, StepsToTheFirstSongOfTheCategory) {
+  const CategoryCase& c = GetParam();
+  MusicIndex = c.song;
+  ClickAt(kCategoryX, kCategoryY, c.button);
+  EXPECT_EQ(MusicSetIndex, c.wantSet);
+  const uint16_t first = c.wantSet == 0 ? 0 : MusicCatStart[c.wantSet - 1];
+  EXPECT_EQ(MusicIndex, first);
+  EXPECT_EQ(HoverId, 16);
+  EXPECT_EQ(HighlightX, 363);
+  EXPECT_EQ(HighlightY, 266);
+  // The next tick keeps the category: the song lies in it.
+  Tick();
+  EXPECT_EQ(MusicSetIndex, c.wantSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CategoryRowTest,
+                         ::testing::Values(CategoryCase{95, 1, 6},   // category 5 -> 6
+                                           CategoryCase{40, 2, 0},   // 1 -> 0, song 0
+                                           CategoryCase{5, 2, 20},   // 0 -> 20
+                                           CategoryCase{260, 1, 0},  // 20 -> 0
+                                           CategoryCase{100, 2, 4},  // 5 -> 4
+                                           CategoryCase{0, 1, 1}));  // 0 -> 1
+
+TEST_F(StagePage1Test, EnterOnANewStageGoesToPage2) {
+  // A new stage has no page button.
+  ClickAt(85, 392);
+  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(HoverId, 0);
+  PressKey(kKeyEnter);
+  Tick();
+  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(Sounds(), Ids{3});
+}
+
+TEST_F(StagePage1Test, ConfirmButtonGoesToPage2) {
+  ClickAt(320, 392);
+  EXPECT_EQ(HoverId, 18);
+  EXPECT_EQ(AppState, 3);
+}
+
+// --- Stage window, page 2 -----------------------------------------------------------
+
+class StagePage2Test : public StagePage1Test {
+ protected:
+  void SetUp() override {
+    StagePage1Test::SetUp();
+    AppState = 3;
+  }
+};
+
+TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
+  auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
+  StageName = u"My Stage";
+  PressKey(kKeyEnter);
+  Tick();
+  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(StagePath, "NewStage.bin");
+  EXPECT_EQ(StageName, u"My Stage");
+  EXPECT_FALSE(placed->InList());
+  EXPECT_EQ(Sounds().front(), 4);
+}
+
+TEST_F(StagePage2Test, NameFieldEditing) {
+  StageName = u"Stage";
+  ClickAt(300, 88);
+  EXPECT_EQ(ActiveTextField, 1);
+  EXPECT_EQ(StageNameBackup, u"Stage");
+  EXPECT_EQ(CaretBlink, 255);
+  EXPECT_EQ(Sounds(), (Ids{1, 3}));
+  EXPECT_EQ(TextEditDim, 0);
+  Tick(3);
+  EXPECT_EQ(TextEditDim, 150);
+  Tick(3);
+  EXPECT_EQ(TextEditDim, 255);
+
+  // While editing, the other controls do not react.
+  ClickAt(268, 212);
+  EXPECT_EQ(PreviewEnabled, 0);
+
+  // Typed characters pass the filter: a no-break space becomes a space,
+  // a tab and a CJK character are refused.
+  TypeChar(u'\u00A0');
+  TypeChar(u'\t');
+  TypeChar(u'\u4E00');
+  TypeChar(u'\u00E9');
+  TypeChar(u'\u201C');
+  Tick();
+  EXPECT_EQ(StageName, u"Stage \u00E9\"");
+
+  // Enter ends the editing and keeps the text; the stage is not created.
+  PressKey(kKeyEnter);
+  Tick();
+  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(StageName, u"Stage \u00E9\"");
+}
+
+TEST_F(StagePage2Test, CommentFieldAndEscape) {
+  StageComment = u"Hello";
+  ClickAt(500, 146);
+  EXPECT_EQ(ActiveTextField, 2);
+  EXPECT_EQ(HighlightX, 363);
+  EXPECT_EQ(HighlightY, 146);
+  TypeChar(u'!');
+  PressKey(kKeyEscape);
+  Tick();
+  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(StageComment, u"Hello");
+  EXPECT_EQ(AppState, 3);
+}
+
+TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
+  ClickAt(268, 312);  // the image button is inactive while the switch is off
+  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_EQ(HoverId, 0);
+  ClickAt(268, 212);
+  EXPECT_EQ(PreviewEnabled, 1);
+  EXPECT_EQ(Sounds(), (Ids{1, 5}));
+  ClickAt(268, 312);
+  EXPECT_EQ(HoverId, 13);
+  EXPECT_EQ(PendingDialog, 3);
+  EXPECT_EQ(Sounds(), (Ids{1, 3}));
+  ClickAt(268, 212);
+  EXPECT_EQ(PreviewEnabled, 0);
+}
+
+// --- Stage window opened from the editor ------------------------------------------
+
+TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
+  EditorOpen = 2;
+  auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
+  StagePath = "C:\\Stages\\st_mine.bin";
+  ClickAt(120, 392);  // the page button
+  EXPECT_EQ(HoverId, 19);
+  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(Sounds(), (Ids{2, 5}));
+  ClickAt(120, 392);
+  EXPECT_EQ(AppState, 2);
+
+  // The confirm button is narrower; its left part belongs to the page button.
+  MoveMouse(150, 392);
+  Tick();
+  EXPECT_EQ(HoverId, 19);
+  PressKey(kKeyEnter);  // Enter on page 1 resumes the editor at once
+  Tick();
+  EXPECT_EQ(AppState, 10);
+  EXPECT_TRUE(placed->InList());
+  EXPECT_EQ(StagePath, "C:\\Stages\\st_mine.bin");
+}
+
+// --- Options -------------------------------------------------------------------------
+
+class OptionsTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ChangeState(4, 0);
+    Sounds();
+  }
+  float KnobX() const { return MasterVolume + 162.0f; }
+};
+
+TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
+  MasterVolume = 100;
+  MoveMouse(KnobX() + 5, 145);
+  Tick();
+  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(OptionsTipIndex, 0);
+  TGuiEvent down;
+  down.Kind = EVENT_MOUSEDOWN;
+  down.Data = 1;
+  OnGuiEvent(down);
+  Tick();
+  EXPECT_EQ(ButtonGlow[2], 1);
+  EXPECT_EQ(KnobDragOffset[0], 5);
+  EXPECT_EQ(MasterVolume, 100);
+
+  MoveMouse(317, 20);  // far from the knob's row: the drag goes on
+  Tick();
+  EXPECT_EQ(MasterVolume, 150);
+  EXPECT_EQ(ButtonGlow[0], 3);
+  MoveMouse(-50, 145);
+  Tick();
+  EXPECT_EQ(MasterVolume, 0);
+  MoveMouse(639, 145);
+  Tick();
+  EXPECT_EQ(MasterVolume, 255);
+
+  // While dragging, Enter and the other controls do not react.
+  PressKey(kKeyEnter);
+  Tick();
+  EXPECT_EQ(AppState, 4);
+
+  TGuiEvent up = down;
+  up.Kind = EVENT_MOUSEUP;
+  OnGuiEvent(up);
+  Tick();
+  EXPECT_EQ(ButtonGlow[2], 0);
+  EXPECT_EQ(MasterVolume, 255);
+  EXPECT_EQ(Sounds(), (Ids{1, 5}));
+}
+
+TEST_F(OptionsTest, TogglesAndTheirTips) {
+  BlockLimitMode = 1;
+  NoBoundaryLimits = 0;
+  ClickAt(130, 255);
+  EXPECT_EQ(BlockLimitMode, 0);
+  EXPECT_EQ(OptionsTipIndex, 2);
+  EXPECT_EQ(HoverId, 12);
+  ClickAt(255, 255);
+  EXPECT_EQ(NoBoundaryLimits, 1);
+  EXPECT_EQ(OptionsTipIndex, 3);
+  ClickAt(130, 255);
+  EXPECT_EQ(BlockLimitMode, 1);
+  EXPECT_EQ(Sounds(), (Ids{1, 5, 1, 5, 1, 5}));
+  MoveMouse(20, 20);
+  Tick();
+  EXPECT_EQ(OptionsTipIndex, 255);
+}
+
+TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
+  MusicOn = 1;
+  ClickAt(504, 140);
+  EXPECT_EQ(HoverId, 11);
+  EXPECT_EQ(OptionsTipIndex, 1);
+  EXPECT_EQ(MusicOn, 0);
+  MusicAvailable = 0;
+  MoveMouse(20, 20);
+  Tick();
+  ClickAt(504, 140);
+  EXPECT_EQ(HoverId, 0);
+  EXPECT_EQ(OptionsTipIndex, 255);
+  EXPECT_EQ(MusicOn, 0);
+}
+
+TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
+  BlockLimitMode = 0;
+  MasterVolume = 77;
+  MoveMouse(20, 20);
+  PressKey(kKeyEnter);
+  Tick();
+  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(Sounds(), Ids{4});
+  ASSERT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
+  MasterVolume = 1;
+  BlockLimitMode = 1;
+  LoadConfig();
+  EXPECT_EQ(MasterVolume, 77);
+  EXPECT_EQ(BlockLimitMode, 0);
+}
+
+TEST_F(OptionsTest, ApplyReturnsToTheEditor) {
+  ChangeState(2, 100);
+  AppState = 3;
+  PressKey(kKeyEnter);
+  Tick();
+  ASSERT_EQ(AppState, 10);
+  ChangeState(4, 0);
+  ClickAt(320, 380);
+  EXPECT_EQ(HoverId, 0);  // reset by the screen change
+  EXPECT_EQ(AppState, 10);
+  EXPECT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
+}
+
+TEST_F(OptionsTest, GearTurns) {
+  ScreenAnimValues[0] = 0.25f;
+  Tick();
+  EXPECT_FLOAT_EQ(ScreenAnimValues[0], 89.75f);
+  Tick();
+  EXPECT_FLOAT_EQ(ScreenAnimValues[0], 89.25f);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "ScreenTestSupport.h"
+
+#include <unistd.h>
+
+#include "AllEmbeddedFiles.h"
+#include "EditorGlobals.h"
+#include "Entities.h"
+#include "FrameLoop.h"
+#include "Input.h"
+#include "MessageBox.h"
+#include "ScreenStates.h"
+#include "Settings.h"
+#include "SoundEffects.h"
+#include "StageState.h"
+#include "Window.h"
+
+namespace fs = std::filesystem;
+
+void ScreenTest::SetUp() {
+  RegisterAllEmbeddedFiles();
+  oldDir = fs::current_path();
+  dir = fs::temp_directory_path() / ("kelvane-screens-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);  // Config.dat is written here
+
+  ResetEntities();
+  ActiveMessageBox = TMessageBox();
+  Quitting = 0;
+  ScreenFade = 0;
+  ScreenFadeTarget = 0;
+  MasterVolume = 128;
+  MusicAvailable = 1;
+  MusicOn = 1;
+  MusicTrack = 0;
+  BlockLimitMode = 1;
+  NoBoundaryLimits = 0;
+  EditorOpen = 0;
+  StageHasFile = 0;
+  UnsavedChanges = 0;
+  PendingDialog = 0;
+  ActiveTextField = 0;
+  PreviewEnabled = 0;
+  CameraResetPending = 0;
+  MouseX = MouseY = -100.0f;
+  ResetInput();
+
+  AllocateSfxChannels();
+  for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));
+  for (int i = 0; i < 16; ++i) SoundEffects[i] = 1000 + i;
+
+  ChangeState(1, 0);
+  ScreenIntroMode = 0;  // the slide-in is over
+  ScreenIntroTimer = 0;
+  audio.Calls.clear();
+}
+
+void ScreenTest::TearDown() {
+  ResetEntities();
+  ActiveMessageBox = TMessageBox();
+  ResetInput();
+  fs::current_path(oldDir);
+  fs::remove_all(dir);
+}
+
+void ScreenTest::MoveMouse(float x, float y) {
+  TGuiEvent e;
+  e.Kind = EVENT_MOUSEMOVE;
+  e.X = static_cast<int32_t>(x);
+  e.Y = static_cast<int32_t>(y);
+  OnGuiEvent(e);
+  MouseX = x;  // keep fractions too
+  MouseY = y;
+}
+
+void ScreenTest::Click(int button) {
+  TGuiEvent e;
+  e.Kind = EVENT_MOUSEDOWN;
+  e.Data = button;
+  e.X = static_cast<int32_t>(MouseX);
+  e.Y = static_cast<int32_t>(MouseY);
+  OnGuiEvent(e);
+  e.Kind = EVENT_MOUSEUP;
+  OnGuiEvent(e);
+}
+
+void ScreenTest::PressKey(int code) {
+  TGuiEvent e;
+  e.Kind = EVENT_KEYDOWN;
+  e.Data = code;
+  OnGuiEvent(e);
+  e.Kind = EVENT_KEYUP;
+  OnGuiEvent(e);
+}
+
+void ScreenTest::TypeChar(char16_t code) {
+  TGuiEvent e;
+  e.Kind = EVENT_KEYCHAR;
+  e.Data = code;
+  OnGuiEvent(e);
+}
+
+void ScreenTest::Tick(int n) {
+  for (int i = 0; i < n; ++i) UpdateTick();
+}
+
+void ScreenTest::ClickAt(float x, float y, int button) {
+  MoveMouse(x, y);
+  Click(button);
+  Tick();
+}
+
+std::vector<int> ScreenTest::Sounds() {
+  std::vector<int> ids;
+  for (const std::string& line : audio.Calls) {
+    if (line.rfind("PlaySound ch", 0) != 0) continue;
+    const int channel = std::stoi(line.substr(12));
+    ids.push_back(channel <= 6 ? channel + 1 : 100 + channel);  // ch0..ch6 play effects 1..7
+  }
+  audio.Calls.clear();
+  return ids;
+}
