@@ -17,6 +17,7 @@
 #include "Font.h"
 #include "MessageBox.h"
 #include "ScreenDrawing.h"
+#include "Shelf.h"
 #include "Settings.h"
 #include "StageState.h"
 #include "Widgets.h"
@@ -158,7 +159,9 @@ TEST_P(MenuGlowTest, GlowVisibility) {
   DrawScreen();
   const auto glow = ImageCalls(GlowNewImage);
   ASSERT_EQ(glow.size(), GetParam().drawn ? 1u : 0u);
-  if (GetParam().drawn) EXPECT_NEAR(glow[0].State.Alpha, GetParam().alpha, 1e-5);
+  if (GetParam().drawn) {
+    EXPECT_NEAR(glow[0].State.Alpha, GetParam().alpha, 1e-5);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Timers, MenuGlowTest,
@@ -388,7 +391,9 @@ TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
   const auto first = TextCalls(u"Consecutive").at(0);
   EXPECT_FLOAT_EQ(first.X, 520);
   const int w = FontArial18->TextWidth(u"Consecutive");
-  if (w > 95) EXPECT_NEAR(first.State.ScaleX * w, 95.0f, 1e-3);
+  if (w > 95) {
+    EXPECT_NEAR(first.State.ScaleX * w, 95.0f, 1e-3);
+  }
   EXPECT_FLOAT_EQ(ImageCalls(InvalidCrossImage).at(0).X, 520 + 46);
   EXPECT_EQ(TextCalls(u"Cancel").size(), 2u);
   const auto count = TextCalls(u"42").at(0);
@@ -407,7 +412,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   HoverId = 12;
   ZoomIndex = 2;
   EditorTool = 1;
-  ShelfThumbLength = 0;
+  ShelfThumbY = 0;
   HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);
   DrawScreen();
   const auto buttons = ImageCalls(ButtonSize01Image);
@@ -422,19 +427,18 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   ASSERT_EQ(zoom.size(), 2u);
   EXPECT_FLOAT_EQ(zoom[0].Y, 422 + 120);  // the zoom buttons slide during the entry
   EXPECT_EQ(zoom[0].State.Red, 150);      // zoom in greyed at the largest zoom
-  EXPECT_EQ(ShelfThumbLength, 1);
-  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).State.ScaleY, 1.0f);
+  // Nothing on the shelf: the thumb fills its track.
+  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).State.ScaleY, 332.0f);
   EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).X, 588 + 120);
+  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).Y, 98);
   EXPECT_EQ(ImageCalls(MiscSizesImage).at(0).Frame, 1);  // size M while placing singly
   EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
 
   recorder.Clear();
   EditorOpen = 2;
-  ShelfThumbLength = 400;
   HeldBlock->BlockID = 25;
   DrawScreen();
   EXPECT_FLOAT_EQ(ImageCalls(ButtonMini01Image).at(0).Y, 422);
-  EXPECT_EQ(ShelfThumbLength, 332);
   EXPECT_TRUE(ImageCalls(MiscSizesImage).empty());
   EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 0.5f);
   HeldBlock.reset();

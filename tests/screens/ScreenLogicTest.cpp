@@ -8,12 +8,14 @@
 #include "ConfigFile.h"
 #include "EditorGlobals.h"
 #include "Entities.h"
+#include "FrameLoop.h"
 #include "MessageBox.h"
 #include "MessageIds.h"
 #include "ScreenStates.h"
 #include "ScreenTestSupport.h"
 #include "Settings.h"
 #include "StageState.h"
+#include "Window.h"
 
 namespace {
 
