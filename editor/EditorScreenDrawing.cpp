@@ -382,3 +382,6 @@ void DrawStageBlocks() {}
 uint16_t DrawShelfSet(uint8_t, uint16_t base, uint8_t) {
   return base;
 }
+uint8_t ShowHotkeys = 0;
+int32_t StageMemoryUsed = 0;
+uint16_t HeldBlockCost = 0;

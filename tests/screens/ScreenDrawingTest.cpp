@@ -17,8 +17,8 @@
 #include "Font.h"
 #include "MessageBox.h"
 #include "ScreenDrawing.h"
-#include "Shelf.h"
 #include "Settings.h"
+#include "Shelf.h"
 #include "StageState.h"
 #include "Widgets.h"
 
@@ -413,6 +413,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   ZoomIndex = 2;
   EditorTool = 1;
   ShelfThumbY = 0;
+  ShelfThumbLength = 332;
   HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);
   DrawScreen();
   const auto buttons = ImageCalls(ButtonSize01Image);

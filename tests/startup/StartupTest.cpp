@@ -89,7 +89,7 @@ TEST_F(StartupTest, OpensTheWindowWithItsCanvasTimerAndCursor) {
   EXPECT_EQ(ActiveMessageBox.SID, 0);
 }
 
-TEST_F(StartupTest, FirstFramesFadeInToTheClearColourAndFollowTheTimer) {
+TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
   ASSERT_TRUE(Start()) << error_;
   SetFrameCapture(true);
   const auto start = std::chrono::steady_clock::now();
@@ -105,10 +105,14 @@ TEST_F(StartupTest, FirstFramesFadeInToTheClearColourAndFollowTheTimer) {
   while (ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
     WaitEvent(100);
   ASSERT_EQ(ScreenFade, 0);
+  // The main menu's background picture covers the canvas.
   const uint8_t* corner = LastPresentedFrame().Pixel(639, 479);
-  EXPECT_EQ(corner[0], 225);
-  EXPECT_EQ(corner[1], 245);
-  EXPECT_EQ(corner[2], 215);
+  ASSERT_TRUE(MainMenuImage);
+  const uint8_t* picture = MainMenuImage->Frames.at(0).Pixel(639, 479);
+  EXPECT_EQ(picture[3], 255);
+  EXPECT_EQ(corner[0], picture[0]);
+  EXPECT_EQ(corner[1], picture[1]);
+  EXPECT_EQ(corner[2], picture[2]);
   SetFrameCapture(false);
 }
 
