@@ -102,12 +102,14 @@ std::u16string StageCommentBackup;
 uint8_t CaretBlink = 0;
 uint8_t PreviewEnabled = 0;
 
-// Editor screen: tool, camera, zoom and the shelf view.
+// Editor screen.
 uint8_t EditorTool = 0;
+uint8_t EdgeFlags = 0;
 uint8_t ZoomIndex = 0;
 float ZoomScale = 0.0f;
 int32_t CameraX = 0, CameraY = 0;
 float CameraViewX = 0.0f, CameraViewY = 0.0f;
+uint8_t ShowHotkeys = 0;
 float SpawnGlowAngle = 0.0f;
 uint8_t ShelfSetFilterPrev = 0;
 uint8_t ShelfSwitchAnim = 0;
@@ -117,3 +119,8 @@ uint8_t ShelfThumbDragging = 0;
 // Main menu, stage window and options screens.
 uint16_t TextEditDim = 0;
 uint8_t OptionsTipIndex = 255;
+
+// Placement limit and census.
+int32_t StageMemoryUsed = 0;
+uint16_t HeldBlockCost = 0;
+uint8_t PlacedBlockCount = 0;

@@ -375,13 +375,3 @@ void DrawEditorScreen() {
   DrawFlipButton();
   DrawBottomLabels(t);
 }
-
-// --- STAND-INS (see EditorScreenDrawing.h) ------------------------------------------------
-void DrawEditorBackdrop() {}
-void DrawStageBlocks() {}
-uint16_t DrawShelfSet(uint8_t, uint16_t base, uint8_t) {
-  return base;
-}
-uint8_t ShowHotkeys = 0;
-int32_t StageMemoryUsed = 0;
-uint16_t HeldBlockCost = 0;

@@ -8,6 +8,7 @@
 
 #include "ConfigFile.h"
 #include "EditorGlobals.h"
+#include "EditorScreen.h"
 #include "Entities.h"
 #include "Input.h"
 #include "MessageBox.h"
@@ -18,8 +19,6 @@
 #include "Settings.h"
 #include "SoundEffects.h"
 #include "StageState.h"
-
-void AnimateScreenIntro(uint16_t step, uint16_t limit);
 
 namespace {
 
@@ -364,23 +363,5 @@ void UpdateOptions() {
       ButtonGlow[2] = 0;
       HoverThisTick = 1;
     }
-  }
-}
-
-// --- Stand-in ---------------------------------------------------------------------------
-// STAND-IN for the editor's slide timer (the editor view and toolbar controls
-// own it); remove this definition when theirs lands.
-void AnimateScreenIntro(uint16_t step, uint16_t limit) {
-  if (ScreenIntroMode == 1) {
-    if (ScreenIntroTimer <= step) {
-      ScreenIntroTimer = 0;
-      ScreenIntroMode = 0;
-      if (EditorOpen > 0) EditorOpen = 2;
-    } else {
-      ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer - step);
-    }
-  } else if (ScreenIntroMode == 2) {
-    if (ScreenIntroTimer < limit) ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer + step);
-    if (ScreenIntroTimer >= limit) ScreenIntroMode = 10;
   }
 }

@@ -1,10 +1,16 @@
 #include "Shelf.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "BlockCatalogue.h"
 #include "BlockGraphics.h"
+#include "Draw.h"
+#include "EditorGlobals.h"
 #include "EditorImages.h"
+#include "Input.h"
 #include "StageState.h"
+#include "Widgets.h"
 
 uint8_t ShelfTheme = 255;
 uint16_t ShelfContentHeight = 0;
@@ -110,6 +116,17 @@ constexpr TShelfLayout kOtherFixLayout{0, 0, 1, 1, 0, 0, 1, 1, 0};
 // BASIC and GIMMICK entries that are not listed: the plain layout.
 constexpr TShelfLayout kOtherLayout{0, 0, 1, 0, 0, 0, 0, 0, 0};
 
+// The image the entry shows: Graphic[OSize], or the last image when the
+// array has fewer (GIMMICK 25 and the placeholder have one).
+size_t ShownIndex(const TSwitch& entry) {
+  if (!entry.Graphic || entry.Graphic->empty()) return 0;
+  return std::min<size_t>(entry.OSize, entry.Graphic->size() - 1);
+}
+const TImage* ShownImage(const TSwitch& entry) {
+  if (!entry.Graphic || entry.Graphic->empty()) return nullptr;
+  return (*entry.Graphic)[ShownIndex(entry)].get();
+}
+
 }  // namespace
 
 std::shared_ptr<TSwitch> TSwitch::Create(uint8_t id, uint8_t set, uint16_t y) {
@@ -214,4 +231,116 @@ void LayoutShelf() {
     entry->Y = y;
     y = static_cast<uint16_t>(y + entry->GFXHeight);
   });
+}
+
+void UpdateShelfScrollbar() {
+  constexpr uint16_t kVisible = 395;  // height of the shelf's visible part
+  constexpr uint16_t kTrack = 332;    // length of the thumb's track
+  if (ShelfContentHeight <= kVisible) {
+    ShelfScrollRatio = 1.0f;
+    ShelfThumbLength = kTrack;
+    ShelfScrollY = 0;
+  } else {
+    const int32_t overflow = ShelfContentHeight - kVisible;
+    ShelfScrollRatio = static_cast<float>(ShelfContentHeight) / static_cast<float>(kVisible);
+    ShelfThumbLength = static_cast<uint16_t>(std::trunc(332.0f * (1.0f / ShelfScrollRatio)));
+    // The offset follows the thumb before the thumb is clamped, so a thumb
+    // pushed past the end shows the end at once. A thumb that went below 0
+    // (wrapped to a large value) gives an offset above 3000, which means 0.
+    const double scroll =
+        std::trunc(static_cast<double>(ShelfThumbY) /
+                   static_cast<double>(kTrack - ShelfThumbLength) * static_cast<double>(overflow));
+    if (scroll > 3000.0)
+      ShelfScrollY = 0;
+    else
+      ShelfScrollY = static_cast<uint16_t>(std::min<double>(scroll, overflow));
+  }
+  if (ShelfThumbY > 3000) ShelfThumbY = 0;
+  if (ShelfThumbY > kTrack - ShelfThumbLength)
+    ShelfThumbY = static_cast<uint16_t>(kTrack - ShelfThumbLength);
+}
+
+void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
+  const float fx = static_cast<float>(x);
+  const float fy = static_cast<float>(y);
+  if (entry.BlockSet == BLOCKSET_SPAWN) {
+    DrawImage(SpawnPointMenuImage, fx, fy, entry.BlockID - 1);
+    return;
+  }
+  if (entry.BlockSet != BLOCKSET_BASIC && entry.BlockSet != BLOCKSET_FIX &&
+      entry.BlockSet != BLOCKSET_GIMMICK)
+    return;
+  const TImage* image = ShownImage(entry);
+  if (!image) return;
+  const ImageRef& ref = (*entry.Graphic)[ShownIndex(entry)];
+  // A few pictures are squeezed into the shelf's cells.
+  float w = 0, h = 0;
+  if (entry.BlockSet != BLOCKSET_FIX) {
+    if (entry.BlockID == 2) w = 32, h = 32;
+    if (entry.BlockID == 19) w = 64, h = 64;
+    if (entry.BlockID == 24) w = 32, h = 54;
+  }
+  if (w > 0 && image->Width > 0 && image->Height > 0) {
+    // The picture is squeezed with its handle offset kept in image pixels:
+    // the centred GIMMICK_03, drawn at its handle (54, 54), fills the 64 x 64
+    // box from the entry's corner. The drawing layer scales about the handle,
+    // so the point moves by the part of the handle offset the scale removes.
+    const float sx = w / static_cast<float>(image->Width);
+    const float sy = h / static_cast<float>(image->Height);
+    SetScale(sx, sy);
+    DrawImage(ref, fx - image->HandleX * (1.0f - sx), fy - image->HandleY * (1.0f - sy), 0);
+    SetScale(1, 1);
+  } else {
+    DrawImage(ref, fx, fy, 0);
+  }
+}
+
+uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
+  const int32_t t = ScreenIntroTimer;
+  int32_t s = ShelfScrollY;
+  if (titled == 1) {
+    int frame = set;
+    if (set >= 2) frame -= 1;
+    if (frame >= 8) frame = 3;
+    // The gimmicks' title sits lower in every theme but FACTORY.
+    if (set == BLOCKSET_GIMMICK && StageTheme != THEME_FACTORY)
+      base = static_cast<uint16_t>(base + 32);
+    DrawImage(MiscPickerTitleImage, static_cast<float>(499 + t),
+              static_cast<float>(base + 80 - 28 - s), frame);
+  } else {
+    s += 25;  // no title: the entries move up by the space it would take
+  }
+
+  uint16_t last = 0;
+  ForEachEntity<TSwitch>([&](std::shared_ptr<TSwitch>& entry) {
+    if (entry->BlockSet != set) return;
+    const int32_t x = entry->GetX() + t;
+    const uint16_t y = entry->GetY(base);
+    last = y;
+    const int32_t top = y - s;
+    if (top <= -32 || top >= 442) return;  // scrolled out of sight
+
+    const uint16_t boxW = static_cast<uint16_t>((entry->RedRight + 1) * 32);
+    const uint16_t boxH = static_cast<uint16_t>((entry->RedBottom + 1) * 32);
+    if (ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0)) HoveredShelfItem = entry;
+
+    SetColor(0, 0, 0);
+    SetAlpha(0.4f);
+    DrawShelfItemImage(*entry, static_cast<uint16_t>(x + entry->GFXPosX + 2),
+                       top + entry->GFXPosY + 2);
+    SetColor(255, 255, 255);
+    SetAlpha(1.0f);
+    DrawShelfItemImage(*entry, static_cast<uint16_t>(x + entry->GFXPosX), top + entry->GFXPosY);
+
+    if (entry == HoveredShelfItem) {
+      SetColor(100, 100, 200);
+      SetPulseColor(2, 0.0f, 0.0f);
+      SetAlpha(0.5f);
+      DrawRect(static_cast<float>(x), static_cast<float>(top), static_cast<float>(boxW + 2),
+               static_cast<float>(boxH + 2));
+      SetColor(255, 255, 255);
+      SetAlpha(1.0f);
+    }
+  });
+  return last;
 }

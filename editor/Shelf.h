@@ -43,5 +43,16 @@ extern std::shared_ptr<TSwitch> HoveredShelfItem;  // the entry under the mouse 
 void SetShelfTheme(uint8_t theme);
 // Re-derives every entry and lays the entries of each set out in rows.
 void LayoutShelf();
-// Derives the thumb length and the scroll offset of the shelf's scrollbar.
+
+// The scrollbar from ShelfContentHeight and ShelfThumbY (both kept in range):
+// ShelfScrollRatio, ShelfThumbLength on the 332-pixel track and ShelfScrollY,
+// the scroll offset of the entries in the 395 pixels the shelf shows. Runs
+// with every frame, right after the entries are drawn.
 void UpdateShelfScrollbar();
+// Draws the entries of one set from `base` (with its title when `titled` is
+// 1, else moved up by the title's room) and finds the entry under the mouse
+// (HoveredShelfItem) while the screen is not sliding. Returns the y of the
+// set's last entry, where the next set begins (0 when the set has none).
+uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled);
+// One entry's picture with its top-left corner (or handle) at (x, y).
+void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y);

@@ -1,0 +1,242 @@
+// Camera, zoom, hotkeys, the shelf set switch and the quicksave of the
+// editor tick.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BlockCatalogue.h"
+#include "EditorControls.h"
+#include "EditorGlobals.h"
+#include "EditorScreen.h"
+#include "EditorViewFixture.h"
+#include "FileSystem.h"
+#include "MessageBox.h"
+#include "Shelf.h"
+#include "StageState.h"
+
+namespace {
+
+using EditorControls = EditorViewTest;
+
+TEST_F(EditorControls, CameraKeysMoveTheTargetWithinTheLimitsAndTheViewEasesOntoIt) {
+  // The small stage enters at (-160, -128).
+  ASSERT_EQ(CameraX, -160);
+  ASSERT_EQ(CameraY, -128);
+  Press(KEY_A + ('W' - 'A'));
+  Press(KEY_A);
+  Step();
+  EXPECT_EQ(CameraX, -150);
+  EXPECT_EQ(CameraY, -118);
+  EXPECT_FLOAT_EQ(CameraViewX, -160.0f + 10.0f / 8.0f);
+  Steps(10);
+  EXPECT_EQ(CameraX, -100);  // at most -100 on both axes
+  EXPECT_EQ(CameraY, -100);
+  Release(KEY_A + ('W' - 'A'));
+  Release(KEY_A);
+  Steps(60);
+  EXPECT_EQ(CameraViewX, -100.0f);  // exactly on the target once within 0.4
+  EXPECT_EQ(CameraViewY, -100.0f);
+
+  Press(KEY_A + ('S' - 'A'));
+  Press(KEY_A + ('D' - 'A'));
+  Steps(40);
+  Release(KEY_A + ('S' - 'A'));
+  Release(KEY_A + ('D' - 'A'));
+  EXPECT_EQ(CameraX, -220);  // the small stage's lower limits
+  EXPECT_EQ(CameraY, -155);
+}
+
+TEST_F(EditorControls, CtrlShiftSNeverMovesTheCamera) {
+  const int32_t x = CameraX, y = CameraY;
+  Press(KEY_LCONTROL);
+  Press(KEY_LSHIFT);
+  Press(KEY_A + ('S' - 'A'));
+  Steps(3);
+  Release(KEY_A + ('S' - 'A'));
+  Release(KEY_LSHIFT);
+  Release(KEY_LCONTROL);
+  EXPECT_EQ(CameraX, x);
+  EXPECT_EQ(CameraY, y);
+}
+
+TEST_F(EditorControls, ZoomKeysWheelAndButtons) {
+  ASSERT_EQ(ZoomIndex, 2);  // the small stage enters at full scale
+  Key(KEY_NUMADD);
+  Step();
+  EXPECT_EQ(ZoomIndex, 2);
+  EXPECT_FALSE(Played(20));  // no sound when nothing changes
+
+  Key(KEY_NUMSUBTRACT);
+  Step();
+  EXPECT_EQ(ZoomIndex, 1);
+  EXPECT_TRUE(Played(21));
+  EXPECT_LT(ZoomScale, 0.5f);
+  Steps(80);
+  EXPECT_EQ(ZoomScale, 0.25f);  // eased, then snapped
+
+  // The wheel zooms left of the shelf only.
+  MoveMouse(469, 200);
+  Send(EVENT_MOUSEWHEEL, -1);
+  Step();
+  EXPECT_EQ(ZoomIndex, 0);
+  MoveMouse(500, 200);
+  Send(EVENT_MOUSEWHEEL, 1);
+  Step();
+  EXPECT_EQ(ZoomIndex, 0);
+
+  // The zoom-in button (279, 410, 50 x 24).
+  MoveMouse(290, 420);
+  Step();
+  EXPECT_EQ(HoverId, 14);
+  LeftClick();
+  Step();
+  EXPECT_EQ(ZoomIndex, 1);
+}
+
+TEST_F(EditorControls, WheelOverTheShelfScrollsIt) {
+  ShelfSetFilter = 0;
+  LayoutShelf();
+  DrawView();
+  ASSERT_GT(ShelfContentHeight, 395);
+  MoveMouse(530, 200);
+  Send(EVENT_MOUSEWHEEL, -2);
+  Step();
+  EXPECT_EQ(ShelfThumbY, 40);
+  EXPECT_GT(ShelfScrollY, 0);
+  // Scrolling above the top wraps the 16-bit thumb and lands on 0.
+  Send(EVENT_MOUSEWHEEL, 3);
+  Step();
+  EXPECT_EQ(ShelfThumbY, 0);
+  EXPECT_EQ(ShelfScrollY, 0);
+}
+
+TEST_F(EditorControls, DraggingTheThumbAboveItsTrackGivesZero) {
+  ShelfSetFilter = 0;
+  LayoutShelf();
+  DrawView();
+  ShelfThumbY = 100;
+  DrawView();
+  MoveMouse(592, 100 + 94 + 10);
+  Step();
+  EXPECT_EQ(HoverId, 100);
+  Send(EVENT_MOUSEDOWN, MOUSE_LEFT);
+  Step();
+  EXPECT_EQ(ShelfThumbDragging, 1);
+  MoveMouse(592, 150);
+  Step();
+  EXPECT_EQ(ShelfThumbY, 46);  // 150 - 94 - grab 10
+  MoveMouse(592, 20);
+  Step();
+  EXPECT_EQ(ShelfThumbY, 0);
+  Send(EVENT_MOUSEUP, MOUSE_LEFT);
+  Step();
+  EXPECT_EQ(ShelfThumbDragging, 0);
+}
+
+TEST_F(EditorControls, TabCyclesTheShelfSetsWhenNothingIsHeld) {
+  const uint8_t expected[] = {1, 2, 3, 4, 0};
+  for (uint8_t filter : expected) {
+    Key(KEY_TAB);
+    Step();
+    EXPECT_EQ(ShelfSetFilter, filter);
+    EXPECT_EQ(ShelfSwitchAnim, 150);  // 180, less one step of the decay
+  }
+  Steps(6);
+  EXPECT_EQ(ShelfSwitchAnim, 0);
+  EXPECT_TRUE(Played(25));
+}
+
+TEST_F(EditorControls, HotkeysToggleTheDisplaySwitches) {
+  Key(KEY_A + ('G' - 'A'));
+  Key(KEY_A + ('P' - 'A'));
+  Key(KEY_F1 + 1);
+  Step();
+  EXPECT_EQ(ShowGrid, 0);
+  EXPECT_EQ(ShowPlayerNumbers, 0);
+  EXPECT_EQ(ShowHotkeys, 1);
+
+  Key(KEY_F1);
+  Step();
+  EXPECT_EQ(ActiveMessageBox.SID, MSG_EDITORHELP);
+  // With the box open the hotkeys do nothing.
+  Key(KEY_A + ('G' - 'A'));
+  Step();
+  EXPECT_EQ(ShowGrid, 0);
+}
+
+TEST_F(EditorControls, QuickSavePathFallsBackToTheProgramFolder) {
+  const std::string here = Dir().string();
+  EXPECT_EQ(QuickSavePath(here + "\\st_a.bin"), here + "\\st_a.bin");
+  EXPECT_EQ(QuickSavePath(here + "/gone\\st_a.bin"), ProgramDirectory() + "\\st_a.bin");
+  EXPECT_EQ(QuickSavePath("st_a.bin"), ProgramDirectory() + "\\st_a.bin");
+}
+
+TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
+  const std::string path = (Dir() / "st_quick.bin").string();
+  StagePath = path;
+  auto quickSave = [&] {
+    Press(KEY_LCONTROL);
+    Press(KEY_LSHIFT);
+    Press(KEY_A + ('S' - 'A'));
+    Step();
+    Release(KEY_A + ('S' - 'A'));
+    Release(KEY_LSHIFT);
+    Release(KEY_LCONTROL);
+  };
+
+  StageHasFile = 0;
+  UnsavedChanges = 1;
+  quickSave();
+  EXPECT_FALSE(std::filesystem::exists(path));  // never saved: nothing happens
+
+  StageHasFile = 1;
+  UnsavedChanges = 0;
+  quickSave();
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  // Three spawn points: the message and no file.
+  UnsavedChanges = 1;
+  ForEachBlock([](std::shared_ptr<TBlock>& b) {
+    if (b->Spawn == 1 && b->BlockID == 4) b->Destroy();
+  });
+  quickSave();
+  EXPECT_EQ(ActiveMessageBox.SID, MSG_NOTENOUGHSPAWNS);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  Key(KEY_ESCAPE);
+  Step();
+
+  PlaceSpawn(4, 4, 4);
+  Step();
+  quickSave();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(UnsavedChanges, 0);
+}
+
+TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
+  // While a block is held the toolbar has slid out: F3 does nothing.
+  HoverShelfEntry(BLOCKSET_BASIC, 1);
+  LeftClick();
+  Step();
+  Key(KEY_F1 + 2);
+  Step();
+  EXPECT_EQ(AppState, 10);
+  Key(KEY_ESCAPE);
+  Steps(6);
+  ASSERT_EQ(ScreenIntroMode, 0);
+  Key(KEY_F1 + 2);
+  Step();
+  EXPECT_EQ(AppState, 2);  // stage properties
+}
+
+TEST_F(EditorControls, BackWithUnsavedChangesAsksFirst) {
+  UnsavedChanges = 1;
+  MoveMouse(40, 20);
+  Step();
+  EXPECT_EQ(HoverId, 10);
+  LeftClick();
+  Step();
+  EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
+  EXPECT_EQ(AppState, 10);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "EditorViewFixture.h"
+
+#include <cmath>
+#include <string>
+
+#include "AllEmbeddedFiles.h"
+#include "BlockCatalogue.h"
+#include "EditorGlobals.h"
+#include "EditorImages.h"
+#include "EditorScreen.h"
+#include "Picture.h"
+#include "ScreenStates.h"
+#include "Settings.h"
+#include "Shelf.h"
+#include "StageState.h"
+#include "StageView.h"
+
+void EditorViewTest::SetUpTestSuite() {
+  HookTest::SetUpTestSuite();
+  static const bool loaded = [] {
+    RegisterAllEmbeddedFiles();
+    std::string error;
+    const bool ok = LoadStartupImages(&error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }();
+  ASSERT_TRUE(loaded);
+}
+
+void EditorViewTest::SetUp() {
+  HookTest::SetUp();
+  // The shelf entries in the order start-up makes them, before PrevBlock.
+  ResetEntities();
+  ShelfTheme = 255;
+  for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, 0, 0);
+  for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, 3, 0);
+  SetShelfTheme(1);
+  LayoutShelf();
+  for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, 10, 0);
+  PrevBlock = NewEntity<TPrevBlock>();
+
+  StageSize = 0;
+  StageTheme = THEME_NATURE;
+  BlockLimitMode = 1;
+  NoBoundaryLimits = 0;
+  ShowGrid = 1;
+  ShowPlayerNumbers = 1;
+  ShowHotkeys = 0;
+  HoveredShelfItem = nullptr;
+  // A grey preview picture, for the saves.
+  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  TPicture grey(160, 120);
+  for (size_t i = 0; i < grey.Rgba.size(); ++i) grey.Rgba[i] = i % 4 == 3 ? 255 : 128;
+  SetImageFrame(*PreviewImage, 0, std::move(grey));
+  for (uint8_t n = 1; n <= 4; ++n) PlaceSpawn(static_cast<uint8_t>(2 + 4 * n), 14, n);
+
+  ChangeState(10, 0);
+  MoveMouse(300, 200);
+  Steps(12);  // the opening slide (600 in steps of 60) has ended
+  audio.Played.clear();
+  ASSERT_EQ(AppState, 10);
+  ASSERT_EQ(ScreenIntroMode, 0);
+}
+
+void EditorViewTest::Step() {
+  Tick();
+  DrawView();
+}
+
+void EditorViewTest::DrawView() {
+  DrawStageBlocks();
+  uint16_t end = 0;
+  switch (ShelfSetFilter) {
+    case 0:
+      end = DrawShelfSet(0, 0, 1);
+      end = DrawShelfSet(2, end, 1);
+      end = DrawShelfSet(3, end, 1);
+      end = DrawShelfSet(10, end, 1);
+      break;
+    case 1:
+      end = DrawShelfSet(0, 0, 0);
+      break;
+    case 2:
+      end = DrawShelfSet(2, 0, 0);
+      break;
+    case 3:
+      end = DrawShelfSet(3, 0, 0);
+      break;
+    case 4:
+      end = DrawShelfSet(10, 0, 0);
+      break;
+    default:
+      break;
+  }
+  ShelfContentHeight = end;
+  UpdateShelfScrollbar();
+}
+
+float EditorViewTest::CellX(const TBlock& held, int col) const {
+  const bool spawn = held.Spawn == 1;
+  const float cell = spawn ? 16.0f : 32.0f;
+  const float s = ZoomScale + 0.5f;
+  return 265.0f + (std::trunc(CameraViewX) + held.GFXMidX + col * cell + cell / 2) * s;
+}
+
+float EditorViewTest::CellY(const TBlock& held, int row) const {
+  const bool spawn = held.Spawn == 1;
+  const float cell = spawn ? 16.0f : 32.0f;
+  const float s = ZoomScale + 0.5f;
+  return 243.0f + (std::trunc(CameraViewY) + held.GFXMidY + row * cell + cell / 2) * s;
+}
+
+void EditorViewTest::PointAtCell(const TBlock& held, int col, int row) {
+  MoveMouse(CellX(held, col), CellY(held, row));
+}
+
+void EditorViewTest::PointAtBlock(const TBlock& block) {
+  const bool spawn = block.Spawn == 1;
+  const int cols = spawn ? 36 : 18;
+  const float cell = spawn ? 16.0f : 32.0f;
+  const float s = ZoomScale + 0.5f;
+  const int col = block.OPos % cols, row = block.OPos / cols;
+  // The middle of a block's anchor cell, or the point of a spawn point (the
+  // middle of its 32-pixel square).
+  const float off = 16.0f;
+  MoveMouse(265.0f + (std::trunc(CameraViewX) + col * cell + off) * s,
+            243.0f + (std::trunc(CameraViewY) + row * cell + off) * s);
+}
+
+std::shared_ptr<TBlock> EditorViewTest::PlaceBlock(uint8_t col, uint8_t row, uint8_t id,
+                                                   uint8_t set, uint8_t osize, uint8_t flipped) {
+  auto b = TBlock::Create(col, row, id, set, {}, flipped, 1.0f, osize);
+  b->Placed = 1;
+  return b;
+}
+
+std::shared_ptr<TBlock> EditorViewTest::PlaceSpawn(uint8_t col, uint8_t row, uint8_t number) {
+  auto b = TBlock::Create(col, row, number, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
+  b->Placed = 1;
+  return b;
+}
+
+std::shared_ptr<TSwitch> EditorViewTest::ShelfEntry(uint8_t set, uint8_t id) const {
+  std::shared_ptr<TSwitch> found;
+  ForEachEntity<TSwitch>([&](std::shared_ptr<TSwitch>& e) {
+    if (e->BlockSet == set && e->BlockID == id) found = e;
+  });
+  return found;
+}
+
+void EditorViewTest::HoverShelfEntry(uint8_t set, uint8_t id) {
+  // The shelf takes clicks only once it has slid back into place.
+  for (int i = 0; i < 20 && ScreenIntroMode != 0; ++i) Step();
+  // Show only that set, so the entry is near the top whatever the theme.
+  const uint8_t filter = set == 0 ? 1 : set == 2 ? 2 : set == 3 ? 3 : 4;
+  ShelfSetFilter = filter;
+  ShelfThumbY = 0;
+  LayoutShelf();
+  DrawView();
+  std::shared_ptr<TSwitch> e = ShelfEntry(set, id);
+  ASSERT_TRUE(e);
+  MoveMouse(static_cast<float>(e->GetX() + 4),
+            static_cast<float>(e->GetY(0) - 25 - ShelfScrollY + 4));
+  DrawView();
+  ASSERT_EQ(HoveredShelfItem, e);
+}
+
+int EditorViewTest::BlockCount() const {
+  int n = 0;
+  ForEachBlock([&](std::shared_ptr<TBlock>& b) {
+    if (b->Spawn == 0) ++n;
+  });
+  return n;
+}
+
+int EditorViewTest::SpawnCount(uint8_t number) const {
+  int n = 0;
+  ForEachBlock([&](std::shared_ptr<TBlock>& b) {
+    if (b->Spawn == 1 && (number == 0 || b->BlockID == number)) ++n;
+  });
+  return n;
+}
