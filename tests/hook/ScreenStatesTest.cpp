@@ -85,8 +85,10 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:\\Stages\\st_test.bin]");
     EXPECT_EQ(DrawState().ClsRed, 255);
   }
-  // Back from the options: the camera of the last visit stays.
+  // Back from the options: the camera of the last visit stays, and so does
+  // the shelf's thumb over the entries the last editor frame drew.
   CameraX = -10;
+  ShelfContentHeight = 1232;
   ShelfThumbY = 40;
   ChangeState(4, 0);
   ChangeState(10, 0);
