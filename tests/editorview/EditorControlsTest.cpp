@@ -228,6 +228,21 @@ TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
   EXPECT_EQ(AppState, 2);  // stage properties
 }
 
+// Once a toolbar command has left the editor, the rest of that tick does not
+// act on the stage: a click in the same tick picks nothing up.
+TEST_F(EditorControls, LeavingTheEditorEndsItsTick) {
+  auto block = PlaceBlock(3, 3, 1, BLOCKSET_BASIC);
+  PointAtBlock(*block);
+  Step();
+  ASSERT_EQ(HeldBlock, block);
+  Key(KEY_F1 + 2);
+  LeftClick();
+  Tick();
+  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(block->Placed, 1);
+}
+
 TEST_F(EditorControls, BackWithUnsavedChangesAsksFirst) {
   UnsavedChanges = 1;
   MoveMouse(40, 20);
