@@ -446,3 +446,35 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
+  MiscSwitcherImage = CreateImage(114, 42, 5);
+  SetImageHandle(*MiscSwitcherImage, 114, 21);
+  AppState = 10;
+  EditorOpen = 2;
+  ScreenIntroTimer = 0;
+  ShelfSetFilter = 2;
+  ShelfSetFilterPrev = 1;
+  ShelfSwitchAnim = 90;
+  DrawScreen();
+  const auto labels = ImageCalls(MiscSwitcherImage);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0].Frame, 2);
+  EXPECT_FLOAT_EQ(labels[0].X, 474);
+  EXPECT_FLOAT_EQ(labels[0].Y, 58);
+  EXPECT_NEAR(labels[0].State.Rotation, -10.0f, 1e-4);
+  EXPECT_EQ(labels[1].Frame, 1);
+  EXPECT_FLOAT_EQ(labels[1].Y, 61);
+  EXPECT_NEAR(labels[1].State.Rotation, 30.0f, 1e-4);
+  EXPECT_EQ(DrawState().Rotation, 0.0f);
+
+  recorder.Clear();
+  ShelfSwitchAnim = 0;
+  DrawScreen();
+  ASSERT_EQ(ImageCalls(MiscSwitcherImage).size(), 1u);
+  EXPECT_NEAR(ImageCalls(MiscSwitcherImage)[0].State.Rotation, 0.0f, 1e-4);
+}
+
+}  // namespace
