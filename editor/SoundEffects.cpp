@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "Audio.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // The embedded sounds in the order of SoundEffects.
-constexpr const char* kSoundFiles[16] = {
+constexpr const char* kSoundFiles[std::size(SoundEffects)] = {
     "SFX\\SFX_Select01.ogg",   "SFX\\SFX_Select02.ogg",   "SFX\\SFX_Decision01.ogg",
     "SFX\\SFX_Decision02.ogg", "SFX\\SFX_Decision03.ogg", "SFX\\SFX_Cancel.ogg",
     "SFX\\SFX_Message.ogg",    "SFX\\SFX_ZoomIn.ogg",     "SFX\\SFX_ZoomOut.ogg",
@@ -46,6 +47,10 @@ void RewindTracks() {
 }
 
 }  // namespace
+
+const char* SoundEffectFile(size_t index) {
+  return index < std::size(kSoundFiles) ? kSoundFiles[index] : nullptr;
+}
 
 void InitAudio() {
   OpenALOk = static_cast<uint8_t>(EnableOpenAL());

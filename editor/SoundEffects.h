@@ -9,6 +9,7 @@
 // music switch. Other ids do nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Start-up, in this order (the numbers are the start-up steps):
@@ -16,6 +17,9 @@ void InitAudio();            // 9: OpenALOk; the OpenAL driver, or OpenALFailPen
 void AllocateSfxChannels();  // 13: SfxChannels ch0..ch13
 void CreateMusicTracks();    // 14: both MusicTracks empty
 void LoadSoundEffects();     // 15: the 16 SoundEffects from "IncBin::SFX\..."
+// The embedded file of SoundEffects[index] ("SFX\SFX_Select01.ogg", ...);
+// null past the last one.
+const char* SoundEffectFile(size_t index);
 // 17: when OpenALFailPending is 0, the tracks "BGM\BGMData01.dat" and
 // "BGM\BGMData02.dat" (plain files relative to the working directory); an
 // exception on the way sets OpenALFailPending := 1 and logs

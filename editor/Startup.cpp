@@ -1,5 +1,8 @@
 #include "Startup.h"
 
+#include <iterator>
+#include <string>
+
 #include "Audio.h"
 #include "ConfigFile.h"
 #include "DebugLog.h"
@@ -49,22 +52,12 @@ bool LoadFonts(std::string* error) {
   return true;
 }
 
-// The sound effects in the order of their loading (SoundEffects).
-const char* const kSoundFiles[16] = {
-    "SFX\\SFX_Select01.ogg",   "SFX\\SFX_Select02.ogg",   "SFX\\SFX_Decision01.ogg",
-    "SFX\\SFX_Decision02.ogg", "SFX\\SFX_Decision03.ogg", "SFX\\SFX_Cancel.ogg",
-    "SFX\\SFX_Message.ogg",    "SFX\\SFX_ZoomIn.ogg",     "SFX\\SFX_ZoomOut.ogg",
-    "SFX\\SFX_MagnifyIn.ogg",  "SFX\\SFX_MagnifyOut.ogg", "SFX\\SFX_Shelf.ogg",
-    "SFX\\SFX_Turn.ogg",       "SFX\\SFX_Get.ogg",        "SFX\\SFX_Place.ogg",
-    "SFX\\SFX_Delete.ogg",
-};
-
 // Every sound decodes, also on the silent driver, which keeps no sound data
 // but still hands out a handle for each sound it was given.
 bool CheckSoundEffects(std::string* error) {
-  for (int i = 0; i < 16; ++i)
+  for (size_t i = 0; i < std::size(SoundEffects); ++i)
     if (SoundEffects[i] == 0)
-      return Fail(error, std::string("The embedded sound ") + kSoundFiles[i] +
+      return Fail(error, std::string("The embedded sound ") + SoundEffectFile(i) +
                              " is missing or cannot be decoded.");
   return true;
 }
