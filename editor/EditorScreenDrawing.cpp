@@ -30,24 +30,6 @@
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
-
-float SinDeg(float degrees) {
-  return std::sin(degrees * kDegrees);
-}
-
-void White() {
-  SetColor(255, 255, 255);
-}
-
-void ColorOrPulse(bool lit, uint8_t pulse, uint8_t r, uint8_t g, uint8_t b) {
-  if (lit) {
-    SetPulseColor(pulse, 0.0f, 0.0f);
-  } else {
-    SetColor(r, g, b);
-  }
-}
-
 // A text in black with its top-left at (x, y), then white again.
 void BlackText(std::u16string_view text, float x, float y) {
   SetColor(0, 0, 0);

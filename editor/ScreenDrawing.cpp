@@ -22,29 +22,10 @@
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
-
-float SinDeg(float degrees) {
-  return std::sin(degrees * kDegrees);
-}
-
-void White() {
-  SetColor(255, 255, 255);
-}
-
 // A panel as the screens use it: label width 100, no tint unless given.
 void Panel(uint8_t style, int32_t x, uint16_t y, uint16_t w, uint16_t h, uint8_t centreX,
            uint8_t centreY, uint8_t shadow, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
   DrawPanel(style, x, y, w, h, centreX, centreY, shadow, r, g, b, 100);
-}
-
-// A colour of its own, or pulse style `pulse` when `lit`.
-void ColorOrPulse(bool lit, uint8_t pulse, uint8_t r, uint8_t g, uint8_t b) {
-  if (lit) {
-    SetPulseColor(pulse, 0.0f, 0.0f);
-  } else {
-    SetColor(r, g, b);
-  }
 }
 
 // --- Main menu --------------------------------------------------------------------

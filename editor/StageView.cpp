@@ -26,14 +26,6 @@ float OriginY() {
   return static_cast<float>(StageViewOriginY);
 }
 
-constexpr float kPi = 3.14159265358979323846f;
-
-float SinDeg(float degrees) {
-  return std::sin(degrees * kPi / 180.0f);
-}
-float CosDeg(float degrees) {
-  return std::cos(degrees * kPi / 180.0f);
-}
 float Sign(float v) {
   return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
 }

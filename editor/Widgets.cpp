@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
+
 // Positions and sizes are computed in 32-bit integers and handed to the
 // drawing layer as floats.
 inline float F(int32_t v) {
@@ -25,10 +27,6 @@ void Rect(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void Scale(int32_t sx, int32_t sy) {
   SetScale(F(sx), F(sy));
-}
-
-void White() {
-  SetColor(255, 255, 255);
 }
 
 // The drop shadow of panel styles 2 and 3; style 3 starts with the corner
@@ -74,6 +72,26 @@ double SinDegrees(double degrees) {
 }
 
 }  // namespace
+
+float SinDeg(float degrees) {
+  return std::sin(degrees * kDegrees);
+}
+
+float CosDeg(float degrees) {
+  return std::cos(degrees * kDegrees);
+}
+
+void White() {
+  SetColor(255, 255, 255);
+}
+
+void ColorOrPulse(bool lit, uint8_t pulse, uint8_t red, uint8_t green, uint8_t blue) {
+  if (lit) {
+    SetPulseColor(pulse, 0.0f, 0.0f);
+  } else {
+    SetColor(red, green, blue);
+  }
+}
 
 void ResetScaleRotation() {
   SetScale(1.0f, 1.0f);

@@ -48,5 +48,14 @@ void DrawTextEx(std::u16string_view text, uint16_t x, float y, uint8_t flags);
 // code: the code itself, its plain look-alike, or 0 when it is refused.
 uint16_t FilterTextChar(uint16_t code);
 
+// Sets the colour of its own, or pulse style `pulse` (angle and factor 0)
+// when `lit`.
+void ColorOrPulse(bool lit, uint8_t pulse, uint8_t red, uint8_t green, uint8_t blue);
+
+// Sine and cosine of an angle in degrees.
+float SinDeg(float degrees);
+float CosDeg(float degrees);
+
+void White();               // the drawing colour back to white
 void ResetScaleRotation();  // scale (1, 1), rotation 0
 void ResetDrawState();      // ResetScaleRotation, colour white, alpha 1
