@@ -70,39 +70,11 @@ void DrawShelfColumn(float t) {
   White();
 }
 
-// The shelf entries of the set shown, clipped to the shelf column, stacked
-// set after set when all are shown.
-void DrawShelfEntries(uint16_t t) {
-  ShelfContentHeight = 0;
+// The shelf entries, clipped to the shelf column.
+void DrawShelfColumnEntries(uint16_t t) {
   SetViewport(497 + t, 30, 80, 412);
-  uint16_t end = 0;
-  bool drawn = true;
-  switch (ShelfSetFilter) {
-    case 0:
-      end = DrawShelfSet(0, 0, 1);
-      end = DrawShelfSet(2, end, 1);
-      end = DrawShelfSet(3, end, 1);
-      end = DrawShelfSet(10, end, 1);
-      break;
-    case 1:
-      end = DrawShelfSet(0, 0, 0);
-      break;
-    case 2:
-      end = DrawShelfSet(2, 0, 0);
-      break;
-    case 3:
-      end = DrawShelfSet(3, 0, 0);
-      break;
-    case 4:
-      end = DrawShelfSet(10, 0, 0);
-      break;
-    default:
-      drawn = false;
-      break;
-  }
+  DrawShelfEntries();
   SetViewport(0, 0, 640, 480);
-  ShelfContentHeight = drawn ? end : 0;
-  UpdateShelfScrollbar();
 }
 
 void DrawSetSwitcher(float t) {
@@ -347,7 +319,7 @@ void DrawEditorScreen() {
   DrawShelfColumn(t);
   DrawStageInfoBar();
   ResetDrawState();
-  DrawShelfEntries(t16);
+  DrawShelfColumnEntries(t16);
   DrawSetSwitcher(t);
   DrawShelfScrollbar(t);
   DrawBackButton(t);

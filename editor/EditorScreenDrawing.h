@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Shelf.h"      // DrawShelfSet, UpdateShelfScrollbar
+#include "Shelf.h"      // DrawShelfEntries, DrawShelfSet
 #include "StageView.h"  // DrawEditorBackdrop, DrawStageBlocks
 
 // The whole editor screen around and over the stage view.

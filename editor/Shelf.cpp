@@ -344,3 +344,31 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
   });
   return last;
 }
+
+void DrawShelfEntries() {
+  uint16_t end = 0;
+  switch (ShelfSetFilter) {
+    case 0:
+      end = DrawShelfSet(BLOCKSET_BASIC, 0, 1);
+      end = DrawShelfSet(BLOCKSET_FIX, end, 1);
+      end = DrawShelfSet(BLOCKSET_GIMMICK, end, 1);
+      end = DrawShelfSet(BLOCKSET_SPAWN, end, 1);
+      break;
+    case 1:
+      end = DrawShelfSet(BLOCKSET_BASIC, 0, 0);
+      break;
+    case 2:
+      end = DrawShelfSet(BLOCKSET_FIX, 0, 0);
+      break;
+    case 3:
+      end = DrawShelfSet(BLOCKSET_GIMMICK, 0, 0);
+      break;
+    case 4:
+      end = DrawShelfSet(BLOCKSET_SPAWN, 0, 0);
+      break;
+    default:
+      break;  // no set shown: nothing to scroll
+  }
+  ShelfContentHeight = end;
+  UpdateShelfScrollbar();
+}

@@ -54,5 +54,9 @@ void UpdateShelfScrollbar();
 // (HoveredShelfItem) while the screen is not sliding. Returns the y of the
 // set's last entry, where the next set begins (0 when the set has none).
 uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled);
+// The entries of the sets ShelfSetFilter shows (all four, titled and stacked
+// set after set, or one without its title) in the caller's clipping, then
+// ShelfContentHeight and the scrollbar (UpdateShelfScrollbar).
+void DrawShelfEntries();
 // One entry's picture with its top-left corner (or handle) at (x, y).
 void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y);

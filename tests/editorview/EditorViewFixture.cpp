@@ -69,31 +69,7 @@ void EditorViewTest::Step() {
 
 void EditorViewTest::DrawView() {
   DrawStageBlocks();
-  uint16_t end = 0;
-  switch (ShelfSetFilter) {
-    case 0:
-      end = DrawShelfSet(0, 0, 1);
-      end = DrawShelfSet(2, end, 1);
-      end = DrawShelfSet(3, end, 1);
-      end = DrawShelfSet(10, end, 1);
-      break;
-    case 1:
-      end = DrawShelfSet(0, 0, 0);
-      break;
-    case 2:
-      end = DrawShelfSet(2, 0, 0);
-      break;
-    case 3:
-      end = DrawShelfSet(3, 0, 0);
-      break;
-    case 4:
-      end = DrawShelfSet(10, 0, 0);
-      break;
-    default:
-      break;
-  }
-  ShelfContentHeight = end;
-  UpdateShelfScrollbar();
+  DrawShelfEntries();
 }
 
 float EditorViewTest::CellX(const TBlock& held, int col) const {
