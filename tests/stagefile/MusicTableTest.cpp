@@ -12,7 +12,7 @@ class MusicTableTest : public ::testing::Test {
 };
 
 TEST_F(MusicTableTest, FixtureHoldsTheGamesIdentifiers) {
-  const auto& v = MusicIdValues();
+  const auto& v = GameMusicIds();
   ASSERT_EQ(v.size(), 265u);
   EXPECT_EQ(v[0], 9977);
   EXPECT_EQ(v[264], 10238);
@@ -27,7 +27,7 @@ TEST_F(MusicTableTest, GetMusicIdByIndex) {
 }
 
 TEST_F(MusicTableTest, SetMusicFromIdFindsEveryIndexAndDefaultsToZero) {
-  const auto& v = MusicIdValues();
+  const auto& v = GameMusicIds();
   for (uint16_t i = 0; i < v.size(); ++i) {
     MusicIndex = 999;
     SetMusicFromID(v[i]);

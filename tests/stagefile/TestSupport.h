@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EditorLink.h"
+#include "GameMusicIds.h"
 
 struct TEditorCall {
   std::string What;  // "message", "state", "limit", "title", "theme"
@@ -66,7 +67,6 @@ class TScratchDir {
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// The game's 265 music identifiers in song-index order, and the 530-byte
-// table "Data\MusicID.dat" registered from them (once per process).
-const std::vector<uint16_t>& MusicIdValues();
+// The 530-byte table "Data\MusicID.dat" registered from the game's music
+// identifiers (GameMusicIds), once per process.
 void RegisterMusicIdFixture();
