@@ -17,44 +17,6 @@
 
 namespace {
 
-// --- The silent driver ---------------------------------------------------------
-
-class TSilentLayer final : public TAudioLayer {
- public:
-  const char* Name() const override { return "Silent"; }
-  TAudioHandle CreateChannel() override { return Next(); }
-  TAudioHandle CreateSound(const TPcmSound&, bool) override { return Next(); }
-  void PlaySound(TAudioHandle, TAudioHandle) override {}
-  void SetChannelVolume(TAudioHandle, float) override {}
-  TAudioHandle CreateSource() override { return Next(); }
-  void DeleteSource(TAudioHandle) override {}
-  void CreateBuffers(int n, TAudioHandle* out) override {
-    for (int i = 0; i < n; ++i) out[i] = Next();
-  }
-  void DeleteBuffers(int, const TAudioHandle*) override {}
-  void BufferData(TAudioHandle, int32_t, const void*, int32_t, int32_t) override {}
-  void QueueBuffer(TAudioHandle, TAudioHandle) override {}
-  TAudioHandle UnqueueBuffer(TAudioHandle) override { return 0; }
-  void DetachBuffers(TAudioHandle) override {}
-  int32_t BuffersProcessed(TAudioHandle) override { return 0; }
-  void SourcePlay(TAudioHandle) override {}
-  void SourceStop(TAudioHandle) override {}
-  void SourceRewind(TAudioHandle) override {}
-  void SourcePause(TAudioHandle) override {}
-  void SetSourceGain(TAudioHandle, float) override {}
-  int32_t SourceState(TAudioHandle) override { return SOURCE_INITIAL; }
-  int32_t FormatByName(const char* name) override {
-    if (!name) return 0;
-    if (std::strcmp(name, "AL_FORMAT_QUAD16") == 0) return 0x1205;
-    if (std::strcmp(name, "AL_FORMAT_51CHN16") == 0) return 0x120B;
-    return 0;
-  }
-
- private:
-  TAudioHandle Next() { return ++last_ ? last_ : ++last_; }
-  TAudioHandle last_ = 0;
-};
-
 // --- OpenAL, bound at run time -------------------------------------------------
 
 struct TOpenALApi {
@@ -256,8 +218,8 @@ class TOpenALLayer final : public TAudioLayer {
 
 // Layers live for the whole process: players held in globals still talk to
 // them while the program's static objects are destroyed.
-TSilentLayer& Silent() {
-  static TSilentLayer* s = new TSilentLayer;
+TSilentAudioLayer& Silent() {
+  static TSilentAudioLayer* s = new TSilentAudioLayer;
   return *s;
 }
 
@@ -295,6 +257,35 @@ long TellCb(void* src) {
 }
 
 }  // namespace
+
+// --- The silent driver -----------------------------------------------------------
+
+TAudioHandle TSilentAudioLayer::CreateChannel() {
+  return Next();
+}
+
+TAudioHandle TSilentAudioLayer::CreateSound(const TPcmSound&, bool) {
+  return Next();
+}
+
+TAudioHandle TSilentAudioLayer::CreateSource() {
+  return Next();
+}
+
+void TSilentAudioLayer::CreateBuffers(int n, TAudioHandle* out) {
+  for (int i = 0; i < n; ++i) out[i] = Next();
+}
+
+int32_t TSilentAudioLayer::FormatByName(const char* name) {
+  if (!name) return 0;
+  if (std::strcmp(name, "AL_FORMAT_QUAD16") == 0) return 0x1205;
+  if (std::strcmp(name, "AL_FORMAT_51CHN16") == 0) return 0x120B;
+  return 0;
+}
+
+TAudioHandle TSilentAudioLayer::Next() {
+  return ++last_ ? last_ : ++last_;
+}
 
 TAudioLayer& AudioLayer() {
   if (g_override) return *g_override;

@@ -87,6 +87,39 @@ class TAudioLayer {
   virtual int32_t FormatByName(const char* name) = 0;
 };
 
+// The silent driver: every call is accepted and nothing sounds. It hands out
+// a new handle for each channel, sound, source and buffer, its sources stay
+// SOURCE_INITIAL, and it knows the quad and 5.1 format names. Tests derive
+// from it to watch single calls.
+class TSilentAudioLayer : public TAudioLayer {
+ public:
+  const char* Name() const override { return "Silent"; }
+  TAudioHandle CreateChannel() override;
+  TAudioHandle CreateSound(const TPcmSound&, bool) override;
+  void PlaySound(TAudioHandle, TAudioHandle) override {}
+  void SetChannelVolume(TAudioHandle, float) override {}
+  TAudioHandle CreateSource() override;
+  void DeleteSource(TAudioHandle) override {}
+  void CreateBuffers(int n, TAudioHandle* out) override;
+  void DeleteBuffers(int, const TAudioHandle*) override {}
+  void BufferData(TAudioHandle, int32_t, const void*, int32_t, int32_t) override {}
+  void QueueBuffer(TAudioHandle, TAudioHandle) override {}
+  TAudioHandle UnqueueBuffer(TAudioHandle) override { return 0; }
+  void DetachBuffers(TAudioHandle) override {}
+  int32_t BuffersProcessed(TAudioHandle) override { return 0; }
+  void SourcePlay(TAudioHandle) override {}
+  void SourceStop(TAudioHandle) override {}
+  void SourceRewind(TAudioHandle) override {}
+  void SourcePause(TAudioHandle) override {}
+  void SetSourceGain(TAudioHandle, float) override {}
+  int32_t SourceState(TAudioHandle) override { return SOURCE_INITIAL; }
+  int32_t FormatByName(const char* name) override;
+
+ private:
+  TAudioHandle Next();
+  TAudioHandle last_ = 0;
+};
+
 // The layer every audio call goes through: the silent driver until
 // SelectAudioDriver picks another, or a test's layer.
 TAudioLayer& AudioLayer();

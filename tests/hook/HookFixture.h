@@ -16,32 +16,11 @@
 #include "Window.h"
 
 // Records the effect ids that PlaySfx plays (by the channel and sound
-// handles the fixture hands out).
-class TEffectRecorder final : public TAudioLayer {
+// handles the fixture hands out); everything else is silent.
+class TEffectRecorder final : public TSilentAudioLayer {
  public:
   const char* Name() const override { return "EffectRecorder"; }
-  TAudioHandle CreateChannel() override { return 0; }
-  TAudioHandle CreateSound(const TPcmSound&, bool) override { return 0; }
   void PlaySound(TAudioHandle channel, TAudioHandle sound) override;
-  void SetChannelVolume(TAudioHandle, float) override {}
-  TAudioHandle CreateSource() override { return 0; }
-  void DeleteSource(TAudioHandle) override {}
-  void CreateBuffers(int n, TAudioHandle* out) override {
-    for (int i = 0; i < n; ++i) out[i] = 0;
-  }
-  void DeleteBuffers(int, const TAudioHandle*) override {}
-  void BufferData(TAudioHandle, int32_t, const void*, int32_t, int32_t) override {}
-  void QueueBuffer(TAudioHandle, TAudioHandle) override {}
-  TAudioHandle UnqueueBuffer(TAudioHandle) override { return 0; }
-  void DetachBuffers(TAudioHandle) override {}
-  int32_t BuffersProcessed(TAudioHandle) override { return 0; }
-  void SourcePlay(TAudioHandle) override {}
-  void SourceStop(TAudioHandle) override {}
-  void SourceRewind(TAudioHandle) override {}
-  void SourcePause(TAudioHandle) override {}
-  void SetSourceGain(TAudioHandle, float) override {}
-  int32_t SourceState(TAudioHandle) override { return 0; }
-  int32_t FormatByName(const char*) override { return 0; }
 
   std::vector<int> Played;  // effect ids in the order they played
 };
