@@ -33,15 +33,14 @@ void SaveConfig() {
   try {
     if (!Writable(CONFIG_FILE_NAME)) throw std::runtime_error(kCantWrite);
     ClampFlags();
-    uint8_t image[ConfigFileSize];
-    std::memcpy(image, ConfigCrcPlaceholder, 4);
+    uint8_t image[ConfigFileSize] = {};
     PokeBE16(image, EDITOR_VERSION, 4);
     image[6] = MasterVolume;
     image[7] = MusicTrack;
     image[8] = MusicOn;
     image[9] = BlockLimitMode;
     image[10] = NoBoundaryLimits;
-    PokeBE32(image, Crc32(image, ConfigFileSize), 0);
+    PokeBE32(image, ConfigChecksum(image, ConfigFileSize), 0);
     if (!WriteFileAtomic(CONFIG_FILE_NAME, image, sizeof image))
       throw std::runtime_error(kCantWrite);
   } catch (const std::exception& e) {
@@ -73,8 +72,8 @@ int LoadConfig() {
     if (length < static_cast<size_t>(ConfigMinSize)) return rejected(kTooSmall);
 
     const uint32_t stored = static_cast<uint32_t>(PeekBE32(image, 0));
-    std::memcpy(image, ConfigCrcPlaceholder, 4);
-    if (longer || Crc32(image, static_cast<int32_t>(length)) != stored) return rejected(kChecksum);
+    if (longer || ConfigChecksum(image, static_cast<int32_t>(length)) != stored)
+      return rejected(kChecksum);
 
     const uint16_t version = PeekBE16(image, 4);
     if (version > EDITOR_VERSION)

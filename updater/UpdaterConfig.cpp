@@ -22,8 +22,7 @@ int LoadConfig() {
     auto file = OpenFileStream(CONFIG_FILE_NAME, FileMode::Read);
     if (!file) return -1;
     const uint32_t stored = static_cast<uint32_t>(file->ReadBE32());
-    uint8_t image[ConfigMaxSize] = {};
-    std::memcpy(image, ConfigCrcPlaceholder, 4);
+    uint8_t image[ConfigMaxSize] = {};  // bytes 0..3: the checksum's own place
     int32_t length = 4;
     bool tooLong = false;
     uint8_t byte;
@@ -35,7 +34,7 @@ int LoadConfig() {
       image[length++] = byte;
     }
     file->Close();
-    if (tooLong || length < kMinSize || Crc32(image, length) != stored) {
+    if (tooLong || length < kMinSize || ConfigChecksum(image, length) != stored) {
       DebugLog("[CONFIG] Checksum Failed!");
       return -1;
     }
@@ -54,12 +53,10 @@ void SaveConfig(uint8_t full) {
     if (full == 1) ConfigByteCount = 0;
     const int32_t length = 6 + ConfigByteCount;
     uint8_t image[6 + sizeof ConfigBytes] = {};
-    std::memcpy(image, ConfigCrcPlaceholder, 4);
     PokeBE16(image, DownloadedVersion, 4);
     std::memcpy(image + 6, ConfigBytes, ConfigByteCount);
-    PokeBE32(image, Crc32(image, length), 0);
-    std::string why;
-    if (!WriteFileAtomic(CONFIG_FILE_NAME, image, static_cast<size_t>(length), &why))
+    PokeBE32(image, ConfigChecksum(image, length), 0);
+    if (!WriteFileAtomic(CONFIG_FILE_NAME, image, static_cast<size_t>(length)))
       throw std::runtime_error("ERROR: [SaveConfig()] Can't write File");
   } catch (const std::exception& e) {
     DebugLog(std::string("[SaveConfig] ") + e.what());
