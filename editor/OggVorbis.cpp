@@ -64,40 +64,19 @@ void GetOggInfo(OggAccess* access, int32_t& channels, int32_t& rate, double& sec
 // --- Stream callbacks ------------------------------------------------------------
 
 size_t TOggVorbis::StreamRead(void* dst, size_t size, size_t count, void* stream) {
-  if (!stream || size == 0 || count == 0) return 0;
-  const size_t want = count > SIZE_MAX / size ? SIZE_MAX / size * size : size * count;
-  return static_cast<TStream*>(stream)->Read(dst, want) / size;
+  return OggStreamRead(dst, size, count, stream);
 }
 
 int TOggVorbis::StreamSeek(void* stream, int64_t offset, int origin) {
-  if (!stream) return -1;
-  TStream* s = static_cast<TStream*>(stream);
-  int64_t base;
-  switch (origin) {
-    case SEEK_SET_ORIGIN:
-      base = 0;
-      break;
-    case SEEK_CURRENT_ORIGIN:
-      base = s->Pos();
-      break;
-    case SEEK_END_ORIGIN:
-      base = s->Size();
-      break;
-    default:
-      return -1;
-  }
-  if ((offset > 0 && base > INT64_MAX - offset) || (offset < 0 && base < INT64_MIN - offset))
-    return -1;
-  return s->Seek(base + offset) ? 0 : -1;
+  return OggStreamSeek(stream, offset, origin);
 }
 
 int TOggVorbis::StreamClose(void* stream) {
-  if (stream) static_cast<TStream*>(stream)->Close();
-  return 0;
+  return OggStreamClose(stream);
 }
 
 long TOggVorbis::StreamTell(void* stream) {
-  return stream ? static_cast<long>(static_cast<TStream*>(stream)->Pos()) : -1;
+  return OggStreamTell(stream);
 }
 
 // --- The player ---------------------------------------------------------------------

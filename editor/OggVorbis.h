@@ -37,9 +37,6 @@ void GetOggInfo(OggAccess* access, int32_t& channels, int32_t& rate, double& sec
 class TOggVorbis {
  public:
   static constexpr int32_t BIG_ENDIAN_SAMPLES = 0;  // byte order asked of the decoder
-  static constexpr int SEEK_SET_ORIGIN = 0;
-  static constexpr int SEEK_CURRENT_ORIGIN = 1;
-  static constexpr int SEEK_END_ORIGIN = 2;
   static constexpr int32_t STREAM_BUFFER_SIZE = 128000;
 
   // Opens a plain file (relative to the working directory, "\" separators
@@ -78,7 +75,7 @@ class TOggVorbis {
   // rear left, rear right. Reorders every whole six-sample frame in place.
   static void ReorderSurround(uint8_t* data, size_t bytes);
 
-  // Stream callbacks; `stream` is the TStream.
+  // Stream callbacks; `stream` is the TStream (the audio layer's OggStream calls).
   static size_t StreamRead(void* dst, size_t size, size_t count, void* stream);
   static int StreamSeek(void* stream, int64_t offset, int origin);
   static int StreamClose(void* stream);

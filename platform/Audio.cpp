@@ -8,6 +8,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -231,31 +233,6 @@ TOpenALLayer& OpenAL() {
 TAudioLayer* g_selected = nullptr;  // the driver chosen by SelectAudioDriver
 TAudioLayer* g_override = nullptr;  // a test's layer
 
-// --- Ogg Vorbis over a stream ----------------------------------------------------
-
-size_t ReadCb(void* dst, size_t size, size_t count, void* src) {
-  if (size == 0 || count == 0) return 0;
-  const size_t want = count > SIZE_MAX / size ? SIZE_MAX / size * size : size * count;
-  return static_cast<TStream*>(src)->Read(dst, want) / size;
-}
-
-int SeekCb(void* src, ogg_int64_t offset, int origin) {
-  TStream* s = static_cast<TStream*>(src);
-  int64_t base = 0;
-  if (origin == SEEK_CUR)
-    base = s->Pos();
-  else if (origin == SEEK_END)
-    base = s->Size();
-  else if (origin != SEEK_SET)
-    return -1;
-  if ((offset > 0 && base > INT64_MAX - offset)) return -1;
-  return s->Seek(base + offset) ? 0 : -1;
-}
-
-long TellCb(void* src) {
-  return static_cast<long>(static_cast<TStream*>(src)->Pos());
-}
-
 }  // namespace
 
 // --- The silent driver -----------------------------------------------------------
@@ -286,6 +263,47 @@ int32_t TSilentAudioLayer::FormatByName(const char* name) {
 TAudioHandle TSilentAudioLayer::Next() {
   return ++last_ ? last_ : ++last_;
 }
+
+// --- Ogg Vorbis over a stream ----------------------------------------------------
+
+size_t OggStreamRead(void* dst, size_t size, size_t count, void* stream) {
+  if (!stream || size == 0 || count == 0) return 0;
+  const size_t want = count > SIZE_MAX / size ? SIZE_MAX / size * size : size * count;
+  return static_cast<TStream*>(stream)->Read(dst, want) / size;
+}
+
+int OggStreamSeek(void* stream, int64_t offset, int origin) {
+  if (!stream) return -1;
+  TStream* s = static_cast<TStream*>(stream);
+  int64_t base;
+  switch (origin) {
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = s->Pos();
+      break;
+    case SEEK_END:
+      base = s->Size();
+      break;
+    default:
+      return -1;
+  }
+  if ((offset > 0 && base > INT64_MAX - offset) || (offset < 0 && base < INT64_MIN - offset))
+    return -1;
+  return s->Seek(base + offset) ? 0 : -1;
+}
+
+int OggStreamClose(void* stream) {
+  if (stream) static_cast<TStream*>(stream)->Close();
+  return 0;
+}
+
+long OggStreamTell(void* stream) {
+  return stream ? static_cast<long>(static_cast<TStream*>(stream)->Pos()) : -1;
+}
+
+// --- The current layer -------------------------------------------------------------
 
 TAudioLayer& AudioLayer() {
   if (g_override) return *g_override;
@@ -356,7 +374,7 @@ bool DecodeOggVorbisSound(std::string_view location, TPcmSound& out, size_t maxF
   std::unique_ptr<TStream> stream = OpenEmbeddedStream(location);
   if (!stream) return false;
   OggVorbis_File file;
-  const ov_callbacks callbacks = {ReadCb, SeekCb, nullptr, TellCb};
+  const ov_callbacks callbacks = {OggStreamRead, OggStreamSeek, nullptr, OggStreamTell};
   if (ov_open_callbacks(stream.get(), &file, nullptr, 0, callbacks) != 0) return false;
   bool ok = false;
   const vorbis_info* info = ov_info(&file, -1);

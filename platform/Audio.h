@@ -145,6 +145,15 @@ void ShutdownAudio();
 // name before EnableOpenAL to take the path of a missing library.
 void SetOpenALLibraryName(std::string name);
 
+// vorbisfile's stream callbacks over a TStream given as the data source:
+// whole items read, a seek from SEEK_SET, SEEK_CUR or SEEK_END (0, or -1
+// when it falls outside the stream), the stream closed, and its position.
+// A null stream reads nothing and fails to seek and tell.
+size_t OggStreamRead(void* dst, size_t size, size_t count, void* stream);
+int OggStreamSeek(void* stream, int64_t offset, int origin);
+int OggStreamClose(void* stream);
+long OggStreamTell(void* stream);
+
 // Decodes a whole Ogg Vorbis stream (an embedded file: "IncBin::SFX\...",
 // any letter case of the prefix) into PCM. False when it cannot be opened or
 // decoded, or holds more than `maxFrames` frames or channels other than 1 or 2.
