@@ -1,9 +1,7 @@
 #include "GetFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "Archive.h"
 #include "DebugLog.h"
@@ -14,20 +12,6 @@
 #include "UpdaterGlobals.h"
 #include "UpdaterStatus.h"
 #include "UpdaterUi.h"
-
-namespace {
-
-// Deletes the file; while it is still there and the deadline has not passed,
-// tries again. A file that cannot be deleted in time stays.
-void DeleteUntil(std::string_view name, int64_t deadline) {
-  DeleteFile(name);
-  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    DeleteFile(name);
-  }
-}
-
-}  // namespace
 
 std::string SpeedText(int32_t d) {
   if (d < 1024) return std::to_string(d * 2) + "b/s";
@@ -147,7 +131,7 @@ void TGetFile::FinishPackage() {
       error = e.what();
     }
   }
-  DeleteUntil(name, deadline);
+  DeleteFileUntil(name, deadline);
   if (installed) {
     // The new version is recorded only once every file of it is in place.
     UpdaterConfig::SaveConfig(full ? 1 : 0);

@@ -30,11 +30,7 @@ bool Ask(const char* text) {
 
 // Deletes a package left over from an earlier run, trying for at most 500 ms.
 void RemoveLeftOver(std::string_view name) {
-  const int64_t deadline = Ui->Milliseconds() + 500;
-  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
-    if (DeleteFile(name)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (FileType(name) != 0) DeleteFileUntil(name, Ui->Milliseconds() + 500);
 }
 
 void StartDecision() {
@@ -96,6 +92,14 @@ void CreateUpdaterWindow() {
   Ui->SetEventHook(UpdaterEventHook);
   Ui->ShowMainWindow();
   Ui->AddMinimizeBox();
+}
+
+void DeleteFileUntil(std::string_view name, int64_t deadline) {
+  DeleteFile(name);
+  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    DeleteFile(name);
+  }
 }
 
 void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {

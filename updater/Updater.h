@@ -1,7 +1,9 @@
 // The updater program: start-up, the start decision and the event hook.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "UpdaterUi.h"
 
@@ -26,3 +28,8 @@ void EmitUpdaterEvent(int id);
 // The update server's host name: the environment variable
 // KELVANE_UPDATE_SERVER_HOST when it is set, else the build's setting.
 std::string UpdateServerHost();
+
+// Deletes the file; while it is still there and the deadline (Ui's
+// Milliseconds) has not passed, tries again every 10 ms. A file that cannot
+// be deleted in time stays.
+void DeleteFileUntil(std::string_view name, int64_t deadline);
