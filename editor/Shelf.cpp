@@ -233,6 +233,14 @@ void LayoutShelf() {
   });
 }
 
+void CreateShelfEntries() {
+  for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, BLOCKSET_BASIC, 0);
+  for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, BLOCKSET_GIMMICK, 0);
+  SetShelfTheme(THEME_FACTORY);
+  LayoutShelf();
+  for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, BLOCKSET_SPAWN, 0);
+}
+
 void UpdateShelfScrollbar() {
   constexpr uint16_t kVisible = 395;  // height of the shelf's visible part
   constexpr uint16_t kTrack = 332;    // length of the thumb's track

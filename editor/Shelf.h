@@ -38,6 +38,10 @@ extern uint8_t ShelfSetFilter;  // 0 all sets, 1 set 0, 2 set 2, 3 set 3, 4 spaw
 extern uint16_t ShelfThumbY;
 extern std::shared_ptr<TSwitch> HoveredShelfItem;  // the entry under the mouse in the last frame
 
+// The shelf entries of start-up, in the order the shelf lays them out: the
+// BASIC and GIMMICK entries, the FIX entries of FACTORY, the layout, then the
+// four spawn points.
+void CreateShelfEntries();
 // Rebuilds the FIX entries (set 2) for a theme (1 FACTORY, 2 REMAINS, any
 // other NATURE) at the end of EntityList; nothing when the theme is ShelfTheme.
 void SetShelfTheme(uint8_t theme);

@@ -62,15 +62,6 @@ bool CheckSoundEffects(std::string* error) {
   return true;
 }
 
-// Step 18: the shelf entries, in the order the shelf lays them out.
-void CreateShelfEntries() {
-  for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, 0, 0);
-  for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, 3, 0);
-  SetShelfTheme(1);
-  LayoutShelf();
-  for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, 10, 0);
-}
-
 }  // namespace
 
 bool RunStartup(const TStartupOptions& options, std::string* error) {

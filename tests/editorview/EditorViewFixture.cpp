@@ -32,11 +32,7 @@ void EditorViewTest::SetUp() {
   // The shelf entries in the order start-up makes them, before PrevBlock.
   ResetEntities();
   ShelfTheme = 255;
-  for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, 0, 0);
-  for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, 3, 0);
-  SetShelfTheme(1);
-  LayoutShelf();
-  for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, 10, 0);
+  CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
 
   StageSize = 0;

@@ -47,11 +47,7 @@ class ShelfTest : public ::testing::Test {
   // The shelf as start-up makes it, then laid out for `theme` as entering
   // the editor does.
   void BuildFor(uint8_t theme) {
-    for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, 0, 0);
-    for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, 3, 0);
-    SetShelfTheme(1);
-    LayoutShelf();
-    for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, 10, 0);
+    CreateShelfEntries();
     StageTheme = theme;
     SetShelfTheme(theme);
     LayoutShelf();
