@@ -115,7 +115,6 @@ bool RunStartup(const TStartupOptions& options, std::string* error) {
 
   // 16. The entity list is empty at this point; the message box; the CRC table.
   ActiveMessageBox = TMessageBox();
-  for (uint32_t& entry : Crc32Table) entry = 0;
   InitCrc32Table();
 
   // 17. The two menu music tracks beside the program, when audio works.
