@@ -14,6 +14,7 @@
 
 #include "ConfigFile.h"
 #include "DebugLog.h"
+#include "ScratchDir.h"
 #include "Settings.h"
 
 namespace fs = std::filesystem;
@@ -65,33 +66,20 @@ class ConfigFile : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "kelvane-config-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
+    fs::current_path(dir_.Path());
     Set(kDefaults);
     InitCrc32Table();
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
-  }
-  static void Write(const Bytes& b) {
-    std::ofstream f("Config.dat", std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  }
-  static Bytes Read() {
-    std::ifstream f("Config.dat", std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-  }
+  void TearDown() override { fs::current_path(old_); }
+  static void Write(const Bytes& b) { WriteFileBytes("Config.dat", b); }
+  static Bytes Read() { return ReadFileBytes("Config.dat"); }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir_.Path())) names.push_back(e.path().filename());
     return names;
   }
-  fs::path old_, dir_;
+  fs::path old_;
+  TScratchDir dir_;
 };
 
 TEST_F(ConfigFile, DefaultsLayout) {
@@ -237,7 +225,7 @@ TEST_F(ConfigFile, FailedSaveKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   const Bytes old = Expected({1, 1, 1, 1, 1});
   Write(old);
-  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir_.Path().c_str(), 0555), 0);
   Set({2, 0, 0, 0, 0});
   DebugLogCapture log;
   SaveConfig();

@@ -9,9 +9,6 @@
 
 using testfiles::FromHex;
 using testfiles::RandomBytes;
-using testfiles::ReadBytes;
-using testfiles::TempDir;
-using testfiles::WriteBytes;
 
 namespace {
 
@@ -153,7 +150,7 @@ class StageCipherFiles : public ::testing::Test {
     EXPECT_TRUE(out.has_value());
     return out.value_or(std::vector<uint8_t>{});
   }
-  TempDir dir_;
+  TScratchDir dir_;
 };
 
 TEST_F(StageCipherFiles, EncryptionMatchesOpensslCbc) {
@@ -174,7 +171,7 @@ TEST_F(StageCipherFiles, DecryptionOfWholeBlocksIsPlainCbc) {
     SCOPED_TRACE(len);
     const auto plain = RandomBytes(len, 7 + static_cast<uint32_t>(len));
     const std::string path = dir_.File("st_whole.bin");
-    WriteBytes(path, OpensslCbc(plain));
+    WriteFileBytes(path, OpensslCbc(plain));
     DataLen = -5;
     StageBuffer p = DecryptStageFile(path);
     ASSERT_TRUE(p);
@@ -203,7 +200,7 @@ TEST_F(StageCipherFiles, DecryptionStealsTheFinalPartialBlock) {
       ASSERT_EQ(file.size(), len);
 
       const std::string path = dir_.File("st_partial.bin");
-      WriteBytes(path, file);
+      WriteFileBytes(path, file);
       StageBuffer p = DecryptStageFile(path);
       ASSERT_TRUE(p);
       EXPECT_EQ(DataLen, static_cast<int32_t>(len));
@@ -218,7 +215,7 @@ TEST_F(StageCipherFiles, EncryptedBufferDecryptsToItself) {
   StageBuffer c = EncryptStageData(plain.data());
   ASSERT_TRUE(c);
   const std::string path = dir_.File("st_round.bin");
-  WriteBytes(path, Bytes(c.get(), plain.size()));
+  WriteFileBytes(path, Bytes(c.get(), plain.size()));
   StageBuffer p = DecryptStageFile(path);
   ASSERT_TRUE(p);
   EXPECT_EQ(DataLen, static_cast<int32_t>(plain.size()));
@@ -243,10 +240,10 @@ TEST(EncryptStageData, LengthNotAMultipleOf16IsRefused) {
 }
 
 TEST(DecryptStageFile, EmptyShortAndMissingFiles) {
-  TempDir dir;
+  TScratchDir dir;
   const std::string path = dir.File("st_file.bin");
 
-  WriteBytes(path, {});
+  WriteFileBytes(path, {});
   DataLen = 99;
   StageBuffer empty = DecryptStageFile(path);
   ASSERT_TRUE(empty);
@@ -255,7 +252,7 @@ TEST(DecryptStageFile, EmptyShortAndMissingFiles) {
 
   for (size_t len : {1u, 8u, 15u}) {
     SCOPED_TRACE(len);
-    WriteBytes(path, RandomBytes(len, 5));
+    WriteFileBytes(path, RandomBytes(len, 5));
     DataLen = 99;
     testing::internal::CaptureStdout();
     StageBuffer p = DecryptStageFile(path);
@@ -272,8 +269,8 @@ TEST(DecryptStageFile, EmptyShortAndMissingFiles) {
 
 // Paths come in the program's form, with "\" separators.
 TEST(DecryptStageFile, ReadsProgramPaths) {
-  TempDir dir;
-  WriteBytes(dir.File("st_a.bin"), RandomBytes(32, 6));
+  TScratchDir dir;
+  WriteFileBytes(dir.File("st_a.bin"), RandomBytes(32, 6));
   std::string path = dir.File("st_a.bin");
   for (auto& c : path)
     if (c == '/') c = '\\';

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EditorLink.h"
 #include "GameMusicIds.h"
+#include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
 
 struct TEditorCall {
   std::string What;  // "message", "state", "limit", "title", "theme"
@@ -52,20 +52,6 @@ class TRecordingLink final : public TEditorLink {
   void PlacementValidAfterLimit();
   TEditorLink* previous_;
 };
-
-class TScratchDir {
- public:
-  TScratchDir();
-  ~TScratchDir();
-  const std::filesystem::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The 530-byte table "Data\MusicID.dat" registered from the game's music
 // identifiers (GameMusicIds), once per process.

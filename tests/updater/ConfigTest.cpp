@@ -15,11 +15,11 @@ namespace {
 
 class UpdaterConfigTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  TScratchDir dir;
   fs::path old;
   void SetUp() override {
     old = fs::current_path();
-    fs::current_path(dir.path());
+    fs::current_path(dir.Path());
     InitCrc32Table();
     ResetUpdaterGlobals();
   }

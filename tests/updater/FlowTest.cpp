@@ -39,29 +39,29 @@ const std::string kEditorConfig = ConfigImage({0x03, 0x23, 200, 1, 0, 1, 0});  /
 
 class UpdaterFlow : public ::testing::Test {
  protected:
-  static inline TempDir* served = nullptr;
+  static inline TScratchDir* served = nullptr;
   static inline HttpServerProcess* server = nullptr;
 
   static void SetUpTestSuite() {
-    served = new TempDir;
-    server = new HttpServerProcess(served->path());
+    served = new TScratchDir;
+    server = new HttpServerProcess(served->Path());
   }
   static void TearDownTestSuite() {
     delete server;
     delete served;
   }
 
-  TempDir root;  // holds the installation folder and a folder beside it
-  fs::path install = root.path() / "install";
-  TempDir work;  // where packages are made
+  TScratchDir root;  // holds the installation folder and a folder beside it
+  fs::path install = root.Path() / "install";
+  TScratchDir work;  // where packages are made
   fs::path old;
   TScriptedUi ui;
 
-  static fs::path Files() { return served->path() / "Priv/Downloads/Projects/Kelvane"; }
+  static fs::path Files() { return served->Path() / "Priv/Downloads/Projects/Kelvane"; }
 
   void SetUp() override {
     ASSERT_TRUE(server->Running()) << "python3's http.server did not start";
-    fs::remove_all(served->path() / "Priv");
+    fs::remove_all(served->Path() / "Priv");
     fs::create_directories(Files());
     fs::create_directories(install);
     old = fs::current_path();
@@ -83,10 +83,10 @@ class UpdaterFlow : public ::testing::Test {
   // Packs the files (a name ending in "/" is a folder) with the zip tool.
   void ServeZip(const std::string& name,
                 const std::vector<std::pair<std::string, std::string>>& files) {
-    const fs::path src = work.path() / "src";
+    const fs::path src = work.Path() / "src";
     fs::remove_all(src);
     fs::create_directories(src);
-    std::vector<std::string> argv = {"zip", "-q", "-X", (work.path() / "p.zip").string()};
+    std::vector<std::string> argv = {"zip", "-q", "-X", (work.Path() / "p.zip").string()};
     for (const auto& [n, data] : files) {
       if (n.back() == '/')
         fs::create_directories(src / n);
@@ -94,9 +94,9 @@ class UpdaterFlow : public ::testing::Test {
         WriteFileText(src / n, data);
       argv.push_back(n);
     }
-    fs::remove(work.path() / "p.zip");
+    fs::remove(work.Path() / "p.zip");
     ASSERT_EQ(RunProgram(argv, src), 0);
-    fs::copy_file(work.path() / "p.zip", Files() / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(work.Path() / "p.zip", Files() / name, fs::copy_options::overwrite_existing);
   }
 
   void InstallEditor(const std::string& config = kEditorConfig) {
@@ -219,15 +219,15 @@ TEST_F(UpdaterFlow, APackageThatIsNotAZipKeepsTheRecordedVersion) {
 TEST_F(UpdaterFlow, ATraversalEntryWritesNothingAndOffersTheManualDownload) {
   InstallEditor();
   Serve("versionupd.txt", "804");
-  WriteZip(work.path() / "evil.zip", {{"Kelvane", "new editor"}, {"../evil.txt", "evil"}});
-  fs::copy_file(work.path() / "evil.zip", Files() / "update.php");
+  WriteZip(work.Path() / "evil.zip", {{"Kelvane", "new editor"}, {"../evil.txt", "evil"}});
+  fs::copy_file(work.Path() / "evil.zip", Files() / "update.php");
   ui.Answers = {true, true};
   Run();
   ExpectResult("Error", "Error occured while applying patch!");
   EXPECT_TRUE(ui.Ended);
   EXPECT_EQ(ui.OpenedUrls, std::vector<std::string>{
                                "http://127.0.0.1/Priv/Downloads/Projects/Kelvane/update.php"});
-  EXPECT_FALSE(fs::exists(root.path() / "evil.txt"));
+  EXPECT_FALSE(fs::exists(root.Path() / "evil.txt"));
   EXPECT_EQ(ReadFileText(install / "Kelvane"), "old editor");
   EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
 }

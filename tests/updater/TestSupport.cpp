@@ -23,29 +23,11 @@
 #include "GetFile.h"
 #include "UpdaterGlobals.h"
 
-TempDir::TempDir() {
-  std::random_device rd;
-  for (;;) {
-    path_ = fs::temp_directory_path() / ("kelvane-updater-test-" + std::to_string(rd()));
-    if (fs::create_directory(path_)) break;
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 std::string ReadFileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-  const std::string s = ReadFileText(path);
-  return std::vector<uint8_t>(s.begin(), s.end());
 }
 
 void WriteFileText(const fs::path& path, const std::string& text) {

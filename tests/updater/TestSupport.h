@@ -1,4 +1,4 @@
-// Helpers of the updater tests: temporary folders, ZIP packages, a scripted
+// Helpers of the updater tests: text files, ZIP packages, a scripted
 // window layer, a raw-socket server and a real HTTP server on loopback.
 #pragma once
 
@@ -10,24 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
 #include "UpdaterUi.h"
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const fs::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
-
 std::string ReadFileText(const fs::path& path);
-std::vector<uint8_t> ReadFileBytes(const fs::path& path);
 void WriteFileText(const fs::path& path, const std::string& text);
 
 // Runs a program (no shell) in `dir`; its exit code, or -1.
