@@ -15,14 +15,6 @@
 
 namespace {
 
-enum : uint8_t {
-  SFX_DECISION = 4,
-  SFX_CANCEL = 6,
-  SFX_ZOOM_IN = 20,
-  SFX_ZOOM_OUT = 21,
-  SFX_SHELF = 25,
-};
-
 // Advances an animation clock and wraps it by its period once above `bound`.
 void Advance(float& clock, float step, float bound) {
   clock += step;
@@ -79,9 +71,11 @@ void UpdateAnimationClocks() {
 void UpdateZoom() {
   bool inClicked = false;
   bool outClicked = false;
-  if (ZoomIndex < 2 && EditorButtonHovered(14, 279, 410, 50, 24, 1.0f, 1, TPulseReset::Angle))
+  if (ZoomIndex < 2 &&
+      EditorButtonHovered(14, 279, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
     inClicked = MouseLeft == 1;
-  if (ZoomIndex > 0 && EditorButtonHovered(15, 224, 410, 50, 24, 1.0f, 1, TPulseReset::Angle))
+  if (ZoomIndex > 0 &&
+      EditorButtonHovered(15, 224, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
     outClicked = MouseLeft == 1;
 
   if (!MessageBoxOpen()) {
@@ -140,7 +134,8 @@ void DecayShelfSwitch() {
 
 void UpdateToolbar() {
   // Back to the main menu, asking first when there are unsaved changes.
-  if (EditorButtonHovered(10, 0, -10, 130, 74, 1.0f, 1, TPulseReset::Phase) && MouseLeft == 1) {
+  if (EditorButtonHovered(10, 0, -10, 130, 74, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+      MouseLeft == 1) {
     if (UnsavedChanges == 1) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
@@ -152,25 +147,28 @@ void UpdateToolbar() {
   }
 
   const bool save =
-      EditorButtonHovered(11, 39, 402, 56, 70, 1.1f, 2, TPulseReset::Phase) && MouseLeft == 1;
+      EditorButtonHovered(11, 39, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
+      MouseLeft == 1;
   const bool stageOptions =
-      EditorButtonHovered(12, 96, 402, 56, 70, 1.1f, 2, TPulseReset::Phase) && MouseLeft == 1;
+      EditorButtonHovered(12, 96, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
+      MouseLeft == 1;
   const bool editorOptions =
-      EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, 2, TPulseReset::Phase) && MouseLeft == 1;
+      EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
+      MouseLeft == 1;
   if (save || stageOptions || editorOptions) EditorOpen = 1;
 
   if (!MessageBoxOpen()) {
     if (save && CheckSpawnPoints()) {
-      PlaySfx(SFX_DECISION, 0);
+      PlaySfx(SFX_DECISION02, 0);
       PendingDialog = 2;  // the save dialog opens after this frame
     }
     if (KeyF3 == 1 || stageOptions) {
-      PlaySfx(SFX_DECISION, 0);
+      PlaySfx(SFX_DECISION02, 0);
       ChangeState(2, 0);
       return;
     }
     if (KeyF4 == 1 || editorOptions) {
-      PlaySfx(SFX_DECISION, 0);
+      PlaySfx(SFX_DECISION02, 0);
       ChangeState(4, 0);
       return;
     }

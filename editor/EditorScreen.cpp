@@ -19,17 +19,6 @@
 
 namespace {
 
-// Sound effects of the editor.
-enum : uint8_t {
-  SFX_CANCEL = 6,
-  SFX_MAGNIFY_IN = 22,
-  SFX_MAGNIFY_OUT = 23,
-  SFX_TURN = 24,
-  SFX_GET = 26,
-  SFX_PLACE = 27,
-  SFX_DELETE = 28,
-};
-
 // Slide modes of the toolbar.
 enum : uint8_t {
   SLIDE_IN_PLACE = 0,
@@ -86,9 +75,11 @@ void PickFromShelf() {
 void UpdateHeldBlockButtons() {
   if (EditorTool == 0 || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
   if (HeldBlock->BlockID != 25 &&
-      EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, 1, TPulseReset::Phase) && MouseLeft == 1)
+      EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+      MouseLeft == 1)
     ResizeHeldBlock();
-  if (EditorButtonHovered(17, 366, 403, 50, 20, 1.0f, 1, TPulseReset::Phase) && MouseLeft == 1) {
+  if (EditorButtonHovered(17, 366, 403, 50, 20, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+      MouseLeft == 1) {
     HeldBlock->FlipObject();
     PlaySfx(SFX_TURN, 0);
   }

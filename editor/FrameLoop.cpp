@@ -66,7 +66,7 @@ void RunStartupCountdown() {
   StartupCountdown = 255;
   if (OpenALFailPending == 1) ShowMessageBox(MSG_OPENALFAIL, "");
   OpenALFailPending = 0;
-  if (OpenALOk == 1) PlaySfx(100, 1);
+  if (OpenALOk == 1) PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_SETTINGS);
 }
 
 void RunBackgroundTest() {
@@ -121,13 +121,13 @@ void HandleEscape() {
   if (KeyEsc != 1) return;
   if (ActiveMessageBox.SID > 0) {
     CloseMessageBox();
-    PlaySfx(3, 0);
+    PlaySfx(SFX_DECISION01, 0);
     return;
   }
   switch (AppState) {
     case STATE_MAINMENU:
       Quitting = 1;
-      PlaySfx(6, 0);
+      PlaySfx(SFX_CANCEL, 0);
       break;
     case STATE_STAGEWINDOW:
     case STATE_STAGEWINDOW2:
@@ -137,12 +137,12 @@ void HandleEscape() {
         StageNameBackup.clear();
         StageCommentBackup.clear();
         ActiveTextField = 0;
-        PlaySfx(6, 0);
+        PlaySfx(SFX_CANCEL, 0);
       } else if (AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
         OnScreenChange(0);
         ChangeState(PrevState, CHANGE_CANCELSOUND);
       } else {
-        PlaySfx(6, 0);
+        PlaySfx(SFX_CANCEL, 0);
         AppState = STATE_STAGEWINDOW;
       }
       break;

@@ -67,7 +67,7 @@ constexpr TMenuButton kMenuButtons[4] = {
 
 // What a click on main-menu button `index` does; true when it left the screen.
 bool PressMenuButton(int index) {
-  PlaySfx(4, 0);
+  PlaySfx(SFX_DECISION02, 0);
   switch (index) {
     case 0:  // New: the stage window for a fresh stage
       StageHasFile = 0;
@@ -121,18 +121,18 @@ void SetHighlight(uint16_t x, uint16_t y) {
 }
 
 void NextSong() {
-  PlaySfx(5, 0);
+  PlaySfx(SFX_DECISION03, 0);
   MusicIndex = MusicIndex >= kLastSong ? 0 : static_cast<uint16_t>(MusicIndex + 1);
 }
 
 void PreviousSong() {
-  PlaySfx(5, 0);
+  PlaySfx(SFX_DECISION03, 0);
   MusicIndex =
       MusicIndex == 0 || MusicIndex > kLastSong ? kLastSong : static_cast<uint16_t>(MusicIndex - 1);
 }
 
 void NextCategory() {
-  PlaySfx(5, 0);
+  PlaySfx(SFX_DECISION03, 0);
   if (MusicSetIndex < kLastSet) {
     ++MusicSetIndex;
     MusicIndex = MusicCatStart[MusicSetIndex - 1];
@@ -143,7 +143,7 @@ void NextCategory() {
 }
 
 void PreviousCategory() {
-  PlaySfx(5, 0);
+  PlaySfx(SFX_DECISION03, 0);
   if (MusicSetIndex > 1) {
     --MusicSetIndex;
     MusicIndex = MusicCatStart[MusicSetIndex - 1];
@@ -159,24 +159,24 @@ void PreviousCategory() {
 // Page 1: size, background theme, music category and song.
 void UpdateStagePage1() {
   for (const TChoice& c : kSizeChoices) {
-    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, 1, false) == Hover::None) continue;
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
     if (Clicked() && StageSize != c.Value) {
       StageSize = c.Value;
-      PlaySfx(5, 0);
+      PlaySfx(SFX_DECISION03, 0);
       CameraResetPending = 1;
     }
   }
   for (const TChoice& c : kThemeChoices) {
-    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, 1, false) == Hover::None) continue;
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
     if (Clicked() && StageTheme != c.Value) {
       StageTheme = c.Value;
-      PlaySfx(5, 0);
+      PlaySfx(SFX_DECISION03, 0);
       EditorBackgroundImage.reset();  // loaded again on entering the editor
     }
   }
-  if (HoverControl(17, 160, 292, 382, 34, 1, false) != Hover::None) {
+  if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != Hover::None) {
     SetHighlight(363, 310);
     if (Clicked() || KeyArrowRight == 1) {
       NextSong();
@@ -186,7 +186,7 @@ void UpdateStagePage1() {
   }
   // The category always follows the song.
   SelectMusicSetForSong();
-  if (HoverControl(16, 148, 248, 382, 34, 1, false) != Hover::None) {
+  if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != Hover::None) {
     SetHighlight(363, 266);
     if (Clicked() || KeyArrowRight == 1) {
       NextCategory();
@@ -205,7 +205,7 @@ void BeginTextEdit(uint8_t field) {
   ActiveTextField = field;
   TextEditDim = 0;
   CaretBlink = 255;
-  PlaySfx(3, 0);
+  PlaySfx(SFX_DECISION01, 0);
 }
 
 // Page 2: name, comment and the preview image.
@@ -214,28 +214,28 @@ void UpdateStagePage2() {
     if (TextEditDim < 255) TextEditDim = static_cast<uint16_t>(std::min(255, TextEditDim + 50));
     return;
   }
-  if (HoverControl(10, 168, 68, 340, 40, 1, false) != Hover::None) {
+  if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != Hover::None) {
     SetHighlight(337, 88);
     if (Clicked()) BeginTextEdit(1);
   }
-  if (HoverControl(11, 168, 126, 390, 40, 1, false) != Hover::None) {
+  if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != Hover::None) {
     SetHighlight(363, 146);
     if (Clicked()) BeginTextEdit(2);
   }
-  if (HoverControl(12, 204, 200, 130, 26, 1, true) != Hover::None && Clicked()) {
+  if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
     PreviewEnabled = 1 - PreviewEnabled;
-    PlaySfx(5, 0);
+    PlaySfx(SFX_DECISION03, 0);
   }
-  if (PreviewEnabled == 1 && HoverControl(13, 204, 300, 130, 26, 1, true) != Hover::None &&
-      Clicked()) {
+  if (PreviewEnabled == 1 &&
+      HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
     PendingDialog = 3;  // the image dialog runs after the next frame
-    PlaySfx(3, 0);
+    PlaySfx(SFX_DECISION01, 0);
   }
 }
 
 // Opens the editor with the stage window's values: a new stage starts empty.
 void OpenEditorFromStageWindow() {
-  PlaySfx(4, 0);
+  PlaySfx(SFX_DECISION02, 0);
   if (EditorOpen == 0) {
     ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
     StagePath = "NewStage.bin";
@@ -249,25 +249,26 @@ void UpdateStageWindowButtons() {
   if (ActiveMessageBox.SID == 0 && ActiveTextField == 0) {
     bool confirm = KeyEnter == 1;
     const bool fromEditor = EditorOpen > 0;
-    const bool confirmHovered = fromEditor
-                                    ? HoverControl(18, 180, 367, 388, 50, 2, true) != Hover::None
-                                    : HoverControl(18, 102, 367, 480, 50, 2, true) != Hover::None;
+    const bool confirmHovered =
+        fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != Hover::None
+                   : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != Hover::None;
     if (confirmHovered && Clicked()) confirm = true;
-    if (fromEditor && HoverControl(19, 74, 368, 94, 50, 2, true) != Hover::None && Clicked()) {
+    if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != Hover::None &&
+        Clicked()) {
       AppState = AppState == 2 ? 3 : 2;
-      PlaySfx(5, 0);
+      PlaySfx(SFX_DECISION03, 0);
     }
     if (confirm) {
       if (AppState == 3 || fromEditor) {
         OpenEditorFromStageWindow();
       } else {
-        PlaySfx(3, 0);
+        PlaySfx(SFX_DECISION01, 0);
         AppState = 3;
       }
     }
   } else if (ActiveTextField != 0 && KeyEnter == 1) {
     ActiveTextField = 0;  // the edited text stays
-    PlaySfx(3, 0);
+    PlaySfx(SFX_DECISION01, 0);
   }
 }
 
@@ -279,7 +280,7 @@ void UpdateMainMenu() {
   if (ScreenIntroMode == 0) {
     for (int k = 0; k < 4; ++k) {
       const TMenuButton& b = kMenuButtons[k];
-      const Hover hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, 2, false);
+      const Hover hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);
       if (hover == Hover::None) {
         ButtonGlow[k] = 0;
         continue;
@@ -316,38 +317,40 @@ void UpdateOptions() {
 
   if (ButtonGlow[2] == 0) {
     // The volume knob, centred at x = MasterVolume + 162.
-    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, 1, false) != Hover::None) {
+    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) != Hover::None) {
       OptionsTipIndex = 0;
       if (ButtonGlow[0] < 3) ++ButtonGlow[0];
       if (Clicked()) {
-        PlaySfx(5, 0);
+        PlaySfx(SFX_DECISION03, 0);
         KnobDragOffset[0] = static_cast<int32_t>(std::trunc(MouseX - (MasterVolume + 162)));
         ButtonGlow[2] = 1;
       }
     } else if (ButtonGlow[0] > 0) {
       --ButtonGlow[0];
     }
-    if (MusicAvailable == 1 && HoverControl(11, 454, 110, 100, 60, 1, true) != Hover::None) {
+    if (MusicAvailable == 1 &&
+        HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != Hover::None) {
       OptionsTipIndex = 1;
       if (Clicked()) {
-        PlaySfx(5, 0);
-        PlaySfx(100, 0);
+        PlaySfx(SFX_DECISION03, 0);
+        PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_USER);
       }
     }
     for (int i = 0; i < 2; ++i) {
-      if (HoverControl(static_cast<uint16_t>(12 + i), 88 + 124 * i, 229, 90, 50, 1, true) ==
-          Hover::None)
+      if (HoverControl(static_cast<uint16_t>(12 + i), 88 + 124 * i, 229, 90, 50, SFX_SELECT01,
+                       true) == Hover::None)
         continue;
       OptionsTipIndex = static_cast<uint8_t>(2 + i);
       if (Clicked()) {
-        PlaySfx(5, 0);
+        PlaySfx(SFX_DECISION03, 0);
         uint8_t& setting = i == 0 ? BlockLimitMode : NoBoundaryLimits;
         setting = setting == 0 ? 1 : 0;
       }
     }
-    const bool apply = HoverControl(20, 92, 360, 456, 40, 2, true) != Hover::None && Clicked();
+    const bool apply =
+        HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != Hover::None && Clicked();
     if (KeyEnter == 1 || apply) {
-      PlaySfx(4, 0);
+      PlaySfx(SFX_DECISION02, 0);
       SaveConfig();
       ChangeState(PrevState, 0);
       return;

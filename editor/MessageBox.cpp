@@ -109,7 +109,7 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
       box.SID = 0;
       return;
   }
-  if (box.FadeBox < 100) PlaySfx(7, 0);
+  if (box.FadeBox < 100) PlaySfx(SFX_MESSAGE, 0);
 }
 
 void CloseMessageBox() {
@@ -124,7 +124,7 @@ bool HoverButton(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
   if (!MouseInRect(x, y, w, h, 1.0f, 1)) return false;
   if (ActiveMessageBox.MouseOver != number) {
     HoverThisTick = 1;
-    PlaySfx(1, 0);
+    PlaySfx(SFX_SELECT01, 0);
   }
   ActiveMessageBox.MouseOver = number;
   HoverThisTick = 1;
@@ -137,7 +137,7 @@ bool ButtonClicked(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h)
 
 void CloseWithSound() {
   CloseMessageBox();
-  PlaySfx(3, 0);
+  PlaySfx(SFX_DECISION01, 0);
 }
 
 void AnswerYes() {
@@ -176,11 +176,11 @@ void UpdateMessageBox() {
     if (box.SID == MSG_ABOUTBOX) {
       const int32_t donateRow = box.BTNY + 218;
       if (ButtonClicked(2, 224, donateRow, 92, 24)) {
-        PlaySfx(3, 0);
+        PlaySfx(SFX_DECISION01, 0);
         PendingDialog = 101;
       }
       if (ButtonClicked(3, 320, donateRow, 92, 24)) {
-        PlaySfx(3, 0);
+        PlaySfx(SFX_DECISION01, 0);
         PendingDialog = 102;
       }
     } else if (box.SID == MSG_EDITORHELP) {

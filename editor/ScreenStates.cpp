@@ -164,5 +164,5 @@ void ChangeState(uint8_t newState, uint8_t flag) {
       EnterMainMenu();
       break;
   }
-  if (flag == CHANGE_CANCELSOUND) PlaySfx(6, 0);
+  if (flag == CHANGE_CANCELSOUND) PlaySfx(SFX_CANCEL, 0);
 }

@@ -30,16 +30,17 @@ struct TSfx {
 };
 
 constexpr TSfx kSfxTable[] = {
-    {1, 0, 0},   {2, 1, 1},    {3, 2, 2},    {4, 3, 3},    {5, 4, 4},   {6, 5, 5},
-    {7, 6, 6},   {20, 7, 7},   {21, 8, 7},   {22, 9, 8},   {23, 10, 8}, {24, 12, 10},
-    {25, 11, 9}, {26, 13, 11}, {27, 14, 12}, {28, 15, 13},
+    {SFX_SELECT01, 0, 0},   {SFX_SELECT02, 1, 1},     {SFX_DECISION01, 2, 2},
+    {SFX_DECISION02, 3, 3}, {SFX_DECISION03, 4, 4},   {SFX_CANCEL, 5, 5},
+    {SFX_MESSAGE, 6, 6},    {SFX_ZOOM_IN, 7, 7},      {SFX_ZOOM_OUT, 8, 7},
+    {SFX_MAGNIFY_IN, 9, 8}, {SFX_MAGNIFY_OUT, 10, 8}, {SFX_TURN, 12, 10},
+    {SFX_SHELF, 11, 9},     {SFX_GET, 13, 11},        {SFX_PLACE, 14, 12},
+    {SFX_DELETE, 15, 13},
 };
 
 // Each channel's share of the master volume.
 constexpr float kChannelBase[14] = {1.0f, 1.0f, 1.0f,  0.7f, 0.8f, 0.7f, 1.0f,
                                     1.0f, 0.8f, 0.65f, 0.4f, 1.0f, 1.0f, 1.0f};
-
-constexpr uint8_t kMusicSwitch = 100;
 
 void RewindTracks() {
   for (auto& t : MusicTracks)
@@ -100,9 +101,9 @@ void PlaySfx(uint8_t id, uint8_t flag) {
       return;
     }
   }
-  if (id != kMusicSwitch || MusicAvailable == 0) return;
+  if (id != SFX_MUSIC_SWITCH || MusicAvailable == 0) return;
   if (MusicTrack > 1) MusicTrack = 0;
-  if (flag == 0) MusicOn = MusicOn == 1 ? 0 : 1;
+  if (flag == MUSIC_BY_USER) MusicOn = MusicOn == 1 ? 0 : 1;
   if (MusicOn == 1) {
     RewindTracks();
     MusicFade = 0;
@@ -113,7 +114,7 @@ void PlaySfx(uint8_t id, uint8_t flag) {
     if (MusicTracks[MusicTrack]) MusicTracks[MusicTrack]->Play();
   } else {
     // Switching off moves to the other track for the next switch-on.
-    if (flag == 0) MusicTrack = 1 - MusicTrack;
+    if (flag == MUSIC_BY_USER) MusicTrack = 1 - MusicTrack;
     RewindTracks();
     MusicFade = 0;
   }

@@ -12,6 +12,33 @@
 #include <cstddef>
 #include <cstdint>
 
+// The ids of PlaySfx.
+enum : uint8_t {
+  SFX_SELECT01 = 1,
+  SFX_SELECT02 = 2,
+  SFX_DECISION01 = 3,
+  SFX_DECISION02 = 4,
+  SFX_DECISION03 = 5,
+  SFX_CANCEL = 6,
+  SFX_MESSAGE = 7,
+  SFX_ZOOM_IN = 20,
+  SFX_ZOOM_OUT = 21,
+  SFX_MAGNIFY_IN = 22,
+  SFX_MAGNIFY_OUT = 23,
+  SFX_TURN = 24,
+  SFX_SHELF = 25,
+  SFX_GET = 26,
+  SFX_PLACE = 27,
+  SFX_DELETE = 28,
+  SFX_MUSIC_SWITCH = 100,  // no sound of its own: switches the menu music
+};
+
+// The flag of PlaySfx for SFX_MUSIC_SWITCH; every other id takes 0.
+enum : uint8_t {
+  MUSIC_BY_USER = 0,      // the user pressed the music switch: toggle it
+  MUSIC_BY_SETTINGS = 1,  // start the music as the settings say
+};
+
 // Start-up, in this order (the numbers are the start-up steps):
 void InitAudio();            // 9: OpenALOk; the OpenAL driver, or OpenALFailPending := 1
 void AllocateSfxChannels();  // 13: SfxChannels ch0..ch13
