@@ -140,7 +140,7 @@ void UpdateToolbar() {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
       EditorOpen = 0;
-      ChangeState(1, 0);
+      ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
       PlaySfx(SFX_CANCEL, 0);
       return;
     }
@@ -164,12 +164,12 @@ void UpdateToolbar() {
     }
     if (KeyF3 == 1 || stageOptions) {
       PlaySfx(SFX_DECISION02, 0);
-      ChangeState(2, 0);
+      ChangeState(STATE_STAGEWINDOW, CHANGE_PLAIN);
       return;
     }
     if (KeyF4 == 1 || editorOptions) {
       PlaySfx(SFX_DECISION02, 0);
-      ChangeState(4, 0);
+      ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include "Input.h"
 #include "MessageBox.h"
 #include "PlacementLimits.h"
+#include "ScreenStates.h"
 #include "Settings.h"
 #include "Shelf.h"
 #include "SoundEffects.h"
@@ -327,7 +328,7 @@ void UpdateEditor() {
     UpdateToolbar();
     // A toolbar command may have left the editor screen: the rest of this
     // tick belongs to it no more.
-    if (AppState != 10) return;
+    if (AppState != STATE_EDITOR) return;
     if (EditorTool == 0) {
       PickFromShelf();
       UpdateShelfScrollInput();

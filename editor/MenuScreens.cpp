@@ -74,7 +74,7 @@ bool PressMenuButton(int index) {
       UnsavedChanges = 0;
       EditorBackgroundImage.reset();
       PreviewImage = DefaultPreviewImage;
-      ChangeState(2, 100);
+      ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
       return true;
     case 1:  // Load: the open dialog runs after the next frame
       StageHasFile = 0;
@@ -82,7 +82,7 @@ bool PressMenuButton(int index) {
       PendingDialog = 1;
       return false;
     case 2:
-      ChangeState(4, 0);
+      ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
       return true;
     default:
       ShowMessageBox(MSG_ABOUTBOX, "");
@@ -241,7 +241,7 @@ void OpenEditorFromStageWindow() {
     StagePath = "NewStage.bin";
   }
   OnScreenChange(0);
-  ChangeState(10, 0);
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
 }
 
 // The confirm and page buttons at the bottom of both pages, and Enter.
@@ -255,15 +255,15 @@ void UpdateStageWindowButtons() {
     if (confirmHovered && Clicked()) confirm = true;
     if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != Hover::None &&
         Clicked()) {
-      AppState = AppState == 2 ? 3 : 2;
+      AppState = AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
       PlaySfx(SFX_DECISION03, 0);
     }
     if (confirm) {
-      if (AppState == 3 || fromEditor) {
+      if (AppState == STATE_STAGEWINDOW2 || fromEditor) {
         OpenEditorFromStageWindow();
       } else {
         PlaySfx(SFX_DECISION01, 0);
-        AppState = 3;
+        AppState = STATE_STAGEWINDOW2;
       }
     }
   } else if (ActiveTextField != 0 && KeyEnter == 1) {
@@ -302,7 +302,7 @@ void UpdateMainMenu() {
 }
 
 void UpdateStageWindow() {
-  if (AppState == 2) {
+  if (AppState == STATE_STAGEWINDOW) {
     UpdateStagePage1();
   } else {
     UpdateStagePage2();
@@ -352,7 +352,7 @@ void UpdateOptions() {
     if (KeyEnter == 1 || apply) {
       PlaySfx(SFX_DECISION02, 0);
       SaveConfig();
-      ChangeState(PrevState, 0);
+      ChangeState(PrevState, CHANGE_PLAIN);
       return;
     }
   }

@@ -196,7 +196,7 @@ void UpdateMessageBox() {
 void ConfirmMessageYes() {
   if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
   EditorOpen = 0;
-  ChangeState(1, 0);
+  ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
 }
 
 std::u16string MessageBoxText(uint8_t id) {

@@ -16,6 +16,7 @@
 #include "EditorGlobals.h"
 #include "EditorImages.h"
 #include "EditorScreenDrawing.h"
+#include "ScreenStates.h"
 #include "Settings.h"
 #include "StageState.h"
 #include "Widgets.h"
@@ -372,19 +373,19 @@ void DrawStageWindowButtons(uint8_t page) {
 
 void DrawScreen() {
   switch (AppState) {
-    case 1:
+    case STATE_MAINMENU:
       DrawMainMenu();
       break;
-    case 2:
+    case STATE_STAGEWINDOW:
       DrawStagePage1();
       break;
-    case 3:
+    case STATE_STAGEWINDOW2:
       DrawStagePage2();
       break;
-    case 4:
+    case STATE_OPTIONS:
       DrawOptions();
       break;
-    case 10:
+    case STATE_EDITOR:
       DrawEditorScreen();
       break;
     default:
