@@ -132,7 +132,7 @@ extern uint8_t CaretBlink;                 // caret brightness; 255 after every 
 extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
 
 // --- Editor screen: tool, view, toolbar and the shelf view --------------------
-extern uint8_t EditorTool;  // 0 idle, 1 place, 2 consecutive place, 10 spawn point
+extern uint8_t EditorTool;  // TOOL_* (EditorScreen.h)
 extern uint8_t EdgeFlags;   // held block: 8 right, 4 bottom, 2 left, 1 top still free
 extern uint8_t ZoomIndex;   // 0..2; drawn scale 0.5, 0.75, 1.0
 extern float ZoomScale;     // eased toward ZoomIndex x 0.25

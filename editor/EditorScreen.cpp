@@ -27,13 +27,6 @@ enum : uint8_t {
   SLIDE_OUT = 2,   // the toolbar slides out
 };
 
-enum : uint8_t {
-  TOOL_IDLE = 0,
-  TOOL_PLACE = 1,
-  TOOL_CONSECUTIVE = 2,
-  TOOL_SPAWN = 10,
-};
-
 bool IsSpawnPoint(const TBlock& block) {
   return block.Spawn == 1 || block.BlockSet == BLOCKSET_SPAWN;
 }
@@ -74,7 +67,7 @@ void PickFromShelf() {
 
 // Step 10: the resize and flip buttons of a held block (not a spawn point).
 void UpdateHeldBlockButtons() {
-  if (EditorTool == 0 || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
+  if (EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
   if (HeldBlock->BlockID != 25 &&
       EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
       MouseLeft == 1)
@@ -192,7 +185,7 @@ void HandleStageClicks() {
 // Step 13: the held block follows the mouse on its grid, kept within the
 // stage; EdgeFlags keeps the sides it can still move toward. Shift flips it.
 void SnapHeldBlock() {
-  if (EditorTool == 0 || MessageBoxOpen() || !HeldBlock) return;
+  if (EditorTool == TOOL_IDLE || MessageBoxOpen() || !HeldBlock) return;
   TBlock& b = *HeldBlock;
   const bool spawn = EditorTool == TOOL_SPAWN;
   const int32_t cell = spawn ? 16 : 32;
@@ -317,7 +310,7 @@ void UpdateEditor() {
   UpdateCamera();
 
   if (KeyTab == 1 && HoverId < 101 && !MessageBoxOpen()) {
-    if (EditorTool >= 1 && EditorTool <= 9)
+    if (EditorTool >= TOOL_PLACE && EditorTool < TOOL_SPAWN)
       ResizeHeldBlock();
     else
       CycleShelfSet();
@@ -329,7 +322,7 @@ void UpdateEditor() {
     // A toolbar command may have left the editor screen: the rest of this
     // tick belongs to it no more.
     if (AppState != STATE_EDITOR) return;
-    if (EditorTool == 0) {
+    if (EditorTool == TOOL_IDLE) {
       PickFromShelf();
       UpdateShelfScrollInput();
     } else {

@@ -11,6 +11,14 @@
 
 #include <cstdint>
 
+// The values of EditorTool.
+enum : uint8_t {
+  TOOL_IDLE = 0,
+  TOOL_PLACE = 1,        // a block held for one drop
+  TOOL_CONSECUTIVE = 2,  // a block held for consecutive drops
+  TOOL_SPAWN = 10,       // a spawn point held
+};
+
 // Last column and last row of the block grid of the open stage (9 and 7, 13
 // and 10, 17 and 13); a size class above 2 counts as 2.
 uint8_t StageLastColumn();
@@ -31,7 +39,7 @@ bool MessageBoxOpen();
 void UpdateEditor();
 // Ends holding a block as if it had never been taken: a block picked up from
 // the stage returns to its place as it was; one taken from the shelf goes.
-// Escape while EditorTool > 0.
+// Escape while EditorTool > TOOL_IDLE.
 void CancelHeldBlock();
 // True when the stage has at least four spawn points; otherwise opens
 // MSG_NOTENOUGHSPAWNS and gives false. Run before every save.

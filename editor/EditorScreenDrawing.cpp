@@ -20,6 +20,7 @@
 #include "Draw.h"
 #include "EditorGlobals.h"
 #include "EditorImages.h"
+#include "EditorScreen.h"
 #include "Entities.h"
 #include "PlacementLimits.h"
 #include "Settings.h"
@@ -177,15 +178,15 @@ void DrawZoomButtons(float t) {
 void DrawResizeButton() {
   uint8_t k = EditorTool;
   uint8_t size = 0;
-  if (EditorTool < 10 && HeldBlock) {
+  if (EditorTool < TOOL_SPAWN && HeldBlock) {
     size = std::min<uint8_t>(HeldBlock->OSize, 2);
-    if (HeldBlock->BlockID == 25) k = 0;
+    if (HeldBlock->BlockID == 25) k = TOOL_IDLE;
   }
-  if (EditorTool >= 10) k = 0;
-  if (k == 0) SetAlpha(0.5f);
+  if (EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
+  if (k == TOOL_IDLE) SetAlpha(0.5f);
   DrawImage(ButtonChangeSizeImage, 445, 412, HoverId == 16 ? 1 : 0);
   SetAlpha(1.0f);
-  if (k == 1) DrawImage(MiscSizesImage, 445, 437, size);
+  if (k == TOOL_PLACE) DrawImage(MiscSizesImage, 445, 437, size);
   if (HoverId == 16) {
     SetPulseColor(6, 0.0f, 0.0f);
     DrawImage(SelectionSizeImage, 445, 412);
@@ -194,7 +195,7 @@ void DrawResizeButton() {
 }
 
 void DrawFlipButton() {
-  if (EditorTool == 0 || EditorTool == 10) SetAlpha(0.5f);
+  if (EditorTool == TOOL_IDLE || EditorTool == TOOL_SPAWN) SetAlpha(0.5f);
   DrawImage(ButtonFlipImage, 390, 412, HoverId == 17 ? 1 : 0);
   SetAlpha(1.0f);
   if (HoverId == 17) {
@@ -283,7 +284,7 @@ void DrawToolHints(uint8_t tool) {
   BlackText(second, textX, 179);
   DrawImage(KeyEscImage, x, 270);
   BlackText(u"Cancel", textX, 259);
-  if (EditorTool < 10) {
+  if (EditorTool < TOOL_SPAWN) {
     DrawImage(KeyBigTabImage, x, 340);
     BlackText(u"Resize", 675.0f - h, 329);
     DrawImage(KeyBigShiftImage, x, 380);

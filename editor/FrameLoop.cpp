@@ -151,7 +151,7 @@ void HandleEscape() {
       ChangeState(PrevState, CHANGE_CANCELSOUND);
       break;
     case STATE_EDITOR:
-      if (EditorTool > 0) {
+      if (EditorTool > TOOL_IDLE) {
         CancelHeldBlock();
       } else if (UnsavedChanges == 1) {
         ShowMessageBox(MSG_SAVINGFIRST, "");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BlockCatalogue.h"
+#include "EditorScreen.h"
 #include "Entities.h"
 #include "StageState.h"
 
@@ -22,7 +23,7 @@ void ComputeStageLimit() {
         HeldBlockCost = cost;
     });
   } else {
-    const bool holdingBlock = EditorTool > 0 && HeldBlock && HeldBlock->Spawn == 0 &&
+    const bool holdingBlock = EditorTool > TOOL_IDLE && HeldBlock && HeldBlock->Spawn == 0 &&
                               HeldBlock->BlockSet != BLOCKSET_SPAWN;
     HeldBlockCost = holdingBlock ? 1 : 0;
     StageMemoryUsed = PlacedBlockCount;

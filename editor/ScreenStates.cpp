@@ -117,7 +117,7 @@ void EnterEditor() {
   ZoomScale = static_cast<float>(ZoomIndex) * 0.25f;
   CameraViewX = static_cast<float>(CameraX);
   CameraViewY = static_cast<float>(CameraY);
-  EditorTool = 0;
+  EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   EditorOpen = 1;
   SetMainWindowTitle("Kelvane [" + StagePath + "]");
@@ -128,7 +128,7 @@ void EnterEditor() {
 void EnterMainMenu() {
   // The held block and the picked-up record go with the blocks, so that
   // nothing names a block that left the list.
-  EditorTool = 0;
+  EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   if (PrevBlock) PrevBlock->Active = 0;
   ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });

@@ -79,7 +79,7 @@ void Bar(float px, float py, float w, float h, float s) {
 void DrawHeldOverlay(float s) {
   const std::shared_ptr<TBlock> held = HeldBlock;
   const TBlockRect r = BlockRect(*held);
-  const bool holding = EditorTool > 0;
+  const bool holding = EditorTool > TOOL_IDLE;
 
   if (holding) {
     if (PlacementValid == 1) {
@@ -258,14 +258,14 @@ void DrawStageBlocks() {
   const float s = StageViewScale();
   SetScale(s, s);
   PlacedBlockCount = 0;
-  if (EditorTool == 0) HeldBlock = nullptr;
+  if (EditorTool == TOOL_IDLE) HeldBlock = nullptr;
 
   for (uint8_t set : {BLOCKSET_BASIC, BLOCKSET_FIX, BLOCKSET_GIMMICK, BLOCKSET_SPAWN}) {
     ForEachBlock([set, s](std::shared_ptr<TBlock>& block) {
       if (block->BlockSet != set) return;
       block->Valid = 2;
       block->Available = 0;
-      if (EditorTool == 0)
+      if (EditorTool == TOOL_IDLE)
         DrawBlock(block, s, 1.0f);
       else if (block != HeldBlock)
         DrawBlock(block, s, 0.75f);
@@ -336,7 +336,7 @@ void DrawBlock(const std::shared_ptr<TBlock>& block, float s, float alpha) {
 
   // Hover test: the last block in drawing order under the mouse wins, so
   // spawn points win over blocks.
-  if (EditorTool == 0 && block != HeldBlock && MouseInStageView()) {
+  if (EditorTool == TOOL_IDLE && block != HeldBlock && MouseInStageView()) {
     const TBlockRect r = BlockRect(b);
     if (MouseInRect(static_cast<int32_t>(std::trunc(MapX(r.Left, s))),
                     static_cast<int32_t>(std::trunc(MapY(r.Top, s))),
