@@ -5,6 +5,7 @@
 #include "EditorGlobals.h"
 #include "EditorScreen.h"
 #include "FileSystem.h"
+#include "FrameLoop.h"
 #include "Input.h"
 #include "MessageBox.h"
 #include "ScreenStates.h"
@@ -160,7 +161,7 @@ void UpdateToolbar() {
   if (!MessageBoxOpen()) {
     if (save && CheckSpawnPoints()) {
       PlaySfx(SFX_DECISION02, 0);
-      PendingDialog = 2;  // the save dialog opens after this frame
+      PendingDialog = PENDING_SAVESTAGE;  // the save dialog opens after this frame
     }
     if (KeyF3 == 1 || stageOptions) {
       PlaySfx(SFX_DECISION02, 0);

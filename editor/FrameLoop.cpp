@@ -101,7 +101,7 @@ void RunTimerTick() {
 void RunRepaint() {
   Cls();
   RenderFrame();
-  if (PendingDialog >= 10 && PendingDialog < 100) {
+  if (PendingDialog >= PENDING_DIALOG_OPEN && PendingDialog < PENDING_DONATE) {
     SetAlpha(0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
@@ -109,9 +109,10 @@ void RunRepaint() {
     SetAlpha(1.0f);
   }
   Flip();
-  if (PendingDialog > 0 && PendingDialog < 10) {
+  if (PendingDialog > PENDING_NONE && PendingDialog < PENDING_DIALOG_OPEN) {
     EmitEvent(FileDialogEvent);
-  } else if (PendingDialog > 100 && PendingDialog < 200) {
+  } else if (PendingDialog > PENDING_DONATE &&
+             PendingDialog < PENDING_DONATE + PENDING_PAGE_OPENING) {
     EmitEvent(DonateEvent);
   }
 }
@@ -187,7 +188,7 @@ void HandleCloseRequest() {
 void HandleDrop(const TGuiEvent& event) {
   if (event.Source != MainWindow || event.Extra.empty()) return;
   // Not while a dialog, a page launch or a message box is up, nor while quitting.
-  if (PendingDialog >= 10 || ActiveMessageBox.SID > 0 || Quitting != 0) return;
+  if (PendingDialog >= PENDING_DIALOG_OPEN || ActiveMessageBox.SID > 0 || Quitting != 0) return;
   if (DropTakenSinceTick) return;
   DropTakenSinceTick = true;
   LoadStage(event.Extra);
@@ -409,20 +410,20 @@ void ImportPreviewFromFile(const std::string& path) {
 
 void RunFileDialogRequest() {
   try {
-    if (PendingDialog >= 10) return;
-    PendingDialog = static_cast<uint8_t>(PendingDialog + 10);
+    if (PendingDialog >= PENDING_DIALOG_OPEN) return;
+    PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_DIALOG_OPEN);
     CloseMessageBox();
     EnableWindow(MainWindow, false);
 
     std::string path;
     switch (PendingDialog) {
-      case 11:
+      case PENDING_LOADSTAGE_OPEN:
         path = RequestFilePath(u"Load Stage", StageFileFilter, 0);
         break;
-      case 12:
+      case PENDING_SAVESTAGE_OPEN:
         path = RequestFilePath(u"Save Stage", StageFileFilter, 1);
         break;
-      case 13:
+      case PENDING_PREVIEWIMAGE_OPEN:
         path = RequestFilePath(u"Open Image", ImageFileFilter, 0);
         break;
       default:
@@ -436,35 +437,35 @@ void RunFileDialogRequest() {
 
     if (!path.empty()) {
       switch (PendingDialog) {
-        case 11:
+        case PENDING_LOADSTAGE_OPEN:
           LoadStage(path);
           break;
-        case 12:
+        case PENDING_SAVESTAGE_OPEN:
           SaveStage(path);
           break;
-        case 13:
+        case PENDING_PREVIEWIMAGE_OPEN:
           ImportPreviewFromFile(path);
           break;
         default:
           break;
       }
     }
-    PendingDialog = 0;
+    PendingDialog = PENDING_NONE;
   } catch (const std::exception& error) {
     DebugLog(std::string("Error while requesting File: ") + error.what());
     EnableMainWindowAgain();
-    PendingDialog = 0;
+    PendingDialog = PENDING_NONE;
   }
 }
 
 void RunDonationRequest() {
-  if (PendingDialog >= 200) return;
-  PendingDialog = static_cast<uint8_t>(PendingDialog + 100);
+  if (PendingDialog >= PENDING_DONATE + PENDING_PAGE_OPENING) return;
+  PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_PAGE_OPENING);
   EnableWindow(MainWindow, false);
   MinimizeWindow(MainWindow);
-  if (PendingDialog == 201) OpenWebPage(DonatePageUsd);
-  if (PendingDialog == 202) OpenWebPage(DonatePageEur);
+  if (PendingDialog == PENDING_DONATE1_OPENING) OpenWebPage(DonatePageUsd);
+  if (PendingDialog == PENDING_DONATE2_OPENING) OpenWebPage(DonatePageEur);
   EnableWindow(MainWindow, true);
   SetKeyboardFocus(MainCanvas);
-  PendingDialog = 0;
+  PendingDialog = PENDING_NONE;
 }

@@ -10,6 +10,7 @@
 #include "EditorGlobals.h"
 #include "EditorScreen.h"
 #include "Entities.h"
+#include "FrameLoop.h"
 #include "Input.h"
 #include "MessageBox.h"
 #include "MessageIds.h"
@@ -79,7 +80,7 @@ bool PressMenuButton(int index) {
     case 1:  // Load: the open dialog runs after the next frame
       StageHasFile = 0;
       UnsavedChanges = 0;
-      PendingDialog = 1;
+      PendingDialog = PENDING_LOADSTAGE;
       return false;
     case 2:
       ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
@@ -228,7 +229,7 @@ void UpdateStagePage2() {
   }
   if (PreviewEnabled == 1 &&
       HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
-    PendingDialog = 3;  // the image dialog runs after the next frame
+    PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
     PlaySfx(SFX_DECISION01, 0);
   }
 }

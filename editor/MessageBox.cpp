@@ -5,6 +5,7 @@
 
 #include "EditorGlobals.h"
 #include "FileSystem.h"
+#include "FrameLoop.h"
 #include "Input.h"
 #include "ScreenStates.h"
 #include "SoundEffects.h"
@@ -177,11 +178,11 @@ void UpdateMessageBox() {
       const int32_t donateRow = box.BTNY + 218;
       if (ButtonClicked(2, 224, donateRow, 92, 24)) {
         PlaySfx(SFX_DECISION01, 0);
-        PendingDialog = 101;
+        PendingDialog = PENDING_DONATE1;
       }
       if (ButtonClicked(3, 320, donateRow, 92, 24)) {
         PlaySfx(SFX_DECISION01, 0);
-        PendingDialog = 102;
+        PendingDialog = PENDING_DONATE2;
       }
     } else if (box.SID == MSG_EDITORHELP) {
       if (KeyF1 == 1) CloseWithSound();
