@@ -172,8 +172,8 @@ void HandleEscape() {
 void HandleCloseRequest() {
   if (AppState == STATE_EDITOR) {
     // A press and release of Escape: a hit for the next tick, up after it.
-    HandleKey(27, 1);
-    HandleKey(27, 2);
+    HandleKey(KEY_ESCAPE, 1);
+    HandleKey(KEY_ESCAPE, 2);
     return;
   }
   const bool openStageScreen =

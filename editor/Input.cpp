@@ -2,6 +2,7 @@
 
 #include "EditorGlobals.h"
 #include "MessageBox.h"
+#include "Window.h"
 
 namespace {
 
@@ -13,14 +14,29 @@ struct TTrackedKey {
 
 // The tracked keys; Shift and Ctrl each have two codes for one state.
 const TTrackedKey TrackedKeys[] = {
-    {27, &KeyEsc, 0},        {13, &KeyEnter, 1},      {112, &KeyF1, 2},
-    {113, &KeyF2, 3},        {114, &KeyF3, 4},        {115, &KeyF4, 5},
-    {71, &KeyG, 6},          {80, &KeyP, 7},          {9, &KeyTab, 8},
-    {107, &KeyPlus, 9},      {109, &KeyMinus, 10},    {38, &KeyArrowUp, 11},
-    {40, &KeyArrowDown, 12}, {37, &KeyArrowLeft, 13}, {39, &KeyArrowRight, 14},
-    {87, &KeyW, 15},         {83, &KeyS, 16},         {65, &KeyA, 17},
-    {68, &KeyD, 18},         {160, &KeyShift, 19},    {161, &KeyShift, 19},
-    {162, &KeyCtrl, 20},     {163, &KeyCtrl, 20},
+    {KEY_ESCAPE, &KeyEsc, 0},
+    {KEY_ENTER, &KeyEnter, 1},
+    {KEY_F1, &KeyF1, 2},
+    {KEY_F1 + 1, &KeyF2, 3},
+    {KEY_F1 + 2, &KeyF3, 4},
+    {KEY_F1 + 3, &KeyF4, 5},
+    {KEY_A + ('G' - 'A'), &KeyG, 6},
+    {KEY_A + ('P' - 'A'), &KeyP, 7},
+    {KEY_TAB, &KeyTab, 8},
+    {KEY_NUMADD, &KeyPlus, 9},
+    {KEY_NUMSUBTRACT, &KeyMinus, 10},
+    {KEY_UP, &KeyArrowUp, 11},
+    {KEY_DOWN, &KeyArrowDown, 12},
+    {KEY_LEFT, &KeyArrowLeft, 13},
+    {KEY_RIGHT, &KeyArrowRight, 14},
+    {KEY_A + ('W' - 'A'), &KeyW, 15},
+    {KEY_A + ('S' - 'A'), &KeyS, 16},
+    {KEY_A, &KeyA, 17},
+    {KEY_A + ('D' - 'A'), &KeyD, 18},
+    {KEY_LSHIFT, &KeyShift, 19},
+    {KEY_RSHIFT, &KeyShift, 19},
+    {KEY_LCONTROL, &KeyCtrl, 20},
+    {KEY_RCONTROL, &KeyCtrl, 20},
 };
 constexpr int KeyStateCount = 21;
 
