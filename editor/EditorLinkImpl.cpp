@@ -4,13 +4,26 @@
 #include "PlacementLimits.h"
 #include "ScreenImages.h"
 #include "ScreenStates.h"
+#include "StageState.h"
 
 void TEditorProgramLink::ShowMessageBox(uint8_t id, const std::string& text) {
   ::ShowMessageBox(id, text);
 }
 
-void TEditorProgramLink::ChangeState(uint8_t newState, uint8_t flag) {
-  ::ChangeState(newState, flag);
+void TEditorProgramLink::CloseEditorStage() {
+  EditorOpen = 0;
+}
+
+void TEditorProgramLink::OpenEditor() {
+  ::ChangeState(STATE_EDITOR, CHANGE_PLAIN);
+}
+
+void TEditorProgramLink::ShowMainMenu() {
+  ::ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+}
+
+void TEditorProgramLink::KeepEditorStage() {
+  EditorOpen = 2;
 }
 
 void TEditorProgramLink::ComputeStageLimit() {

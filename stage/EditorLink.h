@@ -1,6 +1,7 @@
-// The editor operations that the stage code calls. The stage library has no
-// GUI dependency: the editor installs its implementation at start-up, and
-// tests install one that records the calls.
+// The editor operations that the stage code calls, named by what the stage
+// code wants of the editor, not by the editor's screens or globals. The
+// stage library has no GUI dependency: the editor installs its
+// implementation at start-up, and tests install one that records the calls.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,14 @@ class TEditorLink {
   virtual ~TEditorLink() = default;
 
   virtual void ShowMessageBox(uint8_t id, const std::string& text) = 0;
-  virtual void ChangeState(uint8_t newState, uint8_t flag) = 0;
+  // A load begins: the editor holds no open stage any more (the screen stays).
+  virtual void CloseEditorStage() = 0;
+  // A stage was loaded: the editor screen opens on it.
+  virtual void OpenEditor() = 0;
+  // A load failed: the main menu, with an empty stage.
+  virtual void ShowMainMenu() = 0;
+  // A save failed: the editor stays on its open stage, the opening slide over.
+  virtual void KeepEditorStage() = 0;
   virtual void ComputeStageLimit() = 0;  // updates PlacementValid
   virtual void SetWindowTitle(const std::string& title) = 0;
   virtual void LoadThemeBlockImages(uint8_t theme) = 0;

@@ -127,7 +127,7 @@ void ReadStage(const std::string& path) {
 
   Editor().ComputeStageLimit();
   if (PlacementValid == 0) BlockLimitMode = 0;
-  Editor().ChangeState(10, 0);
+  Editor().OpenEditor();
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ void ReadStage(const std::string& path) {
 void LoadStage(std::string_view path) {
   const std::string normalized = NormalizeStagePath(path);
   DestroyAllBlocks();
-  EditorOpen = 0;
+  Editor().CloseEditorStage();
   StageName.clear();
   StageComment.clear();
   try {
@@ -146,6 +146,6 @@ void LoadStage(std::string_view path) {
     DestroyAllBlocks();
     StageName.clear();
     StageComment.clear();
-    Editor().ChangeState(1, 0);
+    Editor().ShowMainMenu();
   }
 }

@@ -188,11 +188,11 @@ uint8_t SaveStage(std::string_view path) {
     const std::string text = "[BUFFER] Couldn't allocate enough memory.";
     DebugLog("ERROR (Saving Stage): " + text);
     Editor().ShowMessageBox(MSG_STSAVEFAIL, text);
-    EditorOpen = 2;
+    Editor().KeepEditorStage();
   } catch (const std::exception& e) {
     DebugLog(std::string("ERROR (Saving Stage): ") + e.what());
     Editor().ShowMessageBox(MSG_STSAVEFAIL, e.what());
-    EditorOpen = 2;
+    Editor().KeepEditorStage();
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "Draw.h"
 #include "EditorGlobals.h"
+#include "EditorLink.h"
 #include "Entities.h"
 #include "HookFixture.h"
 #include "ScreenStates.h"
@@ -128,6 +129,27 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
   ChangeState(77, 0);  // no such screen: the main menu
   EXPECT_EQ(AppState, 1);
+}
+
+// What the stage loader and saver ask of the editor through its link.
+TEST_F(HookTest, TheEditorLinkOpensTheScreensAndMarksTheOpenStage) {
+  AppState = STATE_MAINMENU;
+  EditorOpen = 2;
+  Editor().CloseEditorStage();
+  EXPECT_EQ(EditorOpen, 0);
+  EXPECT_EQ(AppState, STATE_MAINMENU);  // the screen stays
+  Editor().OpenEditor();
+  EXPECT_EQ(AppState, STATE_EDITOR);
+  EXPECT_EQ(EditorOpen, 1);
+  EXPECT_EQ(ScreenIntroTimer, 600);  // entered afresh: no stage was open
+  Editor().KeepEditorStage();
+  EXPECT_EQ(EditorOpen, 2);
+  EXPECT_EQ(AppState, STATE_EDITOR);
+  Editor().ShowMainMenu();
+  EXPECT_EQ(AppState, STATE_MAINMENU);
+  EXPECT_EQ(PrevState, STATE_EDITOR);
+  EXPECT_EQ(EditorOpen, 2);           // only the loader's close empties it
+  EXPECT_TRUE(audio.Played.empty());  // plain screen changes: no cancel effect
 }
 
 TEST_F(HookTest, TheMusicCategoryFollowsTheCategoryStarts) {

@@ -116,14 +116,14 @@ class StageFileTest : public ::testing::Test {
     ASSERT_FALSE(link.Of("message").empty());
     EXPECT_EQ(link.Of("message").back().A, MSG_STLOADFAIL);
     EXPECT_EQ(link.Of("message").back().Text, "");
-    ASSERT_FALSE(link.Of("state").empty());
-    EXPECT_EQ(link.Of("state").back().A, 1);
-    EXPECT_EQ(link.Of("state").back().B, 0);
+    ASSERT_FALSE(link.Of("screen").empty());
+    EXPECT_EQ(link.Of("screen").back().Text, "menu");
     EXPECT_TRUE(Blocks(false).empty());
     EXPECT_TRUE(Blocks(true).empty());
     EXPECT_TRUE(StageName.empty());
     EXPECT_TRUE(StageComment.empty());
-    EXPECT_EQ(EditorOpen, 0);
+    ASSERT_FALSE(link.Of("stage").empty());
+    EXPECT_EQ(link.Of("stage").back().Text, "close");
     EXPECT_EQ(StagePath, "\\old\\st_old.bin");
     EXPECT_EQ(StageHasFile, 0);
     EXPECT_EQ(UnsavedChanges, 1);
@@ -132,9 +132,8 @@ class StageFileTest : public ::testing::Test {
 
   void ExpectLoaded() {
     ASSERT_TRUE(link.Of("message").empty()) << link.Of("message")[0].A;
-    ASSERT_EQ(link.Of("state").size(), 1u);
-    EXPECT_EQ(link.Of("state")[0].A, 10);
-    EXPECT_EQ(link.Of("state")[0].B, 0);
+    ASSERT_EQ(link.Of("screen").size(), 1u);
+    EXPECT_EQ(link.Of("screen")[0].Text, "editor");
   }
 
   // A stage with every block of every set, flipped and not, in every size.
@@ -207,7 +206,8 @@ TEST_F(StageFileTest, RoundTripOfEveryThemeAndSize) {
       EXPECT_EQ(StageComment, u"A comment of twenty.");
       EXPECT_EQ(StageHasFile, 1);
       EXPECT_EQ(UnsavedChanges, 0);
-      EXPECT_EQ(EditorOpen, 0);
+      ASSERT_EQ(link.Of("stage").size(), 1u);
+      EXPECT_EQ(link.Of("stage")[0].Text, "close");
       ASSERT_TRUE(PreviewImage);
       EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
 
@@ -428,7 +428,8 @@ TEST_F(StageFileTest, MoreThan252BlocksAreRefusedAndTheOldFileStays) {
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_EQ(UnsavedChanges, 1);
   EXPECT_EQ(StagePath, "\\old\\st_old.bin");
-  EXPECT_EQ(EditorOpen, 2);
+  ASSERT_EQ(link.Of("stage").size(), 1u);
+  EXPECT_EQ(link.Of("stage")[0].Text, "keep");
   EXPECT_TRUE(link.Of("title").empty());
 }
 
@@ -442,7 +443,8 @@ TEST_F(StageFileTest, FileThatCannotBeWrittenFailsAndLeavesNoTrace) {
   EXPECT_EQ(link.Of("message")[0].A, MSG_STSAVEFAIL);
   EXPECT_FALSE(link.Of("message")[0].Text.empty());
   EXPECT_EQ(UnsavedChanges, 1);
-  EXPECT_EQ(EditorOpen, 2);
+  ASSERT_EQ(link.Of("stage").size(), 1u);
+  EXPECT_EQ(link.Of("stage")[0].Text, "keep");
   EXPECT_EQ(StageHasFile, 0);
   // Only the folder is there: no temporary file was left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
@@ -713,7 +715,7 @@ TEST_F(StageFileTest, OverTheStandardLimitSwitchesToBlockCountMode) {
   // The limit is computed before the editor screen opens.
   ASSERT_GE(link.Calls.size(), 2u);
   EXPECT_EQ(link.Calls[link.Calls.size() - 2].What, "limit");
-  EXPECT_EQ(link.Calls.back().What, "state");
+  EXPECT_EQ(link.Calls.back().What, "screen");
 }
 
 }  // namespace

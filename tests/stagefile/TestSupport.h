@@ -11,7 +11,7 @@
 #include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
 
 struct TEditorCall {
-  std::string What;  // "message", "state", "limit", "title", "theme"
+  std::string What;  // "message", "stage", "screen", "limit", "title", "theme"
   int A = 0;
   int B = 0;
   std::string Text;
@@ -25,9 +25,11 @@ class TRecordingLink final : public TEditorLink {
   void ShowMessageBox(uint8_t id, const std::string& text) override {
     Calls.push_back({"message", id, 0, text});
   }
-  void ChangeState(uint8_t newState, uint8_t flag) override {
-    Calls.push_back({"state", newState, flag, {}});
-  }
+  // The open stage ("close", "keep") and the screen asked for ("editor", "menu").
+  void CloseEditorStage() override { Calls.push_back({"stage", 0, 0, "close"}); }
+  void KeepEditorStage() override { Calls.push_back({"stage", 0, 0, "keep"}); }
+  void OpenEditor() override { Calls.push_back({"screen", 0, 0, "editor"}); }
+  void ShowMainMenu() override { Calls.push_back({"screen", 0, 0, "menu"}); }
   void ComputeStageLimit() override {
     Calls.push_back({"limit", 0, 0, {}});
     if (LimitResult >= 0) PlacementValidAfterLimit();

@@ -94,7 +94,10 @@ class TLink : public TEditorLink {
   std::vector<uint8_t> ThemeLoads;
 
   void ShowMessageBox(uint8_t, const std::string&) override {}
-  void ChangeState(uint8_t, uint8_t) override {}
+  void CloseEditorStage() override {}
+  void OpenEditor() override {}
+  void ShowMainMenu() override {}
+  void KeepEditorStage() override {}
   void ComputeStageLimit() override {}
   void SetWindowTitle(const std::string&) override {}
   void LoadThemeBlockImages(uint8_t theme) override {
