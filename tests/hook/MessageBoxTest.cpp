@@ -88,7 +88,7 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
 
   ShowMessageBox(MSG_STLOADFAIL, "");
   MoveMouse(10, 10);
-  Key(13);
+  Key(KEY_ENTER);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
 
@@ -115,7 +115,7 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   EditorOpen = 2;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(10, 10);
-  Key(13);
+  Key(KEY_ENTER);
   Tick();
   EXPECT_EQ(AppState, 1);
 }
@@ -129,7 +129,7 @@ TEST_F(HookTest, TheScreensBehindAnOpenBoxCannotBeHovered) {
 
 TEST_F(HookTest, F1ClosesTheHelpAndTheDonationButtonsAskForAPageAfterTheFrame) {
   ShowMessageBox(MSG_EDITORHELP, "");
-  Key(112);
+  Key(KEY_F1);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
 

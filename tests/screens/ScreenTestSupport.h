@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RecordingAudioLayer.h"
+#include "Window.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -39,7 +40,7 @@ class ScreenTest : public ::testing::Test {
 };
 
 // Window layer key codes.
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyEscape = 27;
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyEnter = KEY_ENTER;
+inline constexpr int kKeyEscape = KEY_ESCAPE;
+inline constexpr int kKeyLeft = KEY_LEFT;
+inline constexpr int kKeyRight = KEY_RIGHT;
