@@ -195,7 +195,9 @@ TEST(DecompressStageData, TokensAndFailures) {
     const Bytes image = Cat({Header(c.total), c.stream});
     Expansion r = Expand(image);
     EXPECT_EQ(r.out, c.out);
-    if (c.total > static_cast<uint32_t>(STAGE_MAX_TOTAL)) EXPECT_EQ(r.capacity, 0);
+    if (c.total > static_cast<uint32_t>(STAGE_MAX_TOTAL)) {
+      EXPECT_EQ(r.capacity, 0);  // refused before anything was allocated
+    }
     if (!c.ok) {
       EXPECT_FALSE(r.result);
       EXPECT_EQ(r.result.Error, 50);
