@@ -25,11 +25,25 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegSilence(j_common_ptr) {}
 
+// A progressive file may hold any number of scans, each a pass over the
+// whole picture; real encoders write about ten.
+constexpr int kMaxJpegScans = 500;
+
+void JpegCountScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxJpegScans) JpegErrorExit(cinfo);
+}
+
 // Decodes into a buffer that the caller owns, so that no C++ object lives
-// inside the setjmp scope.
-bool DecodeJpegInto(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgb) {
+// inside the setjmp scope. A frame wider than maxW or higher than maxH (0: no
+// limit) is refused from the header, before any pixel is decoded; so is a
+// file of more than kMaxJpegScans scans when limited.
+bool DecodeJpegInto(const uint8_t* data, size_t size, int maxW, int maxH, int& w, int& h,
+                    std::vector<uint8_t>& rgb) {
   jpeg_decompress_struct cinfo;
   JpegError err;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = JpegCountScans;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JpegErrorExit;
   err.mgr.output_message = JpegSilence;
@@ -38,8 +52,12 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, int& w, int& h, std::vecto
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  const bool limited = maxW > 0 || maxH > 0;
+  if (limited) cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
+      (maxW > 0 && cinfo.image_width > static_cast<JDIMENSION>(maxW)) ||
+      (maxH > 0 && cinfo.image_height > static_cast<JDIMENSION>(maxH))) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -94,10 +112,15 @@ bool EncodeJpegInto(const uint8_t* rgb, int w, int h, int quality, unsigned char
 }  // namespace
 
 std::optional<TPicture> DecodeJpeg(const uint8_t* data, size_t size) {
+  return DecodeJpegWithin(data, size, 0, 0);
+}
+
+std::optional<TPicture> DecodeJpegWithin(const uint8_t* data, size_t size, int maxWidth,
+                                         int maxHeight) {
   if (!data || size < 4) return std::nullopt;
   int w = 0, h = 0;
   std::vector<uint8_t> rgb;
-  if (!DecodeJpegInto(data, size, w, h, rgb)) return std::nullopt;
+  if (!DecodeJpegInto(data, size, maxWidth, maxHeight, w, h, rgb)) return std::nullopt;
   TPicture pic(w, h);
   for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
     pic.Rgba[i * 4 + 0] = rgb[i * 3 + 0];

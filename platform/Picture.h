@@ -22,6 +22,11 @@ struct TPicture {
 
 // Decoders; nothing on damaged or foreign data.
 std::optional<TPicture> DecodeJpeg(const uint8_t* data, size_t size);
+// A JPEG of at most maxWidth x maxHeight pixels: a larger frame is refused
+// from the file's header before any pixel is decoded, and so is a
+// progressive file of more than 500 scans.
+std::optional<TPicture> DecodeJpegWithin(const uint8_t* data, size_t size, int maxWidth,
+                                         int maxHeight);
 std::optional<TPicture> DecodePng(const uint8_t* data, size_t size);
 // Chooses the decoder by the data's signature (PNG or JPEG).
 std::optional<TPicture> DecodePicture(const uint8_t* data, size_t size);

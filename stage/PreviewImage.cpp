@@ -130,7 +130,8 @@ bool LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset, i
   if (!bytes || offset < 0 || size < 0 || static_cast<uint64_t>(offset) > length ||
       static_cast<uint64_t>(size) > length - static_cast<uint64_t>(offset))
     return false;
-  std::optional<TPicture> picture = DecodeJpeg(bytes + offset, static_cast<size_t>(size));
+  std::optional<TPicture> picture = DecodeJpegWithin(bytes + offset, static_cast<size_t>(size),
+                                                     PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
   if (!picture) return false;
   ImageRef image = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
   // The frame keeps the stored picture's own size, so that saving the stage

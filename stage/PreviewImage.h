@@ -9,6 +9,10 @@
 
 constexpr int PREVIEW_WIDTH = 160;
 constexpr int PREVIEW_HEIGHT = 120;
+// The largest picture the editor imports as a preview; a stored preview of a
+// larger frame counts as damaged.
+constexpr int PREVIEW_MAX_WIDTH = 640;
+constexpr int PREVIEW_MAX_HEIGHT = 480;
 
 // Pixel size of a PNG (from its IHDR chunk) or JPEG (from its frame marker)
 // by the file's extension, without decoding it. 1 with the two values set;
@@ -34,5 +38,7 @@ uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t
 // Decodes `size` bytes at `offset` of the buffer as a JPEG and makes it the
 // new PreviewImage: a 160 x 120 image of one frame whose frame is the
 // decoded picture at its own size. False (PreviewImage unchanged) when the
-// range lies outside the buffer or the bytes do not decode.
+// range lies outside the buffer, the bytes do not decode or their frame is
+// larger than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT (refused from the JPEG
+// header, before the pixels are decoded).
 bool LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset, int64_t size);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "StageChecksum.h"
+
 namespace {
 
 void PrintLine(const char* text) {
@@ -31,9 +33,15 @@ int GrowOutputBuffer(StageBytes* buffer, int32_t* capacity) {
   return 0;
 }
 
-StageBuffer DecompressStageData(const uint8_t* input) {
+StageBuffer DecompressStageData(const uint8_t* input, int32_t* capacityReached) {
   const int32_t n = DataLen;
+  if (capacityReached) *capacityReached = 0;
   if (!input || n < 32) return StageBuffer::Fail(50);
+  // The expansion is complete once the header and `total` payload bytes are
+  // there.
+  const uint32_t total = static_cast<uint32_t>(PeekBE32(input, 24));
+  if (total > static_cast<uint32_t>(STAGE_MAX_TOTAL)) return StageBuffer::Fail(50);
+  const int32_t end = 32 + static_cast<int32_t>(total);
 
   int32_t capacity = DecompressInitialCapacity;
   StageBytes out(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity))));
@@ -47,13 +55,18 @@ StageBuffer DecompressStageData(const uint8_t* input) {
   auto room = [&]() {
     if (j <= capacity - DecompressHeadroom) return true;
     PrintLine("Error occured while decompressing: Running short on buffer space.");
-    return GrowOutputBuffer(&out, &capacity) == 0;
+    const bool grown = GrowOutputBuffer(&out, &capacity) == 0;
+    if (capacityReached) *capacityReached = capacity;
+    return grown;
   };
+  if (capacityReached) *capacityReached = capacity;
 
-  while (i < n) {
+  // Whatever the stream holds behind the last payload byte (writers pad it)
+  // is never decoded.
+  while (i < n && j < end) {
     const uint8_t flags = input[i++];
     for (int bit = 7; bit >= 0; --bit) {
-      if (i >= n) break;
+      if (i >= n || j >= end) break;
       if (!((flags >> bit) & 1)) {
         if (!room()) return StageBuffer::Fail(50);
         out[j++] = input[i++];
@@ -83,6 +96,7 @@ StageBuffer DecompressStageData(const uint8_t* input) {
         PrintLine("Error occured while decompressing: Start-Index negative.\nErrorcode: 10");
         return StageBuffer::Fail(50);
       }
+      if (count > end - j) count = end - j;  // the payload ends inside this copy
       // Byte by byte, since source and destination may overlap; the room
       // check runs before each byte, in runs up to the next growth point.
       int32_t from = s;

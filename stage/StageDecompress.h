@@ -11,11 +11,16 @@
 //   2..15: a b      count (a >> 4) + 1, displacement ((a & 15) << 8 | b) + 1
 // A back-reference copies count bytes from displacement bytes behind the
 // output position, one byte at a time (so it may repeat what it just wrote).
+// The expansion ends as soon as the output holds the header and the `total`
+// payload bytes that the header announces (offset 24): a copy that reaches
+// past them is cut there, and whatever the stream holds behind them (writers
+// pad it, with FF or zero bytes) is ignored.
 #pragma once
 
 #include <cstdint>
 
 #include "StageBuffer.h"
+#include "StageFormat.h"  // STAGE_MAX_TOTAL
 
 inline constexpr int32_t DecompressInitialCapacity = 96000;
 inline constexpr int32_t DecompressCapacityStep = 32000;
@@ -23,15 +28,20 @@ inline constexpr int32_t DecompressHeadroom = 16;
 
 // Expands the image of DataLen bytes at `input` (never modified or released).
 //   success: a new image, the input's 32 header bytes followed by the expanded
-//            payload; Length = DataLen = its length;
+//            payload, at most `total` bytes of it (fewer when the stream ends
+//            first); Length = DataLen = its length;
 //   failure: Error 50, no image and DataLen unchanged: the input is shorter
-//            than a header, a back-reference is cut off by the end of the
-//            input, a copy would start before the output ("Error occured while
-//            decompressing: Start-Index negative." and "Errorcode: 10" on
-//            standard output), or the output cannot grow.
+//            than a header, `total` is above STAGE_MAX_TOTAL (nothing is
+//            allocated then), a back-reference before the end of the payload
+//            is cut off by the end of the input, a copy would start before
+//            the output ("Error occured while decompressing: Start-Index
+//            negative." and "Errorcode: 10" on standard output), or the
+//            output cannot grow.
 // While the output fills up it grows by DecompressCapacityStep, printing
 // "Error occured while decompressing: Running short on buffer space.".
-StageBuffer DecompressStageData(const uint8_t* input);
+// `capacityReached`, when given, receives the largest size the output
+// buffer had (0 when none was allocated).
+StageBuffer DecompressStageData(const uint8_t* input, int32_t* capacityReached = nullptr);
 
 // Adds DecompressCapacityStep to *capacity and reallocates *buffer to it,
 // keeping its bytes; prints "Successfully increased buffersize" and returns 0.

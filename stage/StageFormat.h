@@ -40,6 +40,12 @@ constexpr int32_t STAGE_NAME_CHARS = 16;
 constexpr int32_t STAGE_COMMENT_CHARS = 20;
 constexpr int32_t STAGE_MAX_BLOCKS = 252;  // the one-byte count and positions 0..252
 constexpr int32_t STAGE_JPEG_QUALITY = 90;
+// The largest uncompressed payload length (`total`) a stage may announce;
+// readers refuse larger ones before allocating anything. The largest stage
+// the editor writes (252 records and a 640 x 480 preview as a JPEG of quality
+// 90) is under 300 KB, and a 640 x 480 JPEG of the highest quality from
+// another writer stays under 1.3 MB.
+constexpr int32_t STAGE_MAX_TOTAL = 4 << 20;
 
 // n rounded up to a multiple of 16 (unchanged when it is one).
 constexpr int32_t RoundUpTo16(int32_t n) {

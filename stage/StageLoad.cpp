@@ -54,6 +54,7 @@ std::vector<uint8_t> ReadStageImage(const std::string& path) {
     throw TLoadError("Checksum Failed! (" + Hex8(storedSum) + " / " + Hex8(computed) + ")");
 
   const int64_t total = static_cast<uint32_t>(PeekBE32(plain.get(), STAGE_OFS_TOTAL));
+  if (total > STAGE_MAX_TOTAL) throw TLoadError("Total length beyond any stage");
   StageBuffer expanded;
   const uint8_t* image = plain.get();
   int64_t imageLength = plainLength;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ void BM_DecryptStageFile(benchmark::State& state) {
 BENCHMARK(BM_DecryptStageFile)->Arg(5264)->Arg(5264 + 7)->Arg(1 << 20);
 
 // A token stream that mixes literal runs with short and long back-references,
-// expanding to about `target` payload bytes.
+// expanding to about `target` payload bytes; the header announces exactly
+// the payload the stream holds.
 std::vector<uint8_t> CompressedImage(size_t target) {
   std::mt19937 rng(4);
   std::vector<uint8_t> image(36, 0);
@@ -98,6 +100,7 @@ std::vector<uint8_t> CompressedImage(size_t target) {
     image.push_back(flags);
     image.insert(image.end(), tokens.begin(), tokens.end());
   }
+  for (int i = 0; i < 4; ++i) image[24 + i] = static_cast<uint8_t>(out >> (24 - 8 * i));
   return image;
 }
 
@@ -123,7 +126,23 @@ void BM_DecompressStageData(benchmark::State& state) {
   state.SetBytesProcessed(produced);
   state.counters["input_bytes"] = static_cast<double>(image.size());
 }
-BENCHMARK(BM_DecompressStageData)->Arg(60000)->Arg(4 << 20);
+BENCHMARK(BM_DecompressStageData)->Arg(60000)->Arg(3 << 20);
+
+// A plain copy of as many bytes as the expansion above writes, for scale.
+void BM_MemcpyOfTheExpandedBytes(benchmark::State& state) {
+  const auto image = CompressedImage(static_cast<size_t>(state.range(0)));
+  const size_t n =
+      32 + (size_t{image[24]} << 24 | size_t{image[25]} << 16 | size_t{image[26]} << 8 | image[27]);
+  const std::vector<uint8_t> from = RandomBytes(n, 5);
+  std::vector<uint8_t> to(n);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), n);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_MemcpyOfTheExpandedBytes)->Arg(60000)->Arg(3 << 20);
 
 }  // namespace
 

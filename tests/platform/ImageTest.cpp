@@ -4,6 +4,10 @@
 #include "Image.h"
 #include "Picture.h"
 
+extern "C" {
+#include <jpeglib.h>
+}
+
 namespace {
 
 TPicture Checker(int w, int h, bool alpha) {
@@ -123,4 +127,68 @@ TEST(Image, DefaultOptionsApplyWhenNoneAreGiven) {
   EXPECT_FALSE(SetImageFrame(*c, 0, TPicture(10, 10)));
   EXPECT_TRUE(SetImageFrame(*c, 0, TPicture(160, 120)));
   EXPECT_EQ(c->Revision, 1u);
+}
+
+namespace {
+
+// A grey progressive JPEG whose scan script refines every coefficient one bit
+// at a time from bit 10 down: 11 x 64 = 704 scans, all of them valid.
+std::vector<uint8_t> JpegOfManyScans(int w, int h) {
+  std::vector<jpeg_scan_info> scans;
+  for (int k = 0; k < 64; ++k)
+    for (int al = 10; al >= 0; --al) {
+      jpeg_scan_info s{};
+      s.comps_in_scan = 1;
+      s.component_index[0] = 0;
+      s.Ss = k;
+      s.Se = k;
+      s.Ah = al == 10 ? 0 : al + 1;
+      s.Al = al;
+      scans.push_back(s);
+    }
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &mem, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(w);
+  cinfo.image_height = static_cast<JDIMENSION>(h);
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  cinfo.scan_info = scans.data();
+  cinfo.num_scans = static_cast<int>(scans.size());
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(w));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < w; ++x) row[x] = static_cast<uint8_t>(x * 7 + cinfo.next_scanline * 3);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
+}  // namespace
+
+// The bounded decoder refuses a frame beyond its limits from the header and
+// a progressive file of more scans than encoders write; the plain decoder
+// takes both.
+TEST(Picture, BoundedJpegDecode) {
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(EncodeJpeg(Checker(64, 48, false), 90, jpeg));
+  EXPECT_TRUE(DecodeJpegWithin(jpeg.data(), jpeg.size(), 64, 48));
+  EXPECT_FALSE(DecodeJpegWithin(jpeg.data(), jpeg.size(), 63, 48));
+  EXPECT_FALSE(DecodeJpegWithin(jpeg.data(), jpeg.size(), 64, 47));
+
+  const std::vector<uint8_t> many = JpegOfManyScans(32, 24);
+  auto plain = DecodeJpeg(many.data(), many.size());
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->Width, 32);
+  EXPECT_FALSE(DecodeJpegWithin(many.data(), many.size(), 640, 480));
 }

@@ -23,12 +23,25 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// A header of recognisable bytes and the four skipped bytes.
-Bytes Header() {
+// A payload length that none of the streams below reaches.
+constexpr uint32_t kOpen = 200000;
+
+// A header of recognisable bytes announcing `total` payload bytes, and the
+// four skipped bytes.
+Bytes Header(uint32_t total = kOpen) {
   Bytes h(36);
   for (size_t k = 0; k < 32; ++k) h[k] = static_cast<uint8_t>(0xA0 + k);
+  for (size_t k = 0; k < 4; ++k) h[24 + k] = static_cast<uint8_t>(total >> (24 - 8 * k));
   h[32] = h[33] = h[34] = h[35] = 0xEE;  // never read
   return h;
+}
+
+// A group of eight back-references of the largest count (65808) at
+// displacement 1.
+Bytes LongestGroup() {
+  Bytes g{0xFF};
+  for (int k = 0; k < 8; ++k) g.insert(g.end(), {0x1F, 0xFF, 0xF0, 0x00});
+  return g;
 }
 
 const std::string kGrow =
@@ -43,6 +56,7 @@ struct Case {
   bool ok;          // expanded, or error 50
   Bytes payload;    // expected output behind the header
   std::string out;  // expected standard output
+  uint32_t total = kOpen;
 };
 
 // Runs the decompressor over an input buffer of exactly the image's size, so
@@ -50,14 +64,16 @@ struct Case {
 struct Expansion {
   StageBuffer result;
   std::string out;
+  int32_t capacity = -1;  // the largest size the output buffer reached
 };
 
 Expansion Expand(const Bytes& image) {
   auto input = std::make_unique<uint8_t[]>(image.size());
   std::memcpy(input.get(), image.data(), image.size());
   DataLen = static_cast<int32_t>(image.size());
+  Expansion r;
   testing::internal::CaptureStdout();
-  Expansion r{DecompressStageData(input.get()), ""};
+  r.result = DecompressStageData(input.get(), &r.capacity);
   r.out = testing::internal::GetCapturedStdout();
   return r;
 }
@@ -131,12 +147,57 @@ TEST(DecompressStageData, TokensAndFailures) {
        true,
        Cat({Repeat(0x78, 95953), {0x79}}),
        kGrow},
+      // The header's payload length ends the expansion: what the stream holds
+      // behind it is padding and is never decoded.
+      {"FF padding behind the payload",
+       Cat({{0x00}, Bytes{1, 2, 3, 4, 5, 6, 7, 8}, {0xFF, 0xFF, 0xFF}}),
+       true,
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       "",
+       8},
+      {"zero padding behind the payload",
+       Cat({{0x00}, Bytes{1, 2, 3, 4, 5, 6, 7, 8}, {0x00, 0x00, 0x00}}),
+       true,
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       "",
+       8},
+      {"padding tokens in the last group",
+       {0x1F, 1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       true,
+       {1, 2, 3},
+       "",
+       3},
+      {"a copy ends with the payload",
+       {0x20, 0x41, 0x42, 0xF0, 0x01, 0x2F, 0xFF},
+       true,
+       {0x41, 0x42, 0x41, 0x42, 0x41},
+       "",
+       5},
+      {"a token cut off behind the payload",
+       {0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x80, 0x10},
+       true,
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       "",
+       8},
+      {"a copy before the output inside the payload",
+       {0x20, 0x41, 0x42, 0x2F, 0xFF},
+       false,
+       {},
+       kNegative,
+       8},
+      {"payload length 0", {0x00, 1, 2, 3}, true, {}, "", 0},
+      {"payload length at the limit", {0x00, 1, 2, 3}, true, {1, 2, 3}, "", STAGE_MAX_TOTAL},
+      {"payload length beyond the limit", {0x00, 1, 2, 3}, false, {}, "", STAGE_MAX_TOTAL + 1},
+      {"payload length 0xFFFFFFFF", {0x00, 1, 2, 3}, false, {}, "", 0xFFFFFFFFu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes image = Cat({Header(), c.stream});
+    const Bytes image = Cat({Header(c.total), c.stream});
     Expansion r = Expand(image);
     EXPECT_EQ(r.out, c.out);
+    if (c.total > static_cast<uint32_t>(STAGE_MAX_TOTAL)) {
+      EXPECT_EQ(r.capacity, 0);  // refused before anything was allocated
+    }
     if (!c.ok) {
       EXPECT_FALSE(r.result);
       EXPECT_EQ(r.result.Error, 50);
@@ -169,12 +230,46 @@ TEST(DecompressStageData, ShortInputs) {
   EXPECT_EQ(DataLen, 31);
 }
 
+// A small input of the longest back-references expands to no more than its
+// header announces, and the buffer never grows past what that needs.
+TEST(DecompressStageData, ExpansionIsBoundedByThePayloadLength) {
+  Bytes bombs;
+  while (bombs.size() < 100 * 1024) {
+    const Bytes g = LongestGroup();
+    bombs.insert(bombs.end(), g.begin(), g.end());
+  }
+  const Bytes literals = Cat({{0x00}, Bytes{1, 2, 3, 4, 5, 6, 7, 8}});
+  for (uint32_t total : {5000u, 200000u, static_cast<uint32_t>(STAGE_MAX_TOTAL)}) {
+    SCOPED_TRACE(total);
+    // The smallest buffer whose headroom holds the last payload byte.
+    int32_t capacity = DecompressInitialCapacity;
+    size_t grown = 0;
+    while (static_cast<int64_t>(32) + total - 1 > capacity - DecompressHeadroom) {
+      capacity += DecompressCapacityStep;
+      ++grown;
+    }
+    const Bytes image = Cat({Header(total), literals, bombs});
+    Expansion r = Expand(image);
+    ASSERT_TRUE(r.result);
+    ASSERT_EQ(DataLen, static_cast<int32_t>(32 + total));
+    EXPECT_EQ(r.capacity, capacity);
+    size_t lines = 0;
+    for (size_t at = 0; (at = r.out.find(kGrow, at)) != std::string::npos; at += kGrow.size())
+      ++lines;
+    EXPECT_EQ(lines, grown);
+    const uint8_t* o = r.result.get();
+    EXPECT_EQ(Bytes(o + 32, o + 40), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(o[DataLen - 1], 8);  // the last copy repeats the last literal
+  }
+}
+
 // Whatever the input, the decompressor stays inside its buffers (the
 // sanitizer build checks the accesses) and either expands or fails with 50.
 TEST(DecompressStageData, ArbitraryInputStaysInBounds) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     const size_t n = 36 + seed % 200;
     Bytes image = testfiles::RandomBytes(n, seed);
+    image[24] = image[25] = 0;  // payload lengths below 65536
     // Favour short displacements so that many inputs get far.
     for (size_t k = 36; k < n; k += 3) image[k] &= 0xF0;
     Expansion r = Expand(image);

@@ -3,6 +3,7 @@
 #include "MessageIds.h"
 #include "Picture.h"
 #include "PreviewImage.h"
+#include "StageFiles.h"
 #include "StageState.h"
 #include "TestSupport.h"
 
@@ -138,6 +139,38 @@ TEST_F(PreviewImageTest, UnreadableFilesGiveZeroAndKeepTheValues) {
     EXPECT_EQ(ReadImageDimensions(p, w, h), 0) << p;
     EXPECT_EQ(w, 7);
     EXPECT_EQ(h, 9);
+  }
+}
+
+// A stored preview is decoded only when its frame is no larger than what the
+// editor imports; the size comes from the JPEG's header, so a small file that
+// claims a huge frame costs nothing.
+TEST_F(PreviewImageTest, StoredPreviewFrameIsBounded) {
+  const struct {
+    int w, h;
+    bool loads;
+  } cases[] = {
+      {8192, 8192, false}, {641, 480, false}, {640, 481, false}, {65535, 1, false},
+      {640, 480, true},    {16, 16, true},    {1, 480, true},
+  };
+  const std::vector<uint8_t> small = SmallJpeg(16, 16);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    PreviewImage.reset();
+    std::vector<uint8_t> bytes(100, 0xAA);  // the preview lies inside a larger image
+    const std::vector<uint8_t> jpeg = WithFrameSize(small, c.w, c.h);
+    bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
+    bytes.resize(bytes.size() + 40, 0);
+    EXPECT_EQ(
+        LoadPreviewFromStage(bytes.data(), bytes.size(), 100, static_cast<int64_t>(jpeg.size())),
+        c.loads);
+    if (!c.loads) {
+      EXPECT_FALSE(PreviewImage);
+      continue;
+    }
+    ASSERT_TRUE(PreviewImage);
+    EXPECT_EQ(PreviewImage->Frames[0].Width, c.w);
+    EXPECT_EQ(PreviewImage->Frames[0].Height, c.h);
   }
 }
 

@@ -65,6 +65,18 @@ std::vector<uint8_t> SmallJpeg(int w, int h) {
   return out;
 }
 
+std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int w, int h) {
+  for (size_t i = 0; i + 9 <= jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = static_cast<uint8_t>(h >> 8);
+      jpeg[i + 6] = static_cast<uint8_t>(h);
+      jpeg[i + 7] = static_cast<uint8_t>(w >> 8);
+      jpeg[i + 8] = static_cast<uint8_t>(w);
+      return jpeg;
+    }
+  throw std::runtime_error("no frame marker");
+}
+
 std::vector<uint8_t> BuildStageImage(const TImageSpec& spec) {
   const std::vector<uint8_t> jpeg = spec.Jpeg.empty() ? SmallJpeg() : spec.Jpeg;
   const size_t records = spec.Records.size();
@@ -109,7 +121,7 @@ void SealStageImage(std::vector<uint8_t>& image) {
   Put32(image, 16, static_cast<uint32_t>(crc));
 }
 
-std::vector<uint8_t> CompressStageImage(const std::vector<uint8_t>& image) {
+std::vector<uint8_t> CompressStageImage(const std::vector<uint8_t>& image, uint8_t pad) {
   const uint32_t total = ReadBE32(image, 24);
   std::vector<uint8_t> out;
   out.reserve(image.size() * 2);
@@ -156,9 +168,9 @@ std::vector<uint8_t> CompressStageImage(const std::vector<uint8_t>& image) {
     }
   };
   emit(0, tokens.size());
-  // Pad with literal zeros (expanded behind the payload, where readers stop)
-  // until the image is a multiple of 16 bytes.
-  while (out.size() % 16 != 0) out.push_back(0);
+  // Padding behind the last token, never decoded.
+  for (int k = 0; k < 3; ++k) out.push_back(pad);
+  while (out.size() % 16 != 0) out.push_back(pad);
   Put32(out, 28, static_cast<uint32_t>(out.size() - 32));
   SealStageImage(out);
   return out;

@@ -23,9 +23,10 @@ struct TImageSpec {
 // The uncompressed image laid out by the writer's length rules, checksum in place.
 std::vector<uint8_t> BuildStageImage(const TImageSpec& spec);
 // The payload of `image` compressed into literal and back-reference tokens
-// (all three back-reference forms occur for long zero runs), padded so that
-// the image stays a multiple of 16 bytes; header lengths and checksum updated.
-std::vector<uint8_t> CompressStageImage(const std::vector<uint8_t>& image);
+// (all three back-reference forms occur for long zero runs), followed by at
+// least three bytes `pad` so that the image is a multiple of 16 bytes;
+// header lengths and checksum updated.
+std::vector<uint8_t> CompressStageImage(const std::vector<uint8_t>& image, uint8_t pad = 0x00);
 // Stores the checksum over the first 32 + stored bytes.
 void SealStageImage(std::vector<uint8_t>& image);
 // Encrypts the image (a multiple of 16 bytes) with the stage key and writes it.
@@ -43,3 +44,6 @@ bool DjpegDecode(const std::vector<uint8_t>& jpeg, const std::string& scratch, i
 
 uint32_t ReadBE32(const std::vector<uint8_t>& b, size_t at);
 std::vector<uint8_t> SmallJpeg(int w = 160, int h = 120);
+// The JPEG with the frame size in its baseline frame marker replaced: a
+// picture that claims a frame of w x h pixels but holds the data of its own.
+std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int w, int h);

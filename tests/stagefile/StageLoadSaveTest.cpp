@@ -14,6 +14,7 @@
 #include "MessageIds.h"
 #include "MusicTable.h"
 #include "Picture.h"
+#include "StageDecompress.h"
 #include "StageFileName.h"
 #include "StageFiles.h"
 #include "StageFormat.h"
@@ -615,6 +616,71 @@ TEST_F(StageFileTest, CompressedFileIsCheckedThenExpanded) {
   ExpectLoadFailed("copy before the start");
 }
 
+// Writers pad the token stream behind the last token, with FF or zero
+// bytes; the expansion ends with the payload, so both load alike. FF bytes
+// read as tokens would be a copy from 4096 bytes back, before the start of
+// this small stage.
+TEST_F(StageFileTest, PaddedTokenStreamsLoadTheSameStage) {
+  TImageSpec spec;
+  spec.Name = u"Padded";
+  spec.Jpeg = SmallJpeg(16, 16);
+  spec.Records.assign(40, {0, 0, 0, 0});
+  spec.Records[0] = {0x28, 0x45, 0x1D, 0xC5};
+  spec.CountByte = 1;
+  const std::vector<uint8_t> plain = BuildStageImage(spec);
+  ASSERT_LT(plain.size(), 4096u - 32);
+  for (uint8_t pad : {0x00, 0xFF}) {
+    SCOPED_TRACE(int(pad));
+    ResetEntities();
+    link.Calls.clear();
+    StageName.clear();
+    const std::vector<uint8_t> packed = CompressStageImage(plain, pad);
+    ASSERT_EQ(std::vector<uint8_t>(packed.end() - 3, packed.end()), std::vector<uint8_t>(3, pad));
+    WriteStageFile(dir.File("st_padded.bin"), packed);
+    LoadStage(dir.File("st_padded.bin"));
+    ExpectLoaded();
+    EXPECT_EQ(StageName, u"Padded");
+    ASSERT_EQ(Blocks(false).size(), 1u);
+    EXPECT_EQ(Blocks(false)[0]->BlockID, 23);
+    EXPECT_EQ(Blocks(false)[0]->OPos, 40);
+    ASSERT_TRUE(PreviewImage);
+    EXPECT_EQ(PreviewImage->Frames[0].Width, 16);
+  }
+}
+
+// A valid compressed stage followed by 100 KB of the longest back-references
+// (each group of 33 bytes would expand to 526464 bytes): the stage loads, and
+// the expansion stops at its payload without growing its buffer.
+TEST_F(StageFileTest, BackReferencesBehindThePayloadCostNothing) {
+  TImageSpec spec;
+  spec.Name = u"Bomb";
+  spec.Records = {{0x28, 0x45, 0x1D, 0xC5}};
+  std::vector<uint8_t> packed = CompressStageImage(BuildStageImage(spec));
+  std::vector<uint8_t> group{0xFF};
+  for (int k = 0; k < 8; ++k) group.insert(group.end(), {0x1F, 0xFF, 0xF0, 0x00});
+  while (packed.size() < 100 * 1024) packed.insert(packed.end(), group.begin(), group.end());
+  while (packed.size() % 16 != 0) packed.push_back(0);
+  const uint32_t stored = static_cast<uint32_t>(packed.size() - 32);
+  for (int i = 0; i < 4; ++i) packed[28 + i] = static_cast<uint8_t>(stored >> (24 - 8 * i));
+  SealStageImage(packed);
+
+  DataLen = static_cast<int32_t>(packed.size());
+  int32_t capacity = -1;
+  testing::internal::CaptureStdout();
+  StageBuffer expanded = DecompressStageData(packed.data(), &capacity);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(expanded);
+  EXPECT_EQ(expanded.Length, static_cast<int32_t>(32 + ReadBE32(packed, 24)));
+  EXPECT_EQ(capacity, DecompressInitialCapacity);
+
+  WriteStageFile(dir.File("st_bomb.bin"), packed);
+  LoadStage(dir.File("st_bomb.bin"));
+  ExpectLoaded();
+  EXPECT_EQ(StageName, u"Bomb");
+  ASSERT_EQ(Blocks(false).size(), 1u);
+  EXPECT_EQ(Blocks(false)[0]->BlockID, 23);
+}
+
 TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
   Block(1, 1, 1, BLOCKSET_BASIC, 0, 0);
   Spawn(1, 1, 1);
@@ -672,6 +738,15 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
                                              b[106] = 255;
                                            })},
       {"header only", resealed(std::vector<uint8_t>(32, 0), [](std::vector<uint8_t>&) {})},
+      {"payload length beyond any stage", resealed(CompressStageImage(image([](TImageSpec&) {})),
+                                                   [](std::vector<uint8_t>& b) {
+                                                     const uint32_t t = STAGE_MAX_TOTAL + 1;
+                                                     for (int i = 0; i < 4; ++i)
+                                                       b[24 + i] =
+                                                           static_cast<uint8_t>(t >> (24 - 8 * i));
+                                                   })},
+      {"preview frame of 8192 x 8192",
+       image([](TImageSpec& s) { s.Jpeg = WithFrameSize(SmallJpeg(16, 16), 8192, 8192); })},
   };
   for (auto& [what, plain] : images) {
     std::vector<uint8_t> cipherPath;

@@ -1,0 +1,33 @@
+// Config.dat as the editor and the updater read it.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ConfigFile.h"
+#include "FuzzSupport.h"
+#include "Settings.h"
+#include "UpdaterConfig.h"
+#include "UpdaterGlobals.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Both readers take Config.dat from the working directory.
+  if (chdir(fuzz::ScratchFolder().c_str()) != 0) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  fuzz::WriteFile(CONFIG_FILE_NAME, data, size);
+  LoadConfig();
+  for (uint8_t flag : {MusicTrack, MusicOn, BlockLimitMode, NoBoundaryLimits})
+    fuzz::Check(flag <= 1, "flags read as 0 or 1");
+
+  fuzz::WriteFile(CONFIG_FILE_NAME, data, size);
+  ConfigByteCount = 0;
+  if (UpdaterConfig::LoadConfig() == 1) {
+    fuzz::Check(size >= 6 && size <= static_cast<size_t>(ConfigMaxSize), "length accepted");
+    fuzz::Check(ConfigByteCount == size - 6, "setting bytes behind the version");
+  }
+  return 0;
+}

@@ -1,0 +1,181 @@
+// Writes the seed corpora of the fuzz targets, each file made by the
+// project's own writers: saved stages, hand-built and compressed stage
+// images, settings files, encoded pictures, answers and entry names.
+// Usage: fuzz_make_seeds <folder>; one sub-folder per target.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ConfigFile.h"
+#include "EmbeddedFiles.h"
+#include "Entities.h"
+#include "GameMusicIds.h"
+#include "Image.h"
+#include "Picture.h"
+#include "ScratchDir.h"
+#include "Settings.h"
+#include "StageCipher.h"
+#include "StageFiles.h"
+#include "StageSave.h"
+#include "StageState.h"
+#include "UpdaterConfig.h"
+#include "UpdaterGlobals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+  fs::create_directories(dir);
+  WriteFileBytes(dir / name, bytes);
+}
+
+Bytes Text(const std::string& s, uint8_t first) {
+  Bytes b{first};
+  b.insert(b.end(), s.begin(), s.end());
+  return b;
+}
+
+TPicture Gradient(int w, int h) {
+  TPicture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = p.Pixel(x, y);
+      px[0] = static_cast<uint8_t>(x * 3);
+      px[1] = static_cast<uint8_t>(y * 5);
+      px[2] = 77;
+      px[3] = 255;
+    }
+  return p;
+}
+
+// A stage saved by the editor: the file on disk and its decrypted image.
+void SavedStage(const fs::path& scratch, int blocks, Bytes& file, Bytes& image) {
+  ResetEntities();
+  StageTheme = 1;
+  StageSize = 1;
+  StageName = u"Seed~stage";
+  StageComment = u"made by SaveStage";
+  MusicIndex = 12;
+  PreviewImage = ImageFromPicture(Gradient(160, 120), IMAGE_NONE);
+  for (int i = 0; i < blocks; ++i) {
+    auto b = TBlock::Create(static_cast<uint8_t>(i % 14), static_cast<uint8_t>(i / 14 % 11),
+                            static_cast<uint8_t>(1 + i % 9), 0, {}, static_cast<uint8_t>(i & 1),
+                            1.0f, static_cast<uint8_t>(i % 3));
+    b->Valid = 1;
+  }
+  for (uint8_t k = 1; k <= 4; ++k) TBlock::Create(k, k, k, 10, {}, 0, 1.0f, 0);
+  const std::string path = (scratch / "st_seed.bin").string();
+  SaveStage(path);
+  file = ReadFileBytes(path);
+  StageBuffer plain = DecryptStageFile(path);
+  image.assign(plain.get(), plain.get() + plain.Length);
+  ResetEntities();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  const fs::path scratch =
+      fs::temp_directory_path() / ("kelvane-seeds-" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  static Bytes musicTable;
+  for (uint16_t v : GameMusicIds()) {
+    musicTable.push_back(static_cast<uint8_t>(v));
+    musicTable.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  RegisterEmbeddedFile("Data\\MusicID.dat", musicTable.data(),
+                       static_cast<uint32_t>(musicTable.size()));
+
+  // Stage files and images.
+  Bytes emptyFile, emptyImage, fullFile, fullImage;
+  SavedStage(scratch, 0, emptyFile, emptyImage);
+  SavedStage(scratch, 60, fullFile, fullImage);
+  Put(out / "stage_file", "saved_empty.bin", emptyFile);
+  Put(out / "stage_file", "saved_60_blocks.bin", fullFile);
+  Put(out / "stage_file", "partial_block.bin", Bytes(fullFile.begin(), fullFile.end() - 9));
+
+  TImageSpec spec;
+  spec.Theme = 2;
+  spec.Size = 2;
+  spec.Jpeg = SmallJpeg(16, 16);
+  spec.Records = {{0x28, 0x45, 0x1D, 0xC5}, {0x00, 0x65, 0x12, 0x65}};
+  for (int i = 0; i < 30; ++i) spec.Records.push_back({0, 0, 0, 0});
+  spec.CountByte = 2;
+  const Bytes hand = BuildStageImage(spec);
+  Put(out / "stage_load", "saved_empty.img", emptyImage);
+  Put(out / "stage_load", "saved_60_blocks.img", fullImage);
+  Put(out / "stage_load", "hand_built.img", hand);
+  Put(out / "stage_load", "compressed.img", CompressStageImage(hand));
+  Put(out / "decompress", "compressed_zero_padding.img", CompressStageImage(hand));
+  Put(out / "decompress", "compressed_ff_padding.img", CompressStageImage(hand, 0xFF));
+  Put(out / "decompress", "compressed_saved.img", CompressStageImage(emptyImage));
+
+  // Settings files as both programs write them.
+  const fs::path here = fs::current_path();
+  fs::current_path(scratch);
+  MasterVolume = 200;
+  MusicTrack = 1;
+  SaveConfig();
+  Put(out / "config", "editor.dat", ReadFileBytes(CONFIG_FILE_NAME));
+  ConfigByteCount = 0;
+  UpdaterConfig::LoadConfig();
+  DownloadedVersion = 804;
+  UpdaterConfig::SaveConfig(0);
+  Put(out / "config", "updater.dat", ReadFileBytes(CONFIG_FILE_NAME));
+  UpdaterConfig::SaveConfig(1);
+  Put(out / "config", "updater_full.dat", ReadFileBytes(CONFIG_FILE_NAME));
+  fs::current_path(here);
+
+  // Pictures: the first byte picks png (0), jpg (1) or jpeg (2).
+  Bytes png, jpeg, small;
+  EncodePng(Gradient(160, 120), png);
+  EncodeJpeg(Gradient(160, 120), 90, jpeg);
+  EncodeJpeg(Gradient(16, 16), 90, small);
+  png.insert(png.begin(), 0);
+  jpeg.insert(jpeg.begin(), 1);
+  small.insert(small.begin(), 2);
+  Put(out / "preview", "preview.png", png);
+  Put(out / "preview", "preview.jpg", jpeg);
+  Put(out / "preview", "small.jpeg", small);
+
+  // Answers of the update server: bit 0 of the first byte, a package.
+  Put(out / "http_header", "version.txt",
+      Text("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n"
+           "Connection: close\r\n\r\n804",
+           0));
+  Put(out / "http_header", "package.bin",
+      Text("HTTP/1.1 200 OK\r\nContent-Length: 52340\r\nContent-Type: application/zip\r\n\r\nPK",
+           1));
+  Put(out / "http_header", "chunked.bin",
+      Text("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 1));
+  Put(out / "http_header", "not_found.txt", Text("HTTP/1.0 404 Not Found\nServer: x\n\n", 0));
+
+  // Entry names: the package's name (its length first), then the entry.
+  const std::string package = "update.php";
+  for (const std::string& name :
+       {std::string("Kelvane"), std::string("GFX/"), std::string("GFX/Menu/Border01.png"),
+        std::string("BGM/BGMData01.dat"), std::string("UPDATER.EXE"), std::string("../x"),
+        std::string("Config.dat")}) {
+    Bytes b{static_cast<uint8_t>(package.size())};
+    b.insert(b.end(), package.begin(), package.end());
+    b.insert(b.end(), name.begin(), name.end());
+    std::string file = name;
+    for (char& c : file)
+      if (c == '/' || c == '.') c = '_';
+    Put(out / "entry_name", file, b);
+  }
+
+  fs::remove_all(scratch);
+  return 0;
+}
