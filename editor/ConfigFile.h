@@ -22,7 +22,8 @@
 #include "StageChecksum.h"
 
 inline constexpr char CONFIG_FILE_NAME[] = "Config.dat";
-inline constexpr uint16_t EDITOR_VERSION = 803;
+// The project's version, major * 100 + minor (8.3 is 803), set by the build.
+inline constexpr uint16_t EDITOR_VERSION = KELVANE_VERSION_NUMBER;
 inline constexpr uint8_t ConfigCrcPlaceholder[4] = {0x4B, 0x56, 0x43, 0x46};  // "KVCF"
 
 inline constexpr int32_t ConfigFileSize = 11;  // what the editor writes

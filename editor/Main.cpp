@@ -3,20 +3,14 @@
 // directory before anything else runs.
 #include <unistd.h>
 
+#include "AllEmbeddedFiles.h"
 #include "FileSystem.h"
 #include "Startup.h"
-
-#if __has_include("AllEmbeddedFiles.h")
-#include "AllEmbeddedFiles.h"
-#define KELVANE_REGISTER_FILES RegisterAllEmbeddedFiles
-#else
-#define KELVANE_REGISTER_FILES nullptr
-#endif
 
 int main() {
   const std::string folder = ProgramDirectory();
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
     // The files beside the program are then looked for in the current directory.
   }
-  MainProgram(KELVANE_REGISTER_FILES);
+  MainProgram(RegisterAllEmbeddedFiles);
 }

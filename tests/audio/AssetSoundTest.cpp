@@ -22,7 +22,6 @@ TEST(EditorSounds, EveryEffectDecodesIntoANonLoopingSound) {
   for (const auto& c : audio.Calls) EXPECT_EQ(c.find("looping"), std::string::npos) << c;
 }
 
-#ifdef KELVANE_TEST_BGM_DIR
 TEST(EditorSounds, BothMenuTracksLoadFromBesideTheProgram) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::path(KELVANE_TEST_BGM_DIR).parent_path());
@@ -40,4 +39,3 @@ TEST(EditorSounds, BothMenuTracksLoadFromBesideTheProgram) {
   OpenALFailPending = failPending;
   std::filesystem::current_path(old);
 }
-#endif

@@ -139,7 +139,6 @@ TEST(OpenALNoDevice, LibraryBindsButTheSilentDriverStays) {
   EXPECT_EQ(AudioLayer().SourceState(ch), SOURCE_INITIAL);
 }
 
-#ifdef KELVANE_AUDIO_TEST_EDITOR
 #include <unistd.h>
 
 #include <filesystem>
@@ -229,4 +228,3 @@ TEST(OpenALMissing, EditorStartsWithoutSound) {
   UpdateAudio();
   EXPECT_EQ(MusicOn, 0);
 }
-#endif

@@ -177,24 +177,25 @@ struct FontFaces {
   cairo_font_face_t* Get(Font font) {
     auto it = Faces.find(font);
     if (it != Faces.end()) return it->second;
-    const char* path = nullptr;
+    const char* file = nullptr;  // below the system's font folder, set by the build
     switch (font) {
       case Font::Sans:
-        path = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+        file = "liberation2/LiberationSans-Regular.ttf";
         break;
       case Font::SansBold:
-        path = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+        file = "liberation2/LiberationSans-Bold.ttf";
         break;
       case Font::Heavy:
-        path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        file = "dejavu/DejaVuSans-Bold.ttf";
         break;
       case Font::Condensed:
-        path = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
+        file = "dejavu/DejaVuSansCondensed-Bold.ttf";
         break;
     }
+    const std::string path = std::string(KELVANE_FONT_DIR) + "/" + file;
     FT_Face face = nullptr;
-    if (FT_New_Face(Library, path, 0, &face) != 0)
-      throw std::runtime_error(std::string("missing font ") + path);
+    if (FT_New_Face(Library, path.c_str(), 0, &face) != 0)
+      throw std::runtime_error("missing font " + path);
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
     static const cairo_user_data_key_t key{};
     cairo_font_face_set_user_data(cf, &key, face,
