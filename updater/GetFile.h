@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "HTTP.h"
 
@@ -33,6 +34,10 @@ class TGetFile {
   void FinishVersion();
   void End();  // closes the stream, discards its buffers, leaves ActiveTransfers
 };
+
+// The integer value of a version text: leading white space (line ends
+// included) skipped, then as TextToInt reads it.
+int32_t VersionFromText(std::string_view text);
 
 // The texts of the progress display.
 std::string SpeedText(int32_t bytesInHalfSecond);          // "1400b/s", "8kb/s"
