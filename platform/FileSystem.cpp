@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +31,21 @@ int FileType(std::string_view path) {
   return 0;
 }
 
-bool CreateDir(std::string_view path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
+bool CreateDir(std::string_view path) {
+  return mkdir(NativePath(path).c_str(), 0777) == 0;
+}
 
-bool DeleteFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
+bool DeleteFile(std::string_view path) {
+  return unlink(NativePath(path).c_str()) == 0;
+}
+
+bool IsAtomicWriteTemporaryName(std::string_view name) {
+  constexpr std::string_view prefix = ".kelvane-";
+  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+  for (char c : name.substr(prefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size, std::string* error) {
   const std::string target = NativePath(path);
@@ -97,8 +110,7 @@ std::string CurrentDateText() {
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::tm tm = LocalNow();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d %s %04d", tm.tm_mday, kMonths[tm.tm_mon],
-                tm.tm_year + 1900);
+  std::snprintf(buf, sizeof buf, "%02d %s %04d", tm.tm_mday, kMonths[tm.tm_mon], tm.tm_year + 1900);
   return buf;
 }
 

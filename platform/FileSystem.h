@@ -21,6 +21,10 @@ bool DeleteFile(std::string_view path);
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size,
                      std::string* error = nullptr);
 
+// True for the name WriteFileAtomic gives its temporary file (".kelvane-"
+// and six letters or digits), so a write cut short can be cleaned up.
+bool IsAtomicWriteTemporaryName(std::string_view name);
+
 // Date and time of the local clock, with English month names whatever the locale.
 std::string CurrentDateText();  // "%d %b %Y", for example "05 Mar 2026"
 std::string CurrentTimeText();  // "%H:%M:%S"
