@@ -198,8 +198,11 @@ int32_t THTTP::Load() {
     const int64_t now = NowMs();
     if (w > 0) {
       if (Stream.State() != 1) return fail(Stream.Failed() ? HTTP_SOCKET_ERROR : HTTP_CLOSED_EARLY);
-      const size_t room = kMaxHeaderBytes + 1 - std::min(kMaxHeaderBytes, header.Bytes);
-      if (Stream.Receive(room, TickBudgetMs) > 0) {
+      // Never more than one byte past the limit: an incomplete line that is
+      // still waiting counts as well.
+      const size_t held = header.Bytes + Stream.RecvSize();
+      const size_t room = kMaxHeaderBytes + 1 - std::min(kMaxHeaderBytes, held);
+      if (Stream.Receive(room, kTickBudgetMs) > 0) {
         answered = true;
         lastByte = now;
       }
@@ -234,7 +237,7 @@ uint8_t THTTP::Update() {
   const int state = Stream.State();
   if (state == 1) {
     const int64_t room = (HasLength ? FSize : MaxBody() + 1) - int64_t(Stream.RecvSize());
-    const size_t got = Stream.Receive(static_cast<size_t>(room), TickBudgetMs);
+    const size_t got = Stream.Receive(static_cast<size_t>(room), kTickBudgetMs);
     if (got > 0) {
       if (!HasLength && static_cast<int64_t>(Stream.RecvSize()) > MaxBody()) {
         DebugLog("[HTTP] Body too large");

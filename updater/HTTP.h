@@ -63,7 +63,7 @@ class THTTP {
   int32_t Load();
   // One poll: 0 nothing new, 1 bytes were received, 2 the body is complete,
   // 255 the body cannot complete (closed early, failed, idle, too large).
-  // Reads what is waiting for at most TickBudgetMs, never waiting for more.
+  // Reads what is waiting for at most kTickBudgetMs, never waiting for more.
   uint8_t Update();
 
   bool HasLength = false;  // a usable "Content-Length" was read
@@ -79,8 +79,8 @@ class THTTP {
   static constexpr int kConnectTimeoutMs = 10000;
   static constexpr int kReceiveTimeoutMs = 5000;  // the answer, and each part of the header block
   static constexpr int kSendTimeoutMs = 5000;
-  static constexpr int kSliceMs = 10;      // the longest single wait of Load
-  static constexpr int TickBudgetMs = 10;  // the longest reading of one Update
+  static constexpr int kSliceMs = 10;       // the longest single wait of Load
+  static constexpr int kTickBudgetMs = 10;  // the longest reading of one Update
   static constexpr size_t kMaxHeaderBytes = THttpHeader::kMaxHeaderBytes;
   static constexpr int64_t kMaxTextBytes = THttpHeader::kMaxTextBytes;
   static constexpr int64_t kMaxPackageBytes = THttpHeader::kMaxPackageBytes;

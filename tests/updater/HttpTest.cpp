@@ -380,3 +380,24 @@ TEST(HttpLoad, TheOwnerStopsARequestThatWaits) {
     close(listener);
   }
 }
+
+// A package's body goes straight into one buffer sized for it when the
+// header block ends: it is never copied into a larger one on the way.
+TEST(HttpUpdate, TheBodyIsReceivedIntoOneBufferOfItsLength) {
+  const size_t size = 3 * 1024 * 1024 + 17;
+  std::string body(size, 'x');
+  for (size_t i = 0; i < size; i += 4096) body[i] = static_cast<char>('a' + i % 26);
+  RawServer server(
+      {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n", body});
+  PortSeam seam(server.Port());
+  THTTP http;
+  http.Typ = 1;
+  http.URL = "http://127.0.0.1/update.php";
+  ASSERT_EQ(http.Load(), HTTP_LOADED);
+  const uint8_t* const data = http.Stream.RecvBuffer.data();
+  EXPECT_EQ(http.Stream.RecvBuffer.capacity(), size);
+  EXPECT_EQ(PollToEnd(http, 10000), 2);
+  EXPECT_EQ(http.Stream.RecvBuffer.data(), data);
+  EXPECT_EQ(http.Stream.RecvBuffer.capacity(), size);
+  EXPECT_TRUE(Body(http) == body);
+}
