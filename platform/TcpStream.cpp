@@ -144,6 +144,23 @@ size_t TTcpStream::Receive(size_t limit, int budgetMs) {
   size_t added = 0;
   while (added < limit) {
     const size_t want = std::min(kReadSize, limit - added);
+    if (Sink) {
+      if (chunk_.size() < kReadSize) chunk_.resize(kReadSize);
+      const ssize_t n = recv(fd_, chunk_.data(), want, MSG_DONTWAIT);
+      if (n > 0) {
+        if (!Sink(chunk_.data(), static_cast<size_t>(n))) {
+          Fail();
+          break;
+        }
+        sunk_ += static_cast<size_t>(n);
+        added += static_cast<size_t>(n);
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) Fail();
+      break;
+    }
     const size_t old = RecvBuffer.size();
     if (RecvBuffer.capacity() - old < want)
       RecvBuffer.reserve(std::max(old + want, RecvBuffer.capacity() * 2));
@@ -206,6 +223,9 @@ void TTcpStream::Close() {
 }
 
 void TTcpStream::DiscardBuffers() {
+  Sink = nullptr;
+  sunk_ = 0;
+  chunk_ = {};
   RecvBuffer.clear();
   RecvBuffer.shrink_to_fit();
   SendBuffer.clear();

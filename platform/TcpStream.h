@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,9 +87,15 @@ class TTcpStream {
   // holds no complete line; the bytes then stay where they are.
   bool TakeLine(std::string& line);
 
+  // When set, Receive hands the bytes to the sink (from one small buffer)
+  // instead of keeping them; a false answer fails the stream. RecvSize then
+  // counts them too.
+  std::function<bool(const uint8_t*, size_t)> Sink;
+  void AddSunk(size_t bytes) { sunk_ += bytes; }
+
   void Close();  // shuts the socket down; closing again does nothing
   void DiscardBuffers();
-  size_t RecvSize() const { return RecvBuffer.size(); }
+  size_t RecvSize() const { return RecvBuffer.size() + sunk_; }
 
   ByteBuffer RecvBuffer;
   std::string SendBuffer;
@@ -98,6 +105,8 @@ class TTcpStream {
 
   int fd_ = -1;
   bool failed_ = false;
+  size_t sunk_ = 0;
+  std::vector<uint8_t> chunk_;  // the sink's buffer
   uint32_t remoteAddress_ = 0;
   uint16_t remotePort_ = 0;
 };

@@ -49,7 +49,12 @@ void TGetFile::Destroy() {
                         ActiveTransfers.end());
 }
 
+std::string TGetFile::PackageFileName() const {
+  return std::string(File == "download.php" ? FullPackageFile : UpdatePackageFile);
+}
+
 void TGetFile::End() {
+  Package.reset();  // a package that was not put in place leaves no file
   if (HTTP) {
     HTTP->Stream.Close();
     HTTP->Stream.DiscardBuffers();
@@ -64,6 +69,17 @@ void TGetFile::Start() {
   HTTP->URL = SERVER + File;
   // The window is served while the request connects and its headers arrive.
   HTTP->KeepWaiting = [] { return Ui->PumpEvents(); };
+  if (Typ == 1) {
+    // The package streams to its file; without one it is held in memory and
+    // its saving at the end reports the failure.
+    Package = std::make_unique<TAtomicFile>();
+    if (Package->Open(PackageFileName())) {
+      TAtomicFile* file = Package.get();
+      HTTP->BodySink = [file](const uint8_t* p, size_t n) { return file->Write(p, n); };
+    } else {
+      Package.reset();
+    }
+  }
   const int32_t result = HTTP->Load();
   if (result == HTTP_LOADED) {
     State = 1;
@@ -116,17 +132,19 @@ void TGetFile::Finish() {
 
 void TGetFile::FinishPackage() {
   const ByteBuffer& body = HTTP->Stream.RecvBuffer;
-  if (body.empty()) {
+  if (HTTP->Stream.RecvSize() == 0) {
     if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
     SetUpdaterStatus(102);
     End();
     return;
   }
   const bool full = File == "download.php";
-  const std::string name(full ? FullPackageFile : UpdatePackageFile);
+  const std::string name = PackageFileName();
 
   std::string error;
-  const bool saved = WriteFileAtomic(name, body.data(), body.size(), &error);
+  const bool saved =
+      Package ? Package->Commit(&error) : WriteFileAtomic(name, body.data(), body.size(), &error);
+  Package.reset();
   SetUpdaterStatus(7);
   const int64_t deadline = Ui->Milliseconds() + 500;
   bool installed = false;

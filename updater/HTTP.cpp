@@ -221,8 +221,17 @@ int32_t THTTP::Load() {
     }
     if (!Wait()) return fail(HTTP_CANCELLED);
   }
-  // The body is held whole: room for all of it is taken once.
-  if (HasLength) Stream.Reserve(static_cast<size_t>(FSize));
+  if (BodySink) {
+    // The body goes to the sink, the bytes that came with the headers first.
+    const size_t early = Stream.RecvBuffer.size();
+    if (early > 0 && !BodySink(Stream.RecvBuffer.data(), early)) return fail(HTTP_SOCKET_ERROR);
+    Stream.RecvBuffer.clear();
+    Stream.AddSunk(early);
+    Stream.Sink = BodySink;
+  } else if (HasLength) {
+    // The body is held whole: room for all of it is taken once.
+    Stream.Reserve(static_cast<size_t>(FSize));
+  }
   lastActivity_ = NowMs();
   if (Typ == 1) SetUpdaterStatus(5);
   return HTTP_LOADED;

@@ -54,6 +54,10 @@ class THTTP {
   // owner can serve its window; false stops the request (HTTP_CANCELLED).
   std::function<bool()> KeepWaiting;
 
+  // When set before Load, the body is handed to it as it arrives (a package
+  // streamed to its file) instead of being held in the receive buffer.
+  std::function<bool(const uint8_t*, size_t)> BodySink;
+
   // Splits URL into Host and Path; an empty URL changes nothing.
   void ParseURL();
   // 1 when the header block has been read (the body so far is in the receive

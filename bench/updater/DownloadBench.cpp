@@ -144,16 +144,21 @@ double CurlDownload(uint16_t port, const std::string& out) {
   return Seconds(start);
 }
 
-// The updater's transfer: Load, then Update polled like timer ticks until the
-// body is complete (`tickMs` apart; 0 polls back to back), then the package
-// written to its file. The body's time and the size received.
+// The updater's transfer as it downloads a package: Load, with the body
+// streamed to the package's file, then Update polled like timer ticks until
+// the body is complete (`tickMs` apart; 0 polls back to back). The time to
+// the complete body, the size received, and the time of putting the file in
+// place (it is flushed to disk first, which curl does not do).
 double UpdaterDownload(uint16_t port, int tickMs, const std::string& out, size_t* received,
-                       int* ticks) {
+                       int* ticks, double* commit) {
   const auto start = Clock::now();
   THTTP::Port = port;
   THTTP http;
   http.Typ = 1;
   http.URL = "http://127.0.0.1/Priv/update.php";
+  TAtomicFile file;
+  if (!file.Open(out)) return -1;
+  http.BodySink = [&file](const uint8_t* p, size_t n) { return file.Write(p, n); };
   if (http.Load() != HTTP_LOADED) return -1;
   auto next = Clock::now();
   *ticks = 0;
@@ -167,14 +172,12 @@ double UpdaterDownload(uint16_t port, int tickMs, const std::string& out, size_t
       std::this_thread::sleep_until(next);
     }
   }
-  const auto& body = http.Stream.RecvBuffer;
-  *received = body.size();
-  std::FILE* f = std::fopen(out.c_str(), "wb");
-  if (f) {
-    std::fwrite(body.data(), 1, body.size(), f);
-    std::fclose(f);
-  }
-  return Seconds(start);
+  *received = http.Stream.RecvSize();
+  const double t = Seconds(start);
+  const auto committing = Clock::now();
+  if (!file.Commit()) return -1;
+  *commit = Seconds(committing);
+  return t;
 }
 
 }  // namespace
@@ -214,15 +217,19 @@ int main(int argc, char** argv) {
     ResetPeak();
     size_t received = 0;
     int ticks = 0;
-    const double t = UpdaterDownload(server.Port(), tickMs, dir + "/Update.zip", &received, &ticks);
+    double commit = 0;
+    const double t =
+        UpdaterDownload(server.Port(), tickMs, dir + "/Update.zip", &received, &ticks, &commit);
     const std::string what =
         tickMs ? "updater, 50 ticks per second" : "updater, polled back to back";
     if (t < 0 || received != size) {
       std::printf("%s: the download failed\n", what.c_str());
       continue;
     }
-    std::printf("%-34s %7.3f s  %7.0f MB/s  peak %5.0f MB  %d polls  %.2fx the reference\n",
-                what.c_str(), t, mb / t, PeakMb(), ticks, t / reference);
+    std::printf(
+        "%-34s %7.3f s  %7.0f MB/s  peak %5.0f MB  %d polls  %.2fx the reference"
+        "  (then %.3f s to flush and rename)\n",
+        what.c_str(), t, mb / t, PeakMb(), ticks, t / reference, commit);
   }
   for (const char* f : {"/package.zip", "/curl.out", "/Update.zip"}) unlink((dir + f).c_str());
   rmdir(dir.c_str());
