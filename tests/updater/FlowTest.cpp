@@ -351,6 +351,9 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   RawServer raw({"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", std::string(700, 'x')},
                 /*keepOpen=*/false, 0, /*gated=*/true);
   ResetUpdaterGlobals();
+  TScratchDir dir;  // where the package's file would go
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.Path());
   TScriptedUi ui;
   Ui = &ui;
   ui.Timer = true;
@@ -372,6 +375,8 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   EXPECT_EQ(ui.Text(Gadget::SizeLabel), "0kb / 4kb");
   EXPECT_EQ(ui.Text(Gadget::SpeedLabel), "1400b/s");
   EXPECT_DOUBLE_EQ(ui.Progress, 700.0 / 5000.0);
+  EXPECT_TRUE(fs::is_empty(dir.Path())) << "the part of the package that came is removed";
+  fs::current_path(old);
   THTTP::Port = 80;
   ResetUpdaterGlobals();
 }
