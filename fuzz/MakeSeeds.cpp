@@ -149,17 +149,24 @@ int main(int argc, char** argv) {
   Put(out / "preview", "preview.jpg", jpeg);
   Put(out / "preview", "small.jpeg", small);
 
-  // Answers of the update server: bit 0 of the first byte, a package.
+  // Answers of the update server: bit 0 of the first byte, a package; the
+  // second byte, the largest part the answer arrives in.
+  const auto answer = [](const std::string& s, uint8_t typ, uint8_t part) {
+    Bytes b = Text(s, typ);
+    b.insert(b.begin() + 1, part);
+    return b;
+  };
   Put(out / "http_header", "version.txt",
-      Text("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n"
-           "Connection: close\r\n\r\n804",
-           0));
+      answer("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n"
+             "Connection: close\r\n\r\n804",
+             0, 255));
   Put(out / "http_header", "package.bin",
-      Text("HTTP/1.1 200 OK\r\nContent-Length: 52340\r\nContent-Type: application/zip\r\n\r\nPK",
-           1));
+      answer("HTTP/1.1 200 OK\r\nContent-Length: 52340\r\nContent-Type: application/zip\r\n\r\nPK",
+             1, 7));
   Put(out / "http_header", "chunked.bin",
-      Text("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 1));
-  Put(out / "http_header", "not_found.txt", Text("HTTP/1.0 404 Not Found\nServer: x\n\n", 0));
+      answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 1, 1));
+  Put(out / "http_header", "not_found.txt",
+      answer("HTTP/1.0 404 Not Found\nServer: x\n\n", 0, 16));
 
   // Entry names: the package's name (its length first), then the entry.
   const std::string package = "update.php";

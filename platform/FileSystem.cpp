@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +31,79 @@ int FileType(std::string_view path) {
   return 0;
 }
 
-bool CreateDir(std::string_view path) { return mkdir(NativePath(path).c_str(), 0777) == 0; }
+bool CreateDir(std::string_view path) {
+  return mkdir(NativePath(path).c_str(), 0777) == 0;
+}
 
-bool DeleteFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
+bool DeleteFile(std::string_view path) {
+  return unlink(NativePath(path).c_str()) == 0;
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+bool TAtomicFile::Open(std::string_view path, std::string* error) {
+  target_ = NativePath(path);
+  const auto slash = target_.rfind('/');
+  temp_ = (slash == std::string::npos ? std::string("./") : target_.substr(0, slash + 1)) +
+          ".kelvane-XXXXXX";
+  fd_ = mkstemp(temp_.data());
+  if (fd_ < 0) {
+    if (error) *error = std::string("Couldn't create the file: ") + std::strerror(errno);
+    temp_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool TAtomicFile::Write(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (!failed_ && fd_ >= 0 && size > 0) {
+    const ssize_t n = write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed_ = true;
+    if (n > 0) {
+      p += n;
+      size -= static_cast<size_t>(n);
+    }
+  }
+  return !failed_ && fd_ >= 0;
+}
+
+bool TAtomicFile::Commit(std::string* error) {
+  auto fail = [&](const char* what, int err) {
+    if (error) *error = std::string(what) + ": " + std::strerror(err);
+    return false;
+  };
+  if (fd_ < 0 || failed_) return fail("Error writing to stream", EIO);
+  struct stat st;
+  mode_t mode = 0666;
+  if (stat(target_.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
+  }
+  fchmod(fd_, mode);
+  const int synced = fsync(fd_);
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (synced != 0 || closed != 0) return fail("Error writing to stream", errno);
+  if (rename(temp_.c_str(), target_.c_str()) != 0) return fail("Couldn't replace the file", errno);
+  temp_.clear();
+  return true;
+}
+
+bool IsAtomicWriteTemporaryName(std::string_view name) {
+  constexpr std::string_view prefix = ".kelvane-";
+  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+  for (char c : name.substr(prefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size, std::string* error) {
   const std::string target = NativePath(path);
@@ -97,8 +168,7 @@ std::string CurrentDateText() {
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::tm tm = LocalNow();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d %s %04d", tm.tm_mday, kMonths[tm.tm_mon],
-                tm.tm_year + 1900);
+  std::snprintf(buf, sizeof buf, "%02d %s %04d", tm.tm_mday, kMonths[tm.tm_mon], tm.tm_year + 1900);
   return buf;
 }
 

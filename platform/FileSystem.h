@@ -21,6 +21,32 @@ bool DeleteFile(std::string_view path);
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size,
                      std::string* error = nullptr);
 
+// A file written piece by piece under a temporary name beside its target and
+// put in the target's place only by Commit, so the target is either the old
+// file or the complete new one. Destroyed without a Commit, the temporary
+// file is removed.
+class TAtomicFile {
+ public:
+  TAtomicFile() = default;
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+  bool Open(std::string_view path, std::string* error = nullptr);
+  bool Write(const void* data, size_t size);  // false once a write failed
+  // Flushes the file to disk and renames it over the target.
+  bool Commit(std::string* error = nullptr);
+
+ private:
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string target_, temp_;
+};
+
+// True for the name WriteFileAtomic gives its temporary file (".kelvane-"
+// and six letters or digits), so a write cut short can be cleaned up.
+bool IsAtomicWriteTemporaryName(std::string_view name);
+
 // Date and time of the local clock, with English month names whatever the locale.
 std::string CurrentDateText();  // "%d %b %Y", for example "05 Mar 2026"
 std::string CurrentTimeText();  // "%H:%M:%S"

@@ -2,9 +2,11 @@
 // installation folder. Entries come in ascending order of their names, so a
 // folder entry comes before the entries inside it; folders are created only
 // where the archive lists them. The updater's own program file is never
-// replaced. Entry names are checked before anything is written: a package
-// with a name that could leave the target folder, or that names the settings
-// file or the package itself, is refused whole.
+// replaced. An installation is all or nothing: the whole central directory
+// is checked first (names, links, declared sizes, free space), every entry is
+// then extracted into a staging folder inside the target, and the files are
+// moved into place only once all of them are complete; on any failure the
+// target is left as it was.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +31,8 @@ class TArchive {
   // A new TArchive over the package at `path`; raises "Can't open Archive!".
   static std::unique_ptr<TArchive> OpenArchive(const std::string& path);
   // Extracts every entry into `dir` (with or without a final separator) and
-  // gives 0; raises an ArchiveError at the first entry that cannot be written.
+  // gives 0; raises an ArchiveError, with `dir` unchanged, when an entry is
+  // refused or cannot be written.
   int ExtractAll(std::string dir);
   void CloseArchive();
 
@@ -48,3 +51,8 @@ inline constexpr std::string_view UpdaterProgramEntry = "UPDATER.EXE";
 // separators only, no empty, "." or ".." part, no "\", ":", NUL or control
 // character, and its first part is neither the settings file nor the package.
 bool IsSafeEntryName(std::string_view name, std::string_view packageName);
+
+// Removes from `dir` what an interrupted installation leaves there: its
+// staging folders and the temporary files of writes that were cut short,
+// found by the exact names the updater gives them.
+void RemoveLeftOvers(const std::string& dir);

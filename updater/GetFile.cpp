@@ -27,6 +27,15 @@ double ProgressFraction(int64_t received, int64_t total) {
   return std::clamp(static_cast<double>(received) / static_cast<double>(total), 0.0, 1.0);
 }
 
+int32_t VersionFromText(std::string_view text) {
+  // A server script that prints a blank line first gives "\r\n804\r\n".
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' ||
+                             text[i] == '\n' || text[i] == '\v' || text[i] == '\f'))
+    ++i;
+  return TextToInt(text.substr(i));
+}
+
 std::unique_ptr<TGetFile> TGetFile::Create(std::string file, uint8_t typ) {
   auto t = std::make_unique<TGetFile>();
   t->File = std::move(file);
@@ -40,7 +49,12 @@ void TGetFile::Destroy() {
                         ActiveTransfers.end());
 }
 
+std::string TGetFile::PackageFileName() const {
+  return std::string(File == "download.php" ? FullPackageFile : UpdatePackageFile);
+}
+
 void TGetFile::End() {
+  Package.reset();  // a package that was not put in place leaves no file
   if (HTTP) {
     HTTP->Stream.Close();
     HTTP->Stream.DiscardBuffers();
@@ -53,6 +67,19 @@ void TGetFile::Start() {
   HTTP = std::make_unique<THTTP>();
   HTTP->Typ = Typ;
   HTTP->URL = SERVER + File;
+  // The window is served while the request connects and its headers arrive.
+  HTTP->KeepWaiting = [] { return Ui->PumpEvents(); };
+  if (Typ == 1) {
+    // The package streams to its file; without one it is held in memory and
+    // its saving at the end reports the failure.
+    Package = std::make_unique<TAtomicFile>();
+    if (Package->Open(PackageFileName())) {
+      TAtomicFile* file = Package.get();
+      HTTP->BodySink = [file](const uint8_t* p, size_t n) { return file->Write(p, n); };
+    } else {
+      Package.reset();
+    }
+  }
   const int32_t result = HTTP->Load();
   if (result == HTTP_LOADED) {
     State = 1;
@@ -64,7 +91,7 @@ void TGetFile::Start() {
   }
   DebugLog("[HTTP] " + File + ": " + std::to_string(result));
   State = 255;
-  SetUpdaterStatus(101);
+  if (result != HTTP_CANCELLED) SetUpdaterStatus(101);  // else the program is ending
   End();
 }
 
@@ -104,18 +131,20 @@ void TGetFile::Finish() {
 }
 
 void TGetFile::FinishPackage() {
-  const std::vector<uint8_t>& body = HTTP->Stream.RecvBuffer;
-  if (body.empty()) {
+  const ByteBuffer& body = HTTP->Stream.RecvBuffer;
+  if (HTTP->Stream.RecvSize() == 0) {
     if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
     SetUpdaterStatus(102);
     End();
     return;
   }
   const bool full = File == "download.php";
-  const std::string name(full ? FullPackageFile : UpdatePackageFile);
+  const std::string name = PackageFileName();
 
   std::string error;
-  const bool saved = WriteFileAtomic(name, body.data(), body.size(), &error);
+  const bool saved =
+      Package ? Package->Commit(&error) : WriteFileAtomic(name, body.data(), body.size(), &error);
+  Package.reset();
   SetUpdaterStatus(7);
   const int64_t deadline = Ui->Milliseconds() + 500;
   bool installed = false;
@@ -144,14 +173,14 @@ void TGetFile::FinishPackage() {
 }
 
 void TGetFile::FinishVersion() {
-  const std::vector<uint8_t>& body = HTTP->Stream.RecvBuffer;
+  const ByteBuffer& body = HTTP->Stream.RecvBuffer;
   if (body.empty()) {
     Ui->MessageBox(UpdaterTitle, "Can't connect to Server!", false, true);
     End();
     return;
   }
-  const std::string text(body.begin(), body.end());
-  const auto v = static_cast<uint16_t>(TextToInt(text));
+  const auto v = static_cast<uint16_t>(
+      VersionFromText(std::string_view(reinterpret_cast<const char*>(body.data()), body.size())));
   DebugLog("Version Downloaded: " + std::to_string(v));
   if (File == "version.txt") {
     DownloadedVersion = v;

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "FileSystem.h"
 #include "HTTP.h"
 
 class TGetFile {
@@ -19,6 +21,9 @@ class TGetFile {
   uint8_t State = 0;            // 0 idle, 1 running, 255 the start failed
   uint8_t Typ = 0;              // 0 a version text, 1 a package
   bool Polling = false;         // inside its own Update: not polled again meanwhile
+  // A package's file, written as its body arrives and put in place when the
+  // body is complete; removed when the transfer ends otherwise.
+  std::unique_ptr<TAtomicFile> Package;
 
   // A new idle transfer; it joins the end of ActiveTransfers.
   static std::unique_ptr<TGetFile> Create(std::string file, uint8_t typ);
@@ -30,9 +35,14 @@ class TGetFile {
 
  private:
   void FinishPackage();
+  std::string PackageFileName() const;
   void FinishVersion();
   void End();  // closes the stream, discards its buffers, leaves ActiveTransfers
 };
+
+// The integer value of a version text: leading white space (line ends
+// included) skipped, then as TextToInt reads it.
+int32_t VersionFromText(std::string_view text);
 
 // The texts of the progress display.
 std::string SpeedText(int32_t bytesInHalfSecond);          // "1400b/s", "8kb/s"

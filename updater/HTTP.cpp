@@ -1,19 +1,60 @@
 #include "HTTP.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "DebugLog.h"
-#include "HttpHeader.h"
 #include "UpdaterStatus.h"
 
 uint16_t THTTP::Port = 80;
 int THTTP::IdleTimeoutMs = 30000;
+int THTTP::HeaderTimeoutMs = 30000;
 
 namespace {
 
 int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// "HTTP/1.x 200 ..." and nothing else counts as a usable answer.
+bool IsStatusOk(std::string_view line) {
+  if (line.substr(0, 5) != "HTTP/") return false;
+  const auto space = line.find(' ');
+  if (space == std::string_view::npos) return false;
+  const std::string_view rest = line.substr(space + 1);
+  return rest.substr(0, 3) == "200" && (rest.size() == 3 || rest[3] == ' ');
+}
+
+// The decimal digits of a header value; -1 when it is not a plain number,
+// -2 when it is larger than any body the updater takes.
+int64_t ParseLength(std::string_view value) {
+  value = Trim(value);
+  if (value.empty()) return -1;
+  int64_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+    if (n > INT32_MAX) return -2;
+  }
+  return n;
 }
 
 }  // namespace
@@ -34,12 +75,76 @@ void THTTP::ParseURL() {
   start = start == std::string::npos ? 0 : start + 2;
   const size_t slash = URL.find('/', start);
   if (slash == std::string::npos) {
-    Path = '/';
+    Path = "/";
     Host = URL.substr(start);
   } else {
     Path = URL.substr(slash);
     Host = URL.substr(start, slash - start);
   }
+}
+
+int32_t THttpHeader::Take(ByteBuffer& buffer) {
+  size_t pos = 0;
+  int32_t result = 0;
+  while (result == 0) {
+    const auto begin = buffer.begin() + static_cast<ptrdiff_t>(pos);
+    const auto lf = std::find(begin, buffer.end(), uint8_t('\n'));
+    if (lf == buffer.end()) break;
+    auto end = lf;
+    if (end != begin && *(end - 1) == '\r') --end;
+    const std::string_view line(reinterpret_cast<const char*>(&*begin),
+                                static_cast<size_t>(end - begin));
+    const size_t next = static_cast<size_t>(lf - buffer.begin()) + 1;
+    Bytes += next - pos;
+    if (Bytes > kMaxHeaderBytes) return HTTP_HEADER_TOO_LONG;
+    result = Line(line, buffer, next);
+    pos = next;
+  }
+  if (result != HTTP_LOADED) {
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(pos));
+    // An incomplete line counts against the limit as well.
+    if (result == 0 && Bytes + buffer.size() > kMaxHeaderBytes) return HTTP_HEADER_TOO_LONG;
+  }
+  return result;
+}
+
+int32_t THttpHeader::Line(std::string_view line, ByteBuffer& buffer, size_t bodyStart) {
+  if (!statusRead_) {
+    statusRead_ = true;
+    if (!IsStatusOk(line)) {
+      DebugLog("[HTTP] " + std::string(line));
+      return HTTP_NOT_OK;
+    }
+    return 0;
+  }
+  if (line.empty()) {
+    if (tooLarge_ || (HasLength && FSize > MaxBody(typ_))) return HTTP_TOO_LARGE;
+    if (typ_ == 1 && FSize <= 0) return HTTP_NO_LENGTH;
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(bodyStart));
+    if (HasLength && static_cast<int64_t>(buffer.size()) > FSize)
+      buffer.resize(static_cast<size_t>(FSize));  // the body ends at its length
+    return HTTP_LOADED;
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return 0;
+  const std::string_view name = line.substr(0, colon);
+  const std::string_view value = line.substr(colon + 1);
+  if (EqualsNoCase(name, "Content-Length")) {
+    if (HasLength) return 0;  // the first length stands
+    const int64_t n = ParseLength(value);
+    if (n == -2) tooLarge_ = true;
+    if (n < 0) return 0;
+    HasLength = true;
+    FSize = static_cast<int32_t>(n);
+    DebugLog("FileSize: " + std::to_string(FSize));
+  } else if (EqualsNoCase(name, "Transfer-Encoding") && !EqualsNoCase(Trim(value), "identity")) {
+    return HTTP_BAD_ENCODING;
+  }
+  return 0;
+}
+
+bool THTTP::Wait() {
+  return !KeepWaiting || KeepWaiting();
 }
 
 int32_t THTTP::Load() {
@@ -53,8 +158,21 @@ int32_t THTTP::Load() {
   if (!Stream.Create()) return HTTP_SOCKET_FAILED;
   if (!Stream.Bind(0)) return HTTP_BIND_FAILED;
   Stream.SetRemote(address, Port);
-  Stream.SetTimeouts(kReceiveTimeoutMs, kSendTimeoutMs, 0);
-  if (!Stream.Connect(kConnectTimeoutMs)) return HTTP_CONNECT_FAILED;
+
+  // Every wait below is a poll of at most kSliceMs; the window is served in
+  // between, so it paints and a close request ends the program at any time.
+  auto fail = [this](int32_t code) {
+    Stream.Close();
+    return code;
+  };
+  const int64_t connectEnd = NowMs() + kConnectTimeoutMs;
+  int connected = Stream.BeginConnect();
+  while (connected == 0) {
+    if (!Wait()) return fail(HTTP_CANCELLED);
+    if (NowMs() >= connectEnd) break;
+    connected = Stream.PollConnect(kSliceMs);
+  }
+  if (connected != 1) return fail(HTTP_CONNECT_FAILED);
 
   Stream.WriteLine("GET " + Path + " HTTP/1.1");
   Stream.WriteLine("Host: " + Host);
@@ -62,51 +180,61 @@ int32_t THTTP::Load() {
   Stream.WriteLine("Accept: application, text/html");
   Stream.WriteLine("Connection: close");
   Stream.WriteLine("");
-  while (Stream.Send() > 0) {
+  const int64_t sendEnd = NowMs() + kSendTimeoutMs;
+  while (!Stream.SendBuffer.empty() && NowMs() < sendEnd) {
+    if (Stream.Send(kSliceMs) == 0 && !Wait()) return fail(HTTP_CANCELLED);
   }
 
-  const int first = Stream.WaitReadable(kReceiveTimeoutMs);
-  if (first == 0) {
-    Stream.Close();
-    return HTTP_NO_ANSWER;
-  }
-  if (first < 0) return HTTP_SOCKET_ERROR;
-
-  // The header block, read from complete lines only: a line that arrives in
-  // two parts is taken once its line feed is there.
-  THttpHeaderState header;
-  header.HasLength = HasLength;
-  header.Length = FSize;
+  // The header block: it must start within the receive time-out, go on
+  // arriving (no gap longer than that time-out) and end within the header
+  // deadline, and it may hold at most kMaxHeaderBytes bytes in all.
+  THttpHeader header(Typ);
+  const int64_t headerEnd = NowMs() + HeaderTimeoutMs;
+  int64_t lastByte = NowMs();
+  bool answered = false;
   for (;;) {
-    if (Stream.State() != 1) return HTTP_CLOSED_EARLY;
-    if (Stream.Available() > 0) Stream.Receive(kMaxHeaderBytes + 1);
-    std::string line;
-    while (Stream.TakeLine(line)) {
-      const int32_t step = ReadHttpHeaderLine(header, line, Typ == 1, MaxBody());
-      HasLength = header.HasLength;
-      FSize = header.Length;
-      if (step == 0) continue;
-      if (step != HTTP_LOADED) {
-        Stream.Close();
-        return step;
+    const int w = Stream.WaitReadable(kSliceMs);
+    if (w < 0) return fail(HTTP_SOCKET_ERROR);
+    const int64_t now = NowMs();
+    if (w > 0) {
+      if (Stream.State() != 1) return fail(Stream.Failed() ? HTTP_SOCKET_ERROR : HTTP_CLOSED_EARLY);
+      // Never more than one byte past the limit: an incomplete line that is
+      // still waiting counts as well.
+      const size_t held = header.Bytes + Stream.RecvSize();
+      const size_t room = kMaxHeaderBytes + 1 - std::min(kMaxHeaderBytes, held);
+      if (Stream.Receive(room, kTickBudgetMs) > 0) {
+        answered = true;
+        lastByte = now;
       }
-      if (HasLength && static_cast<int64_t>(Stream.RecvSize()) > FSize)
-        Stream.RecvBuffer.resize(static_cast<size_t>(FSize));  // the body ends at its length
-      lastActivity_ = NowMs();
-      if (Typ == 1) SetUpdaterStatus(5);
-      return HTTP_LOADED;
+      const int32_t r = header.Take(Stream.RecvBuffer);
+      FSize = header.FSize;
+      HasLength = header.HasLength;
+      if (r == HTTP_LOADED) break;
+      if (r != 0) return fail(r);
+    } else if (now - lastByte > kReceiveTimeoutMs) {
+      DebugLog(answered ? "[HTTP] The header block stalled" : "[HTTP] No answer");
+      return fail(HTTP_NO_ANSWER);
     }
-    if (Stream.RecvSize() > kMaxHeaderBytes) {
-      Stream.Close();
-      return HTTP_HEADER_TOO_LONG;
+    if (now >= headerEnd) {
+      DebugLog("[HTTP] The header block took too long");
+      return fail(HTTP_HEADER_TIMEOUT);
     }
-    const int w = Stream.WaitReadable(kReceiveTimeoutMs);
-    if (w == 0) {
-      Stream.Close();
-      return HTTP_NO_ANSWER;
-    }
-    if (w < 0) return HTTP_SOCKET_ERROR;
+    if (!Wait()) return fail(HTTP_CANCELLED);
   }
+  if (BodySink) {
+    // The body goes to the sink, the bytes that came with the headers first.
+    const size_t early = Stream.RecvBuffer.size();
+    if (early > 0 && !BodySink(Stream.RecvBuffer.data(), early)) return fail(HTTP_SOCKET_ERROR);
+    Stream.RecvBuffer.clear();
+    Stream.AddSunk(early);
+    Stream.Sink = BodySink;
+  } else if (HasLength) {
+    // The body is held whole: room for all of it is taken once.
+    Stream.Reserve(static_cast<size_t>(FSize));
+  }
+  lastActivity_ = NowMs();
+  if (Typ == 1) SetUpdaterStatus(5);
+  return HTTP_LOADED;
 }
 
 uint8_t THTTP::Update() {
@@ -117,10 +245,9 @@ uint8_t THTTP::Update() {
   }
   const int state = Stream.State();
   if (state == 1) {
-    const int64_t waiting = Stream.Available();
-    if (waiting > 0) {
-      const int64_t room = (HasLength ? FSize : MaxBody() + 1) - int64_t(Stream.RecvSize());
-      Stream.Receive(static_cast<size_t>(room));
+    const int64_t room = (HasLength ? FSize : MaxBody() + 1) - int64_t(Stream.RecvSize());
+    const size_t got = Stream.Receive(static_cast<size_t>(room), kTickBudgetMs);
+    if (got > 0) {
       if (!HasLength && static_cast<int64_t>(Stream.RecvSize()) > MaxBody()) {
         DebugLog("[HTTP] Body too large");
         failed_ = true;
@@ -130,8 +257,8 @@ uint8_t THTTP::Update() {
       lastActivity_ = NowMs();
       return 1;
     }
-    if (waiting < 0 || NowMs() - lastActivity_ > IdleTimeoutMs) {
-      DebugLog(waiting < 0 ? "[HTTP] Connection error" : "[HTTP] Connection idle, giving up");
+    if (Stream.Failed() || NowMs() - lastActivity_ > IdleTimeoutMs) {
+      DebugLog(Stream.Failed() ? "[HTTP] Connection error" : "[HTTP] Connection idle, giving up");
       failed_ = true;
       Stream.Close();
       return 255;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Archive.h"
 #include "DebugLog.h"
 #include "FileSystem.h"
 #include "GetFile.h"
@@ -117,6 +118,9 @@ void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
   // Packages of an earlier run that ended before it could delete them.
   RemoveLeftOver(UpdatePackageFile);
   RemoveLeftOver(FullPackageFile);
+  // And what an installation that was cut short left: its staging folder and
+  // the temporary file of a package being written.
+  RemoveLeftOvers(ProgramDir);
 
   Ui->StartTimer(kTicksPerSecond);
   GetFullPack = TGetFile::Create("download.php", 1);

@@ -70,6 +70,10 @@ class TUpdaterUi {
 
   // Dispatches events to the hook until the program ends.
   virtual void WaitForEvents() = 0;
+  // Dispatches the events waiting now (repaints, the close request, timer
+  // ticks) without waiting for more; called between the short waits of a
+  // request. False once the program is ending.
+  virtual bool PumpEvents() = 0;
   // Ends the program with exit code 0.
   virtual void EndProgram() = 0;
   // Opens the page in the user's browser; false when that failed.

@@ -245,7 +245,14 @@ void TUpdaterUiGtk::WaitForEvents() {
   gtk_main();
 }
 
+bool TUpdaterUiGtk::PumpEvents() {
+  // Bounded, so a flood of events cannot hold the caller.
+  for (int i = 0; i < 64 && !ended_ && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+  return !ended_;
+}
+
 void TUpdaterUiGtk::EndProgram() {
+  ended_ = true;
   if (endQuitsLoopOnly_) {
     StopTimer();
     if (gtk_main_level() > 0) gtk_main_quit();

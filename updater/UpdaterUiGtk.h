@@ -35,6 +35,7 @@ class TUpdaterUiGtk final : public TUpdaterUi {
   void StopTimer() override;
   bool TimerRunning() const override { return timer_ != 0; }
   void WaitForEvents() override;
+  bool PumpEvents() override;
   void EndProgram() override;
   bool OpenUrl(std::string_view url) override;
 
@@ -48,4 +49,5 @@ class TUpdaterUiGtk final : public TUpdaterUi {
   Impl* impl_;
   unsigned timer_ = 0;
   bool endQuitsLoopOnly_ = false;
+  bool ended_ = false;
 };

@@ -58,7 +58,12 @@ bool TZipReader::Open(const std::string& path) {
     e.SortKey = (info.flag & 0x800) ? Utf8ToU16(e.Name) : Latin1ToU16(e.Name);
     e.PosInCentralDir = pos.pos_in_zip_directory;
     e.NumFile = pos.num_of_file;
-    if ((info.version >> 8) == 3) e.UnixMode = static_cast<int>((info.external_fa >> 16) & 07777);
+    if ((info.version >> 8) == 3) {  // made on Unix: the file's mode in the high 16 bits
+      const auto mode = static_cast<uint32_t>(info.external_fa >> 16);
+      e.UnixMode = static_cast<int>(mode & 07777);
+      e.Link = (mode & 0170000) == 0120000;
+    }
+    e.Size = info.uncompressed_size;
     entries.push_back(std::move(e));
     r = unzGoToNextFile(zip);
   }

@@ -28,6 +28,10 @@ class TZipReader {
   const std::string& EntryName(size_t index) const { return entries_[index].Name; }
   // The Unix permission bits stored with the entry, or -1 when it has none.
   int EntryUnixMode(size_t index) const { return entries_[index].UnixMode; }
+  // True when the stored Unix attributes mark the entry as a symbolic link.
+  bool EntryIsLink(size_t index) const { return entries_[index].Link; }
+  // The size the central directory declares for the inflated entry.
+  uint64_t EntrySize(size_t index) const { return entries_[index].Size; }
 
   static constexpr size_t kChunkSize = 4096;
 
@@ -45,6 +49,8 @@ class TZipReader {
     uint64_t PosInCentralDir = 0;
     uint64_t NumFile = 0;
     int UnixMode = -1;
+    bool Link = false;
+    uint64_t Size = 0;
   };
   void* zip_ = nullptr;
   bool open_ = false;

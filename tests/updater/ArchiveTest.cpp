@@ -2,8 +2,12 @@
 // the entries, the skipped program file, folders, refused names, links and
 // damaged entries.
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
+#include <set>
 
 #include "Archive.h"
 #include "DebugLog.h"
@@ -96,12 +100,14 @@ TEST_F(ArchiveTest, AnEmptyArchiveSucceeds) {
   EXPECT_TRUE(TargetIsEmpty());
 }
 
-TEST_F(ArchiveTest, AFolderThatIsNotListedFailsAtItsEntry) {
+TEST_F(ArchiveTest, AFolderThatIsNotListedRefusesThePackage) {
   WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"d/f.txt", "F"}, {"z.txt", "Z"}});
   EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
-  EXPECT_EQ(ReadFileText(target.Path() / "a.txt"), "A");  // written before the failure
-  EXPECT_FALSE(fs::exists(target.Path() / "d"));
-  EXPECT_FALSE(fs::exists(target.Path() / "z.txt"));
+  EXPECT_TRUE(TargetIsEmpty()) << "not even the entries before it";
+  // A folder that the target has already needs no entry.
+  fs::create_directory(target.Path() / "d");
+  Extract(work.Path() / "p.zip", target.Path().string());
+  EXPECT_EQ(ReadFileText(target.Path() / "d" / "f.txt"), "F");
 }
 
 TEST_F(ArchiveTest, AnExistingFolderIsKeptAndFilesAreReplaced) {
@@ -169,11 +175,17 @@ TEST_F(ArchiveTest, NeverWritesThroughSymbolicLinks) {
   fs::create_symlink(outside.Path() / "a.txt", target.Path() / "a.txt");
   WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"d/", ""}, {"d/f.txt", "F"}});
   EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
-  // The link named a.txt was replaced by a file; what it pointed to is untouched.
+  // The folder link refuses the package before anything is written.
+  EXPECT_TRUE(fs::is_symlink(target.Path() / "a.txt"));
+  EXPECT_TRUE(fs::is_symlink(target.Path() / "d"));
+  EXPECT_EQ(ReadFileText(outside.Path() / "a.txt"), "outside");
+  EXPECT_FALSE(fs::exists(outside.Path() / "f.txt"));
+  // A link where a file goes is replaced by the file, never written through.
+  fs::remove(target.Path() / "d");
+  Extract(work.Path() / "p.zip", target.Path().string());
   EXPECT_FALSE(fs::is_symlink(target.Path() / "a.txt"));
   EXPECT_EQ(ReadFileText(target.Path() / "a.txt"), "A");
   EXPECT_EQ(ReadFileText(outside.Path() / "a.txt"), "outside");
-  EXPECT_FALSE(fs::exists(outside.Path() / "f.txt"));
 }
 
 TEST_F(ArchiveTest, AnEntryThatFailsItsCrcFailsAndLeavesNoFile) {
@@ -214,6 +226,130 @@ TEST_F(ArchiveTest, KeepsTheProgramFileExecutable) {
   struct stat st {};
   ASSERT_EQ(stat((target.Path() / "Kelvane").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
+}
+
+namespace {
+
+// Every file and folder below `dir` with its mode and content, links as links.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    struct stat st {};
+    lstat(e.path().c_str(), &st);
+    std::string what = std::to_string(st.st_mode) + ":";
+    if (S_ISREG(st.st_mode)) what += ReadFileText(e.path());
+    if (S_ISLNK(st.st_mode)) what += fs::read_symlink(e.path()).string();
+    tree[fs::relative(e.path(), dir).string()] = what;
+  }
+  return tree;
+}
+
+mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// A package whose entry claims to inflate to `declared` bytes.
+void WriteZipDeclaring(const fs::path& path, const std::string& name, uint64_t declared) {
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_TRUE(zip);
+  zip_fileinfo info{};
+  ASSERT_EQ(
+      zipOpenNewFileInZip4_64(zip, "a.txt", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                              -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, 0),
+      ZIP_OK);
+  zipWriteInFileInZip(zip, "A", 1);
+  zipCloseFileInZip(zip);
+  ASSERT_EQ(zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                    /*raw=*/1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    nullptr, 0, 0, 0, /*zip64=*/1),
+            ZIP_OK);
+  zipWriteInFileInZip(zip, "xyz", 3);
+  zipCloseFileInZipRaw64(zip, declared, 0);
+  zipClose(zip, nullptr);
+}
+
+}  // namespace
+
+// An installation is all or nothing: an entry that fails after others were
+// extracted leaves every installed file, folder and mode as it was, and no
+// staging folder behind.
+TEST_F(ArchiveTest, AFailingFifthEntryLeavesTheFolderAsItWas) {
+  WriteFileText(target.Path() / "Kelvane", "old editor");
+  fs::permissions(target.Path() / "Kelvane", fs::perms(0755));
+  WriteFileText(target.Path() / "a.txt", "old a");
+  fs::create_directory(target.Path() / "BGM");
+  WriteFileText(target.Path() / "BGM" / "BGMData01.dat", "old music");
+  WriteZip(work.Path() / "p.zip", {{"BGM/", ""},
+                                   {"BGM/BGMData01.dat", "new music"},
+                                   {"BGM/BGMData02.dat", "more music"},
+                                   {"Kelvane", "new editor"},
+                                   {"e.txt", "broken entry", /*Stored=*/true},
+                                   {"z.txt", "Z"}});
+  // Damage the fifth entry in name order ("BGM/", three files, then e.txt).
+  std::string bytes = ReadFileText(work.Path() / "p.zip");
+  const size_t at = bytes.find("broken entry");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 'B';
+  WriteFileText(work.Path() / "p.zip", bytes);
+
+  const auto before = Snapshot(target.Path());
+  EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
+  EXPECT_EQ(Snapshot(target.Path()), before);
+}
+
+// The whole central directory is checked before the first byte is written.
+TEST_F(ArchiveTest, RefusesLinksAndOversizedEntriesBeforeWritingAnything) {
+  WriteFileText(src() / "a.txt", "A");
+  fs::create_symlink("/etc/passwd", src() / "link");
+  const fs::path withLink = Zip({"a.txt", "link"}, {"-y"});
+  EXPECT_THROW(Extract(withLink, target.Path().string()), ArchiveError);
+  EXPECT_TRUE(TargetIsEmpty());
+
+  for (uint64_t declared : {TArchive::kMaxEntryBytes + 1, uint64_t(1) << 50}) {
+    SCOPED_TRACE(declared);
+    fs::remove(work.Path() / "big.zip");
+    WriteZipDeclaring(work.Path() / "big.zip", "big.bin", declared);
+    EXPECT_THROW(Extract(work.Path() / "big.zip", target.Path().string()), ArchiveError);
+    EXPECT_TRUE(TargetIsEmpty());
+  }
+}
+
+// Modes: the stored ones when the package has Unix attributes, rw-r--r--
+// without (a package zipped on Windows); the editor is always executable.
+TEST_F(ArchiveTest, InstallsTheEditorExecutableWhateverThePackageStores) {
+  const mode_t oldMask = umask(022);
+  WriteZip(work.Path() / "win.zip", {{"Kelvane", "editor"}, {"readme.txt", "r"}});
+  Extract(work.Path() / "win.zip", target.Path().string());
+  EXPECT_EQ(ModeOf(target.Path() / "Kelvane"), 0755u);
+  EXPECT_EQ(ModeOf(target.Path() / "readme.txt"), 0644u);
+
+  WriteFileText(src() / "Kelvane", "editor");
+  fs::permissions(src() / "Kelvane", fs::perms(0600));
+  WriteFileText(src() / "tool.sh", "#!/bin/sh\n");
+  fs::permissions(src() / "tool.sh", fs::perms(0750));
+  const fs::path unixZip = Zip({"Kelvane", "tool.sh"});
+  Extract(unixZip, target.Path().string());
+  EXPECT_EQ(ModeOf(target.Path() / "Kelvane"), 0700u);
+  EXPECT_EQ(ModeOf(target.Path() / "tool.sh"), 0750u);
+  umask(oldMask);
+}
+
+TEST(LeftOvers, RemovesOnlyTheUpdatersOwnTemporaryNames) {
+  TScratchDir dir;
+  const fs::path d = dir.Path();
+  for (const char* gone : {".kelvane-Ab12Cd", ".kelvane-000000"}) WriteFileText(d / gone, "x");
+  fs::create_directories(d / ".kelvane-stage-Xy34Zw" / "new" / "BGM");
+  WriteFileText(d / ".kelvane-stage-Xy34Zw" / "new" / "BGM" / "f", "x");
+  const std::vector<std::string> kept = {
+      ".kelvane-Ab12C", ".kelvane-Ab12Cde", ".kelvane-notes", ".kelvane-stage-Xy34Z",
+      "kelvane-Ab12Cd", "Kelvane",          "Config.dat",     ".kelvane-Ab-2Cd"};
+  for (const auto& k : kept) WriteFileText(d / k, "keep");
+  RemoveLeftOvers(d.string());
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(d)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>(kept.begin(), kept.end()));
 }
 
 TEST(EntryNames, SafeNames) {

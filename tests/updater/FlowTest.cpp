@@ -153,6 +153,32 @@ TEST_F(UpdaterFlow, AnUpdateIsDownloadedExtractedAndRecorded) {
   EXPECT_EQ(ui.TimerStarts, 2) << "a new timer after the question";
 }
 
+// A server script that prints a blank line first.
+TEST_F(UpdaterFlow, AVersionTextAfterALineEndIsRead) {
+  InstallEditor();
+  Serve("versionupd.txt", "\r\n804\r\n");
+  ui.Answers = {false};
+  Run();
+  EXPECT_TRUE(ui.Asked(kNewVersionQuestion));
+  EXPECT_EQ(DownloadedVersion, 804);
+  EXPECT_EQ(VersionFromText(" \t\n\r\n65535\n"), 65535);
+  EXPECT_EQ(VersionFromText("\r\n\r\n"), 0);
+}
+
+// An installation cut short (the updater killed while applying) leaves its
+// staging folder and the temporary package file; the next start removes them
+// and nothing else.
+TEST_F(UpdaterFlow, LeftOversOfAnInterruptedInstallationAreRemovedAtStart) {
+  InstallEditor();
+  WriteFileText(install / ".kelvane-q1W2e3", "half a package");
+  fs::create_directories(install / ".kelvane-stage-Zx9Yw8" / "new" / "BGM");
+  WriteFileText(install / ".kelvane-stage-Zx9Yw8" / "new" / "BGM" / "BGMData01.dat", "half");
+  WriteFileText(install / "notes.txt", "the user's");
+  Serve("versionupd.txt", "803");
+  Run();
+  EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane", "notes.txt"}));
+}
+
 TEST_F(UpdaterFlow, AlreadyUpToDate) {
   InstallEditor();
   Serve("versionupd.txt", "803");
@@ -325,6 +351,9 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   RawServer raw({"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", std::string(700, 'x')},
                 /*keepOpen=*/false, 0, /*gated=*/true);
   ResetUpdaterGlobals();
+  TScratchDir dir;  // where the package's file would go
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.Path());
   TScriptedUi ui;
   Ui = &ui;
   ui.Timer = true;
@@ -346,8 +375,81 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   EXPECT_EQ(ui.Text(Gadget::SizeLabel), "0kb / 4kb");
   EXPECT_EQ(ui.Text(Gadget::SpeedLabel), "1400b/s");
   EXPECT_DOUBLE_EQ(ui.Progress, 700.0 / 5000.0);
+  EXPECT_TRUE(fs::is_empty(dir.Path())) << "the part of the package that came is removed";
+  fs::current_path(old);
   THTTP::Port = 80;
   ResetUpdaterGlobals();
+}
+
+namespace {
+
+struct TransferSeam {
+  TScriptedUi ui;
+  explicit TransferSeam(uint16_t port) {
+    ResetUpdaterGlobals();
+    Ui = &ui;
+    ui.Timer = true;
+    ui.Hook = UpdaterEventHook;
+    SERVER = "http://127.0.0.1/";
+    THTTP::Port = port;
+    THTTP::HeaderTimeoutMs = 300;
+  }
+  ~TransferSeam() {
+    THTTP::Port = 80;
+    THTTP::HeaderTimeoutMs = 30000;
+    ResetUpdaterGlobals();
+  }
+};
+
+}  // namespace
+
+// Servers that never end their headers: the check ends in "Can't connect to
+// server!" within the header block's limits, and the window was served all
+// along (pumped between the waits).
+TEST(UpdaterTransfer, AHeaderBlockWithoutEndEndsInNoConnection) {
+  std::string flood = "HTTP/1.1 200 OK\r\n";
+  for (int i = 0; i < 20000; ++i) flood += "X-A: b\r\n";
+  std::vector<std::string> trickle = {"HTTP/1.1 200 OK\r\n"};
+  for (int i = 0; i < 2000; ++i) trickle.push_back(i % 2 ? "\n" : "X-A: b\r");
+  for (const auto& parts : {std::vector<std::string>{flood}, trickle}) {
+    RawServer raw(parts, /*keepOpen=*/true, 5);
+    TransferSeam seam(raw.Port());
+    GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
+    GetUpdateVersion->Start();
+    EXPECT_EQ(GetUpdateVersion->State, 255);
+    EXPECT_EQ(seam.ui.Text(Gadget::StatusPanel), "Error");
+    EXPECT_EQ(seam.ui.Text(Gadget::MessageLabel), "Can't connect to server!");
+    EXPECT_GT(seam.ui.Pumps, 0);
+  }
+}
+
+// A server that accepts and never answers: the window shows "Connecting to
+// Server ..." meanwhile, and its close request ends the program at once,
+// removing an update package.
+TEST(UpdaterTransfer, TheWindowClosesWhileTheServerSaysNothing) {
+  RawServer raw({}, /*keepOpen=*/true);
+  TransferSeam seam(raw.Port());
+  TScratchDir dir;
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.Path());
+  WriteFileText("Update.zip", "x");
+  std::string shown;
+  seam.ui.OnPump = [&](TScriptedUi& ui) {
+    if (ui.Pumps < 10) return;  // a few waits first
+    shown = ui.Text(Gadget::MessageLabel);
+    TUpdaterEvent close;
+    close.Type = UpdaterEventType::CloseWindow;
+    UpdaterEventHook(close);
+  };
+  GetUpdate = TGetFile::Create("update.php", 1);
+  GetUpdate->Start();
+  EXPECT_EQ(shown, "Connecting to Server ...");
+  EXPECT_TRUE(seam.ui.Ended);
+  EXPECT_EQ(seam.ui.Pumps, 10) << "the request stopped at the close";
+  EXPECT_NE(seam.ui.Text(Gadget::MessageLabel), "Can't connect to server!");
+  EXPECT_TRUE(ActiveTransfers.empty());
+  EXPECT_FALSE(fs::exists("Update.zip"));
+  fs::current_path(old);
 }
 
 TEST(UpdaterTransfer, ProgressTexts) {

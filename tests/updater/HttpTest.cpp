@@ -1,6 +1,10 @@
 // THTTP against a raw-socket server on loopback: the request bytes, the
 // header rules and the results of Load and Update.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -15,6 +19,7 @@ struct PortSeam {
   ~PortSeam() {
     THTTP::Port = 80;
     THTTP::IdleTimeoutMs = 30000;
+    THTTP::HeaderTimeoutMs = 30000;
   }
 };
 
@@ -28,6 +33,17 @@ uint8_t PollToEnd(THTTP& http, int limitMs = 3000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return r;
+}
+
+// A header block without end: the status line, then `lines` short header
+// lines, each part of the server `bytesPerPart` long.
+std::vector<std::string> EndlessHeader(size_t lines, size_t bytesPerPart) {
+  std::string all = "HTTP/1.1 200 OK\r\n";
+  for (size_t i = 0; i < lines; ++i) all += "X-A: b\r\n";
+  std::vector<std::string> parts;
+  for (size_t at = 0; at < all.size(); at += bytesPerPart)
+    parts.push_back(all.substr(at, bytesPerPart));
+  return parts;
 }
 
 std::string Body(const THTTP& http) {
@@ -289,4 +305,99 @@ TEST(HttpLoad, AnUnknownHostFails) {
   THTTP http;
   http.URL = "http://no-such-host.invalid/version.txt";
   EXPECT_EQ(http.Load(), HTTP_LOOKUP_FAILED);
+}
+
+// Servers that never end their header block: a flood of short lines ends at
+// the cap on the whole block, a trickle at the block's deadline, and in both
+// the owner is called between the waits.
+TEST(HttpLoad, AHeaderBlockWithoutEndFailsAtItsLimits) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;
+    int pauseMs;
+    int32_t load;
+  } cases[] = {
+      {"1 MB of short lines", EndlessHeader(130000, 16384), 0, HTTP_HEADER_TOO_LONG},
+      {"one long line",
+       {"HTTP/1.1 200 OK\r\nX-A: " + std::string(200000, 'b')},
+       0,
+       HTTP_HEADER_TOO_LONG},
+      {"a byte at a time", EndlessHeader(1000, 1), 5, HTTP_HEADER_TIMEOUT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawServer server(c.parts, /*keepOpen=*/true, c.pauseMs);
+    PortSeam seam(server.Port());
+    THTTP::HeaderTimeoutMs = 300;
+    THTTP http;
+    http.URL = "http://127.0.0.1/versionupd.txt";
+    int calls = 0;
+    http.KeepWaiting = [&] { return ++calls > 0; };
+    EXPECT_EQ(http.Load(), c.load);
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(http.Stream.RecvSize(), THTTP::kMaxHeaderBytes + 1)
+        << "the block is never held whole";
+  }
+}
+
+// The owner can stop a request at any wait: while it connects to a server
+// whose backlog is full, and while a server that accepted sends nothing.
+TEST(HttpLoad, TheOwnerStopsARequestThatWaits) {
+  {
+    RawServer server({}, /*keepOpen=*/true);
+    PortSeam seam(server.Port());
+    THTTP http;
+    http.URL = "http://127.0.0.1/versionupd.txt";
+    int calls = 0;
+    http.KeepWaiting = [&] { return ++calls < 5; };
+    EXPECT_EQ(http.Load(), HTTP_CANCELLED);
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(server.Request().substr(0, 4), "GET ") << "it had connected and asked";
+  }
+  {
+    // A listener that never accepts, its backlog filled by other connections.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+      const int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      fillers.push_back(f);
+    }
+    PortSeam seam(ntohs(a.sin_port));
+    THTTP http;
+    http.URL = "http://127.0.0.1/versionupd.txt";
+    int calls = 0;
+    http.KeepWaiting = [&] { return ++calls < 5; };
+    EXPECT_EQ(http.Load(), HTTP_CANCELLED);
+    for (int f : fillers) close(f);
+    close(listener);
+  }
+}
+
+// A package's body goes straight into one buffer sized for it when the
+// header block ends: it is never copied into a larger one on the way.
+TEST(HttpUpdate, TheBodyIsReceivedIntoOneBufferOfItsLength) {
+  const size_t size = 3 * 1024 * 1024 + 17;
+  std::string body(size, 'x');
+  for (size_t i = 0; i < size; i += 4096) body[i] = static_cast<char>('a' + i % 26);
+  RawServer server(
+      {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n", body});
+  PortSeam seam(server.Port());
+  THTTP http;
+  http.Typ = 1;
+  http.URL = "http://127.0.0.1/update.php";
+  ASSERT_EQ(http.Load(), HTTP_LOADED);
+  const uint8_t* const data = http.Stream.RecvBuffer.data();
+  EXPECT_EQ(http.Stream.RecvBuffer.capacity(), size);
+  EXPECT_EQ(PollToEnd(http, 10000), 2);
+  EXPECT_EQ(http.Stream.RecvBuffer.data(), data);
+  EXPECT_EQ(http.Stream.RecvBuffer.capacity(), size);
+  EXPECT_TRUE(Body(http) == body);
 }

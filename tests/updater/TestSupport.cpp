@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -152,17 +153,35 @@ RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs,
     }
     g_cv.notify_all();
     if (conn >= 0) {
-      for (size_t i = 0; i < parts.size(); ++i) {
+      bool stopped = false;
+      for (size_t i = 0; i < parts.size() && !stopped; ++i) {
         if (i > 0 && gated) {
           std::unique_lock<std::mutex> lock(g_mutex);
           g_cv.wait_for(lock, std::chrono::seconds(10),
                         [this, i] { return released_ >= static_cast<int>(i); });
         } else if (i > 0 && pauseMs > 0) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+          pollfd s{stop_[0], POLLIN, 0};
+          if (poll(&s, 1, pauseMs) > 0) break;  // the test is over
         }
-        send(conn, parts[i].data(), parts[i].size(), MSG_NOSIGNAL);
+        // Sends the part whole, unless the client has gone or the test is over.
+        size_t sent = 0;
+        while (sent < parts[i].size()) {
+          pollfd q[2] = {{conn, POLLOUT, 0}, {stop_[0], POLLIN, 0}};
+          if (poll(q, 2, 5000) <= 0 || (q[1].revents & POLLIN) || !(q[0].revents & POLLOUT)) {
+            stopped = true;
+            break;
+          }
+          const ssize_t n = send(conn, parts[i].data() + sent, parts[i].size() - sent,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+          if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+          if (n <= 0) {
+            stopped = true;
+            break;
+          }
+          sent += static_cast<size_t>(n);
+        }
       }
-      if (keepOpen) {
+      if (keepOpen && !stopped) {
         pollfd s{stop_[0], POLLIN, 0};
         poll(&s, 1, 10000);
       }

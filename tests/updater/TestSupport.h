@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -57,6 +58,8 @@ class TScriptedUi final : public TUpdaterUi {
   bool Ended = false;
   std::vector<std::string> OpenedUrls;
   UpdaterHook Hook = nullptr;
+  int Pumps = 0;
+  std::function<void(TScriptedUi&)> OnPump;
   int64_t ClockOffset = 0;  // added to the real clock
   // Ticks that arrive while a message box is open, as the box's own loop
   // would deliver them (only while the timer runs).
@@ -86,6 +89,12 @@ class TScriptedUi final : public TUpdaterUi {
   void StopTimer() override { Timer = false; }
   bool TimerRunning() const override { return Timer; }
   void WaitForEvents() override {}
+  // Counts the pumps and runs OnPump at each (a test closes the window there).
+  bool PumpEvents() override {
+    ++Pumps;
+    if (OnPump) OnPump(*this);
+    return !Ended;
+  }
   void EndProgram() override {
     Ended = true;
     Timer = false;

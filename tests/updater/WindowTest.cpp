@@ -168,6 +168,22 @@ TEST_F(UpdaterWindow, AMessageBoxIsModalCaptionedAndKeepsTheTimerTicking) {
   EXPECT_GE(seen.ticksWhileOpen, 3);
 }
 
+// Between the short waits of a request the window is served: a close request
+// that arrives then reaches the hook, whose end of the program stops the
+// request (PumpEvents gives false from then on).
+TEST_F(UpdaterWindow, PumpingServesACloseRequestAndReportsTheEnd) {
+  RunLoop(30);
+  EXPECT_TRUE(ui.PumpEvents());
+  gtk_window_close(GTK_WINDOW(Widget(ui, Gadget::Window)));
+  bool running = true;
+  for (int i = 0; i < 500 && running; ++i) {
+    running = ui.PumpEvents();
+    if (running) g_usleep(1000);
+  }
+  EXPECT_FALSE(running) << "the close request ended the program";
+  EXPECT_FALSE(ui.PumpEvents());
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!TUpdaterUiGtk::Init()) {

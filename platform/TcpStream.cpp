@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -76,26 +77,26 @@ void TTcpStream::SetRemote(uint32_t address, uint16_t port) {
   remotePort_ = port;
 }
 
-void TTcpStream::SetTimeouts(int receiveMs, int sendMs,
-                             int /*acceptMs: a client accepts nothing*/) {
-  receiveTimeoutMs_ = receiveMs;
-  sendTimeoutMs_ = sendMs;
-}
-
-bool TTcpStream::Connect(int timeoutMs) {
-  if (fd_ < 0) return false;
+int TTcpStream::BeginConnect() {
+  if (fd_ < 0) return -1;
   sockaddr_in remote{};
   remote.sin_family = AF_INET;
   remote.sin_port = htons(remotePort_);
   remote.sin_addr.s_addr = htonl(remoteAddress_);
-  if (connect(fd_, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) return true;
-  if (errno != EINPROGRESS && errno != EINTR) return false;
+  if (connect(fd_, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) return 1;
+  return (errno == EINPROGRESS || errno == EINTR) ? 0 : -1;
+}
+
+int TTcpStream::PollConnect(int waitMs) {
+  if (fd_ < 0) return -1;
   short revents = 0;
-  if (PollOne(fd_, POLLOUT, timeoutMs, &revents) <= 0) return false;
+  const int r = PollOne(fd_, POLLOUT, waitMs, &revents);
+  if (r < 0) return -1;
+  if (r == 0) return 0;
   int err = 0;
   socklen_t len = sizeof err;
-  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return false;
-  return true;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return -1;
+  return 1;
 }
 
 void TTcpStream::WriteLine(std::string_view text) {
@@ -103,10 +104,10 @@ void TTcpStream::WriteLine(std::string_view text) {
   SendBuffer.append("\r\n");
 }
 
-size_t TTcpStream::Send() {
+size_t TTcpStream::Send(int waitMs) {
   if (fd_ < 0 || SendBuffer.empty()) return 0;
   short revents = 0;
-  if (PollOne(fd_, POLLOUT, sendTimeoutMs_, &revents) <= 0 || !(revents & POLLOUT)) return 0;
+  if (PollOne(fd_, POLLOUT, waitMs, &revents) <= 0 || !(revents & POLLOUT)) return 0;
   const ssize_t n = send(fd_, SendBuffer.data(), SendBuffer.size(), MSG_NOSIGNAL);
   if (n <= 0) return 0;
   SendBuffer.erase(0, static_cast<size_t>(n));
@@ -133,17 +134,42 @@ int TTcpStream::WaitReadable(int timeoutMs) {
   return 1;
 }
 
-size_t TTcpStream::Receive(size_t limit) {
+size_t TTcpStream::Receive(size_t limit, int budgetMs) {
   if (fd_ < 0) return 0;
-  if (WaitReadable(receiveTimeoutMs_) <= 0) return 0;
+  // Each read goes straight into the buffer's free room; the buffer grows
+  // (geometrically) only when a reservation made for the body is used up.
+  constexpr size_t kReadSize = 256 * 1024;
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::milliseconds(budgetMs);
   size_t added = 0;
-  uint8_t chunk[65536];
   while (added < limit) {
-    const size_t want = std::min(sizeof chunk, limit - added);
-    const ssize_t n = recv(fd_, chunk, want, MSG_DONTWAIT);
+    const size_t want = std::min(kReadSize, limit - added);
+    if (Sink) {
+      if (chunk_.size() < kReadSize) chunk_.resize(kReadSize);
+      const ssize_t n = recv(fd_, chunk_.data(), want, MSG_DONTWAIT);
+      if (n > 0) {
+        if (!Sink(chunk_.data(), static_cast<size_t>(n))) {
+          Fail();
+          break;
+        }
+        sunk_ += static_cast<size_t>(n);
+        added += static_cast<size_t>(n);
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) Fail();
+      break;
+    }
+    const size_t old = RecvBuffer.size();
+    if (RecvBuffer.capacity() - old < want)
+      RecvBuffer.reserve(std::max(old + want, RecvBuffer.capacity() * 2));
+    RecvBuffer.resize(old + want);
+    const ssize_t n = recv(fd_, RecvBuffer.data() + old, want, MSG_DONTWAIT);
+    RecvBuffer.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
     if (n > 0) {
-      RecvBuffer.insert(RecvBuffer.end(), chunk, chunk + n);
       added += static_cast<size_t>(n);
+      if (std::chrono::steady_clock::now() - start >= budget) break;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -197,6 +223,9 @@ void TTcpStream::Close() {
 }
 
 void TTcpStream::DiscardBuffers() {
+  Sink = nullptr;
+  sunk_ = 0;
+  chunk_ = {};
   RecvBuffer.clear();
   RecvBuffer.shrink_to_fit();
   SendBuffer.clear();
