@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Crc32.h"
 #include "DebugLog.h"
 #include "FileSystem.h"
 #include "GetFile.h"
-#include "StageChecksum.h"
 #include "UpdaterConfig.h"
 #include "UpdaterGlobals.h"
 #include "UpdaterStatus.h"
