@@ -1,18 +1,7 @@
 #include "OggVorbis.h"
 
-#include <vorbis/vorbisfile.h>
-
-#include <climits>
 #include <cstring>
-#include <type_traits>
 #include <utility>
-
-static_assert(std::is_same_v<ogg_int64_t, int64_t>, "the seek callback passes 64-bit offsets");
-
-struct OggAccess {
-  OggVorbis_File File;  // first, so the record's address is the decoder handle
-  ov_callbacks Callbacks;
-};
 
 namespace {
 
@@ -24,42 +13,6 @@ constexpr int kMaxWrapsPerBuffer = 256;
 constexpr int kMaxErrorsPerBuffer = 32;
 
 }  // namespace
-
-OggAccess* CreateOggAccess(TStream* stream, TOggReadFunc read, TOggSeekFunc seek,
-                           TOggCloseFunc close, TOggTellFunc tell) {
-  if (!stream) return nullptr;
-  auto* access = new OggAccess{};
-  access->Callbacks = ov_callbacks{read, seek, close, tell};
-  if (ov_open_callbacks(stream, &access->File, nullptr, 0, access->Callbacks) != 0) {
-    delete access;
-    return nullptr;
-  }
-  return access;
-}
-
-void FreeOggAccess(OggAccess* access) {
-  if (!access) return;
-  ov_clear(&access->File);
-  delete access;
-}
-
-OggVorbis_File* GetOggFile(OggAccess* access) {
-  return access ? &access->File : nullptr;
-}
-
-void GetOggInfo(OggAccess* access, int32_t& channels, int32_t& rate, double& seconds,
-                int32_t& seekable) {
-  channels = rate = seekable = 0;
-  seconds = 0.0;
-  if (!access) return;
-  if (const vorbis_info* info = ov_info(&access->File, -1)) {
-    channels = info->channels;
-    rate = info->rate > 0 && info->rate <= INT32_MAX ? static_cast<int32_t>(info->rate) : 0;
-  }
-  const double total = ov_time_total(&access->File, -1);
-  seconds = total > 0.0 ? total : 0.0;
-  seekable = ov_seekable(&access->File) != 0 ? 1 : 0;
-}
 
 // --- Stream callbacks ------------------------------------------------------------
 
@@ -161,7 +114,7 @@ void TOggVorbis::Pause() {
 void TOggVorbis::Stop() {
   TAudioLayer& audio = AudioLayer();
   audio.SourceStop(Source);
-  if (OVFile) ov_pcm_seek(OVFile, 0);
+  if (OVFile) OggPcmSeek(OVFile, 0);
   audio.DetachBuffers(Source);
   audio.DeleteBuffers(3, Buffers.data());
   Buffers = {};
@@ -173,12 +126,12 @@ int64_t TOggVorbis::Length() {
 }
 
 void TOggVorbis::Seek(int64_t milliseconds) {
-  if (OVFile) ov_time_seek(OVFile, static_cast<double>(milliseconds) / 1000.0);
+  if (OVFile) OggTimeSeek(OVFile, static_cast<double>(milliseconds) / 1000.0);
 }
 
 int64_t TOggVorbis::Position() {
   if (!OVFile) return 0;
-  const double t = ov_time_tell(OVFile);
+  const double t = OggTimeTell(OVFile);
   return t > 0.0 ? static_cast<int64_t>(t * 1000.0) : 0;
 }
 
@@ -228,15 +181,14 @@ int32_t TOggVorbis::DecodeVorbis() {
   int errors = 0;
   while (total < limit) {
     int link = 0;
-    long r = ov_read(OVFile, out + total, limit - total, BIG_ENDIAN_SAMPLES, 2, 1, &link);
+    long r = OggRead(OVFile, out + total, limit - total, BIG_ENDIAN_SAMPLES, 2, 1, &link);
     if (r > 0) {
       // A chained stream whose next part has another channel layout cannot be
       // played in this format: treat it as the end of the track.
-      const vorbis_info* info = ov_info(OVFile, -1);
-      if (!info || info->channels != Channels || r % frame != 0) r = 0;
+      if (OggChannels(OVFile, -1) != Channels || r % frame != 0) r = 0;
     }
     if (r == 0) {
-      const bool rewound = ov_pcm_seek(OVFile, 0) == 0;
+      const bool rewound = OggPcmSeek(OVFile, 0) == 0;
       if (Looped == 0) {
         AudioLayer().SourceStop(Source);
         break;

@@ -11,28 +11,8 @@
 #include <vector>
 
 #include "Audio.h"
+#include "OggAccess.h"
 #include "Stream.h"
-
-struct OggVorbis_File;
-struct OggAccess;
-
-// The glue between a stream and the vorbisfile decoder. The record holds the
-// decoder state (the library's own struct) and the four stream callbacks.
-using TOggReadFunc = size_t (*)(void* dst, size_t size, size_t count, void* stream);
-using TOggSeekFunc = int (*)(void* stream, int64_t offset, int origin);
-using TOggCloseFunc = int (*)(void* stream);
-using TOggTellFunc = long (*)(void* stream);
-
-// Opens the decoder on the stream; null when it is no Ogg Vorbis stream. The
-// stream stays the caller's, also on failure.
-OggAccess* CreateOggAccess(TStream* stream, TOggReadFunc read, TOggSeekFunc seek,
-                           TOggCloseFunc close, TOggTellFunc tell);
-// Clears the decoder (which closes the stream through the close callback)
-// and frees the record. Null is allowed.
-void FreeOggAccess(OggAccess* access);
-OggVorbis_File* GetOggFile(OggAccess* access);
-void GetOggInfo(OggAccess* access, int32_t& channels, int32_t& rate, double& seconds,
-                int32_t& seekable);
 
 class TOggVorbis {
  public:

@@ -1,65 +1,14 @@
 #include "StageChecksum.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "DebugLog.h"
 #include "StageBuffer.h"
 
-uint32_t Crc32Table[256];
-
-void InitCrc32Table() {
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-    Crc32Table[i] = c;
-  }
-}
-
-uint32_t Crc32(const uint8_t* buffer, int32_t length) {
-  if (Crc32Table[1] == 0) InitCrc32Table();
-  uint32_t c = 0xFFFFFFFFu;
-  for (int32_t i = 0; i < length; ++i) c = Crc32Table[(c ^ buffer[i]) & 0xFF] ^ (c >> 8);
-  return ~c;
-}
-
 uint32_t StageChecksum(uint8_t* image, int32_t length) {
   std::memcpy(image + 16, StageChecksumPlaceholder, 4);
   return Crc32(image, length);
-}
-
-int32_t PeekBE32(const uint8_t* buffer, int32_t offset) {
-  const uint8_t* p = buffer + offset;
-  return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                              (uint32_t{p[2]} << 8) | uint32_t{p[3]});
-}
-
-uint16_t PeekBE16(const uint8_t* buffer, int32_t offset) {
-  const uint8_t* p = buffer + offset;
-  return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-
-float PeekBEFloat(const uint8_t* buffer, int32_t offset) {
-  return std::bit_cast<float>(static_cast<uint32_t>(PeekBE32(buffer, offset)));
-}
-
-void PokeBE32(uint8_t* buffer, uint32_t value, int32_t offset) {
-  uint8_t* p = buffer + offset;
-  p[0] = static_cast<uint8_t>(value >> 24);
-  p[1] = static_cast<uint8_t>(value >> 16);
-  p[2] = static_cast<uint8_t>(value >> 8);
-  p[3] = static_cast<uint8_t>(value);
-}
-
-void PokeBE16(uint8_t* buffer, uint32_t value, int32_t offset) {
-  uint8_t* p = buffer + offset;
-  p[0] = static_cast<uint8_t>(value >> 8);
-  p[1] = static_cast<uint8_t>(value);
-}
-
-void PokeBEFloat(uint8_t* buffer, float value, int32_t offset) {
-  PokeBE32(buffer, std::bit_cast<uint32_t>(value), offset);
 }
 
 std::u16string PeekText(const uint8_t* buffer, int32_t offset, int count) {

@@ -1,7 +1,8 @@
-// The CRC-32 of the stage file and the settings file, the stage checksum, and
-// the small codecs every reader and writer of those records uses: big-endian
-// numbers, 8-bit texts, the UTF-16 big-endian name texts of the stage file,
-// bit digits and the copy of a decrypted buffer into a byte array.
+// The stage checksum and the small codecs every reader and writer of the
+// stage records uses: 8-bit texts, the UTF-16 big-endian name texts of the
+// stage file, bit digits and the copy of a decrypted buffer into a byte
+// array. The CRC-32 and the big-endian numbers they build on are shared with
+// the updater (Crc32.h, BigEndian.h) and come with this header.
 //
 // The codecs read and write raw bytes at offsets from the start of a buffer
 // and do no bounds checks: each caller keeps its offsets inside its buffer.
@@ -12,15 +13,8 @@
 #include <string_view>
 #include <vector>
 
-// Entry i is the CRC-32 remainder of the byte i (reflected polynomial
-// 0xEDB88320). Filled by InitCrc32Table at start-up.
-extern uint32_t Crc32Table[256];
-void InitCrc32Table();
-
-// The standard CRC-32 (initial value 0xFFFFFFFF, final complement) of the
-// first `length` bytes; 0 for a length of 0 or less. Fills the table first if
-// InitCrc32Table has not run yet.
-uint32_t Crc32(const uint8_t* buffer, int32_t length);
+#include "BigEndian.h"
+#include "Crc32.h"
 
 // The placeholder that stands in bytes 16 to 19 of a stage image while its
 // checksum is computed.
@@ -30,14 +24,6 @@ inline constexpr uint8_t StageChecksumPlaceholder[4] = {0xDE, 0xAD, 0xBE, 0xEF};
 // least 20 bytes) and returns Crc32 of its first `length` bytes. The
 // placeholder stays in the buffer.
 uint32_t StageChecksum(uint8_t* image, int32_t length);
-
-// Big-endian numbers, most significant byte first.
-int32_t PeekBE32(const uint8_t* buffer, int32_t offset);   // two's complement
-uint16_t PeekBE16(const uint8_t* buffer, int32_t offset);  // 0..65535
-float PeekBEFloat(const uint8_t* buffer, int32_t offset);  // IEEE 754 single
-void PokeBE32(uint8_t* buffer, uint32_t value, int32_t offset);
-void PokeBE16(uint8_t* buffer, uint32_t value, int32_t offset);  // the low 16 bits
-void PokeBEFloat(uint8_t* buffer, float value, int32_t offset);
 
 // 8-bit texts: one byte per character. PeekText reads `count` (1 to 255)
 // bytes; PokeText writes the low byte of each of the first 255 characters.

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "Archive.h"
+#include "Crc32.h"
 #include "DebugLog.h"
 #include "FileSystem.h"
 #include "GetFile.h"
-#include "StageChecksum.h"
 #include "UpdaterConfig.h"
 #include "UpdaterGlobals.h"
 #include "UpdaterStatus.h"

@@ -4,10 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "ConfigFile.h"
+#include "ConfigFormat.h"
 #include "DebugLog.h"
 #include "FileSystem.h"
-#include "StageChecksum.h"
 #include "Stream.h"
 #include "UpdaterGlobals.h"
 

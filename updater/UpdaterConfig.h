@@ -1,5 +1,5 @@
 // The updater's own reader and writer of Config.dat (the format is the
-// editor's, editor/ConfigFile.h). The updater reads the installed version and
+// editor's, ConfigFormat.h). The updater reads the installed version and
 // keeps the setting bytes behind it raw, whatever their number and values; it
 // writes the file only after it has installed a package.
 #pragma once

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "ConfigFile.h"
 #include "DebugLog.h"
 #include "Settings.h"
-#include "StageChecksum.h"
 #include "TestSupport.h"
 #include "UpdaterConfig.h"
 #include "UpdaterGlobals.h"

@@ -9,10 +9,9 @@
 #include <set>
 
 #include "Archive.h"
-#include "ConfigFile.h"
+#include "ConfigFormat.h"
 #include "DebugLog.h"
 #include "GetFile.h"
-#include "StageChecksum.h"
 #include "TestSupport.h"
 #include "Updater.h"
 #include "UpdaterGlobals.h"

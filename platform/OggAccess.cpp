@@ -1,0 +1,71 @@
+#include "OggAccess.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <climits>
+#include <type_traits>
+
+static_assert(std::is_same_v<ogg_int64_t, int64_t>, "the seek callback passes 64-bit offsets");
+
+struct OggAccess {
+  OggVorbis_File File;  // first, so the record's address is the decoder handle
+  ov_callbacks Callbacks;
+};
+
+OggAccess* CreateOggAccess(TStream* stream, TOggReadFunc read, TOggSeekFunc seek,
+                           TOggCloseFunc close, TOggTellFunc tell) {
+  if (!stream) return nullptr;
+  auto* access = new OggAccess{};
+  access->Callbacks = ov_callbacks{read, seek, close, tell};
+  if (ov_open_callbacks(stream, &access->File, nullptr, 0, access->Callbacks) != 0) {
+    delete access;
+    return nullptr;
+  }
+  return access;
+}
+
+void FreeOggAccess(OggAccess* access) {
+  if (!access) return;
+  ov_clear(&access->File);
+  delete access;
+}
+
+OggVorbis_File* GetOggFile(OggAccess* access) {
+  return access ? &access->File : nullptr;
+}
+
+void GetOggInfo(OggAccess* access, int32_t& channels, int32_t& rate, double& seconds,
+                int32_t& seekable) {
+  channels = rate = seekable = 0;
+  seconds = 0.0;
+  if (!access) return;
+  if (const vorbis_info* info = ov_info(&access->File, -1)) {
+    channels = info->channels;
+    rate = info->rate > 0 && info->rate <= INT32_MAX ? static_cast<int32_t>(info->rate) : 0;
+  }
+  const double total = ov_time_total(&access->File, -1);
+  seconds = total > 0.0 ? total : 0.0;
+  seekable = ov_seekable(&access->File) != 0 ? 1 : 0;
+}
+
+long OggRead(OggVorbis_File* file, char* dst, int length, int bigEndian, int wordSize,
+             int signedSamples, int* link) {
+  return ov_read(file, dst, length, bigEndian, wordSize, signedSamples, link);
+}
+
+int OggChannels(OggVorbis_File* file, int link) {
+  const vorbis_info* info = ov_info(file, link);
+  return info ? info->channels : 0;
+}
+
+int OggPcmSeek(OggVorbis_File* file, int64_t sample) {
+  return ov_pcm_seek(file, sample);
+}
+
+int OggTimeSeek(OggVorbis_File* file, double seconds) {
+  return ov_time_seek(file, seconds);
+}
+
+double OggTimeTell(OggVorbis_File* file) {
+  return ov_time_tell(file);
+}
