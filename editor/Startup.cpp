@@ -159,7 +159,7 @@ void MainProgram(TEmbeddedRegistration registerFiles) {
   options.RegisterFiles = registerFiles;
   std::string error;
   if (!RunStartup(options, &error)) {
-    ShowNotice("Kelvane", "Kelvane cannot start. " + error);
+    ShowNotice("Kelvane", "Kelvane cannot start: " + error);
     EndProgram(1);
   }
   for (;;) RunEventLoop();
