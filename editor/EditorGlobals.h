@@ -48,6 +48,9 @@ extern uint8_t HoverThisTick;
 extern uint8_t PulsePhase;
 extern uint16_t PulseAngle;
 extern uint16_t PulseAngleFast;
+// A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is answered
+// YES; empty when no drop waits.
+extern std::string PendingDropPath;
 
 // Per-screen state, reset by every screen change.
 extern uint8_t ButtonGlow[5];
@@ -132,17 +135,17 @@ extern uint8_t CaretBlink;                 // caret brightness; 255 after every 
 extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
 
 // --- Editor screen: tool, view, toolbar and the shelf view --------------------
-extern uint8_t EditorTool;  // 0 idle, 1 place, 2 consecutive place, 10 spawn point
-extern uint8_t EdgeFlags;   // held block: 8 right, 4 bottom, 2 left, 1 top still free
-extern uint8_t ZoomIndex;   // 0..2; drawn scale 0.5, 0.75, 1.0
-extern float ZoomScale;     // eased toward ZoomIndex x 0.25
+extern uint8_t EditorTool;              // 0 idle, 1 place, 2 consecutive place, 10 spawn point
+extern uint8_t EdgeFlags;               // held block: 8 right, 4 bottom, 2 left, 1 top still free
+extern uint8_t ZoomIndex;               // 0..2; drawn scale 0.5, 0.75, 1.0
+extern float ZoomScale;                 // eased toward ZoomIndex x 0.25
 extern int32_t CameraX, CameraY;        // camera target in stage pixels
 extern float CameraViewX, CameraViewY;  // drawn camera, eased toward the target
 extern uint8_t ShowHotkeys;             // F2: hotkey labels shown
 extern float SpawnGlowAngle;            // animation clock of the spawn points, degrees
 extern uint8_t ShelfSetFilterPrev;
-extern uint8_t ShelfSwitchAnim;    // 180 after a set switch, -30 per tick
-extern int32_t ShelfThumbGrab;     // mouse offset while the thumb is dragged
+extern uint8_t ShelfSwitchAnim;  // 180 after a set switch, -30 per tick
+extern int32_t ShelfThumbGrab;   // mouse offset while the thumb is dragged
 extern uint8_t ShelfThumbDragging;
 
 // --- Main menu, stage window and options screens (Screens.h) -----------------
@@ -153,3 +156,13 @@ extern uint8_t OptionsTipIndex;  // options control under the mouse (tooltip), 2
 extern int32_t StageMemoryUsed;   // cost (or, in the 252-block mode, count) of the placed blocks
 extern uint16_t HeldBlockCost;    // what the held block would add
 extern uint8_t PlacedBlockCount;  // blocks the last frame drew inside the stage (not held)
+
+// --- Reset --------------------------------------------------------------------
+// Every mutable global of the editor (and of the stage state it edits) back
+// at its start-up value: the screens and the frame loop, the input, the text
+// fields, the editor screen and the shelf, the message box, the settings, the
+// sound state, the stage and its entity list (emptied). Start-up runs it
+// first, every test fixture before each test. The long-lived objects that
+// start-up creates or loads (window, canvas, timer, user events, fonts,
+// images, sound handles, music tracks and tables) are kept.
+void ResetEditorState();

@@ -65,6 +65,9 @@ bool CheckSoundEffects(std::string* error) {
 }  // namespace
 
 bool RunStartup(const TStartupOptions& options, std::string* error) {
+  // Every global at its start value (the same reset every test starts from).
+  ResetEditorState();
+
   // 1. The embedded files, before anything opens one.
   if (options.RegisterFiles) options.RegisterFiles();
 
