@@ -27,13 +27,21 @@ int RegisterEmbeddedFile(std::string_view name, const uint8_t* data, uint32_t le
   return 1;
 }
 
+void ClearEmbeddedFiles() {
+  Registry& r = TheRegistry();
+  r.index.clear();
+  r.files.clear();
+}
+
 const TEmbeddedFile* FindEmbeddedFile(std::string_view name) {
   Registry& r = TheRegistry();
   const auto it = r.index.find(std::string(name));
   return it == r.index.end() ? nullptr : &r.files[it->second];
 }
 
-const std::vector<TEmbeddedFile>& EmbeddedFiles() { return TheRegistry().files; }
+const std::vector<TEmbeddedFile>& EmbeddedFiles() {
+  return TheRegistry().files;
+}
 
 const TEmbeddedFile* FindEmbeddedLocation(std::string_view location) {
   const auto sep = location.find("::");
