@@ -99,7 +99,12 @@ GdkMonitor* MonitorOf(GtkWidget* dialog) {
 // higher than small screens), over any default size set before. It opens at
 // the wanted size, and is never larger than the work area of its screen, so
 // that its buttons are always on the screen.
+struct TDialogPlace {
+  int X = -1, Y = -1, Width = 0, Height = 0;  // X < 0: no work area known
+};
+
 void FitOnScreen(GtkWidget* dialog, int width, int height) {
+  auto* place = new TDialogPlace;
   if (GdkMonitor* monitor = MonitorOf(dialog)) {
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
@@ -111,19 +116,25 @@ void FitOnScreen(GtkWidget* dialog, int width, int height) {
       gtk_window_set_geometry_hints(GTK_WINDOW(dialog), nullptr, &limits, GDK_HINT_MAX_SIZE);
       width = std::min(width, limits.max_width);
       height = std::min(height, limits.max_height);
+      place->X = area.x + (area.width - width) / 2;
+      place->Y = area.y + (area.height - height) / 2;
     }
   }
+  place->Width = width;
+  place->Height = height;
   gtk_window_set_default_size(GTK_WINDOW(dialog), width, height);
-  // After the chooser's own sizing on showing.
-  g_object_set_data(G_OBJECT(dialog), "kelvane-width", GINT_TO_POINTER(width));
-  g_object_set_data(G_OBJECT(dialog), "kelvane-height", GINT_TO_POINTER(height));
-  g_signal_connect_after(
-      dialog, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-        gtk_window_resize(GTK_WINDOW(widget),
-                          GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "kelvane-width")),
-                          GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "kelvane-height")));
-      }),
-      nullptr);
+  // Once more after the chooser's own sizing on showing, centred again.
+  g_object_set_data_full(G_OBJECT(dialog), "kelvane-place", place,
+                         [](gpointer p) { delete static_cast<TDialogPlace*>(p); });
+  g_signal_connect_after(dialog, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                           const auto* place = static_cast<const TDialogPlace*>(
+                               g_object_get_data(G_OBJECT(widget), "kelvane-place"));
+                           if (!place) return;
+                           gtk_window_resize(GTK_WINDOW(widget), place->Width, place->Height);
+                           if (place->X >= 0)
+                             gtk_window_move(GTK_WINDOW(widget), place->X, place->Y);
+                         }),
+                         nullptr);
 }
 
 // Keeps the dialog above the program's window.
