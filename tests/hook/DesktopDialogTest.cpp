@@ -171,51 +171,62 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
   ASSERT_TRUE(RunStartup(options, &error)) << error;
 
   // Drive the program's own loop; every event still goes to the editor's hook.
-  int ticks = 0, dialogTicks = 0, repaintsLate = 0, ticksAfter = 0, pausedTicks = 0;
-  uint8_t pulseAt75 = 0, pulseAt100 = 0;
-  bool escapeSent = false, done = false;
-  std::string dialogFocus, focusAfter;
+  // The steps wait for the window manager, however slow the machine; only
+  // a program that never gets there meets the overall limit.
+  int ticks = 0, dialogTicks = 0, focusedAt = -1, repaintsLate = 0, ticksAfter = 0;
+  int pausedTicks = 0;
+  uint8_t pulseBefore = 0, pulseAfter = 0;
+  bool editorFocused = false, escapeSent = false, done = false;
+  std::string focusAfter;
   TGeometry dialog;
+  // Ticks from the dialog's focus on: past the 50 after which a program in
+  // the background pauses, then 25 more are watched.
+  constexpr int kWatchFrom = 60, kWatchTo = 85;
   SetEventHook([&](const TGuiEvent& e) {
-    if (e.Kind == EVENT_REPAINT && dialogTicks > 75) ++repaintsLate;
+    const bool watching = focusedAt >= 0 && dialogTicks > focusedAt + kWatchFrom &&
+                          dialogTicks <= focusedAt + kWatchTo;
+    if (e.Kind == EVENT_REPAINT && watching) ++repaintsLate;
     OnGuiEvent(e);
     if (e.Kind != EVENT_TIMERTICK) return;
     ++ticks;
-    if (ticks > 2500) done = true;  // 50 s: something is wrong
+    if (ticks > 5000) done = true;  // 100 s: something is wrong
     if (PendingDialog == 11) {
       ++dialogTicks;
-      if (AppActive != 1) ++pausedTicks;
-      if (dialogTicks == 75) pulseAt75 = PulsePhase;
-      if (dialogTicks == 100) pulseAt100 = PulsePhase;
-      if (dialogTicks == 40) {
-        Shell("xdotool search --sync --name '^Load Stage$'");
-        dialogFocus = ActiveWindowName();
-        dialog = WindowGeometry("Load Stage");
+      if (focusedAt < 0) {
+        if (dialogTicks % 10 == 0 && ActiveWindowName() == "Load Stage") {
+          focusedAt = dialogTicks;  // the window manager focused the dialog
+          dialog = WindowGeometry("Load Stage");
+        }
+        return;
       }
-      // Well past the 50 ticks after which a program in the background pauses.
-      if (dialogTicks >= 100 && !escapeSent) {
+      if (watching && AppActive != 1) ++pausedTicks;
+      if (dialogTicks == focusedAt + kWatchFrom) pulseBefore = PulsePhase;
+      if (dialogTicks == focusedAt + kWatchTo) pulseAfter = PulsePhase;
+      if (dialogTicks > focusedAt + kWatchTo && !escapeSent) {
         escapeSent = true;
         Shell("xdotool key Escape");
       }
       return;
     }
-    if (ticks == 30 && PendingDialog == 0 && !escapeSent) {
-      // The main menu is up: open the load dialog as its Load button does.
-      EXPECT_TRUE(WindowIsForeground(MainWindow)) << "the window manager did not focus the editor";
+    if (!editorFocused && PendingDialog == 0 && ticks >= 30 && WindowIsForeground(MainWindow)) {
+      // The main menu is up and focused: open the load dialog as its Load
+      // button does.
+      editorFocused = true;
       PendingDialog = 1;
     }
-    if (escapeSent && PendingDialog == 0 && ++ticksAfter == 25) {
+    if (escapeSent && PendingDialog == 0 && ++ticksAfter % 10 == 0) {
       focusAfter = ActiveWindowName();
-      done = true;
+      if (focusAfter == "Kelvane" || ticksAfter >= 500) done = true;
     }
   });
   while (!done) WaitEvent(-1);
 
-  EXPECT_TRUE(escapeSent) << "the dialog did not open";
-  EXPECT_EQ(dialogFocus, "Load Stage");  // the window manager focused the dialog
+  ASSERT_TRUE(editorFocused) << "the window manager did not focus the editor";
+  ASSERT_GE(focusedAt, 0) << "the dialog did not get the focus";
+  ASSERT_TRUE(escapeSent);
   // The editor kept running and drawing behind it.
   EXPECT_EQ(pausedTicks, 0);
-  EXPECT_NE(pulseAt75, pulseAt100);
+  EXPECT_NE(pulseBefore, pulseAfter);
   EXPECT_GT(repaintsLate, 10);
   EXPECT_EQ(focusAfter, "Kelvane");  // and has the focus again
   EXPECT_TRUE(WindowIsForeground(MainWindow));
