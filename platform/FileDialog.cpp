@@ -99,12 +99,22 @@ GdkMonitor* MonitorOf(GtkWidget* dialog) {
 // higher than small screens), over any default size set before. It opens at
 // the wanted size, and is never larger than the work area of its screen, so
 // that its buttons are always on the screen.
-struct TDialogPlace {
-  int X = -1, Y = -1, Width = 0, Height = 0;  // X < 0: no work area known
+struct TDialogSize {
+  int Width = 0, Height = 0;
 };
 
+void ApplyDialogSize(GtkWidget* dialog) {
+  const auto* size =
+      static_cast<const TDialogSize*>(g_object_get_data(G_OBJECT(dialog), "kelvane-size"));
+  if (size) gtk_window_resize(GTK_WINDOW(dialog), size->Width, size->Height);
+}
+
+// The chooser sizes itself from its own defaults when it is shown and when
+// its contents change (wider and higher than small screens), over any default
+// size set before. It is never larger than the work area of its screen and
+// always centred on it, so that its buttons are on the screen; and it takes
+// the wanted size again after each of its own sizings.
 void FitOnScreen(GtkWidget* dialog, int width, int height) {
-  auto* place = new TDialogPlace;
   if (GdkMonitor* monitor = MonitorOf(dialog)) {
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
@@ -116,25 +126,29 @@ void FitOnScreen(GtkWidget* dialog, int width, int height) {
       gtk_window_set_geometry_hints(GTK_WINDOW(dialog), nullptr, &limits, GDK_HINT_MAX_SIZE);
       width = std::min(width, limits.max_width);
       height = std::min(height, limits.max_height);
-      place->X = area.x + (area.width - width) / 2;
-      place->Y = area.y + (area.height - height) / 2;
     }
   }
-  place->Width = width;
-  place->Height = height;
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ALWAYS);
   gtk_window_set_default_size(GTK_WINDOW(dialog), width, height);
-  // Once more after the chooser's own sizing on showing, centred again.
-  g_object_set_data_full(G_OBJECT(dialog), "kelvane-place", place,
-                         [](gpointer p) { delete static_cast<TDialogPlace*>(p); });
-  g_signal_connect_after(dialog, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-                           const auto* place = static_cast<const TDialogPlace*>(
-                               g_object_get_data(G_OBJECT(widget), "kelvane-place"));
-                           if (!place) return;
-                           gtk_window_resize(GTK_WINDOW(widget), place->Width, place->Height);
-                           if (place->X >= 0)
-                             gtk_window_move(GTK_WINDOW(widget), place->X, place->Y);
-                         }),
+  g_object_set_data_full(G_OBJECT(dialog), "kelvane-size", new TDialogSize{width, height},
+                         [](gpointer p) { delete static_cast<TDialogSize*>(p); });
+  g_signal_connect_after(dialog, "map",
+                         G_CALLBACK(+[](GtkWidget* widget, gpointer) { ApplyDialogSize(widget); }),
                          nullptr);
+  // The chooser widget inside announces its own sizings.
+  GList* children =
+      gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))));
+  for (GList* c = children; c; c = c->next) {
+    GtkWidget* child = GTK_WIDGET(c->data);
+    if (!GTK_IS_FILE_CHOOSER(child) ||
+        g_signal_lookup("default-size-changed", G_OBJECT_TYPE(child)) == 0)
+      continue;
+    g_signal_connect_object(
+        child, "default-size-changed",
+        G_CALLBACK(+[](GtkWidget*, gpointer window) { ApplyDialogSize(GTK_WIDGET(window)); }),
+        dialog, static_cast<GConnectFlags>(G_CONNECT_AFTER));
+  }
+  g_list_free(children);
 }
 
 // Keeps the dialog above the program's window.
@@ -186,7 +200,6 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser,
