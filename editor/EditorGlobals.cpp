@@ -1,6 +1,14 @@
 #include "EditorGlobals.h"
 
+#include "Entities.h"
+#include "FrameLoop.h"
+#include "Input.h"
+#include "MessageBox.h"
 #include "OggVorbis.h"
+#include "Settings.h"
+#include "Shelf.h"
+#include "StageBuffer.h"
+#include "StageState.h"
 
 // Long-lived objects of start-up.
 TWindow* MainWindow = nullptr;
@@ -32,6 +40,7 @@ uint8_t HoverThisTick = 0;
 uint8_t PulsePhase = 0;
 uint16_t PulseAngle = 0;
 uint16_t PulseAngleFast = 0;
+std::string PendingDropPath;
 
 uint8_t ButtonGlow[5] = {};
 float ScreenAnimValues[3] = {};
@@ -124,3 +133,145 @@ uint8_t OptionsTipIndex = 255;
 int32_t StageMemoryUsed = 0;
 uint16_t HeldBlockCost = 0;
 uint8_t PlacedBlockCount = 0;
+
+// --- Reset, one part per concern ----------------------------------------------
+
+namespace {
+
+void ResetScreenAndLoopState() {
+  AppState = 1;
+  PrevState = 1;
+  CameraResetPending = 0;
+  ScreenIntroMode = 1;
+  ScreenIntroTimer = 1000;
+  StartupCountdown = 20;
+  AppActive = 1;
+  InactiveTicks = 0;
+  Quitting = 0;
+  PendingDialog = 0;
+  ScreenFade = 255;
+  ScreenFadeTarget = 0;
+  ScreenFadeStep = 7;
+  HoverThisTick = 0;
+  PulsePhase = 0;
+  PulseAngle = 0;
+  PulseAngleFast = 0;
+  ResetFrameLoopState();  // also PendingDropPath
+
+  for (uint8_t& glow : ButtonGlow) glow = 0;
+  for (float& value : ScreenAnimValues) value = 0.0f;
+  for (int32_t& offset : KnobDragOffset) offset = 0;
+  MenuGlowTimer = 0;
+  MenuIconWobble = 0;
+  HoverId = 0;
+  HighlightX = 0;
+  HighlightY = 0;
+  TextEditDim = 0;
+  OptionsTipIndex = 255;
+}
+
+void ResetInputState() {
+  ResetInput();
+  MouseX = 0.0f;
+  MouseY = 0.0f;
+  MouseInside = 1;
+}
+
+void ResetSoundState() {
+  OpenALOk = 0;
+  OpenALFailPending = 0;
+  MusicAvailable = 1;
+  MusicFade = 255;
+  MusicGain = 0.8f;
+  MusicSetIndex = 0;
+}
+
+void ResetSettings() {
+  MasterVolume = 128;
+  MusicTrack = 0;
+  MusicOn = 1;
+  NoBoundaryLimits = 0;
+}
+
+void ResetStageWindowState() {
+  ActiveTextField = 0;
+  StageNameBackup.clear();
+  StageCommentBackup.clear();
+  CaretBlink = 0;
+  PreviewEnabled = 0;
+}
+
+void ResetEditorScreenState() {
+  EditorTool = 0;
+  EdgeFlags = 0;
+  ZoomIndex = 0;
+  ZoomScale = 0.0f;
+  CameraX = CameraY = 0;
+  CameraViewX = CameraViewY = 0.0f;
+  ShowHotkeys = 0;
+  SpawnGlowAngle = 0.0f;
+  ShowGrid = 1;
+  ShowPlayerNumbers = 1;
+  StageViewOriginX = 265;
+  StageViewOriginY = 243;
+  StageMemoryUsed = 0;
+  HeldBlockCost = 0;
+  PlacedBlockCount = 0;
+}
+
+void ResetShelfState() {
+  ShelfSetFilterPrev = 0;
+  ShelfSwitchAnim = 0;
+  ShelfThumbGrab = 0;
+  ShelfThumbDragging = 0;
+  ShelfTheme = 255;
+  ShelfContentHeight = 0;
+  ShelfScrollRatio = 0.0f;
+  ShelfThumbLength = 332;
+  ShelfScrollY = 0;
+  ShelfSetFilter = 0;
+  ShelfThumbY = 0;
+  HoveredShelfItem = nullptr;
+}
+
+void ResetMessageBoxState() {
+  ActiveMessageBox = TMessageBox();
+  CreditsScroll = 0;
+}
+
+// The stage header, its file and the entity list (DefaultPreviewImage and
+// EditorBackgroundImage are loaded pictures and stay).
+void ResetStageState() {
+  StageSize = 0;
+  StageTheme = 0;
+  MusicIndex = 0;
+  StageName.clear();
+  StageComment.clear();
+  PreviewImage.reset();
+  StagePath.clear();
+  StageHasFile = 0;
+  UnsavedChanges = 0;
+  EditorOpen = 0;
+  BlockLimitMode = 1;
+  PlacementValid = 1;
+  DataLen = 0;
+  EncryptLen = 0;
+  ResetEntities();
+  PlatformSwingAngle = 0.0f;
+  GimmickSpinAngle = 0.0f;
+  GimmickCycle = -10.0f;
+}
+
+}  // namespace
+
+void ResetEditorState() {
+  ResetScreenAndLoopState();
+  ResetInputState();
+  ResetSoundState();
+  ResetSettings();
+  ResetStageWindowState();
+  ResetEditorScreenState();
+  ResetShelfState();
+  ResetMessageBoxState();
+  ResetStageState();
+}

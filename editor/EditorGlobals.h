@@ -48,6 +48,9 @@ extern uint8_t HoverThisTick;
 extern uint8_t PulsePhase;
 extern uint16_t PulseAngle;
 extern uint16_t PulseAngleFast;
+// A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is answered
+// YES; empty when no drop waits.
+extern std::string PendingDropPath;
 
 // Per-screen state, reset by every screen change.
 extern uint8_t ButtonGlow[5];
@@ -153,3 +156,13 @@ extern uint8_t OptionsTipIndex;  // options control under the mouse (tooltip), 2
 extern int32_t StageMemoryUsed;   // cost (or, in the 252-block mode, count) of the placed blocks
 extern uint16_t HeldBlockCost;    // what the held block would add
 extern uint8_t PlacedBlockCount;  // blocks the last frame drew inside the stage (not held)
+
+// --- Reset --------------------------------------------------------------------
+// Every mutable global of the editor (and of the stage state it edits) back
+// at its start-up value: the screens and the frame loop, the input, the text
+// fields, the editor screen and the shelf, the message box, the settings, the
+// sound state, the stage and its entity list (emptied). Start-up runs it
+// first, every test fixture before each test. The long-lived objects that
+// start-up creates or loads (window, canvas, timer, user events, fonts,
+// images, sound handles, music tracks and tables) are kept.
+void ResetEditorState();

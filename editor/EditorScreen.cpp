@@ -31,6 +31,23 @@ bool IsSpawnPoint(const TBlock& block) {
   return block.Spawn == 1 || block.BlockSet == BLOCKSET_SPAWN;
 }
 
+// PrevBlock->Active: 1 a placed block picked up from the stage, 2 a placed
+// spawn point taken away by picking its number from the shelf. Cancelling
+// either puts the remembered one back.
+constexpr uint8_t PREV_PICKED_UP = 1;
+constexpr uint8_t PREV_REPLACED_SPAWN = 2;
+
+void RememberReplacedSpawnPoint(const TBlock& spawn) {
+  PrevBlock->Spawn = 1;
+  PrevBlock->OPos = spawn.OPos;
+  PrevBlock->BlockID = spawn.BlockID;
+  PrevBlock->BlockSet = spawn.BlockSet;
+  PrevBlock->OSize = spawn.OSize;
+  PrevBlock->Flipped = spawn.Flipped;
+  PrevBlock->GFXSize = spawn.GFXSize;
+  PrevBlock->Active = PREV_REPLACED_SPAWN;
+}
+
 // Step 2 of the tick: a click on the shelf entry under the mouse (hovered in
 // the last frame) takes a new block of its kind. The left button holds it for
 // one drop (a spawn point: the placed spawn point of that number goes at
@@ -49,14 +66,19 @@ void PickFromShelf() {
       EditorTool = TOOL_PLACE;
     } else {
       EditorTool = TOOL_SPAWN;
+    }
+    if (PrevBlock) PrevBlock->Active = 0;
+    if (EditorTool == TOOL_SPAWN) {
+      // The placed spawn point of that number goes at once; PrevBlock
+      // remembers it, so that cancelling the pick puts it back.
       const uint8_t number = entry->BlockID;
       ForEachBlock([number](std::shared_ptr<TBlock>& block) {
         if (block->Spawn != 1 || block->BlockID != number) return true;
+        if (PrevBlock) RememberReplacedSpawnPoint(*block);
         block->Destroy();
         return false;
       });
     }
-    if (PrevBlock) PrevBlock->Active = 0;
     PlaySfx(SFX_GET, 0);
     ScreenIntroMode = SLIDE_OUT;
     HoveredShelfItem = nullptr;
@@ -154,8 +176,13 @@ void RightClickOnStage() {
     PlaySfx(SFX_GET, 0);
     return;
   }
-  const bool pickedUp =
-      (EditorTool == TOOL_PLACE || EditorTool == TOOL_SPAWN) && PrevBlock && PrevBlock->Active == 1;
+  const bool pickedUp = (EditorTool == TOOL_PLACE || EditorTool == TOOL_SPAWN) && PrevBlock &&
+                        PrevBlock->Active == PREV_PICKED_UP;
+  if (EditorTool == TOOL_SPAWN && PrevBlock && PrevBlock->Active == PREV_REPLACED_SPAWN) {
+    // A cancelled pick from the shelf: the spawn point it replaced comes back.
+    CancelHeldBlock();
+    return;
+  }
   if (pickedUp) {
     // A block picked up from the stage is deleted.
     UnsavedChanges = 1;
@@ -365,8 +392,9 @@ void ResizeHeldBlock() {
 
 void CancelHeldBlock() {
   if (!PrevBlock) return;
-  if (PrevBlock->Active == 1) {
-    // Back to where it was picked up, with its old size and orientation.
+  if (PrevBlock->Active == PREV_PICKED_UP || PrevBlock->Active == PREV_REPLACED_SPAWN) {
+    // Back to where it was picked up (or placed before the pick from the
+    // shelf replaced it), with its old size and orientation.
     PlaySfx(SFX_CANCEL, 0);
     EditorTool = TOOL_IDLE;
     const int32_t cols = PrevBlock->Spawn == 1 ? 36 : 18;

@@ -12,6 +12,7 @@
 #include "EditorImages.h"
 #include "EditorScreen.h"
 #include "Entities.h"
+#include "FileDialog.h"
 #include "FileDialogs.h"
 #include "Input.h"
 #include "MessageBox.h"
@@ -70,7 +71,11 @@ void RunStartupCountdown() {
 }
 
 void RunBackgroundTest() {
-  if (!WindowIsForeground(MainWindow)) {
+  // One of our own file dialogs holds the keyboard focus while it is open;
+  // the editor behind it is still the program in the foreground.
+  const bool foreground = WindowIsForeground(MainWindow) ||
+                          (PendingDialog >= PENDING_DIALOG_OPEN && PendingDialog < PENDING_DONATE && FileDialogHasFocus());
+  if (!foreground) {
     if (Quitting == 0 && ScreenFade == ScreenFadeTarget) {
       // Stops at its maximum, so a window left in the background stays paused.
       if (InactiveTicks < 255) ++InactiveTicks;
@@ -187,11 +192,23 @@ void HandleCloseRequest() {
 
 void HandleDrop(const TGuiEvent& event) {
   if (event.Source != MainWindow || event.Extra.empty()) return;
-  // Not while a dialog, a page launch or a message box is up, nor while quitting.
-  if (PendingDialog >= PENDING_DIALOG_OPEN || ActiveMessageBox.SID > 0 || Quitting != 0) return;
+  // Not while a dialog or a page launch is up, nor while a question waits
+  // for its answer or the program is quitting.
+  if (PendingDialog >= PENDING_DIALOG_OPEN || Quitting != 0) return;
+  if (ActiveMessageBox.SID > 0 && ActiveMessageBox.Typ != BTN_OK) return;
   if (DropTakenSinceTick) return;
   DropTakenSinceTick = true;
-  LoadStage(event.Extra);
+  // An error or a notice is answered by the drop: it closes, and the dropped
+  // file is taken (the usual retry after a wrong file).
+  if (ActiveMessageBox.SID > 0) CloseMessageBox();
+  if (EditorOpen > 0 && UnsavedChanges == 1) {
+    // Loading would discard the open stage's changes: ask first; YES loads
+    // the dropped file (ConfirmMessageYes).
+    ShowMessageBox(MSG_SAVINGFIRST, "");
+    PendingDropPath = event.Extra;
+  } else {
+    LoadDroppedStage(event.Extra);
+  }
   InactiveTicks = 0;
   AppActive = 1;
   ActivateWindow(MainWindow);
@@ -229,6 +246,15 @@ void EnableMainWindowAgain() {
 }
 
 }  // namespace
+
+void LoadDroppedStage(const std::string& path) {
+  LoadStage(path);
+}
+
+void ResetFrameLoopState() {
+  DropTakenSinceTick = false;
+  PendingDropPath.clear();
+}
 
 TProgramEndHandler SetProgramEndHandler(TProgramEndHandler handler) {
   TProgramEndHandler previous = std::move(ProgramEndHandler());

@@ -58,6 +58,13 @@ void RenderFrame();
 void RunFileDialogRequest();
 void RunDonationRequest();
 
+// Loads a stage file dropped on the window (also after the unsaved-changes
+// question that such a drop asks was answered YES).
+void LoadDroppedStage(const std::string& path);
+// The frame loop's own state (the drop of the current tick, a drop waiting
+// for the unsaved-changes question) back at its start values.
+void ResetFrameLoopState();
+
 // The preview-picture checks and import of a chosen picture file: the file
 // is read once, measured, checked (readable PNG or JPEG, at most 300 kb, at
 // most 640 x 480) and decoded from that one read. A failed check shows its

@@ -59,6 +59,7 @@ void AppendErrorLog(std::string_view text) {
 
 void ShowMessageBox(uint8_t id, std::string_view text) {
   TMessageBox& box = ActiveMessageBox;
+  PendingDropPath.clear();  // a waiting drop goes with the question it waited on
   box.SID = id;
   box.BTNY = 0;
   box.MWidth = 375;
@@ -115,6 +116,8 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
 
 void CloseMessageBox() {
   ActiveMessageBox.SID = 0;
+  // A drop that waited for the unsaved-changes question is dropped with it.
+  PendingDropPath.clear();
 }
 
 namespace {
@@ -142,6 +145,12 @@ void CloseWithSound() {
 }
 
 void AnswerYes() {
+  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !PendingDropPath.empty()) {
+    // The load may open a box of its own (a failed load): close this one first.
+    PlaySfx(3, 0);
+    ConfirmMessageYes();
+    return;
+  }
   ConfirmMessageYes();
   CloseWithSound();
 }
@@ -196,6 +205,12 @@ void UpdateMessageBox() {
 
 void ConfirmMessageYes() {
   if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
+  if (!PendingDropPath.empty()) {
+    const std::string path = std::move(PendingDropPath);
+    CloseMessageBox();
+    LoadDroppedStage(path);
+    return;
+  }
   EditorOpen = 0;
   ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
 }

@@ -51,7 +51,9 @@ void DrawMessageBox();
 // bottom of the about box. lineHeight 14 draws with FontArial14, any other
 // value with FontArial16.
 void DrawMessageText(std::u16string_view text, float offset, uint8_t lineHeight, uint8_t scrolling);
-// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving.
+// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving,
+// or, when the question was asked for a dropped file, close the box and load
+// that file.
 void ConfirmMessageYes();
 
 // The text of message `id` as the box shows it (built from the box's fields

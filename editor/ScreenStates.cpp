@@ -6,6 +6,7 @@
 #include "EditorGlobals.h"
 #include "EditorScreen.h"
 #include "Entities.h"
+#include "FileSystem.h"
 #include "MusicTables.h"
 #include "ScreenImages.h"
 #include "Shelf.h"
@@ -120,7 +121,7 @@ void EnterEditor() {
   EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   EditorOpen = 1;
-  SetMainWindowTitle("Kelvane [" + StagePath + "]");
+  SetMainWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
   SetClsColor(255, 255, 255);
   AppState = STATE_EDITOR;
 }

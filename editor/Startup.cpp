@@ -65,6 +65,9 @@ bool CheckSoundEffects(std::string* error) {
 }  // namespace
 
 bool RunStartup(const TStartupOptions& options, std::string* error) {
+  // Every global at its start value (the same reset every test starts from).
+  ResetEditorState();
+
   // 1. The embedded files, before anything opens one.
   if (options.RegisterFiles) options.RegisterFiles();
 
@@ -159,7 +162,7 @@ void MainProgram(TEmbeddedRegistration registerFiles) {
   options.RegisterFiles = registerFiles;
   std::string error;
   if (!RunStartup(options, &error)) {
-    ShowNotice("Kelvane", "Kelvane cannot start. " + error);
+    ShowNotice("Kelvane", "Kelvane cannot start: " + error);
     EndProgram(1);
   }
   for (;;) RunEventLoop();

@@ -486,9 +486,6 @@ uint16_t FilterTextChar(uint16_t code) {
     case 0x00BF:
     case 0x00A3:
     case 0x00A5:
-    case 0x20AC:
-    case 0x2122:
-    case 0x02C6:
     case 0x2190:
     case 0x2191:
     case 0x2192:

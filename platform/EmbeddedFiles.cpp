@@ -27,6 +27,12 @@ int RegisterEmbeddedFile(std::string_view name, const uint8_t* data, uint32_t le
   return 1;
 }
 
+void ClearEmbeddedFiles() {
+  Registry& r = TheRegistry();
+  r.index.clear();
+  r.files.clear();
+}
+
 const TEmbeddedFile* FindEmbeddedFile(std::string_view name) {
   Registry& r = TheRegistry();
   const auto it = r.index.find(std::string(name));

@@ -21,6 +21,9 @@ struct TEmbeddedFile {
 // entry and gives 0.
 int RegisterEmbeddedFile(std::string_view name, const uint8_t* data, uint32_t length);
 
+// Removes every entry (tests start from an empty registry with it).
+void ClearEmbeddedFiles();
+
 const TEmbeddedFile* FindEmbeddedFile(std::string_view name);
 const std::vector<TEmbeddedFile>& EmbeddedFiles();
 

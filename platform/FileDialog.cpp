@@ -8,6 +8,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -24,6 +25,9 @@ TFileDialogBackend& Backend() {
 // The folder of the last chosen file: the next dialog without a start
 // folder opens there (the working directory at first).
 std::string g_lastFolder;
+
+// Dialogs of RunGtkDialog now running (nested ones count too).
+int g_openDialogs = 0;
 
 enum class GtkState { Untried, Ready, Failed };
 GtkState g_gtk = GtkState::Untried;
@@ -80,6 +84,73 @@ gboolean WhileOpenTick(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// The monitor of the owner's window, else the primary (or first) monitor.
+GdkMonitor* MonitorOf(GtkWidget* dialog) {
+  GdkDisplay* display = gtk_widget_get_display(dialog);
+  auto* parent = static_cast<GdkWindow*>(g_object_get_data(G_OBJECT(dialog), "kelvane-owner"));
+  GdkMonitor* monitor = parent ? gdk_display_get_monitor_at_window(display, parent) : nullptr;
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
+  return monitor;
+}
+
+// The chooser sizes itself from its own defaults when it is shown (wider and
+// higher than small screens), over any default size set before. It opens at
+// the wanted size, and is never larger than the work area of its screen, so
+// that its buttons are always on the screen.
+struct TDialogSize {
+  int Width = 0, Height = 0;
+};
+
+void ApplyDialogSize(GtkWidget* dialog) {
+  const auto* size =
+      static_cast<const TDialogSize*>(g_object_get_data(G_OBJECT(dialog), "kelvane-size"));
+  if (size) gtk_window_resize(GTK_WINDOW(dialog), size->Width, size->Height);
+}
+
+// The chooser sizes itself from its own defaults when it is shown and when
+// its contents change (wider and higher than small screens), over any default
+// size set before. It is never larger than the work area of its screen and
+// always centred on it, so that its buttons are on the screen; and it takes
+// the wanted size again after each of its own sizings.
+void FitOnScreen(GtkWidget* dialog, int width, int height) {
+  if (GdkMonitor* monitor = MonitorOf(dialog)) {
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    constexpr int frame = 64;  // room for the window manager's frame
+    if (area.width > 2 * frame && area.height > 2 * frame) {
+      GdkGeometry limits{};
+      limits.max_width = area.width - frame;
+      limits.max_height = area.height - frame;
+      gtk_window_set_geometry_hints(GTK_WINDOW(dialog), nullptr, &limits, GDK_HINT_MAX_SIZE);
+      width = std::min(width, limits.max_width);
+      height = std::min(height, limits.max_height);
+    }
+  }
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ALWAYS);
+  gtk_window_set_default_size(GTK_WINDOW(dialog), width, height);
+  g_object_set_data_full(G_OBJECT(dialog), "kelvane-size", new TDialogSize{width, height},
+                         [](gpointer p) { delete static_cast<TDialogSize*>(p); });
+  g_signal_connect_after(dialog, "map",
+                         G_CALLBACK(+[](GtkWidget* widget, gpointer) { ApplyDialogSize(widget); }),
+                         nullptr);
+  // The chooser widget inside announces its own sizings.
+  GList* children =
+      gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))));
+  for (GList* c = children; c; c = c->next) {
+    GtkWidget* child = GTK_WIDGET(c->data);
+    if (!GTK_IS_FILE_CHOOSER(child) ||
+        g_signal_lookup("default-size-changed", G_OBJECT_TYPE(child)) == 0)
+      continue;
+    g_signal_connect_object(
+        child, "default-size-changed",
+        G_CALLBACK(+[](GtkWidget*, gpointer window) { ApplyDialogSize(GTK_WIDGET(window)); }),
+        dialog, static_cast<GConnectFlags>(G_CONNECT_AFTER));
+  }
+  g_list_free(children);
+}
+
 // Keeps the dialog above the program's window.
 void StayAbove(GtkWidget* dialog, TWindow* owner) {
   gtk_widget_realize(dialog);
@@ -129,7 +200,6 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser,
@@ -142,7 +212,6 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
                                const_cast<TFileDialogFilter*>(&f), nullptr);
     gtk_file_chooser_add_filter(chooser, filter);
   }
-  gtk_window_set_default_size(GTK_WINDOW(dialog), 760, 520);
   std::string folder = request.InitialFolder;
   if (folder.empty() || PathType(folder) != 2) folder = g_lastFolder;
   if (folder.empty() || PathType(folder) != 2) {
@@ -162,6 +231,8 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
     }
   }
   StayAbove(dialog, request.Owner);
+  FitOnScreen(dialog, 760, 520);
+  g_openDialogs++;
 
   const guint ticker = g_timeout_add(5, WhileOpenTick, const_cast<TFileDialogRequest*>(&request));
   std::string result;
@@ -200,6 +271,7 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
   }
   if (!result.empty()) g_lastFolder = ParentFolder(result);
   g_source_remove(ticker);
+  g_openDialogs--;
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration();
   return result;
@@ -216,6 +288,16 @@ TFileDialogBackend SetFileDialogBackend(TFileDialogBackend backend) {
   TFileDialogBackend previous = std::move(Backend());
   Backend() = std::move(backend);
   return previous;
+}
+
+bool FileDialogHasFocus() {
+  if (g_openDialogs == 0 || g_gtk != GtkState::Ready) return false;
+  GList* windows = gtk_window_list_toplevels();
+  bool active = false;
+  for (GList* w = windows; w && !active; w = w->next)
+    active = gtk_window_is_active(GTK_WINDOW(w->data));
+  g_list_free(windows);
+  return active;
 }
 
 bool NativeFileDialogsAvailable() {

@@ -43,6 +43,11 @@ std::string RunFileDialog(const TFileDialogRequest& request);
 using TFileDialogBackend = std::function<std::string(const TFileDialogRequest&)>;
 TFileDialogBackend SetFileDialogBackend(TFileDialogBackend backend);
 
+// True while a native dialog of this program is open and has the keyboard
+// focus (a window manager gives it to the dialog): the program's window then
+// still counts as the foreground window of the program.
+bool FileDialogHasFocus();
+
 // True when a native dialog can be shown (a display is reachable).
 bool NativeFileDialogsAvailable();
 

@@ -350,9 +350,23 @@ bool InitVideo(VideoMode mode, std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    if (error) *error = std::string("The display cannot be opened: ") + SDL_GetError();
+    if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     return false;
+  }
+  if (mode == VideoMode::Desktop) {
+    // Without a display SDL falls back to drivers that draw nowhere: the
+    // program would run invisibly and never end. Refuse them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy") {
+      if (error)
+        *error =
+            "cannot open the display (no X11 or Wayland display found; set DISPLAY or "
+            "WAYLAND_DISPLAY).";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+      return false;
+    }
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();

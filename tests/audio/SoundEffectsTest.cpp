@@ -39,14 +39,8 @@ class AudioControlTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kelvane-sfx-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "BGM");
     fs::current_path(dir_);
-    MasterVolume = 128;
-    MusicOn = 1;
-    MusicTrack = 0;
-    MusicAvailable = 1;
-    MusicFade = 255;
-    MusicGain = 0.8f;
+    ResetEditorState();
     OpenALOk = 1;
-    OpenALFailPending = 0;
     AllocateSfxChannels();
     for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));
     for (int i = 0; i < 16; ++i) {

@@ -259,20 +259,54 @@ TEST_F(EditorInteraction, ResizeCyclesSizesButNotTheSingleSizeGimmick) {
   EXPECT_EQ(ShelfSetFilter, 3);  // Tab resized (nothing), it did not switch the shelf
 }
 
-TEST_F(EditorInteraction, PickingASpawnPointRemovesThePlacedOneOfThatNumber) {
-  HoverShelfEntry(BLOCKSET_SPAWN, 2);
-  LeftClick();
-  Step();
-  ASSERT_EQ(EditorTool, 10);
-  EXPECT_EQ(SpawnCount(2), 1);  // only the held one
-  EXPECT_EQ(HeldBlock->Placed, 0);
-  Key(KEY_ESCAPE);
-  Step();
-  EXPECT_EQ(SpawnCount(2), 0);
-  EXPECT_EQ(SpawnCount(), 3);
-
-  EXPECT_FALSE(CheckSpawnPoints());
-  EXPECT_EQ(ActiveMessageBox.SID, MSG_NOTENOUGHSPAWNS);
+// Picking spawn point n from the shelf takes the placed n away at once;
+// cancelling the pick (Escape or a right click) puts it back where it was,
+// placing the new one keeps only the new one.
+TEST_F(EditorInteraction, PickingASpawnPointReplacesThePlacedOneUntilTheDropOrTheCancel) {
+  struct TEnd {
+    const char* Name;
+    int How;  // 0 Escape, 1 right click on the stage, 2 left click (placed)
+  };
+  for (const TEnd& e : {TEnd{"escape", 0}, TEnd{"right click", 1}, TEnd{"placed", 2}}) {
+    SCOPED_TRACE(e.Name);
+    int oldPos = -1;
+    ForEachBlock([&](std::shared_ptr<TBlock>& b) {
+      if (b->Spawn == 1 && b->BlockID == 2) oldPos = b->OPos;
+    });
+    ASSERT_GE(oldPos, 0);
+    HoverShelfEntry(BLOCKSET_SPAWN, 2);
+    LeftClick();
+    Step();
+    ASSERT_EQ(EditorTool, 10);
+    EXPECT_EQ(SpawnCount(2), 1);  // only the held one
+    EXPECT_EQ(HeldBlock->Placed, 0);
+    std::shared_ptr<TBlock> held = HeldBlock;
+    PointAtCell(*held, 1, 1);
+    Step();
+    const int heldPos = held->OPos;
+    ASSERT_NE(heldPos, oldPos);
+    if (e.How == 0) {
+      Key(KEY_ESCAPE);
+    } else if (e.How == 1) {
+      RightClick();
+    } else {
+      LeftClick();
+    }
+    Step();
+    EXPECT_EQ(EditorTool, 0);
+    EXPECT_EQ(SpawnCount(2), 1);
+    EXPECT_EQ(SpawnCount(), 4);
+    int pos = -1, placed = 0;
+    ForEachBlock([&](std::shared_ptr<TBlock>& b) {
+      if (b->Spawn == 1 && b->BlockID == 2) pos = b->OPos, placed = b->Placed;
+    });
+    EXPECT_EQ(pos, e.How == 2 ? heldPos : oldPos);
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(UnsavedChanges, e.How == 2 ? 1 : 0);
+    EXPECT_TRUE(CheckSpawnPoints());
+    UnsavedChanges = 0;
+    Steps(30);  // the shelf slides back in
+  }
 }
 
 TEST_F(EditorInteraction, SpawnPointsReachEveryHalfCellIncludingTheEdges) {

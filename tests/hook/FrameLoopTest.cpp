@@ -1,8 +1,10 @@
 // The tick, the fade, Escape and the close request, the hover rule, the
 // background pause, the text fields and dropped files, driven tick by tick
 // through the hook.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "ConfigFile.h"
 #include "EditorGlobals.h"
@@ -13,8 +15,10 @@
 #include "MessageBox.h"
 #include "ScreenStates.h"
 #include "Settings.h"
+#include "StageLoad.h"
 #include "StageSave.h"
 #include "StageState.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -299,15 +303,83 @@ class DropTest : public HookTest {
   std::string one, two;
 };
 
-TEST_F(DropTest, ADroppedStageIsLoadedAtOnceEvenOverUnsavedChanges) {
+TEST_F(DropTest, ADroppedStageIsLoadedAtOnceWhenNothingIsUnsaved) {
   AppState = 10;
   EditorOpen = 2;
-  UnsavedChanges = 1;
+  UnsavedChanges = 0;
   Drop(one);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(AppState, 10);
   EXPECT_EQ(StageName, u"First");
-  EXPECT_EQ(UnsavedChanges, 0);
+}
+
+// Over unsaved changes a drop asks the question of leaving the editor: YES
+// loads the dropped file, NO (button or Escape) keeps the open stage.
+TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
+  struct TAnswer {
+    const char* Name;
+    bool Yes;
+    bool ByEscape;
+  };
+  for (const TAnswer& a :
+       {TAnswer{"yes", true, false}, TAnswer{"no", false, false}, TAnswer{"escape", false, true}}) {
+    SCOPED_TRACE(a.Name);
+    ActiveMessageBox = TMessageBox();
+    AppState = 10;
+    EditorOpen = 2;
+    UnsavedChanges = 1;
+    StageName = u"Open";
+    Tick();
+    Drop(one);
+    EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
+    EXPECT_EQ(StageName, u"Open");
+    Ticks(10);  // the box grows to its full size
+    if (a.ByEscape) {
+      Key(KEY_ESCAPE);
+    } else {
+      MoveMouse(a.Yes ? 245 : 395, 290);
+      Tick();
+      Click();
+    }
+    Tick();
+    EXPECT_EQ(ActiveMessageBox.SID, 0);
+    EXPECT_EQ(AppState, 10);
+    EXPECT_EQ(StageName, a.Yes ? u"First" : u"Open");
+    EXPECT_EQ(UnsavedChanges, a.Yes ? 0 : 1);
+    // A later YES to the question of leaving does not load the old drop.
+    if (!a.Yes) {
+      ShowMessageBox(MSG_SAVINGFIRST, "");
+      ConfirmMessageYes();
+      EXPECT_EQ(AppState, 1);
+      EXPECT_EQ(StageName, u"Open");
+    }
+  }
+}
+
+// The retry after a wrong file: a drop closes an error or a notice and loads.
+TEST_F(DropTest, ADropClosesAnOpenErrorOrNoticeAndLoads) {
+  for (uint8_t id : {MSG_STLOADFAIL, MSG_INVALIDIMAGE, MSG_ABOUTBOX, MSG_EDITORHELP}) {
+    SCOPED_TRACE(int(id));
+    StageName.clear();
+    EditorOpen = 0;
+    UnsavedChanges = 0;
+    Tick();
+    ShowMessageBox(id, "");
+    Drop(one);
+    EXPECT_EQ(ActiveMessageBox.SID, 0);
+    EXPECT_EQ(StageName, u"First");
+  }
+}
+
+TEST_F(DropTest, AWrongFileThenTheRightOneLoadsTheRightOne) {
+  std::ofstream(Dir() / "st_junk.bin") << "not a stage";
+  Drop((Dir() / "st_junk.bin").string());
+  ASSERT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
+  Tick();
+  Drop(two);
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_EQ(StageName, u"Second");
+  EXPECT_EQ(AppState, 10);
 }
 
 TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
@@ -319,15 +391,21 @@ TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
   EXPECT_EQ(StageName, u"Second");
 }
 
-TEST_F(DropTest, DropsAreIgnoredWhileADialogOrABoxIsOpenOrWhileQuitting) {
+TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
   PendingDialog = 11;
   Drop(one);
   EXPECT_TRUE(StageName.empty());
   PendingDialog = 0;
-  ShowMessageBox(MSG_STLOADFAIL, "");
+  // A question waits for its answer.
+  EditorOpen = 2;
+  UnsavedChanges = 1;
+  ShowMessageBox(MSG_SAVINGFIRST, "");
   Drop(one);
   EXPECT_TRUE(StageName.empty());
+  EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
   CloseMessageBox();
+  EditorOpen = 0;
+  UnsavedChanges = 0;
   Quitting = 1;
   Drop(one);
   EXPECT_TRUE(StageName.empty());
@@ -348,6 +426,36 @@ TEST_F(DropTest, ADroppedFileThatIsNoStageShowsTheLoadFailure) {
   Drop((Dir() / "st_junk.bin").string());
   EXPECT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
   EXPECT_EQ(AppState, 1);
+}
+
+// What a field accepts is what a saved stage gives back: every accepted
+// character, typed into the name and the comment, survives a save and a load.
+TEST_F(DropTest, EveryAcceptedCharacterComesBackFromASavedStage) {
+  std::vector<uint16_t> codes;
+  for (uint32_t c = 0; c <= 0xFFFF; ++c)
+    if (c != 8 && FilterTextChar(static_cast<uint16_t>(c)) != 0) codes.push_back(uint16_t(c));
+  ASSERT_FALSE(codes.empty());
+  const std::string file = (Dir() / "st_chars.bin").string();
+  for (size_t start = 0; start < codes.size(); start += 16 + 20) {
+    StageName.clear();
+    StageComment.clear();
+    for (size_t i = start; i < codes.size() && i < start + 16 + 20; ++i) {
+      ActiveTextField = i < start + 16 ? 1 : 2;
+      Send(EVENT_KEYCHAR, codes[i]);
+    }
+    ActiveTextField = 0;
+    const std::u16string typedName = StageName, typedComment = StageComment;
+    ASSERT_EQ(typedName.size() + typedComment.size(),
+              std::min<size_t>(codes.size() - start, 16 + 20));
+    ASSERT_EQ(SaveStage(file), 0);
+    ActiveMessageBox = TMessageBox();
+    StageName = u"x";
+    StageComment = u"x";
+    LoadStage(file);
+    ASSERT_EQ(ActiveMessageBox.SID, 0);
+    EXPECT_EQ(StageName, typedName);
+    EXPECT_EQ(StageComment, typedComment);
+  }
 }
 
 }  // namespace

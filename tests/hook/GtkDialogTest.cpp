@@ -58,6 +58,11 @@ pid_t StartXvfb(std::string& display) {
 }
 
 TEST(GtkFileDialog, ARealOpenDialogKeepsTheTicksComingAndIsCancelledWithEscape) {
+  // GTK stays bound to the display of its first use: a second run in the
+  // same process (--gtest_repeat) has no display to show its dialog on.
+  static bool ran = false;
+  if (ran) GTEST_SKIP() << "runs once per process";
+  ran = true;
   std::string display;
   const pid_t xvfb = StartXvfb(display);
   if (xvfb < 0) GTEST_SKIP() << "no X server could be started";

@@ -56,44 +56,17 @@ void HookTest::SetUp() {
   std::filesystem::create_directories(dir_);
   std::filesystem::current_path(dir_);
 
+  // The editor as start-up leaves it, then what these tests start from: the
+  // fade and the start-up countdown over, no music, the mouse off the canvas.
+  ResetEditorState();
   oldAudio_ = SetAudioLayer(&audio);
   for (int i = 0; i < 14; ++i) SfxChannels[i] = static_cast<TAudioHandle>(1 + i);
   for (int i = 0; i < 16; ++i) SoundEffects[i] = kFirstSound + static_cast<TAudioHandle>(i);
-  OpenALOk = 0;
-  OpenALFailPending = 0;
   MusicAvailable = 0;
-  MasterVolume = 128;
-
-  AppState = 1;
-  PrevState = 1;
   ScreenFade = 0;
-  ScreenFadeTarget = 0;
-  ScreenFadeStep = 7;
   StartupCountdown = 255;
-  AppActive = 1;
-  InactiveTicks = 0;
-  Quitting = 0;
-  PendingDialog = 0;
-  HoverThisTick = 0;
-  HoverId = 0;
-  ShelfThumbDragging = 0;
-  ResetInput();
   MouseX = -100.0f;
   MouseY = -100.0f;
-  MouseInside = 1;
-  ActiveMessageBox = TMessageBox();
-  CreditsScroll = 0;
-  EditorOpen = 0;
-  UnsavedChanges = 0;
-  StageHasFile = 0;
-  EditorTool = 0;
-  ActiveTextField = 0;
-  StageName.clear();
-  StageComment.clear();
-  StageNameBackup.clear();
-  StageCommentBackup.clear();
-  StagePath.clear();
-  ResetEntities();
   PrevBlock = NewEntity<TPrevBlock>();
 
   ResetDrawingState();
@@ -115,7 +88,7 @@ void HookTest::TearDown() {
   SetFileDialogBackend(nullptr);
   SetProgramEndHandler(nullptr);
   SetAudioLayer(oldAudio_);
-  ResetEntities();
+  ResetEditorState();
   std::filesystem::current_path(oldDir_);
   std::filesystem::remove_all(dir_);
 }

@@ -83,7 +83,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     EXPECT_EQ(ShelfThumbY, 0);
     EXPECT_EQ(ScreenIntroTimer, 600);
     EXPECT_EQ(EditorOpen, 1);
-    EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:\\Stages\\st_test.bin]");
+    EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:/Stages/st_test.bin]");
     EXPECT_EQ(DrawState().ClsRed, 255);
   }
   // Back from the options: the camera of the last visit stays, and so does

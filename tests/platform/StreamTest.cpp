@@ -112,6 +112,7 @@ TEST(FileLayer_, DateUsesEnglishMonthNames) {
 TEST(EmbeddedFiles, PrefixMatchesInAnyCaseAndTheNameOnlyExactly) {
   static const uint8_t bytes[3] = {'a', 'b', 'c'};
   static const uint8_t other[1] = {'z'};
+  ClearEmbeddedFiles();
   EXPECT_EQ(RegisterEmbeddedFile("Test\\Embedded.txt", bytes, 3), 1);
   EXPECT_EQ(RegisterEmbeddedFile("Test\\Embedded.txt", other, 1), 0);
   for (const char* ok : {"IncBin::Test\\Embedded.txt", "Incbin::Test\\Embedded.txt",

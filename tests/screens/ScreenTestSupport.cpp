@@ -24,26 +24,9 @@ void ScreenTest::SetUp() {
   fs::create_directories(dir);
   fs::current_path(dir);  // Config.dat is written here
 
-  ResetEntities();
-  ActiveMessageBox = TMessageBox();
-  Quitting = 0;
+  ResetEditorState();
   ScreenFade = 0;
-  ScreenFadeTarget = 0;
-  MasterVolume = 128;
-  MusicAvailable = 1;
-  MusicOn = 1;
-  MusicTrack = 0;
-  BlockLimitMode = 1;
-  NoBoundaryLimits = 0;
-  EditorOpen = 0;
-  StageHasFile = 0;
-  UnsavedChanges = 0;
-  PendingDialog = 0;
-  ActiveTextField = 0;
-  PreviewEnabled = 0;
-  CameraResetPending = 0;
   MouseX = MouseY = -100.0f;
-  ResetInput();
 
   AllocateSfxChannels();
   for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));

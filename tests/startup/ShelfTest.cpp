@@ -6,6 +6,7 @@
 
 #include "AllEmbeddedFiles.h"
 #include "BlockGraphics.h"
+#include "EditorGlobals.h"
 #include "EditorImages.h"
 #include "EditorLink.h"
 #include "Entities.h"
@@ -37,9 +38,7 @@ class ShelfTest : public ::testing::Test {
   }
   void SetUp() override {
     previous_ = SetEditorLink(&link_);
-    ResetEntities();
-    ShelfTheme = 255;
-    StageTheme = 0;
+    ResetEditorState();
   }
   void TearDown() override {
     ResetEntities();

@@ -18,6 +18,7 @@ void Fake(ImageRef& global, int w, int h, int frames = 1) {
 class WidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEditorState();
     ResetDrawingState();
     Fake(WindowCreateStageImage, 16, 16, 4);
     Fake(WindowCreateStageTopImage, 1, 16);

@@ -1,0 +1,243 @@
+// The editor on a desktop with a window manager: a private X server with
+// openbox, the real start-up and the real GTK file dialog. The dialog takes
+// the keyboard focus, as a window manager gives it; the editor behind it
+// still counts as the program in the foreground and keeps drawing, and gets
+// the focus back when the dialog closes. Skipped when no X server or no
+// openbox can be started here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AllEmbeddedFiles.h"
+#include "Audio.h"
+#include "Draw.h"
+#include "EditorGlobals.h"
+#include "FrameLoop.h"
+#include "Startup.h"
+#include "Window.h"
+
+extern char** environ;
+
+namespace {
+
+pid_t Spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// Runs a short shell command on the test's display; its standard output.
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+std::string ActiveWindowName() {
+  return Shell("xdotool getactivewindow getwindowname");
+}
+
+// Xvfb on a free display number; its pid, or -1.
+pid_t StartXvfb(std::string& display) {
+  for (int n = 141 + getpid() % 50; n < 250; ++n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+    display = ":" + std::to_string(n);
+    pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (pid < 0) return -1;
+    for (int i = 0; i < 100; ++i) {
+      if (std::filesystem::exists(socket)) return pid;
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop(pid);
+  }
+  return -1;
+}
+
+// openbox on the display, once it manages the screen; its pid, or -1.
+pid_t StartWindowManager() {
+  pid_t pid = Spawn({"openbox", "--sm-disable"});
+  if (pid < 0) return -1;
+  for (int i = 0; i < 100; ++i) {
+    // The desktop count is set by a window manager only.
+    if (!Shell("xdotool get_num_desktops").empty()) return pid;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Stop(pid);
+  return -1;
+}
+
+struct TGeometry {
+  int X = -1, Y = -1, Width = 0, Height = 0;
+};
+
+TGeometry WindowGeometry(const std::string& name) {
+  std::istringstream lines(
+      Shell("xdotool search --name '^" + name + "$' getwindowgeometry --shell"));
+  TGeometry g;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.X = value;
+    if (key == "Y") g.Y = value;
+    if (key == "WIDTH") g.Width = value;
+    if (key == "HEIGHT") g.Height = value;
+  }
+  return g;
+}
+
+class DesktopDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // GTK stays bound to the display of its first use, and start-up runs once
+    // per process: a second run in the same process (--gtest_repeat) has no
+    // display to show its dialog on.
+    static bool ran = false;
+    if (ran) GTEST_SKIP() << "runs once per process";
+    ran = true;
+    xvfb_ = StartXvfb(display_);
+    if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("GSETTINGS_BACKEND", "memory", 1);  // no settings daemon here
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);  // silent sound
+    wm_ = StartWindowManager();
+    if (wm_ < 0) GTEST_SKIP() << "no openbox window manager could be started";
+    char dir[] = "/tmp/kelvane-desktop-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);  // Config.dat is written here
+  }
+  void TearDown() override {
+    SetEventHook(nullptr);
+    ShutdownDrawing();
+    ShutdownVideo();
+    ShutdownAudio();
+    Stop(wm_);
+    Stop(xvfb_);
+    if (!dir_.empty() && chdir("/") == 0) std::filesystem::remove_all(dir_);
+  }
+
+  std::string display_, dir_;
+  pid_t xvfb_ = -1, wm_ = -1;
+};
+
+TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBack) {
+  TStartupOptions options;
+  options.RegisterFiles = RegisterAllEmbeddedFiles;
+  options.Video = VideoMode::Desktop;
+  std::string error;
+  ASSERT_TRUE(RunStartup(options, &error)) << error;
+
+  // Drive the program's own loop; every event still goes to the editor's hook.
+  // The steps wait for the window manager, however slow the machine; only
+  // a program that never gets there meets the overall limit.
+  int ticks = 0, dialogTicks = 0, focusedAt = -1, repaintsLate = 0, ticksAfter = 0;
+  int pausedTicks = 0;
+  uint8_t pulseBefore = 0, pulseAfter = 0;
+  bool editorFocused = false, escapeSent = false, done = false;
+  std::string focusAfter;
+  TGeometry dialog;
+  // Ticks from the dialog's focus on: past the 50 after which a program in
+  // the background pauses, then 25 more are watched.
+  constexpr int kWatchFrom = 60, kWatchTo = 85;
+  SetEventHook([&](const TGuiEvent& e) {
+    const bool watching = focusedAt >= 0 && dialogTicks > focusedAt + kWatchFrom &&
+                          dialogTicks <= focusedAt + kWatchTo;
+    if (e.Kind == EVENT_REPAINT && watching) ++repaintsLate;
+    OnGuiEvent(e);
+    if (e.Kind != EVENT_TIMERTICK) return;
+    ++ticks;
+    if (ticks > 5000) done = true;  // 100 s: something is wrong
+    if (PendingDialog == 11) {
+      ++dialogTicks;
+      if (focusedAt < 0) {
+        if (dialogTicks % 10 == 0 && ActiveWindowName() == "Load Stage") {
+          focusedAt = dialogTicks;  // the window manager focused the dialog
+          dialog = WindowGeometry("Load Stage");
+        }
+        return;
+      }
+      if (watching && AppActive != 1) ++pausedTicks;
+      if (dialogTicks == focusedAt + kWatchFrom) pulseBefore = PulsePhase;
+      if (dialogTicks == focusedAt + kWatchTo) pulseAfter = PulsePhase;
+      if (dialogTicks > focusedAt + kWatchTo && !escapeSent) {
+        escapeSent = true;
+        Shell("xdotool key Escape");
+      }
+      return;
+    }
+    if (!editorFocused && PendingDialog == 0 && ticks >= 30 && WindowIsForeground(MainWindow)) {
+      // The main menu is up and focused: open the load dialog as its Load
+      // button does.
+      editorFocused = true;
+      PendingDialog = 1;
+    }
+    if (escapeSent && PendingDialog == 0 && ++ticksAfter % 10 == 0) {
+      focusAfter = ActiveWindowName();
+      if (focusAfter == "Kelvane" || ticksAfter >= 500) done = true;
+    }
+  });
+  while (!done) WaitEvent(-1);
+
+  ASSERT_TRUE(editorFocused) << "the window manager did not focus the editor";
+  ASSERT_GE(focusedAt, 0) << "the dialog did not get the focus";
+  ASSERT_TRUE(escapeSent);
+  // The editor kept running and drawing behind it.
+  EXPECT_EQ(pausedTicks, 0);
+  EXPECT_NE(pulseBefore, pulseAfter);
+  EXPECT_GT(repaintsLate, 10);
+  EXPECT_EQ(focusAfter, "Kelvane");  // and has the focus again
+  EXPECT_TRUE(WindowIsForeground(MainWindow));
+  // The dialog fitted on the 1024 x 768 screen.
+  SCOPED_TRACE(testing::Message() << "dialog " << dialog.Width << "x" << dialog.Height << "+"
+                                  << dialog.X << "+" << dialog.Y);
+  EXPECT_GE(dialog.X, 0);
+  EXPECT_GE(dialog.Y, 0);
+  EXPECT_GT(dialog.Width, 0);
+  EXPECT_LE(dialog.X + dialog.Width, 1024);
+  EXPECT_LE(dialog.Y + dialog.Height, 768);
+}
+
+}  // namespace
