@@ -25,6 +25,7 @@ struct TRendererState {
   // The clip rectangle last handed to the renderer.
   bool ClipValid = false;
   SDL_Rect Clip{0, 0, 0, 0};
+  uint64_t Calls = 0;  // renderer calls made, for RendererCallCount
 };
 
 TRendererState& R() {
@@ -111,6 +112,7 @@ bool ApplyClip() {
   if (!r.ClipValid || clip.x != r.Clip.x || clip.y != r.Clip.y || clip.w != r.Clip.w ||
       clip.h != r.Clip.h) {
     SDL_RenderSetClipRect(r.Renderer, &clip);
+    ++r.Calls;
     r.Clip = clip;
     r.ClipValid = true;
   }
@@ -141,6 +143,7 @@ void ApplyTint(SDL_Texture* tex) {
   SDL_SetTextureColorMod(tex, s.Red, s.Green, s.Blue);
   SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(a * 255.0f)));
   SDL_SetTextureBlendMode(tex, SdlBlend(s.Blend));
+  R().Calls += 3;
 }
 
 // The software renderer clips a stretched copy by cutting its source
@@ -224,6 +227,7 @@ void CopyClipped(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect dst, int flip)
       const SDL_Rect to{xs[i].Dst, ys[j].Dst, xs[i].DstLen, ys[j].DstLen};
       SDL_RenderCopyEx(r.Renderer, tex, &part, &to, 0.0, nullptr,
                        static_cast<SDL_RendererFlip>(flip));
+      ++r.Calls;
     }
 }
 
@@ -251,6 +255,7 @@ void CopyQuad(SDL_Texture* tex, const SDL_Rect* src, float lx0, float ly0, float
   }
   SDL_RenderCopyExF(R().Renderer, tex, src, &dst, angle, &centre,
                     static_cast<SDL_RendererFlip>(flip));
+  ++R().Calls;
 }
 
 void Record(DrawOp op, float x, float y, float w, float h, const TImage* image = nullptr,
@@ -385,6 +390,7 @@ void Cls() {
   if (!ren) return;
   SDL_SetRenderDrawColor(ren, S().ClsRed, S().ClsGreen, S().ClsBlue, 255);
   SDL_RenderClear(ren);
+  R().Calls += 2;
 }
 
 void DrawImage(const ImageRef& image, float x, float y, int frame) {
@@ -457,6 +463,7 @@ void Flip() {
   if (!ren) return;
   if (R().Capture) ReadCanvasPixels(R().LastFrame);
   SDL_RenderPresent(ren);
+  ++R().Calls;
   // Some renderers forget the clip rectangle when they present.
   R().ClipValid = false;
 }
@@ -480,4 +487,8 @@ void SetFrameCapture(bool on) {
 }
 const TPicture& LastPresentedFrame() {
   return R().LastFrame;
+}
+
+uint64_t RendererCallCount() {
+  return R().Calls;
 }
