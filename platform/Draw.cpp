@@ -11,6 +11,37 @@ void RecordDrawCall(TDrawCall call);
 
 namespace {
 
+// The colour, alpha and blend last handed to a texture, so that they are
+// set again only when they change.
+struct TTint {
+  bool Valid = false;
+  uint8_t Red = 0, Green = 0, Blue = 0, Alpha = 0;
+  SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
+};
+
+// A texture with the tint it carries, and where in it the picture starts.
+struct TTintedTexture {
+  SDL_Texture* Texture = nullptr;
+  TTint* Tint = nullptr;
+  int X = 0, Y = 0;
+  bool Atlased = false;
+};
+
+// A shared texture holding the frames of many small images, so that draws of
+// different images in a row can go to the renderer as one batch. Each frame
+// sits in a slot with a one-texel border repeating its edge texels, so that
+// filtered sampling at its edges reads what it reads at the edges of a
+// texture of its own. The size is a power of two, which keeps the texture
+// coordinates of every slot exact.
+struct TAtlasPage {
+  SDL_Texture* Texture = nullptr;
+  TTint Tint;
+  bool Filtered = false;
+  int ShelfX = 0, ShelfY = 0, ShelfHeight = 0;
+};
+constexpr int kAtlasSize = 2048;
+constexpr int kAtlasLargestFrame = 256;
+
 struct TRendererState {
   SDL_Renderer* Renderer = nullptr;
   TCanvas* Canvas = nullptr;
@@ -26,6 +57,8 @@ struct TRendererState {
   bool ClipValid = false;
   SDL_Rect Clip{0, 0, 0, 0};
   uint64_t Calls = 0;  // renderer calls made, for RendererCallCount
+  // Accelerated renderers only; the software renderer gains nothing by them.
+  std::vector<std::unique_ptr<TAtlasPage>> Atlas;
   // Filled rectangles waiting to go to the renderer in one call, all of one
   // colour, alpha and blend; sent before anything else is drawn, the clip
   // rectangle changes or the frame is read or presented.
@@ -36,20 +69,6 @@ struct TRendererState {
   bool DrawColourValid = false;
   uint8_t DrawRed = 0, DrawGreen = 0, DrawBlue = 0, DrawAlpha = 0;
   SDL_BlendMode DrawBlend = SDL_BLENDMODE_NONE;
-};
-
-// The colour, alpha and blend last handed to a texture, so that they are
-// set again only when they change.
-struct TTint {
-  bool Valid = false;
-  uint8_t Red = 0, Green = 0, Blue = 0, Alpha = 0;
-  SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
-};
-
-// A texture with the tint it carries.
-struct TTintedTexture {
-  SDL_Texture* Texture = nullptr;
-  TTint* Tint = nullptr;
 };
 
 TRendererState& R() {
@@ -74,7 +93,9 @@ struct TTextureSet {
   uint32_t Revision = 0;
   int Width = 0, Height = 0;
   std::vector<SDL_Texture*> Frames;
-  std::vector<TTint> Tints;  // per frame
+  std::vector<TTint> Tints;             // per frame
+  std::vector<TTintedTexture> Atlased;  // per frame: its slot in an atlas page, if it has one
+  std::vector<uint8_t> AtlasFull;       // per frame: 1 when no slot could be had
   ~TTextureSet() {
     if (Generation == R().Generation && R().Renderer)
       for (SDL_Texture* t : Frames)
@@ -82,7 +103,55 @@ struct TTextureSet {
   }
 };
 
-TTintedTexture FrameTexture(TImage& image, int frame) {
+// Puts the picture into a free slot of an atlas page of its filtering; an
+// empty result when it is too large or no page can be made.
+TTintedTexture PlaceInAtlas(const TPicture& pic, bool filtered) {
+  TRendererState& r = R();
+  if (r.Software || pic.Width > kAtlasLargestFrame || pic.Height > kAtlasLargestFrame) return {};
+  const int w = pic.Width + 2, h = pic.Height + 2;
+  TAtlasPage* page = nullptr;
+  for (auto& p : r.Atlas) {
+    if (p->Filtered != filtered) continue;
+    if (p->ShelfX + w > kAtlasSize) {  // a new shelf below
+      p->ShelfY += p->ShelfHeight;
+      p->ShelfX = 0;
+      p->ShelfHeight = 0;
+    }
+    if (p->ShelfY + h <= kAtlasSize) {
+      page = p.get();
+      break;
+    }
+  }
+  if (!page) {
+    SDL_Texture* tex = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (!tex) return {};
+    SDL_SetTextureScaleMode(tex, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    r.Atlas.push_back(std::make_unique<TAtlasPage>());
+    page = r.Atlas.back().get();
+    page->Texture = tex;
+    page->Filtered = filtered;
+  }
+  const int x = page->ShelfX, y = page->ShelfY;
+  page->ShelfX += w;
+  page->ShelfHeight = std::max(page->ShelfHeight, h);
+  // The picture with its edges repeated one texel outward.
+  std::vector<uint8_t> padded(static_cast<size_t>(w) * h * 4);
+  for (int py = 0; py < h; ++py) {
+    const int sy = std::clamp(py - 1, 0, pic.Height - 1);
+    for (int px = 0; px < w; ++px) {
+      const int sx = std::clamp(px - 1, 0, pic.Width - 1);
+      std::copy_n(pic.Pixel(sx, sy), 4, &padded[(static_cast<size_t>(py) * w + px) * 4]);
+    }
+  }
+  const SDL_Rect slot{x, y, w, h};
+  SDL_UpdateTexture(page->Texture, &slot, padded.data(), w * 4);
+  return {page->Texture, &page->Tint, x + 1, y + 1, true};
+}
+
+// The texture of one frame of the image, made when first needed. With
+// `atlas`, small frames go into an atlas page.
+TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false) {
   TRendererState& r = R();
   auto set = std::static_pointer_cast<TTextureSet>(image.RendererData);
   const bool stale = !set || set->Generation != r.Generation || set->Revision != image.Revision ||
@@ -96,10 +165,23 @@ TTintedTexture FrameTexture(TImage& image, int frame) {
     set->Height = image.Height;
     set->Frames.assign(image.Frames.size(), nullptr);
     set->Tints.assign(image.Frames.size(), TTint());
+    set->Atlased.assign(image.Frames.size(), TTintedTexture());
+    set->AtlasFull.assign(image.Frames.size(), 0);
     image.RendererData = set;
   }
+  TTintedTexture& slot = set->Atlased[static_cast<size_t>(frame)];
+  if (atlas && slot.Texture) return slot;
   SDL_Texture*& tex = set->Frames[static_cast<size_t>(frame)];
   TTint* tint = &set->Tints[static_cast<size_t>(frame)];
+  if (atlas) {
+    if (!slot.Texture && !set->AtlasFull[static_cast<size_t>(frame)]) {
+      const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
+      if (pic.Width == image.Width && pic.Height == image.Height && !pic.Empty())
+        slot = PlaceInAtlas(pic, (image.Flags & IMAGE_FILTERED) != 0);
+      if (!slot.Texture) set->AtlasFull[static_cast<size_t>(frame)] = 1;
+    }
+    if (slot.Texture) return slot;
+  }
   if (!tex) {
     const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
     if (pic.Width != image.Width || pic.Height != image.Height || pic.Empty()) return {};
@@ -472,6 +554,7 @@ void ShutdownDrawing() {
   r.ClipValid = false;
   r.Fills.clear();
   r.DrawColourValid = false;
+  r.Atlas.clear();  // its textures went with the renderer
   r.LastFrame = TPicture();
 }
 
@@ -545,10 +628,19 @@ void DrawImage(const ImageRef& image, float x, float y, int frame) {
          image.get(), frame);
   SDL_Renderer* ren = R().Renderer;
   if (!ren || DrawsNothing() || !ApplyClip()) return;
-  const TTintedTexture tex = FrameTexture(*image, frame);
+  // Only copies that put every texel centre on a pixel centre (whole
+  // positions, unscaled but perhaps mirrored, unturned) come from the atlas:
+  // those sample the same texels wherever the slot lies, where scaled or
+  // turned copies could differ in the last bit of a filtered colour.
+  const TDrawState& s = S();
+  const bool exact = std::fabs(s.ScaleX) == 1.0f && std::fabs(s.ScaleY) == 1.0f &&
+                     std::fmod(s.Rotation, 360.0f) == 0.0f && x == std::floor(x) &&
+                     y == std::floor(y);
+  const TTintedTexture tex = FrameTexture(*image, frame, exact);
   if (!tex.Texture) return;
   const float hx = static_cast<float>(image->HandleX), hy = static_cast<float>(image->HandleY);
-  CopyQuad(tex, nullptr, -hx, -hy, static_cast<float>(image->Width) - hx,
+  const SDL_Rect src{tex.X, tex.Y, image->Width, image->Height};
+  CopyQuad(tex, tex.Atlased ? &src : nullptr, -hx, -hy, static_cast<float>(image->Width) - hx,
            static_cast<float>(image->Height) - hy, x, y);
 }
 
