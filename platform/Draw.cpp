@@ -32,15 +32,16 @@ struct TTintedTexture {
 // sits in a slot with a one-texel border repeating its edge texels, so that
 // filtered sampling at its edges reads what it reads at the edges of a
 // texture of its own. The size is a power of two, which keeps the texture
-// coordinates of every slot exact.
+// coordinates of every slot exact; pages stay small, as some renderers pay
+// for every change of texture in proportion to its size.
 struct TAtlasPage {
   SDL_Texture* Texture = nullptr;
   TTint Tint;
   bool Filtered = false;
   int ShelfX = 0, ShelfY = 0, ShelfHeight = 0;
 };
-constexpr int kAtlasSize = 2048;
-constexpr int kAtlasLargestFrame = 256;
+constexpr int kAtlasSize = 512;
+constexpr int kAtlasLargestFrame = 128;
 
 struct TRendererState {
   SDL_Renderer* Renderer = nullptr;
