@@ -11,6 +11,38 @@ void RecordDrawCall(TDrawCall call);
 
 namespace {
 
+// The colour, alpha and blend last handed to a texture, so that they are
+// set again only when they change.
+struct TTint {
+  bool Valid = false;
+  uint8_t Red = 0, Green = 0, Blue = 0, Alpha = 0;
+  SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
+};
+
+// A texture with the tint it carries, and where in it the picture starts.
+struct TTintedTexture {
+  SDL_Texture* Texture = nullptr;
+  TTint* Tint = nullptr;
+  int X = 0, Y = 0;
+  bool Atlased = false;
+};
+
+// A shared texture holding the frames of many small images, so that draws of
+// different images in a row can go to the renderer as one batch. Each frame
+// sits in a slot with a one-texel border repeating its edge texels, so that
+// filtered sampling at its edges reads what it reads at the edges of a
+// texture of its own. The size is a power of two, which keeps the texture
+// coordinates of every slot exact; pages stay small, as some renderers pay
+// for every change of texture in proportion to its size.
+struct TAtlasPage {
+  SDL_Texture* Texture = nullptr;
+  TTint Tint;
+  bool Filtered = false;
+  int ShelfX = 0, ShelfY = 0, ShelfHeight = 0;
+};
+constexpr int kAtlasSize = 512;
+constexpr int kAtlasLargestFrame = 128;
+
 struct TRendererState {
   SDL_Renderer* Renderer = nullptr;
   TCanvas* Canvas = nullptr;
@@ -25,6 +57,19 @@ struct TRendererState {
   // The clip rectangle last handed to the renderer.
   bool ClipValid = false;
   SDL_Rect Clip{0, 0, 0, 0};
+  uint64_t Calls = 0;  // renderer calls made, for RendererCallCount
+  // Accelerated renderers only; the software renderer gains nothing by them.
+  std::vector<std::unique_ptr<TAtlasPage>> Atlas;
+  // Filled rectangles waiting to go to the renderer in one call, all of one
+  // colour, alpha and blend; sent before anything else is drawn, the clip
+  // rectangle changes or the frame is read or presented.
+  std::vector<SDL_FRect> Fills;
+  uint8_t FillRed = 0, FillGreen = 0, FillBlue = 0, FillAlpha = 0;
+  SDL_BlendMode FillBlend = SDL_BLENDMODE_NONE;
+  // The renderer's draw colour and blend as last set (for the fills).
+  bool DrawColourValid = false;
+  uint8_t DrawRed = 0, DrawGreen = 0, DrawBlue = 0, DrawAlpha = 0;
+  SDL_BlendMode DrawBlend = SDL_BLENDMODE_NONE;
 };
 
 TRendererState& R() {
@@ -49,6 +94,9 @@ struct TTextureSet {
   uint32_t Revision = 0;
   int Width = 0, Height = 0;
   std::vector<SDL_Texture*> Frames;
+  std::vector<TTint> Tints;             // per frame
+  std::vector<TTintedTexture> Atlased;  // per frame: its slot in an atlas page, if it has one
+  std::vector<uint8_t> AtlasFull;       // per frame: 1 when no slot could be had
   ~TTextureSet() {
     if (Generation == R().Generation && R().Renderer)
       for (SDL_Texture* t : Frames)
@@ -56,7 +104,55 @@ struct TTextureSet {
   }
 };
 
-SDL_Texture* FrameTexture(TImage& image, int frame) {
+// Puts the picture into a free slot of an atlas page of its filtering; an
+// empty result when it is too large or no page can be made.
+TTintedTexture PlaceInAtlas(const TPicture& pic, bool filtered) {
+  TRendererState& r = R();
+  if (r.Software || pic.Width > kAtlasLargestFrame || pic.Height > kAtlasLargestFrame) return {};
+  const int w = pic.Width + 2, h = pic.Height + 2;
+  TAtlasPage* page = nullptr;
+  for (auto& p : r.Atlas) {
+    if (p->Filtered != filtered) continue;
+    if (p->ShelfX + w > kAtlasSize) {  // a new shelf below
+      p->ShelfY += p->ShelfHeight;
+      p->ShelfX = 0;
+      p->ShelfHeight = 0;
+    }
+    if (p->ShelfY + h <= kAtlasSize) {
+      page = p.get();
+      break;
+    }
+  }
+  if (!page) {
+    SDL_Texture* tex = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (!tex) return {};
+    SDL_SetTextureScaleMode(tex, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    r.Atlas.push_back(std::make_unique<TAtlasPage>());
+    page = r.Atlas.back().get();
+    page->Texture = tex;
+    page->Filtered = filtered;
+  }
+  const int x = page->ShelfX, y = page->ShelfY;
+  page->ShelfX += w;
+  page->ShelfHeight = std::max(page->ShelfHeight, h);
+  // The picture with its edges repeated one texel outward.
+  std::vector<uint8_t> padded(static_cast<size_t>(w) * h * 4);
+  for (int py = 0; py < h; ++py) {
+    const int sy = std::clamp(py - 1, 0, pic.Height - 1);
+    for (int px = 0; px < w; ++px) {
+      const int sx = std::clamp(px - 1, 0, pic.Width - 1);
+      std::copy_n(pic.Pixel(sx, sy), 4, &padded[(static_cast<size_t>(py) * w + px) * 4]);
+    }
+  }
+  const SDL_Rect slot{x, y, w, h};
+  SDL_UpdateTexture(page->Texture, &slot, padded.data(), w * 4);
+  return {page->Texture, &page->Tint, x + 1, y + 1, true};
+}
+
+// The texture of one frame of the image, made when first needed. With
+// `atlas`, small frames go into an atlas page.
+TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false) {
   TRendererState& r = R();
   auto set = std::static_pointer_cast<TTextureSet>(image.RendererData);
   const bool stale = !set || set->Generation != r.Generation || set->Revision != image.Revision ||
@@ -69,20 +165,36 @@ SDL_Texture* FrameTexture(TImage& image, int frame) {
     set->Width = image.Width;
     set->Height = image.Height;
     set->Frames.assign(image.Frames.size(), nullptr);
+    set->Tints.assign(image.Frames.size(), TTint());
+    set->Atlased.assign(image.Frames.size(), TTintedTexture());
+    set->AtlasFull.assign(image.Frames.size(), 0);
     image.RendererData = set;
   }
+  TTintedTexture& slot = set->Atlased[static_cast<size_t>(frame)];
+  if (atlas && slot.Texture) return slot;
   SDL_Texture*& tex = set->Frames[static_cast<size_t>(frame)];
+  TTint* tint = &set->Tints[static_cast<size_t>(frame)];
+  if (atlas) {
+    if (!slot.Texture && !set->AtlasFull[static_cast<size_t>(frame)]) {
+      const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
+      if (pic.Width == image.Width && pic.Height == image.Height && !pic.Empty())
+        slot = PlaceInAtlas(pic, (image.Flags & IMAGE_FILTERED) != 0);
+      if (!slot.Texture) set->AtlasFull[static_cast<size_t>(frame)] = 1;
+    }
+    if (slot.Texture) return slot;
+  }
   if (!tex) {
     const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
-    if (pic.Width != image.Width || pic.Height != image.Height || pic.Empty()) return nullptr;
+    if (pic.Width != image.Width || pic.Height != image.Height || pic.Empty()) return {};
     tex = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic.Width,
                             pic.Height);
-    if (!tex) return nullptr;
+    if (!tex) return {};
+    *tint = TTint();
     SDL_UpdateTexture(tex, nullptr, pic.Rgba.data(), pic.Width * 4);
     SDL_SetTextureScaleMode(
         tex, (image.Flags & IMAGE_FILTERED) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
-  return tex;
+  return {tex, tint};
 }
 
 SDL_BlendMode SdlBlend(uint8_t mode) {
@@ -98,6 +210,27 @@ SDL_BlendMode SdlBlend(uint8_t mode) {
   }
 }
 
+// Sends the waiting filled rectangles.
+void FlushFills() {
+  TRendererState& r = R();
+  if (r.Fills.empty()) return;
+  if (!r.DrawColourValid || r.DrawRed != r.FillRed || r.DrawGreen != r.FillGreen ||
+      r.DrawBlue != r.FillBlue || r.DrawAlpha != r.FillAlpha) {
+    SDL_SetRenderDrawColor(r.Renderer, r.FillRed, r.FillGreen, r.FillBlue, r.FillAlpha);
+    ++r.Calls;
+  }
+  if (!r.DrawColourValid || r.DrawBlend != r.FillBlend) {
+    SDL_SetRenderDrawBlendMode(r.Renderer, r.FillBlend);
+    ++r.Calls;
+  }
+  r.DrawColourValid = true;
+  r.DrawRed = r.FillRed, r.DrawGreen = r.FillGreen, r.DrawBlue = r.FillBlue;
+  r.DrawAlpha = r.FillAlpha, r.DrawBlend = r.FillBlend;
+  SDL_RenderFillRectsF(r.Renderer, r.Fills.data(), static_cast<int>(r.Fills.size()));
+  ++r.Calls;
+  r.Fills.clear();
+}
+
 // Hands the viewport to the renderer as its clip rectangle; false when
 // nothing of the canvas is left to draw on.
 bool ApplyClip() {
@@ -110,20 +243,26 @@ bool ApplyClip() {
   const SDL_Rect clip{x0 + r.CanvasX, y0 + r.CanvasY, x1 - x0, y1 - y0};
   if (!r.ClipValid || clip.x != r.Clip.x || clip.y != r.Clip.y || clip.w != r.Clip.w ||
       clip.h != r.Clip.h) {
+    FlushFills();
     SDL_RenderSetClipRect(r.Renderer, &clip);
+    ++r.Calls;
     r.Clip = clip;
     r.ClipValid = true;
   }
   return true;
 }
 
-// A 1 x 1 white texture: rectangles are drawn as this texture stretched, so
-// that they take the same path (tint, alpha, blend, scale, rotation) as images.
-SDL_Texture* WhiteTexture() {
+// A 1 x 1 white texture: turned rectangles are drawn as this texture
+// stretched, so that they take the same path (tint, alpha, blend, scale,
+// rotation) as images; the others go to the renderer's fill, which gives the
+// same pixels.
+TTintedTexture WhiteTexture() {
   static uint64_t generation = 0;
   static SDL_Texture* white = nullptr;
+  static TTint tint;
   TRendererState& r = R();
   if (generation != r.Generation || !white) {
+    tint = TTint();
     const uint32_t pixel = 0xFFFFFFFFu;
     white = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white) {
@@ -132,15 +271,55 @@ SDL_Texture* WhiteTexture() {
     }
     generation = r.Generation;
   }
-  return white;
+  return {white, &tint};
 }
 
-void ApplyTint(SDL_Texture* tex) {
+uint8_t AlphaByte() {
+  return static_cast<uint8_t>(std::lround(std::clamp(S().Alpha, 0.0f, 1.0f) * 255.0f));
+}
+
+// Whether what the state draws leaves every pixel as it is: no alpha in a
+// blend that weights the source by it.
+bool DrawsNothing() {
+  const uint8_t blend = S().Blend;
+  return AlphaByte() == 0 && blend != BLEND_SOLID && blend != BLEND_SHADE;
+}
+
+void ApplyTint(const TTintedTexture& t) {
   const TDrawState& s = S();
-  const float a = std::clamp(s.Alpha, 0.0f, 1.0f);
-  SDL_SetTextureColorMod(tex, s.Red, s.Green, s.Blue);
-  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(a * 255.0f)));
-  SDL_SetTextureBlendMode(tex, SdlBlend(s.Blend));
+  const uint8_t alpha = AlphaByte();
+  const SDL_BlendMode blend = SdlBlend(s.Blend);
+  TTint& tint = *t.Tint;
+  if (!tint.Valid || tint.Red != s.Red || tint.Green != s.Green || tint.Blue != s.Blue) {
+    SDL_SetTextureColorMod(t.Texture, s.Red, s.Green, s.Blue);
+    ++R().Calls;
+  }
+  if (!tint.Valid || tint.Alpha != alpha) {
+    SDL_SetTextureAlphaMod(t.Texture, alpha);
+    ++R().Calls;
+  }
+  if (!tint.Valid || tint.Blend != blend) {
+    SDL_SetTextureBlendMode(t.Texture, blend);
+    ++R().Calls;
+  }
+  tint.Valid = true;
+  tint.Red = s.Red, tint.Green = s.Green, tint.Blue = s.Blue;
+  tint.Alpha = alpha, tint.Blend = blend;
+}
+
+// Adds a filled rectangle of the current colour, alpha and blend to the
+// waiting ones (sending those first when they differ in any of them).
+void QueueFill(const SDL_FRect& rect) {
+  TRendererState& r = R();
+  const TDrawState& s = S();
+  const uint8_t alpha = AlphaByte();
+  const SDL_BlendMode blend = SdlBlend(s.Blend);
+  if (!r.Fills.empty() && (r.FillRed != s.Red || r.FillGreen != s.Green || r.FillBlue != s.Blue ||
+                           r.FillAlpha != alpha || r.FillBlend != blend))
+    FlushFills();
+  r.FillRed = s.Red, r.FillGreen = s.Green, r.FillBlue = s.Blue;
+  r.FillAlpha = alpha, r.FillBlend = blend;
+  r.Fills.push_back(rect);
 }
 
 // The software renderer clips a stretched copy by cutting its source
@@ -199,7 +378,10 @@ int CutAxis(float d0, float dlen, float v0, float v1, int s0, int slen, bool mir
   return n;
 }
 
-void CopyClipped(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect dst, int flip) {
+// Copies the texture to the destination, cut to the clip rectangle as above;
+// a filled rectangle (the white texture) goes to the renderer's own fill with
+// exactly the pixels the copy would cover.
+void CopyClipped(const TTintedTexture& t, const SDL_Rect* src, SDL_FRect dst, int flip, bool fill) {
   TRendererState& r = R();
   const float cx0 = static_cast<float>(r.Clip.x), cy0 = static_cast<float>(r.Clip.y);
   const float cx1 = cx0 + static_cast<float>(r.Clip.w), cy1 = cy0 + static_cast<float>(r.Clip.h);
@@ -209,8 +391,10 @@ void CopyClipped(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect dst, int flip)
   SDL_Rect full{0, 0, 0, 0};
   if (src) {
     full = *src;
+  } else if (fill) {
+    full.w = full.h = 1;
   } else {
-    SDL_QueryTexture(tex, nullptr, nullptr, &full.w, &full.h);
+    SDL_QueryTexture(t.Texture, nullptr, nullptr, &full.w, &full.h);
   }
   if (full.w <= 0 || full.h <= 0) return;
   TSpan xs[3], ys[3];
@@ -218,20 +402,41 @@ void CopyClipped(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect dst, int flip)
       CutAxis(dst.x, dst.w, vx0, vx1, full.x, full.w, (flip & SDL_FLIP_HORIZONTAL) != 0, xs);
   const int ny =
       CutAxis(dst.y, dst.h, vy0, vy1, full.y, full.h, (flip & SDL_FLIP_VERTICAL) != 0, ys);
+  if (nx == 0 || ny == 0) return;
+  if (fill) {
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i)
+        QueueFill(SDL_FRect{static_cast<float>(xs[i].Dst), static_cast<float>(ys[j].Dst),
+                            static_cast<float>(xs[i].DstLen), static_cast<float>(ys[j].DstLen)});
+    return;
+  }
+  FlushFills();
+  ApplyTint(t);
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const SDL_Rect part{xs[i].Src, ys[j].Src, xs[i].SrcLen, ys[j].SrcLen};
       const SDL_Rect to{xs[i].Dst, ys[j].Dst, xs[i].DstLen, ys[j].DstLen};
-      SDL_RenderCopyEx(r.Renderer, tex, &part, &to, 0.0, nullptr,
+      SDL_RenderCopyEx(r.Renderer, t.Texture, &part, &to, 0.0, nullptr,
                        static_cast<SDL_RendererFlip>(flip));
+      ++r.Calls;
     }
+}
+
+// Whether the box (x0, y0)-(x1, y1) misses the clip rectangle, so that no
+// pixel centre of the clip rectangle lies in it.
+bool OutsideClip(float x0, float y0, float x1, float y1) {
+  const SDL_Rect& c = R().Clip;
+  return x1 <= static_cast<float>(c.x) || y1 <= static_cast<float>(c.y) ||
+         x0 >= static_cast<float>(c.x + c.w) || y0 >= static_cast<float>(c.y + c.h);
 }
 
 // Copies (part of) a texture to the local rectangle (lx0, ly0)-(lx1, ly1),
 // given relative to the handle, which lands on (x, y): scaled about the
 // handle, mirrored where a factor is negative, then turned clockwise about it.
-void CopyQuad(SDL_Texture* tex, const SDL_Rect* src, float lx0, float ly0, float lx1, float ly1,
-              float x, float y) {
+// A filled rectangle (`fill`, the white texture) that is not turned goes to
+// the renderer's own fill.
+void CopyQuad(const TTintedTexture& t, const SDL_Rect* src, float lx0, float ly0, float lx1,
+              float ly1, float x, float y, bool fill = false) {
   const TDrawState& s = S();
   const float qx0 = s.ScaleX * lx0, qx1 = s.ScaleX * lx1;
   const float qy0 = s.ScaleY * ly0, qy1 = s.ScaleY * ly1;
@@ -245,12 +450,35 @@ void CopyQuad(SDL_Texture* tex, const SDL_Rect* src, float lx0, float ly0, float
                       y + static_cast<float>(R().CanvasY) + top, width, height};
   const SDL_FPoint centre{-left, -top};
   const double angle = std::fmod(static_cast<double>(s.Rotation), 360.0);
-  if (R().Software && angle == 0.0) {
-    CopyClipped(tex, src, dst, flip);
-    return;
+  if (angle == 0.0) {
+    if (R().Software) {
+      CopyClipped(t, src, dst, flip, fill);
+      return;
+    }
+    if (OutsideClip(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
+    if (fill) {
+      QueueFill(dst);
+      return;
+    }
+  } else {
+    // The turned quad's bounding box, a pixel wider on every side.
+    const double rad = angle * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    const float px = dst.x + centre.x, py = dst.y + centre.y;
+    float x0 = px, y0 = py, x1 = px, y1 = py;
+    for (const float cx : {-centre.x, width - centre.x})
+      for (const float cy : {-centre.y, height - centre.y}) {
+        const float ex = px + c * cx - sn * cy, ey = py + sn * cx + c * cy;
+        x0 = std::min(x0, ex), x1 = std::max(x1, ex);
+        y0 = std::min(y0, ey), y1 = std::max(y1, ey);
+      }
+    if (OutsideClip(x0 - 1, y0 - 1, x1 + 1, y1 + 1)) return;
   }
-  SDL_RenderCopyExF(R().Renderer, tex, src, &dst, angle, &centre,
+  FlushFills();
+  ApplyTint(t);
+  SDL_RenderCopyExF(R().Renderer, t.Texture, src, &dst, angle, &centre,
                     static_cast<SDL_RendererFlip>(flip));
+  ++R().Calls;
 }
 
 void Record(DrawOp op, float x, float y, float w, float h, const TImage* image = nullptr,
@@ -309,6 +537,8 @@ bool InitDrawing(TCanvas* canvas, std::string* error) {
   r.Canvas = canvas;
   CanvasRect(canvas, r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight);
   r.ClipValid = false;
+  r.DrawColourValid = false;
+  r.Fills.clear();
   S().ViewX = S().ViewY = 0;
   S().ViewWidth = r.CanvasWidth;
   S().ViewHeight = r.CanvasHeight;
@@ -323,6 +553,9 @@ void ShutdownDrawing() {
   r.Renderer = nullptr;
   r.Canvas = nullptr;
   r.ClipValid = false;
+  r.Fills.clear();
+  r.DrawColourValid = false;
+  r.Atlas.clear();  // its textures went with the renderer
   r.LastFrame = TPicture();
 }
 
@@ -383,8 +616,11 @@ void Cls() {
          static_cast<float>(R().CanvasHeight));
   SDL_Renderer* ren = R().Renderer;
   if (!ren) return;
+  FlushFills();
   SDL_SetRenderDrawColor(ren, S().ClsRed, S().ClsGreen, S().ClsBlue, 255);
   SDL_RenderClear(ren);
+  R().Calls += 2;
+  R().DrawColourValid = false;
 }
 
 void DrawImage(const ImageRef& image, float x, float y, int frame) {
@@ -392,25 +628,31 @@ void DrawImage(const ImageRef& image, float x, float y, int frame) {
   Record(DrawOp::Image, x, y, static_cast<float>(image->Width), static_cast<float>(image->Height),
          image.get(), frame);
   SDL_Renderer* ren = R().Renderer;
-  if (!ren || !ApplyClip()) return;
-  SDL_Texture* tex = FrameTexture(*image, frame);
-  if (!tex) return;
-  ApplyTint(tex);
+  if (!ren || DrawsNothing() || !ApplyClip()) return;
+  // Only copies that put every texel centre on a pixel centre (whole
+  // positions, unscaled but perhaps mirrored, unturned) come from the atlas:
+  // those sample the same texels wherever the slot lies, where scaled or
+  // turned copies could differ in the last bit of a filtered colour.
+  const TDrawState& s = S();
+  const bool exact = std::fabs(s.ScaleX) == 1.0f && std::fabs(s.ScaleY) == 1.0f &&
+                     std::fmod(s.Rotation, 360.0f) == 0.0f && x == std::floor(x) &&
+                     y == std::floor(y);
+  const TTintedTexture tex = FrameTexture(*image, frame, exact);
+  if (!tex.Texture) return;
   const float hx = static_cast<float>(image->HandleX), hy = static_cast<float>(image->HandleY);
-  CopyQuad(tex, nullptr, -hx, -hy, static_cast<float>(image->Width) - hx,
+  const SDL_Rect src{tex.X, tex.Y, image->Width, image->Height};
+  CopyQuad(tex, tex.Atlased ? &src : nullptr, -hx, -hy, static_cast<float>(image->Width) - hx,
            static_cast<float>(image->Height) - hy, x, y);
 }
 
 void DrawRect(float x, float y, float width, float height) {
   Record(DrawOp::Rect, x, y, width, height);
   SDL_Renderer* ren = R().Renderer;
-  if (!ren || width == 0 || height == 0 || !ApplyClip()) return;
-  (void)ren;
-  SDL_Texture* white = WhiteTexture();
-  if (!white) return;
-  ApplyTint(white);
+  if (!ren || width == 0 || height == 0 || DrawsNothing() || !ApplyClip()) return;
+  const TTintedTexture white = WhiteTexture();
+  if (!white.Texture) return;
   const float hx = S().HandleX, hy = S().HandleY;
-  CopyQuad(white, nullptr, -hx, -hy, width - hx, height - hy, x, y);
+  CopyQuad(white, nullptr, -hx, -hy, width - hx, height - hy, x, y, true);
 }
 
 void DrawText(std::u16string_view text, float x, float y) {
@@ -419,13 +661,12 @@ void DrawText(std::u16string_view text, float x, float y) {
   Record(DrawOp::Text, x, y, static_cast<float>(font->TextWidth(text)),
          static_cast<float>(font->LineHeight()), nullptr, 0, text);
   SDL_Renderer* ren = R().Renderer;
-  if (!ren || text.empty() || !ApplyClip()) return;
+  if (!ren || text.empty() || DrawsNothing() || !ApplyClip()) return;
   // Render every glyph first: the atlas may grow while the text is laid out.
   for (char16_t c : text) font->Glyph(c);
   TImage& atlas = *font->Atlas();
-  SDL_Texture* tex = FrameTexture(atlas, 0);
-  if (!tex) return;
-  ApplyTint(tex);
+  const TTintedTexture tex = FrameTexture(atlas, 0);
+  if (!tex.Texture) return;
   float pen = -S().HandleX;
   const float top = -S().HandleY;
   for (char16_t c : text) {
@@ -455,8 +696,10 @@ void Flip() {
   Record(DrawOp::Flip, 0, 0, 0, 0);
   SDL_Renderer* ren = R().Renderer;
   if (!ren) return;
+  FlushFills();
   if (R().Capture) ReadCanvasPixels(R().LastFrame);
   SDL_RenderPresent(ren);
+  ++R().Calls;
   // Some renderers forget the clip rectangle when they present.
   R().ClipValid = false;
 }
@@ -464,6 +707,7 @@ void Flip() {
 bool ReadCanvasPixels(TPicture& out) {
   TRendererState& r = R();
   if (!r.Renderer) return false;
+  FlushFills();
   TPicture pic(r.CanvasWidth, r.CanvasHeight);
   pic.HasAlpha = false;
   const SDL_Rect rect{r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight};
@@ -480,4 +724,8 @@ void SetFrameCapture(bool on) {
 }
 const TPicture& LastPresentedFrame() {
   return R().LastFrame;
+}
+
+uint64_t RendererCallCount() {
+  return R().Calls;
 }

@@ -88,6 +88,10 @@ int TextHeight(std::u16string_view text);
 // Presents the finished frame without waiting for the vertical retrace.
 void Flip();
 
+// The number of calls the drawing layer has made to the renderer so far
+// (drawing, clipping, texture state and presentation), for benchmarks.
+uint64_t RendererCallCount();
+
 // The canvas's back buffer as it is now (before Flip), as a picture of the
 // canvas's size. False without a renderer.
 bool ReadCanvasPixels(TPicture& out);

@@ -350,6 +350,138 @@ TEST_F(DrawTest, FrameCaptureKeepsThePresentedFrame) {
   EXPECT_EQ(frame.Pixel(6, 5)[1], 0);
 }
 
+// A 64 x 48 picture of every colour ramp, opaque, drawn solid as the backdrop.
+ImageRef GradientImage() {
+  ImageRef img = CreateImage(64, 48, 1, IMAGE_NONE);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = img->Frames[0].Pixel(x, y);
+      p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 5);
+      p[2] = static_cast<uint8_t>((x * 7 + y * 3) % 256), p[3] = 255;
+    }
+  return img;
+}
+
+bool SameArea(const TPicture& pic, int ax, int bx, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (pic.Pixel(ax + x, y)[c] != pic.Pixel(bx + x, y)[c]) return false;
+  return true;
+}
+
+struct TRectCase {
+  uint8_t Blend;
+  float Alpha;
+  uint8_t Red, Green, Blue;
+  float X, Y, W, H;
+  int ViewX, ViewW;  // relative to the area; 0, 0: no viewport
+};
+
+class RectAsImageTest : public DrawTest, public ::testing::WithParamInterface<TRectCase> {};
+
+// A rectangle gives exactly the pixels of a white image stretched to its
+// size under the same state, whatever the blend, alpha, colour, fraction of
+// a pixel, mirroring and clipping.
+TEST_P(RectAsImageTest, RectangleEqualsAStretchedWhiteImage) {
+  const TRectCase& c = GetParam();
+  ImageRef backdrop = GradientImage();
+  ImageRef white = SolidImage(1, 1, Rgb{255, 255, 255});
+  constexpr int kA = 10, kB = 200, kY = 20;
+  SetBlend(BLEND_SOLID);
+  DrawImage(backdrop, kA, kY);
+  DrawImage(backdrop, kB, kY);
+  for (int area : {kA, kB}) {
+    if (c.ViewW > 0) SetViewport(area + c.ViewX, 0, c.ViewW, 480);
+    SetBlend(c.Blend);
+    SetAlpha(c.Alpha);
+    SetColor(c.Red, c.Green, c.Blue);
+    if (area == kA) {
+      DrawRect(area + c.X, kY + c.Y, c.W, c.H);
+    } else {
+      SetScale(c.W, c.H);
+      DrawImage(white, area + c.X, kY + c.Y);
+    }
+    ResetDrawingState();
+  }
+  TPicture pic;
+  ASSERT_TRUE(ReadCanvasPixels(pic));
+  EXPECT_TRUE(SameArea(pic, kA - 4, kB - 4, kY - 4, 72, 56));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectAsImageTest,
+    ::testing::Values(TRectCase{BLEND_ALPHA, 1.0f, 255, 255, 255, 3, 4, 20, 10, 0, 0},
+                      TRectCase{BLEND_ALPHA, 0.5f, 0, 0, 0, 3.5f, 4.25f, 20.5f, 10.75f, 0, 0},
+                      TRectCase{BLEND_ALPHA, 0.15f, 200, 40, 90, 0.75f, 2.5f, 50, 30, 0, 0},
+                      TRectCase{BLEND_ALPHA, 0.002f, 255, 0, 0, 1, 1, 40, 40, 0, 0},
+                      TRectCase{BLEND_ALPHA, 0.75f, 10, 250, 30, 40.5f, 30.5f, -21.25f, -9.5f, 0,
+                                0},
+                      TRectCase{BLEND_SHADE, 1.0f, 200, 200, 200, 5, 7.5f, 40, 1, 0, 0},
+                      TRectCase{BLEND_SHADE, 0.0f, 220, 128, 30, 2.5f, 3, 2, 30.5f, 0, 0},
+                      TRectCase{BLEND_LIGHT, 0.6f, 90, 200, 10, 8, 8, 30, 20, 0, 0},
+                      TRectCase{BLEND_SOLID, 0.3f, 90, 20, 250, 8.5f, 8.5f, 30, 20, 0, 0},
+                      TRectCase{BLEND_ALPHA, 0.5f, 0, 0, 255, 2.5f, 2, 50, 9, 12, 17},
+                      TRectCase{BLEND_SHADE, 1.0f, 100, 150, 200, 2.5f, 2, 50.5f, 9, 20, 3}));
+
+// What draws no pixel may be left out, nothing else: alpha 0 leaves the
+// canvas as it was in the alpha and light blends, but the shade blend still
+// multiplies and the solid blend still replaces.
+TEST_F(DrawTest, AlphaZeroDrawsNothingOnlyWhereTheBlendIgnoresTheColour) {
+  ImageRef white = SolidImage(4, 4, Rgb{255, 255, 255});
+  SetColor(100, 100, 100);
+  DrawRect(0, 0, 40, 4);
+  SetAlpha(0.0f);
+  SetColor(255, 0, 0);
+  SetBlend(BLEND_ALPHA);
+  DrawRect(0, 0, 4, 4);
+  DrawImage(white, 4, 0);
+  SetBlend(BLEND_LIGHT);
+  DrawRect(10, 0, 4, 4);
+  SetBlend(BLEND_SHADE);
+  SetColor(128, 255, 0);
+  DrawRect(20, 0, 4, 4);
+  SetBlend(BLEND_SOLID);
+  SetColor(0, 0, 255);
+  DrawImage(white, 30, 0);
+  EXPECT_EQ(At(1, 1), (Rgb{100, 100, 100}));
+  EXPECT_EQ(At(5, 1), (Rgb{100, 100, 100}));
+  EXPECT_EQ(At(11, 1), (Rgb{100, 100, 100}));
+  EXPECT_EQ(At(21, 1).g, 100);
+  EXPECT_NEAR(At(21, 1).r, 50, 1);
+  EXPECT_EQ(At(21, 1).b, 0);
+  EXPECT_EQ(At(31, 1), kBlue);
+}
+
+// Runs of rectangles, images and texts keep the order they were drawn in,
+// across colour, alpha, blend and viewport changes.
+TEST_F(DrawTest, DrawingOrderHoldsAcrossStateChanges) {
+  ImageRef green = SolidImage(4, 4, kGreen);
+  SetColor(255, 0, 0);
+  DrawRect(0, 0, 4, 4);
+  DrawRect(10, 0, 4, 4);
+  SetColor(255, 255, 255);
+  DrawImage(green, 10, 0);  // over the second red rectangle
+  SetColor(255, 0, 0);
+  DrawRect(20, 0, 4, 4);
+  SetColor(0, 0, 255);
+  DrawRect(22, 0, 4, 4);  // over half of the third
+  SetViewport(30, 0, 2, 4);
+  DrawRect(30, 0, 4, 4);  // cut to two columns
+  SetViewport(0, 0, 640, 480);
+  SetColor(255, 0, 0);
+  DrawRect(31, 0, 4, 4);
+  SetAlpha(0.0f);
+  DrawRect(0, 0, 4, 4);  // changes nothing
+  EXPECT_EQ(At(1, 1), kRed);
+  EXPECT_EQ(At(11, 1), kGreen);
+  EXPECT_EQ(At(21, 1), kRed);
+  EXPECT_EQ(At(23, 1), kBlue);
+  EXPECT_EQ(At(30, 1), kBlue);
+  EXPECT_EQ(At(31, 1), kRed);
+  EXPECT_EQ(At(35, 1), kBlack);
+}
+
 TEST(DrawRecorderTest, RecordsEachOperationWithTheStateInForce) {
   ResetDrawingState();
   DrawCallRecorder rec;

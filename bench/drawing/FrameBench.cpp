@@ -1,0 +1,176 @@
+// The cost of a whole editor frame (drawn and presented) with a full large
+// stage at each zoom, and of the main menu, against a bare SDL2 program that
+// clears, draws 252 turned, mirrored, blended 64x64 textured quads and
+// presents, on the same kind of renderer in the same process.
+//
+//   frame_bench                 the software renderer (headless), then, when
+//                               DISPLAY is set, the accelerated renderer in a
+//                               second process
+//   frame_bench --software      the software renderer only
+//   frame_bench --accelerated   the accelerated renderer only (needs a display)
+//   --frames N                  frames timed per case (default 300)
+//   --dump DIR                  also writes every scene's frame into DIR as
+//                               <renderer>-<scene>.png (to compare renderers'
+//                               frames between two builds)
+//
+// Run from a scratch folder: start-up writes Config.dat into it.
+#include <SDL2/SDL.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Draw.h"
+#include "FrameScenes.h"
+#include "Picture.h"
+#include "Window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct TResult {
+  double Ms = 0;
+  double Calls = 0;
+};
+
+TResult TimeScene(const TFrameScene& scene, int frames) {
+  scene.SetUp();
+  for (int i = 0; i < 20; ++i) {
+    DrawSceneFrame();
+    Flip();
+  }
+  const uint64_t calls0 = RendererCallCount();
+  const auto t0 = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    DrawSceneFrame();
+    Flip();
+  }
+  const auto t1 = Clock::now();
+  TResult r;
+  r.Ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  r.Calls = static_cast<double>(RendererCallCount() - calls0) / frames;
+  return r;
+}
+
+// The bare SDL2 program on its own window and renderer of the same kind.
+double TimeReference(bool accelerated, int frames) {
+  SDL_Window* window =
+      SDL_CreateWindow("reference", 0, 0, 640, 480, accelerated ? 0 : SDL_WINDOW_HIDDEN);
+  if (!window) return -1;
+  SDL_Renderer* ren = SDL_CreateRenderer(
+      window, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+  if (!ren) {
+    SDL_DestroyWindow(window);
+    return -1;
+  }
+  std::vector<uint32_t> pixels(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t a = (x < 4 || y < 4 || x > 59 || y > 59) ? 0 : 200 + (x + y) % 56;
+      pixels[static_cast<size_t>(y * 64 + x)] = (a << 24) | (static_cast<uint32_t>(x * 4) << 16) |
+                                                (static_cast<uint32_t>(y * 4) << 8) | 128;
+    }
+  SDL_Texture* tex =
+      SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
+  SDL_UpdateTexture(tex, nullptr, pixels.data(), 64 * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  auto frame = [&] {
+    SDL_SetRenderDrawColor(ren, 225, 245, 215, 255);
+    SDL_RenderClear(ren);
+    for (int i = 0; i < 252; ++i) {
+      const SDL_FRect dst{static_cast<float>(i % 18) * 34.0f + 8.0f,
+                          static_cast<float>(i / 18) * 33.0f + 4.0f, 64, 64};
+      SDL_RenderCopyExF(ren, tex, nullptr, &dst, static_cast<double>(i * 7 % 360), nullptr,
+                        (i % 3 == 0) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+    SDL_RenderPresent(ren);
+  };
+  for (int i = 0; i < 20; ++i) frame();
+  const auto t0 = Clock::now();
+  for (int i = 0; i < frames; ++i) frame();
+  const auto t1 = Clock::now();
+  SDL_DestroyTexture(tex);
+  SDL_DestroyRenderer(ren);
+  SDL_DestroyWindow(window);
+  return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+}
+
+void Dump(const std::string& dir) {
+  if (dir.empty()) return;
+  for (const TFrameScene& scene : FrameScenes()) {
+    scene.SetUp();
+    DrawSceneFrame();
+    TPicture frame;
+    std::vector<uint8_t> png;
+    if (ReadCanvasPixels(frame) && EncodePng(frame, png))
+      std::ofstream(std::filesystem::path(dir) / (RendererName() + "-" + scene.Name + ".png"),
+                    std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()),
+                 static_cast<std::streamsize>(png.size()));
+    Flip();
+  }
+}
+
+int Run(bool accelerated, int frames, const std::string& dump) {
+  char dir[] = "/tmp/kelvane-frame-bench-XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
+  std::string error;
+  const bool ok =
+      StartEditorForFrames(accelerated ? VideoMode::Desktop : VideoMode::Headless, &error);
+  if (!ok) {
+    std::printf("start-up failed: %s\n", error.c_str());
+    std::filesystem::remove_all(dir);
+    return 1;
+  }
+  const std::string name = RendererName();
+  if (accelerated && name == "software") {
+    std::printf("no accelerated renderer: skipped\n");
+    std::filesystem::remove_all(dir);
+    return 0;
+  }
+  Dump(dump);
+  std::vector<std::pair<std::string, TResult>> results;
+  results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), frames));
+  results.emplace_back("editor zoom 1", TimeScene(EditorFrameScene(1), frames));
+  results.emplace_back("editor zoom 2", TimeScene(EditorFrameScene(2), frames));
+  results.emplace_back("main menu", TimeScene(FrameScenes()[0], frames));
+  const double ref = TimeReference(accelerated, frames);
+  std::printf("renderer %s: reference (252 quads) %.3f ms/frame\n", name.c_str(), ref);
+  for (const auto& [what, r] : results)
+    std::printf("  %-14s %7.3f ms/frame  %7.0f renderer calls/frame  ratio %.2f\n", what.c_str(),
+                r.Ms, r.Calls, ref > 0 ? r.Ms / ref : 0.0);
+  std::fflush(stdout);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 300;
+  bool software = false, accelerated = false;
+  std::string dump;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--software") == 0) software = true;
+    if (std::strcmp(argv[i], "--accelerated") == 0) accelerated = true;
+    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
+      dump = std::filesystem::absolute(argv[++i]).string();
+  }
+  if (software || accelerated) return Run(accelerated, frames, dump);
+  // Each renderer in a process of its own: start-up runs once per process.
+  const std::string self = argv[0];
+  std::string n = " --frames " + std::to_string(frames);
+  if (!dump.empty()) n += " --dump " + dump;
+  int rc = std::system((self + " --software" + n).c_str());
+  if (std::getenv("DISPLAY")) rc |= std::system((self + " --accelerated" + n).c_str());
+  return rc == 0 ? 0 : 1;
+}

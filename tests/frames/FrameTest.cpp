@@ -1,0 +1,94 @@
+// Every fixed scene drawn by the headless software renderer must match its
+// reference frame pixel for pixel. With KELVANE_WRITE_FRAMES set, the frames
+// are written as the new references instead.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Audio.h"
+#include "Draw.h"
+#include "FrameScenes.h"
+#include "Picture.h"
+#include "Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FrameTest : public ::testing::TestWithParam<TFrameScene> {
+ protected:
+  static void SetUpTestSuite() {
+    char dir[] = "/tmp/kelvane-frames-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    oldDir_ = fs::current_path();
+    fs::current_path(dir_);
+    std::string error;
+    started_ = StartEditorForFrames(VideoMode::Headless, &error);
+    ASSERT_TRUE(started_) << error;
+  }
+  static void TearDownTestSuite() {
+    ShutdownDrawing();
+    ShutdownVideo();
+    ShutdownAudio();
+    fs::current_path(oldDir_);
+    fs::remove_all(dir_);
+  }
+
+  static inline bool started_ = false;
+  static inline fs::path dir_, oldDir_;
+};
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_P(FrameTest, MatchesTheReferenceFrame) {
+  ASSERT_TRUE(started_);
+  const TFrameScene& scene = GetParam();
+  scene.SetUp();
+  DrawSceneFrame();
+  TPicture frame;
+  ASSERT_TRUE(ReadCanvasPixels(frame));
+  const fs::path file = fs::path(FRAME_REFERENCE_DIR) / (std::string(scene.Name) + ".png");
+
+  if (std::getenv("KELVANE_WRITE_FRAMES")) {
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePng(frame, png));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    GTEST_SKIP() << "wrote " << file;
+  }
+
+  const std::vector<uint8_t> bytes = ReadBytes(file);
+  ASSERT_FALSE(bytes.empty()) << "no reference frame " << file;
+  const auto reference = DecodePng(bytes.data(), bytes.size());
+  ASSERT_TRUE(reference.has_value());
+  ASSERT_EQ(reference->Width, frame.Width);
+  ASSERT_EQ(reference->Height, frame.Height);
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < frame.Height; ++y)
+    for (int x = 0; x < frame.Width; ++x) {
+      const uint8_t* a = frame.Pixel(x, y);
+      const uint8_t* b = reference->Pixel(x, y);
+      if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) {
+        if (differing++ == 0) firstX = x, firstY = y;
+      }
+    }
+  EXPECT_EQ(differing, 0) << "first differing pixel at (" << firstX << ", " << firstY << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FrameTest, ::testing::ValuesIn(FrameScenes()),
+                         [](const ::testing::TestParamInfo<TFrameScene>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "FrameScenes.h"
+
+#include <memory>
+
+#include "AllEmbeddedFiles.h"
+#include "BlockCatalogue.h"
+#include "Draw.h"
+#include "EditorGlobals.h"
+#include "Entities.h"
+#include "FrameLoop.h"
+#include "Input.h"
+#include "MessageBox.h"
+#include "ScreenStates.h"
+#include "Settings.h"
+#include "Shelf.h"
+#include "StageState.h"
+#include "Startup.h"
+
+namespace {
+
+void FixClocks() {
+  PulsePhase = 3;
+  PulseAngle = 40;
+  PulseAngleFast = 80;
+  SpawnGlowAngle = 30.0f;
+  GimmickSpinAngle = 45.0f;
+  PlatformSwingAngle = 20.0f;
+  ScreenIntroMode = 0;
+  ScreenIntroTimer = 0;
+  ScreenFade = 0;
+  ScreenFadeTarget = 0;
+  HoverId = 0;
+  for (uint8_t& g : ButtonGlow) g = 0;
+  MenuGlowTimer = 0;
+  MenuIconWobble = 0;
+  MouseInside = 1;
+  ActiveMessageBox = TMessageBox();
+  PendingDialog = 0;
+  ActiveTextField = 0;
+}
+
+// The stage header of a fresh small stage, or of the editor's large one.
+void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t size = 0) {
+  StageSize = size;
+  StageTheme = THEME_NATURE;
+  MusicIndex = 0;
+  PreviewImage = DefaultPreviewImage;
+  PreviewEnabled = 0;
+  ResetEntities();
+  ShelfTheme = 255;
+  CreateShelfEntries();
+  PrevBlock = NewEntity<TPrevBlock>();
+  ResetInput();
+  EditorOpen = 0;
+  StageHasFile = 0;
+  StageName.clear();
+  StageComment.clear();
+  ChangeState(state, flag);
+  FixClocks();
+  MouseX = mouseX;
+  MouseY = mouseY;
+}
+
+void MainMenu() {
+  Enter(1, 600, 60);
+}
+void MainMenuFaded() {
+  MainMenu();
+  ScreenFade = 128;
+  ScreenFadeTarget = 128;
+}
+void MainMenuMessage() {
+  MainMenu();
+  ShowMessageBox(MSG_INVALIDIMAGE, "");
+  ActiveMessageBox.FadeBox = 100;
+  ActiveMessageBox.FadeBlack = 100;
+}
+void StagePage1() {
+  Enter(2, 620, 20, CHANGE_NEWSTAGE);
+}
+void StagePage2() {
+  Enter(3, 620, 20, CHANGE_NEWSTAGE);
+  AppState = 3;
+}
+void Options() {
+  Enter(4, 620, 20);
+}
+
+// 1x1 blocks of every set that has an image for the theme.
+std::vector<std::pair<uint8_t, uint8_t>> SingleCellBlocks() {
+  std::vector<std::pair<uint8_t, uint8_t>> found;
+  for (uint8_t set : {BLOCKSET_BASIC, BLOCKSET_FIX, BLOCKSET_GIMMICK})
+    for (int id = 0; id < 40; ++id) {
+      auto probe = TBlock::Create(0, 0, static_cast<uint8_t>(id), set, {}, 0, 1.0f, 0);
+      const bool single = probe->RedLeft == 0 && probe->RedRight == 0 && probe->RedTop == 0 &&
+                          probe->RedBottom == 0 && !probe->HasPlaceholder() && probe->Graphic &&
+                          !probe->Graphic->empty();
+      probe->Destroy();
+      if (single) found.emplace_back(set, static_cast<uint8_t>(id));
+    }
+  return found;
+}
+
+void Editor(int zoom) {
+  BlockLimitMode = 1;
+  NoBoundaryLimits = 0;
+  ShowGrid = 1;
+  ShowPlayerNumbers = 1;
+  ShowHotkeys = 0;
+  ZoomIndex = static_cast<uint8_t>(zoom);
+  CameraX = -288 + 40 * zoom;
+  CameraY = -224 + 30 * zoom;
+  Enter(10, 300, 200, 0, 2);
+  EditorOpen = 2;
+  ZoomScale = static_cast<float>(zoom) * 0.25f;
+  CameraViewX = static_cast<float>(CameraX);
+  CameraViewY = static_cast<float>(CameraY);
+
+  static const std::vector<std::pair<uint8_t, uint8_t>> kinds = SingleCellBlocks();
+  int n = 0;
+  for (uint8_t row = 0; row < 14; ++row)
+    for (uint8_t col = 0; col < 18; ++col, ++n) {
+      const auto& kind = kinds[static_cast<size_t>(n * 7) % kinds.size()];
+      auto b = TBlock::Create(col, row, kind.second, kind.first, {},
+                              static_cast<uint8_t>(n % 3 == 0), 1.0f, 0);
+      b->Placed = 1;
+      b->GFXAnim = static_cast<float>(n % 50);
+    }
+  for (uint8_t p = 1; p <= 4; ++p) {
+    auto b = TBlock::Create(static_cast<uint8_t>(4 + 7 * p), 20, p, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
+    b->Placed = 1;
+  }
+  EditorTool = 1;
+  HeldBlock = TBlock::Create(5, 5, 1, BLOCKSET_BASIC, {}, 0, 1.0f, 1);
+  PlacementValid = zoom == 1 ? 0 : 1;
+  EdgeFlags = 15;
+}
+
+void Editor0() {
+  Editor(0);
+}
+void Editor1() {
+  Editor(1);
+}
+void Editor2() {
+  Editor(2);
+}
+
+}  // namespace
+
+const std::vector<TFrameScene>& FrameScenes() {
+  static const std::vector<TFrameScene> scenes = {
+      {"MainMenu", MainMenu},          {"MainMenuFaded", MainMenuFaded},
+      {"MessageBox", MainMenuMessage}, {"StageWindow1", StagePage1},
+      {"StageWindow2", StagePage2},    {"Options", Options},
+      {"EditorZoom0", Editor0},        {"EditorZoom1", Editor1},
+      {"EditorZoom2", Editor2},
+  };
+  return scenes;
+}
+
+const TFrameScene& EditorFrameScene(int zoom) {
+  return FrameScenes()[static_cast<size_t>(6 + zoom)];
+}
+
+bool StartEditorForFrames(VideoMode mode, std::string* error) {
+  TStartupOptions options;
+  options.RegisterFiles = RegisterAllEmbeddedFiles;
+  options.Video = mode;
+  return RunStartup(options, error);
+}
+
+void DrawSceneFrame() {
+  const TDrawState kept = DrawState();
+  ResetDrawingState();
+  SetClsColor(kept.ClsRed, kept.ClsGreen, kept.ClsBlue);
+  Cls();
+  RenderFrame();
+}

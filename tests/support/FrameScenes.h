@@ -1,0 +1,27 @@
+// Fixed screens of the whole editor for its drawing tests and benchmarks:
+// every animation clock, timer, mouse position and fade set to one value, so
+// that drawing a scene gives the same frame every time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Window.h"
+
+struct TFrameScene {
+  const char* Name;
+  void (*SetUp)();
+};
+
+// The scenes: the main menu (also half faded and with a message box), both
+// stage window pages, the options, and the editor with a full large stage
+// (252 blocks and the four spawn points) and a held block at each zoom.
+const std::vector<TFrameScene>& FrameScenes();
+// The editor scene at zoom 0, 1 or 2.
+const TFrameScene& EditorFrameScene(int zoom);
+
+// Runs the editor's start-up (embedded files, window, drawing, images, fonts)
+// in the current working directory, which receives the settings file.
+bool StartEditorForFrames(VideoMode mode, std::string* error);
+// Draws the current scene's frame as a repaint does, without presenting it.
+void DrawSceneFrame();
