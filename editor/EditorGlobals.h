@@ -135,17 +135,17 @@ extern uint8_t CaretBlink;                 // caret brightness; 255 after every 
 extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
 
 // --- Editor screen: tool, view, toolbar and the shelf view --------------------
-extern uint8_t EditorTool;  // TOOL_* (EditorScreen.h)
-extern uint8_t EdgeFlags;   // held block: 8 right, 4 bottom, 2 left, 1 top still free
-extern uint8_t ZoomIndex;   // 0..2; drawn scale 0.5, 0.75, 1.0
-extern float ZoomScale;     // eased toward ZoomIndex x 0.25
+extern uint8_t EditorTool;              // TOOL_* (EditorScreen.h)
+extern uint8_t EdgeFlags;               // held block: 8 right, 4 bottom, 2 left, 1 top still free
+extern uint8_t ZoomIndex;               // 0..2; drawn scale 0.5, 0.75, 1.0
+extern float ZoomScale;                 // eased toward ZoomIndex x 0.25
 extern int32_t CameraX, CameraY;        // camera target in stage pixels
 extern float CameraViewX, CameraViewY;  // drawn camera, eased toward the target
 extern uint8_t ShowHotkeys;             // F2: hotkey labels shown
 extern float SpawnGlowAngle;            // animation clock of the spawn points, degrees
 extern uint8_t ShelfSetFilterPrev;
-extern uint8_t ShelfSwitchAnim;    // 180 after a set switch, -30 per tick
-extern int32_t ShelfThumbGrab;     // mouse offset while the thumb is dragged
+extern uint8_t ShelfSwitchAnim;  // 180 after a set switch, -30 per tick
+extern int32_t ShelfThumbGrab;   // mouse offset while the thumb is dragged
 extern uint8_t ShelfThumbDragging;
 
 // --- Main menu, stage window and options screens (Screens.h) -----------------

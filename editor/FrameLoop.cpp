@@ -73,8 +73,9 @@ void RunStartupCountdown() {
 void RunBackgroundTest() {
   // One of our own file dialogs holds the keyboard focus while it is open;
   // the editor behind it is still the program in the foreground.
-  const bool foreground = WindowIsForeground(MainWindow) ||
-                          (PendingDialog >= PENDING_DIALOG_OPEN && PendingDialog < PENDING_DONATE && FileDialogHasFocus());
+  const bool foreground =
+      WindowIsForeground(MainWindow) || (PendingDialog >= PENDING_DIALOG_OPEN &&
+                                         PendingDialog < PENDING_DONATE && FileDialogHasFocus());
   if (!foreground) {
     if (Quitting == 0 && ScreenFade == ScreenFadeTarget) {
       // Stops at its maximum, so a window left in the background stays paused.

@@ -165,8 +165,7 @@ int main(int argc, char** argv) {
              1, 7));
   Put(out / "http_header", "chunked.bin",
       answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 1, 1));
-  Put(out / "http_header", "not_found.txt",
-      answer("HTTP/1.0 404 Not Found\nServer: x\n\n", 0, 16));
+  Put(out / "http_header", "not_found.txt", answer("HTTP/1.0 404 Not Found\nServer: x\n\n", 0, 16));
 
   // Entry names: the package's name (its length first), then the entry.
   const std::string package = "update.php";

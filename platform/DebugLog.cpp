@@ -13,9 +13,13 @@ void DebugLog(std::string_view line) {
 #endif
 }
 
-DebugLogCapture::DebugLogCapture() : outer_(g_capture) { g_capture = this; }
+DebugLogCapture::DebugLogCapture() : outer_(g_capture) {
+  g_capture = this;
+}
 
-DebugLogCapture::~DebugLogCapture() { g_capture = outer_; }
+DebugLogCapture::~DebugLogCapture() {
+  g_capture = outer_;
+}
 
 bool DebugLogCapture::Contains(std::string_view text) const {
   for (const auto& l : lines_)

@@ -39,7 +39,9 @@ const TEmbeddedFile* FindEmbeddedFile(std::string_view name) {
   return it == r.index.end() ? nullptr : &r.files[it->second];
 }
 
-const std::vector<TEmbeddedFile>& EmbeddedFiles() { return TheRegistry().files; }
+const std::vector<TEmbeddedFile>& EmbeddedFiles() {
+  return TheRegistry().files;
+}
 
 const TEmbeddedFile* FindEmbeddedLocation(std::string_view location) {
   const auto sep = location.find("::");

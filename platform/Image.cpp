@@ -117,4 +117,6 @@ void SetImageHandle(TImage& image, int x, int y) {
   image.HandleY = y;
 }
 
-void MidHandleImage(TImage& image) { SetImageHandle(image, image.Width / 2, image.Height / 2); }
+void MidHandleImage(TImage& image) {
+  SetImageHandle(image, image.Width / 2, image.Height / 2);
+}

@@ -12,9 +12,9 @@
 
 enum : uint8_t {
   IMAGE_NONE = 0,
-  IMAGE_MASK = 1,        // a picture without alpha: pure black becomes transparent
-  IMAGE_FILTERED = 2,    // smooth sampling when drawn scaled or rotated
-  IMAGE_MIPMAPPED = 4,   // reduced copies for drawing it smaller
+  IMAGE_MASK = 1,       // a picture without alpha: pure black becomes transparent
+  IMAGE_FILTERED = 2,   // smooth sampling when drawn scaled or rotated
+  IMAGE_MIPMAPPED = 4,  // reduced copies for drawing it smaller
 };
 constexpr int IMAGE_DEFAULT = -1;  // use ImageDefaultFlags
 
@@ -23,7 +23,7 @@ extern uint8_t ImageDefaultFlags;
 
 class TImage {
  public:
-  int Width = 0;   // size of one frame
+  int Width = 0;  // size of one frame
   int Height = 0;
   int HandleX = 0;  // the point of the image that lands on the drawing position
   int HandleY = 0;

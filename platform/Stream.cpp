@@ -50,7 +50,9 @@ void TStream::WriteBytes(const void* src, size_t n) {
   if (Write(src, n) != n) throw StreamError("Error writing to stream");
 }
 
-void TStream::WriteByte(uint8_t b) { WriteBytes(&b, 1); }
+void TStream::WriteByte(uint8_t b) {
+  WriteBytes(&b, 1);
+}
 
 void TStream::WriteBE16(uint16_t v) {
   const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
@@ -71,9 +73,7 @@ class TFileStream final : public TStream {
   ~TFileStream() override { Close(); }
 
   size_t Read(void* dst, size_t n) override { return f_ ? std::fread(dst, 1, n, f_) : 0; }
-  size_t Write(const void* src, size_t n) override {
-    return f_ ? std::fwrite(src, 1, n, f_) : 0;
-  }
+  size_t Write(const void* src, size_t n) override { return f_ ? std::fwrite(src, 1, n, f_) : 0; }
   int64_t Size() override {
     if (!f_) return 0;
     const long here = std::ftell(f_);
@@ -83,7 +83,9 @@ class TFileStream final : public TStream {
     return end;
   }
   int64_t Pos() override { return f_ ? std::ftell(f_) : 0; }
-  bool Seek(int64_t pos) override { return f_ && std::fseek(f_, static_cast<long>(pos), SEEK_SET) == 0; }
+  bool Seek(int64_t pos) override {
+    return f_ && std::fseek(f_, static_cast<long>(pos), SEEK_SET) == 0;
+  }
   void Close() override {
     if (f_) std::fclose(f_);
     f_ = nullptr;

@@ -85,7 +85,10 @@ class TBufferStream final : public TStream {
   bool Seek(int64_t pos) override;
 
   const std::vector<uint8_t>& Data() const { return buf_; }
-  std::vector<uint8_t> Take() { pos_ = 0; return std::move(buf_); }
+  std::vector<uint8_t> Take() {
+    pos_ = 0;
+    return std::move(buf_);
+  }
 
  private:
   std::vector<uint8_t> buf_;

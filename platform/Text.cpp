@@ -7,7 +7,9 @@ std::u16string Latin1ToU16(std::string_view bytes) {
   return out;
 }
 
-std::u16string AsciiToU16(std::string_view text) { return Latin1ToU16(text); }
+std::u16string AsciiToU16(std::string_view text) {
+  return Latin1ToU16(text);
+}
 
 std::u16string Utf8ToU16(std::string_view s) {
   std::u16string out;

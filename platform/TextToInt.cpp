@@ -40,5 +40,9 @@ int32_t Convert(std::basic_string_view<Char> text) {
 
 }  // namespace
 
-int32_t TextToInt(std::string_view text) { return Convert(text); }
-int32_t TextToInt(std::u16string_view text) { return Convert(text); }
+int32_t TextToInt(std::string_view text) {
+  return Convert(text);
+}
+int32_t TextToInt(std::u16string_view text) {
+  return Convert(text);
+}

@@ -19,7 +19,9 @@ TEditorLink* g_link = &g_silent;
 
 }  // namespace
 
-TEditorLink& Editor() { return *g_link; }
+TEditorLink& Editor() {
+  return *g_link;
+}
 
 TEditorLink* SetEditorLink(TEditorLink* link) {
   TEditorLink* previous = g_link == &g_silent ? nullptr : g_link;

@@ -8,11 +8,11 @@
 #include "Image.h"
 
 // Stage header state.
-extern uint8_t StageSize;   // 0 small, 1 medium, 2 large
-extern uint8_t StageTheme;  // 0 NATURE, 1 FACTORY, 2 REMAINS
-extern uint16_t MusicIndex;  // 0..264, index into the game's music identifiers
-extern std::u16string StageName;     // up to 16 characters
-extern std::u16string StageComment;  // up to 20 characters
+extern uint8_t StageSize;             // 0 small, 1 medium, 2 large
+extern uint8_t StageTheme;            // 0 NATURE, 1 FACTORY, 2 REMAINS
+extern uint16_t MusicIndex;           // 0..264, index into the game's music identifiers
+extern std::u16string StageName;      // up to 16 characters
+extern std::u16string StageComment;   // up to 20 characters
 extern ImageRef PreviewImage;         // 160 x 120, one frame
 extern ImageRef DefaultPreviewImage;  // the picture of a new stage
 extern std::string StagePath;         // program form, "\" separators

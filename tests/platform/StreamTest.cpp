@@ -115,8 +115,8 @@ TEST(EmbeddedFiles, PrefixMatchesInAnyCaseAndTheNameOnlyExactly) {
   ClearEmbeddedFiles();
   EXPECT_EQ(RegisterEmbeddedFile("Test\\Embedded.txt", bytes, 3), 1);
   EXPECT_EQ(RegisterEmbeddedFile("Test\\Embedded.txt", other, 1), 0);
-  for (const char* ok : {"IncBin::Test\\Embedded.txt", "Incbin::Test\\Embedded.txt",
-                         "INCBIN::Test\\Embedded.txt"}) {
+  for (const char* ok :
+       {"IncBin::Test\\Embedded.txt", "Incbin::Test\\Embedded.txt", "INCBIN::Test\\Embedded.txt"}) {
     auto s = OpenEmbeddedStream(ok);
     ASSERT_TRUE(s) << ok;
     EXPECT_EQ(s->Size(), 3);
