@@ -1,4 +1,4 @@
-#include "BigEndian.h"
+#include "common/BigEndian.h"
 
 #include <bit>
 

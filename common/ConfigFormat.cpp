@@ -1,4 +1,4 @@
-#include "ConfigFormat.h"
+#include "common/ConfigFormat.h"
 
 #include <cstring>
 #include <vector>

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "BigEndian.h"
-#include "Crc32.h"
+#include "common/BigEndian.h"
+#include "common/Crc32.h"
 
 inline constexpr char CONFIG_FILE_NAME[] = "Config.dat";
 // The project's version, major * 100 + minor (8.3 is 803), set by the build.

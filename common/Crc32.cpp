@@ -1,4 +1,4 @@
-#include "Crc32.h"
+#include "common/Crc32.h"
 
 uint32_t Crc32Table[256];
 

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ConfigFile.h"
 #include "FuzzSupport.h"
-#include "Settings.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "updater/UpdaterConfig.h"
+#include "updater/UpdaterGlobals.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Both readers take Config.dat from the working directory.

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "StageChecksum.h"
-#include "StageDecompress.h"
+#include "stage/StageChecksum.h"
+#include "stage/StageDecompress.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SilenceStandardOutput();

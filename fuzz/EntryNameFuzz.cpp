@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Archive.h"
 #include "FuzzSupport.h"
+#include "updater/Archive.h"
 
 namespace {
 

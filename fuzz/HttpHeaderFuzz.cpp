@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "HTTP.h"
+#include "updater/HTTP.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "ConfigFile.h"
-#include "EmbeddedFiles.h"
-#include "Entities.h"
 #include "GameMusicIds.h"
-#include "Image.h"
-#include "Picture.h"
 #include "ScratchDir.h"
-#include "Settings.h"
-#include "StageCipher.h"
 #include "StageFiles.h"
-#include "StageSave.h"
-#include "StageState.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
+#include "stage/Entities.h"
+#include "stage/StageCipher.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
+#include "updater/UpdaterConfig.h"
+#include "updater/UpdaterGlobals.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "Image.h"
-#include "PreviewImage.h"
-#include "StageState.h"
+#include "platform/Image.h"
+#include "stage/PreviewImage.h"
+#include "stage/StageState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

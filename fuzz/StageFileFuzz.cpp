@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "StageCipher.h"
+#include "stage/StageCipher.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SilenceStandardOutput();

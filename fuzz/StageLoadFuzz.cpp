@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "EmbeddedFiles.h"
-#include "Entities.h"
 #include "FuzzSupport.h"
 #include "GameMusicIds.h"
-#include "PreviewImage.h"
-#include "StageChecksum.h"
-#include "StageCipher.h"
-#include "StageLoad.h"
-#include "StageState.h"
+#include "platform/EmbeddedFiles.h"
+#include "stage/Entities.h"
+#include "stage/PreviewImage.h"
+#include "stage/StageChecksum.h"
+#include "stage/StageCipher.h"
+#include "stage/StageLoad.h"
+#include "stage/StageState.h"
 
 namespace {
 

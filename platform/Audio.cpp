@@ -1,4 +1,4 @@
-#include "Audio.h"
+#include "platform/Audio.h"
 
 #define AL_NO_PROTOTYPES
 #define ALC_NO_PROTOTYPES
@@ -14,8 +14,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "EmbeddedFiles.h"
-#include "Stream.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Stream.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Draw.h"
+#include "platform/Draw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "DebugLog.h"
-#include "SdlVideo.h"
+#include "platform/DebugLog.h"
+#include "platform/SdlVideo.h"
 
 void RecordDrawCall(TDrawCall call);
 

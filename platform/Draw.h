@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Font.h"
-#include "Image.h"
-#include "Picture.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
 
 struct TCanvas;
 

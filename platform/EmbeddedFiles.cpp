@@ -1,9 +1,9 @@
-#include "EmbeddedFiles.h"
+#include "platform/EmbeddedFiles.h"
 
 #include <string>
 #include <unordered_map>
 
-#include "Text.h"
+#include "platform/Text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Stream.h"
+#include "platform/Stream.h"
 
 struct TEmbeddedFile {
   std::string_view Name;

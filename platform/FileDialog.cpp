@@ -1,4 +1,4 @@
-#include "FileDialog.h"
+#include "platform/FileDialog.h"
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
@@ -12,8 +12,8 @@
 #include <cctype>
 #include <string>
 
-#include "DebugLog.h"
-#include "SdlVideo.h"
+#include "platform/DebugLog.h"
+#include "platform/SdlVideo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Font.h"
+#include "platform/Font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "EmbeddedFiles.h"
-#include "Stream.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Stream.h"
 
 namespace {
 

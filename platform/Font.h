@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Image.h"
+#include "platform/Image.h"
 
 struct TGlyph {
   int Advance = 0;  // pen advance in pixels

@@ -1,8 +1,8 @@
-#include "Image.h"
+#include "platform/Image.h"
 
 #include <algorithm>
 
-#include "EmbeddedFiles.h"
+#include "platform/EmbeddedFiles.h"
 
 uint8_t ImageDefaultFlags = IMAGE_MASK | IMAGE_FILTERED;
 

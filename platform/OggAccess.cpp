@@ -1,4 +1,4 @@
-#include "OggAccess.h"
+#include "platform/OggAccess.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Stream.h"
+#include "platform/Stream.h"
 
 struct OggVorbis_File;
 struct OggAccess;

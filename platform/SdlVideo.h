@@ -4,7 +4,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "Window.h"
+#include "platform/Window.h"
 
 SDL_Window* NativeWindow(TWindow* window);
 void CanvasRect(TCanvas* canvas, int& x, int& y, int& width, int& height);

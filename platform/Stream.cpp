@@ -1,10 +1,10 @@
-#include "Stream.h"
+#include "platform/Stream.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
 uint8_t TStream::ReadByte() {
   uint8_t b = 0;

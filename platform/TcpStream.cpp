@@ -1,4 +1,4 @@
-#include "TcpStream.h"
+#include "platform/TcpStream.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

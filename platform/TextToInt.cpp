@@ -1,4 +1,4 @@
-#include "TextToInt.h"
+#include "platform/TextToInt.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "WebPage.h"
+#include "platform/WebPage.h"
 
 #include <gio/gio.h>
 
 #include <string>
 
-#include "DebugLog.h"
-#include "Text.h"
+#include "platform/DebugLog.h"
+#include "platform/Text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Window.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "SdlVideo.h"
-#include "Text.h"
+#include "platform/SdlVideo.h"
+#include "platform/Text.h"
 
 struct TWindow {
   SDL_Window* Native = nullptr;

@@ -1,10 +1,10 @@
-#include "BlockCatalogue.h"
+#include "stage/BlockCatalogue.h"
 
 #include <string>
 
-#include "DebugLog.h"
-#include "Entities.h"
-#include "StageState.h"
+#include "platform/DebugLog.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "BlockGraphics.h"
+#include "stage/BlockGraphics.h"
 
 #include <string>
 
-#include "BlockCatalogue.h"
-#include "DebugLog.h"
-#include "EditorLink.h"
-#include "Entities.h"
-#include "StageState.h"
+#include "platform/DebugLog.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/EditorLink.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 ImageArray NatureBasicImages[8];
 ImageArray FactoryBasicImages[8];

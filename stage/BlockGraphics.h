@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "Image.h"
+#include "platform/Image.h"
 
 class TBlock;
 

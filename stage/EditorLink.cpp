@@ -1,4 +1,4 @@
-#include "EditorLink.h"
+#include "stage/EditorLink.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Entities.h"
+#include "stage/Entities.h"
 
-#include "BlockGraphics.h"
+#include "stage/BlockGraphics.h"
 
 TEntityList EntityList;
 std::shared_ptr<TPrevBlock> PrevBlock;

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "Image.h"
+#include "platform/Image.h"
 
 class TEntity;
 

@@ -1,7 +1,7 @@
-#include "MusicTable.h"
+#include "stage/MusicTable.h"
 
-#include "EmbeddedFiles.h"
-#include "StageState.h"
+#include "platform/EmbeddedFiles.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "PreviewImage.h"
+#include "stage/PreviewImage.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "EditorLink.h"
-#include "FileSystem.h"
-#include "Image.h"
-#include "MessageIds.h"
-#include "Picture.h"
-#include "StageFileName.h"
-#include "StageState.h"
-#include "Stream.h"
-#include "Text.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+#include "stage/EditorLink.h"
+#include "stage/MessageIds.h"
+#include "stage/StageFileName.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StageBuffer.h"
+#include "stage/StageBuffer.h"
 
 #include <cstring>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "StageChecksum.h"
+#include "stage/StageChecksum.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "DebugLog.h"
-#include "StageBuffer.h"
+#include "platform/DebugLog.h"
+#include "stage/StageBuffer.h"
 
 uint32_t StageChecksum(uint8_t* image, int32_t length) {
   std::memcpy(image + 16, StageChecksumPlaceholder, 4);

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "BigEndian.h"
-#include "Crc32.h"
+#include "common/BigEndian.h"
+#include "common/Crc32.h"
 
 // The placeholder that stands in bytes 16 to 19 of a stage image while its
 // checksum is computed.

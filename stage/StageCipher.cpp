@@ -1,11 +1,11 @@
-#include "StageCipher.h"
+#include "stage/StageCipher.h"
 
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 
-#include "Stream.h"
+#include "platform/Stream.h"
 
 #ifndef STAGE_CIPHER_KEY_HEX
 #error "STAGE_CIPHER_KEY_HEX (the STAGE_CIPHER_KEY build setting) is not defined"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "StageBuffer.h"
+#include "stage/StageBuffer.h"
 
 // Key schedule of one direction.
 struct AesContext {

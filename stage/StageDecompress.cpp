@@ -1,11 +1,11 @@
-#include "StageDecompress.h"
+#include "stage/StageDecompress.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "StageChecksum.h"
+#include "stage/StageChecksum.h"
 
 namespace {
 

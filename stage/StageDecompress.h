@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "StageBuffer.h"
-#include "StageFormat.h"  // STAGE_MAX_TOTAL
+#include "stage/StageBuffer.h"
+#include "stage/StageFormat.h"  // STAGE_MAX_TOTAL
 
 inline constexpr int32_t DecompressInitialCapacity = 96000;
 inline constexpr int32_t DecompressCapacityStep = 32000;

@@ -1,7 +1,7 @@
-#include "StageFileName.h"
+#include "stage/StageFileName.h"
 
-#include "DebugLog.h"
-#include "Text.h"
+#include "platform/DebugLog.h"
+#include "platform/Text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "StageFormat.h"
+#include "stage/StageFormat.h"
 
 #include <cmath>
 
-#include "StageState.h"
+#include "stage/StageState.h"
 
 void WriteBlockRecord(uint8_t* out, const TBlockRecord& r) {
   const unsigned w = r.Width & 7u, h = r.Height & 7u, sw = r.SmallestWidth & 7u,

@@ -1,25 +1,25 @@
-#include "StageLoad.h"
+#include "stage/StageLoad.h"
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "BlockCatalogue.h"
-#include "DebugLog.h"
-#include "EditorLink.h"
-#include "Entities.h"
-#include "FileSystem.h"
-#include "MessageIds.h"
-#include "MusicTable.h"
-#include "PreviewImage.h"
-#include "StageChecksum.h"
-#include "StageCipher.h"
-#include "StageDecompress.h"
-#include "StageFileName.h"
-#include "StageFormat.h"
-#include "StageState.h"
-#include "Text.h"
+#include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/EditorLink.h"
+#include "stage/Entities.h"
+#include "stage/MessageIds.h"
+#include "stage/MusicTable.h"
+#include "stage/PreviewImage.h"
+#include "stage/StageChecksum.h"
+#include "stage/StageCipher.h"
+#include "stage/StageDecompress.h"
+#include "stage/StageFileName.h"
+#include "stage/StageFormat.h"
+#include "stage/StageState.h"
 
 namespace {
 

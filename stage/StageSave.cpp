@@ -1,4 +1,4 @@
-#include "StageSave.h"
+#include "stage/StageSave.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "BlockCatalogue.h"
-#include "DebugLog.h"
-#include "EditorLink.h"
-#include "Entities.h"
-#include "FileSystem.h"
-#include "MessageIds.h"
-#include "MusicTable.h"
-#include "Picture.h"
-#include "StageChecksum.h"
-#include "StageCipher.h"
-#include "StageFileName.h"
-#include "StageFormat.h"
-#include "StageState.h"
+#include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
+#include "platform/Picture.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/EditorLink.h"
+#include "stage/Entities.h"
+#include "stage/MessageIds.h"
+#include "stage/MusicTable.h"
+#include "stage/StageChecksum.h"
+#include "stage/StageCipher.h"
+#include "stage/StageFileName.h"
+#include "stage/StageFormat.h"
+#include "stage/StageState.h"
 
 namespace {
 

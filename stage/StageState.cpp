@@ -1,4 +1,4 @@
-#include "StageState.h"
+#include "stage/StageState.h"
 
 uint8_t StageSize = 0;
 uint8_t StageTheme = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Image.h"
+#include "platform/Image.h"
 
 // Stage header state.
 extern uint8_t StageSize;             // 0 small, 1 medium, 2 large

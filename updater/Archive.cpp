@@ -1,4 +1,4 @@
-#include "Archive.h"
+#include "updater/Archive.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,10 +14,10 @@
 #include <set>
 #include <vector>
 
-#include "DebugLog.h"
-#include "FileSystem.h"
-#include "Text.h"
-#include "UpdaterGlobals.h"
+#include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "updater/UpdaterGlobals.h"
 
 std::string TArchive::ProtectedFile;
 

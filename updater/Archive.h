@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "ZipReader.h"
+#include "updater/ZipReader.h"
 
 struct ArchiveError : std::runtime_error {
   using std::runtime_error::runtime_error;

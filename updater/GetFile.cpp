@@ -1,17 +1,17 @@
-#include "GetFile.h"
+#include "updater/GetFile.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "Archive.h"
-#include "DebugLog.h"
-#include "FileSystem.h"
-#include "TextToInt.h"
-#include "Updater.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
-#include "UpdaterStatus.h"
-#include "UpdaterUi.h"
+#include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
+#include "platform/TextToInt.h"
+#include "updater/Archive.h"
+#include "updater/Updater.h"
+#include "updater/UpdaterConfig.h"
+#include "updater/UpdaterGlobals.h"
+#include "updater/UpdaterStatus.h"
+#include "updater/UpdaterUi.h"
 
 std::string SpeedText(int32_t d) {
   if (d < 1024) return std::to_string(d * 2) + "b/s";

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "FileSystem.h"
-#include "HTTP.h"
+#include "platform/FileSystem.h"
+#include "updater/HTTP.h"
 
 class TGetFile {
  public:

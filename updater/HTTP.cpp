@@ -1,10 +1,10 @@
-#include "HTTP.h"
+#include "updater/HTTP.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "DebugLog.h"
-#include "UpdaterStatus.h"
+#include "platform/DebugLog.h"
+#include "updater/UpdaterStatus.h"
 
 uint16_t THTTP::Port = 80;
 int THTTP::IdleTimeoutMs = 30000;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "TcpStream.h"
+#include "platform/TcpStream.h"
 
 // The response header block, read from the front of a receive buffer: the
 // status line, then header lines up to the empty line. A pure function of the

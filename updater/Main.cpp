@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "FileSystem.h"
-#include "Updater.h"
-#include "UpdaterUiGtk.h"
+#include "platform/FileSystem.h"
+#include "updater/Updater.h"
+#include "updater/UpdaterUiGtk.h"
 
 int main() {
   if (!TUpdaterUiGtk::Init()) {

@@ -1,18 +1,18 @@
-#include "Updater.h"
+#include "updater/Updater.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "Archive.h"
-#include "Crc32.h"
-#include "DebugLog.h"
-#include "FileSystem.h"
-#include "GetFile.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
-#include "UpdaterStatus.h"
+#include "common/Crc32.h"
+#include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
+#include "updater/Archive.h"
+#include "updater/GetFile.h"
+#include "updater/UpdaterConfig.h"
+#include "updater/UpdaterGlobals.h"
+#include "updater/UpdaterStatus.h"
 
 #ifndef UPDATE_SERVER_HOST_DEFAULT
 #define UPDATE_SERVER_HOST_DEFAULT "update.kelvane.invalid"

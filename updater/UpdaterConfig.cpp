@@ -1,14 +1,14 @@
-#include "UpdaterConfig.h"
+#include "updater/UpdaterConfig.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "ConfigFormat.h"
-#include "DebugLog.h"
-#include "FileSystem.h"
-#include "Stream.h"
-#include "UpdaterGlobals.h"
+#include "common/ConfigFormat.h"
+#include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
+#include "platform/Stream.h"
+#include "updater/UpdaterGlobals.h"
 
 namespace UpdaterConfig {
 

@@ -1,8 +1,8 @@
-#include "UpdaterGlobals.h"
+#include "updater/UpdaterGlobals.h"
 
 #include <cstring>
 
-#include "GetFile.h"
+#include "updater/GetFile.h"
 
 TUpdaterUi* Ui = nullptr;
 std::string UpdaterTitle;

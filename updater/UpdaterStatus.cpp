@@ -1,8 +1,8 @@
-#include "UpdaterStatus.h"
+#include "updater/UpdaterStatus.h"
 
-#include "Updater.h"
-#include "UpdaterGlobals.h"
-#include "UpdaterUi.h"
+#include "updater/Updater.h"
+#include "updater/UpdaterGlobals.h"
+#include "updater/UpdaterUi.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UpdaterUi.h"
+#include "updater/UpdaterUi.h"
 
 #include <chrono>
 

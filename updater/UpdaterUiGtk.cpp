@@ -1,4 +1,4 @@
-#include "UpdaterUiGtk.h"
+#include "updater/UpdaterUiGtk.h"
 
 #include <gtk/gtk.h>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "UpdaterUi.h"
+#include "updater/UpdaterUi.h"
 
 class TUpdaterUiGtk final : public TUpdaterUi {
  public:

@@ -1,11 +1,11 @@
-#include "ZipReader.h"
+#include "updater/ZipReader.h"
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "Text.h"
+#include "platform/Text.h"
 
 namespace {
 

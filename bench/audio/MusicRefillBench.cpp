@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "OggFixtures.h"
-#include "OggVorbis.h"
+#include "editor/audio/OggVorbis.h"
 
 static void BM_DecodeOneBuffer(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));

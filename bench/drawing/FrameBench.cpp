@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "Draw.h"
 #include "FrameScenes.h"
-#include "Picture.h"
-#include "Window.h"
+#include "platform/Draw.h"
+#include "platform/Picture.h"
+#include "platform/Window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "StageCipher.h"
-#include "StageDecompress.h"
+#include "stage/StageCipher.h"
+#include "stage/StageDecompress.h"
 
 namespace {
 

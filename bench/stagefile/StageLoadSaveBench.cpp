@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "BlockCatalogue.h"
-#include "EmbeddedFiles.h"
-#include "Entities.h"
-#include "Image.h"
-#include "StageChecksum.h"
-#include "StageCipher.h"
-#include "StageLoad.h"
-#include "StageSave.h"
-#include "StageState.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Image.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/Entities.h"
+#include "stage/StageChecksum.h"
+#include "stage/StageCipher.h"
+#include "stage/StageLoad.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
 
 namespace {
 

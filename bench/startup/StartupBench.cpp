@@ -5,12 +5,12 @@
 
 #include <chrono>
 
-#include "AllEmbeddedFiles.h"
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "EditorImages.h"
-#include "Startup.h"
-#include "Widgets.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/app/Startup.h"
+#include "editor/ui/Widgets.h"
+#include "platform/Draw.h"
 
 namespace {
 

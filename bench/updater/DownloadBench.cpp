@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "FileSystem.h"
-#include "HTTP.h"
+#include "platform/FileSystem.h"
+#include "updater/HTTP.h"
 
 namespace {
 

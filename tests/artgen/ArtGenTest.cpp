@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Inventory.h"
-#include "Picture.h"
+#include "platform/Picture.h"
 
 namespace fs = std::filesystem;
 

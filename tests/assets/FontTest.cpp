@@ -5,9 +5,9 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
-#include "AllEmbeddedFiles.h"
-#include "EmbeddedFiles.h"
 #include "Inventory.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "platform/EmbeddedFiles.h"
 
 namespace {
 

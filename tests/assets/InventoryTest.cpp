@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "AllEmbeddedFiles.h"
-#include "EmbeddedFiles.h"
-#include "Image.h"
 #include "Inventory.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Image.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "AllEmbeddedFiles.h"
-#include "EmbeddedFiles.h"
 #include "GameMusicIds.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "platform/EmbeddedFiles.h"
 
 namespace {
 

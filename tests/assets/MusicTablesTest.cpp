@@ -1,9 +1,9 @@
 // LoadMusicTables fills the stage window's catalogue texts from the embedded files.
 #include <gtest/gtest.h>
 
-#include "AllEmbeddedFiles.h"
-#include "EditorGlobals.h"
-#include "MusicTables.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/audio/MusicTables.h"
 
 namespace {
 

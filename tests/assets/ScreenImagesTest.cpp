@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "AllEmbeddedFiles.h"
-#include "BlockGraphics.h"
-#include "EditorGlobals.h"
-#include "EmbeddedFiles.h"
-#include "Image.h"
 #include "Inventory.h"
-#include "ScreenImages.h"
-#include "StageState.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/screens/ScreenImages.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Image.h"
+#include "stage/BlockGraphics.h"
+#include "stage/StageState.h"
 
 namespace {
 

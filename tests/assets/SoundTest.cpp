@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "AllEmbeddedFiles.h"
-#include "EmbeddedFiles.h"
 #include "Inventory.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "platform/EmbeddedFiles.h"
 
 namespace {
 

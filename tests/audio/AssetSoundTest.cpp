@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "AllEmbeddedFiles.h"
-#include "EditorGlobals.h"
-#include "OggVorbis.h"
 #include "RecordingAudioLayer.h"
-#include "SoundEffects.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/audio/OggVorbis.h"
+#include "editor/audio/SoundEffects.h"
 
 TEST(EditorSounds, EveryEffectDecodesIntoANonLoopingSound) {
   RegisterAllEmbeddedFiles();

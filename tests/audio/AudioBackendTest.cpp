@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "Audio.h"
-#include "EmbeddedFiles.h"
 #include "OggFixtures.h"
+#include "platform/Audio.h"
+#include "platform/EmbeddedFiles.h"
 
 namespace {
 
@@ -143,10 +143,10 @@ TEST(OpenALNoDevice, LibraryBindsButTheSilentDriverStays) {
 
 #include <filesystem>
 
-#include "EditorGlobals.h"
-#include "OggVorbis.h"
-#include "Settings.h"
-#include "SoundEffects.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/audio/OggVorbis.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/config/Settings.h"
 
 namespace {
 

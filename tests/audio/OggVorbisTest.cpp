@@ -10,8 +10,8 @@
 #include <string>
 
 #include "OggFixtures.h"
-#include "OggVorbis.h"
 #include "RecordingAudioLayer.h"
+#include "editor/audio/OggVorbis.h"
 
 namespace fs = std::filesystem;
 

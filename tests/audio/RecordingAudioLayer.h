@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
+#include "platform/Audio.h"
 
 class TRecordingAudioLayer final : public TAudioLayer {
  public:

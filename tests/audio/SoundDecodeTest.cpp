@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Audio.h"
-#include "EmbeddedFiles.h"
 #include "OggFixtures.h"
+#include "platform/Audio.h"
+#include "platform/EmbeddedFiles.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <sstream>
 #include <string>
 
-#include "DebugLog.h"
-#include "EditorGlobals.h"
-#include "EmbeddedFiles.h"
 #include "OggFixtures.h"
-#include "OggVorbis.h"
 #include "RecordingAudioLayer.h"
-#include "Settings.h"
-#include "SoundEffects.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/audio/OggVorbis.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/config/Settings.h"
+#include "platform/DebugLog.h"
+#include "platform/EmbeddedFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "ConfigFile.h"
-#include "DebugLog.h"
 #include "ScratchDir.h"
-#include "Settings.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "platform/DebugLog.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "BlockCatalogue.h"
-#include "EditorControls.h"
-#include "EditorGlobals.h"
-#include "EditorScreen.h"
 #include "EditorViewFixture.h"
-#include "FileSystem.h"
-#include "MessageBox.h"
-#include "Shelf.h"
-#include "StageState.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/stageview/EditorControls.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/FileSystem.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/StageState.h"
 
 namespace {
 

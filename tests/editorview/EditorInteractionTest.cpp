@@ -2,14 +2,14 @@
 // blocks and spawn points, driven through the editor's ticks.
 #include <gtest/gtest.h>
 
-#include "BlockCatalogue.h"
-#include "EditorGlobals.h"
-#include "EditorScreen.h"
 #include "EditorViewFixture.h"
-#include "MessageBox.h"
-#include "Settings.h"
-#include "Shelf.h"
-#include "StageState.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/config/Settings.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/ui/MessageBox.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/StageState.h"
 
 namespace {
 

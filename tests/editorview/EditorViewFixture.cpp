@@ -3,17 +3,17 @@
 #include <cmath>
 #include <string>
 
-#include "AllEmbeddedFiles.h"
-#include "BlockCatalogue.h"
-#include "EditorGlobals.h"
-#include "EditorImages.h"
-#include "EditorScreen.h"
-#include "Picture.h"
-#include "ScreenStates.h"
-#include "Settings.h"
-#include "Shelf.h"
-#include "StageState.h"
-#include "StageView.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/stageview/StageView.h"
+#include "platform/Picture.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/StageState.h"
 
 void EditorViewTest::SetUpTestSuite() {
   HookTest::SetUpTestSuite();

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "Entities.h"
 #include "HookFixture.h"
+#include "stage/Entities.h"
 
 class EditorViewTest : public HookTest {
  protected:

@@ -4,16 +4,16 @@
 
 #include <filesystem>
 
-#include "BlockCatalogue.h"
-#include "EditorGlobals.h"
-#include "EditorScreen.h"
 #include "EditorViewFixture.h"
-#include "PlacementLimits.h"
-#include "Settings.h"
-#include "StageLoad.h"
-#include "StageSave.h"
-#include "StageState.h"
-#include "StageView.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/config/Settings.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/PlacementLimits.h"
+#include "editor/stageview/StageView.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/StageLoad.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
 
 namespace {
 

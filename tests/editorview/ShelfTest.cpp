@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "BlockCatalogue.h"
-#include "EditorGlobals.h"
 #include "EditorViewFixture.h"
-#include "Shelf.h"
-#include "StageState.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/stageview/Shelf.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "BlockCatalogue.h"
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "EditorImages.h"
 #include "EditorViewFixture.h"
-#include "StageView.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/stageview/StageView.h"
+#include "platform/Draw.h"
+#include "stage/BlockCatalogue.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "BlockCatalogue.h"
-#include "DebugLog.h"
-#include "Entities.h"
-#include "StageState.h"
+#include "platform/DebugLog.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "BlockGraphics.h"
-#include "DebugLog.h"
-#include "EditorLink.h"
-#include "Entities.h"
 #include "FakeBlockImages.h"
-#include "StageState.h"
+#include "platform/DebugLog.h"
+#include "stage/BlockGraphics.h"
+#include "stage/EditorLink.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
-#include "Draw.h"
 #include "FrameScenes.h"
-#include "Picture.h"
-#include "Window.h"
+#include "platform/Audio.h"
+#include "platform/Draw.h"
+#include "platform/Picture.h"
+#include "platform/Window.h"
 
 namespace {
 

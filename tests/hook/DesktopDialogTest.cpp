@@ -20,13 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "AllEmbeddedFiles.h"
-#include "Audio.h"
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "FrameLoop.h"
-#include "Startup.h"
-#include "Window.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Startup.h"
+#include "platform/Audio.h"
+#include "platform/Draw.h"
+#include "platform/Window.h"
 
 extern char** environ;
 

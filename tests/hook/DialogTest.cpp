@@ -7,17 +7,17 @@
 #include <stdexcept>
 #include <thread>
 
-#include "DebugLog.h"
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "FileDialogs.h"
-#include "FrameLoop.h"
 #include "HookFixture.h"
-#include "Image.h"
-#include "MessageBox.h"
-#include "Picture.h"
-#include "StageSave.h"
-#include "StageState.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/ui/FileDialogs.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/DebugLog.h"
+#include "platform/Draw.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
 
 namespace {
 

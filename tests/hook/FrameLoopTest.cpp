@@ -6,19 +6,19 @@
 #include <fstream>
 #include <vector>
 
-#include "ConfigFile.h"
-#include "EditorGlobals.h"
-#include "Entities.h"
-#include "FrameLoop.h"
 #include "HookFixture.h"
-#include "Image.h"
-#include "MessageBox.h"
-#include "ScreenStates.h"
-#include "Settings.h"
-#include "StageLoad.h"
-#include "StageSave.h"
-#include "StageState.h"
-#include "Widgets.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/ui/MessageBox.h"
+#include "editor/ui/Widgets.h"
+#include "platform/Image.h"
+#include "stage/Entities.h"
+#include "stage/StageLoad.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "FileDialogs.h"
-#include "Window.h"
+#include "editor/ui/FileDialogs.h"
+#include "platform/Window.h"
 
 extern char** environ;
 

@@ -1,15 +1,15 @@
 #include "HookFixture.h"
 
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "EditorLinkImpl.h"
-#include "Entities.h"
-#include "FrameLoop.h"
-#include "Input.h"
-#include "MessageBox.h"
-#include "Settings.h"
-#include "StageState.h"
-#include "WebPage.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorLinkImpl.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Input.h"
+#include "editor/config/Settings.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/Draw.h"
+#include "platform/WebPage.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
-#include "FileDialog.h"
-#include "Window.h"
+#include "platform/Audio.h"
+#include "platform/FileDialog.h"
+#include "platform/Window.h"
 
 // Records the effect ids that PlaySfx plays (by the channel and sound
 // handles the fixture hands out); everything else is silent.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "EditorGlobals.h"
-#include "Input.h"
-#include "MessageBox.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/Input.h"
+#include "editor/ui/MessageBox.h"
 
 namespace {
 

@@ -3,15 +3,16 @@
 #include <regex>
 #include <sstream>
 
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "Font.h"
-#include "FrameLoop.h"
 #include "HookFixture.h"
-#include "Input.h"
-#include "MessageBox.h"
-#include "StageState.h"
-#include "Text.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Input.h"
+#include "editor/ui/MessageBox.h"
+#include "editor/ui/MessageBoxDraw.h"
+#include "platform/Draw.h"
+#include "platform/Font.h"
+#include "platform/Text.h"
+#include "stage/StageState.h"
 
 namespace {
 

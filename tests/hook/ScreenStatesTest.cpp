@@ -1,12 +1,12 @@
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "EditorLink.h"
-#include "Entities.h"
 #include "HookFixture.h"
-#include "ScreenStates.h"
-#include "Shelf.h"
-#include "StageState.h"
-#include "Window.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/Shelf.h"
+#include "platform/Draw.h"
+#include "platform/Window.h"
+#include "stage/EditorLink.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "EmbeddedFiles.h"
-#include "Image.h"
-#include "Picture.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
 
 extern "C" {
 #include <jpeglib.h>

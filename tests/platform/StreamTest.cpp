@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EmbeddedFiles.h"
-#include "FileSystem.h"
-#include "Stream.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/FileSystem.h"
+#include "platform/Stream.h"
 
 namespace fs = std::filesystem;
 

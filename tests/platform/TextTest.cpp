@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Text.h"
-#include "TextToInt.h"
+#include "platform/Text.h"
+#include "platform/TextToInt.h"
 
 TEST(TextToInt, ConvertsTheProgramsNumberForms) {
   struct Case {

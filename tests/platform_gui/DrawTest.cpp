@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Draw.h"
-#include "Window.h"
+#include "platform/Draw.h"
+#include "platform/Window.h"
 
 namespace {
 

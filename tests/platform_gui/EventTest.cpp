@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "SdlVideo.h"
-#include "Window.h"
+#include "platform/SdlVideo.h"
+#include "platform/Window.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "Draw.h"
-#include "EmbeddedFiles.h"
-#include "Stream.h"
-#include "Text.h"
-#include "Window.h"
+#include "platform/Draw.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
 
 namespace {
 

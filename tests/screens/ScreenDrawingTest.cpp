@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "AllEmbeddedFiles.h"
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "EditorImages.h"
-#include "EditorScreenDrawing.h"
-#include "Entities.h"
-#include "Font.h"
-#include "MessageBox.h"
-#include "ScreenDrawing.h"
-#include "Settings.h"
-#include "Shelf.h"
-#include "StageState.h"
-#include "Widgets.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenDrawing.h"
+#include "editor/stageview/EditorScreenDrawing.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/ui/MessageBox.h"
+#include "editor/ui/Widgets.h"
+#include "platform/Draw.h"
+#include "platform/Font.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

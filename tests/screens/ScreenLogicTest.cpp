@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <vector>
 
-#include "ConfigFile.h"
-#include "EditorGlobals.h"
-#include "Entities.h"
-#include "FrameLoop.h"
-#include "MessageBox.h"
-#include "MessageIds.h"
-#include "ScreenStates.h"
 #include "ScreenTestSupport.h"
-#include "Settings.h"
-#include "StageState.h"
-#include "Window.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/Window.h"
+#include "stage/Entities.h"
+#include "stage/MessageIds.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 
 #include <unistd.h>
 
-#include "AllEmbeddedFiles.h"
-#include "EditorGlobals.h"
-#include "Entities.h"
-#include "FrameLoop.h"
-#include "Input.h"
-#include "MessageBox.h"
-#include "ScreenStates.h"
-#include "Settings.h"
-#include "SoundEffects.h"
-#include "StageState.h"
-#include "Window.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Input.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/Window.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace fs = std::filesystem;
 

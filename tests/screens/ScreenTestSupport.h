@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "RecordingAudioLayer.h"
-#include "Window.h"
+#include "platform/Window.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

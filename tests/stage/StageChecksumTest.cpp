@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "DebugLog.h"
-#include "StageChecksum.h"
-#include "StageCipher.h"
 #include "TestFiles.h"
-#include "TextToInt.h"
+#include "platform/DebugLog.h"
+#include "platform/TextToInt.h"
+#include "stage/StageChecksum.h"
+#include "stage/StageCipher.h"
 
 using testfiles::FromHex;
 using testfiles::RandomBytes;

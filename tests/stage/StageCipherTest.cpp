@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "StageCipher.h"
 #include "TestFiles.h"
+#include "stage/StageCipher.h"
 
 using testfiles::FromHex;
 using testfiles::RandomBytes;

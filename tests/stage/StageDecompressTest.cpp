@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "StageCipher.h"
-#include "StageDecompress.h"
 #include "TestFiles.h"
+#include "stage/StageCipher.h"
+#include "stage/StageDecompress.h"
 
 namespace {
 

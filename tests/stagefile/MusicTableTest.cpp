@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "MusicTable.h"
-#include "StageState.h"
 #include "TestSupport.h"
+#include "stage/MusicTable.h"
+#include "stage/StageState.h"
 
 namespace {
 

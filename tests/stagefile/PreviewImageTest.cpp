@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "MessageIds.h"
-#include "Picture.h"
-#include "PreviewImage.h"
 #include "StageFiles.h"
-#include "StageState.h"
 #include "TestSupport.h"
+#include "platform/Picture.h"
+#include "stage/MessageIds.h"
+#include "stage/PreviewImage.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DebugLog.h"
-#include "StageFileName.h"
+#include "platform/DebugLog.h"
+#include "stage/StageFileName.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Picture.h"
-#include "StageChecksum.h"
-#include "StageCipher.h"
 #include "TestSupport.h"
+#include "platform/Picture.h"
+#include "stage/StageChecksum.h"
+#include "stage/StageCipher.h"
 
 namespace {
 

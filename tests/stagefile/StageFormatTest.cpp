@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "StageFormat.h"
+#include "stage/StageFormat.h"
 
 namespace {
 

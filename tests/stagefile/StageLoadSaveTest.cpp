@@ -7,21 +7,21 @@
 #include <cstring>
 #include <filesystem>
 
-#include "BlockCatalogue.h"
-#include "DebugLog.h"
-#include "Entities.h"
-#include "Image.h"
-#include "MessageIds.h"
-#include "MusicTable.h"
-#include "Picture.h"
-#include "StageDecompress.h"
-#include "StageFileName.h"
 #include "StageFiles.h"
-#include "StageFormat.h"
-#include "StageLoad.h"
-#include "StageSave.h"
-#include "StageState.h"
 #include "TestSupport.h"
+#include "platform/DebugLog.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/Entities.h"
+#include "stage/MessageIds.h"
+#include "stage/MusicTable.h"
+#include "stage/StageDecompress.h"
+#include "stage/StageFileName.h"
+#include "stage/StageFormat.h"
+#include "stage/StageLoad.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "EmbeddedFiles.h"
 #include "GameMusicIds.h"
-#include "StageState.h"
+#include "platform/EmbeddedFiles.h"
+#include "stage/StageState.h"
 
 void TRecordingLink::PlacementValidAfterLimit() {
   PlacementValid = static_cast<uint8_t>(LimitResult);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "EditorLink.h"
 #include "GameMusicIds.h"
 #include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
+#include "stage/EditorLink.h"
 
 struct TEditorCall {
   std::string What;  // "message", "stage", "screen", "limit", "title", "theme"

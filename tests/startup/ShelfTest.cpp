@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "AllEmbeddedFiles.h"
-#include "BlockGraphics.h"
-#include "EditorGlobals.h"
-#include "EditorImages.h"
-#include "EditorLink.h"
-#include "Entities.h"
-#include "ScreenImages.h"
-#include "Shelf.h"
-#include "StageState.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/stageview/Shelf.h"
+#include "stage/BlockGraphics.h"
+#include "stage/EditorLink.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

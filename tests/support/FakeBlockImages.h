@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "BlockGraphics.h"
-#include "EditorLink.h"
-#include "Image.h"
+#include "platform/Image.h"
+#include "stage/BlockGraphics.h"
+#include "stage/EditorLink.h"
 
 namespace fake_blocks {
 

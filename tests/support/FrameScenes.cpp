@@ -2,19 +2,19 @@
 
 #include <memory>
 
-#include "AllEmbeddedFiles.h"
-#include "BlockCatalogue.h"
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "Entities.h"
-#include "FrameLoop.h"
-#include "Input.h"
-#include "MessageBox.h"
-#include "ScreenStates.h"
-#include "Settings.h"
-#include "Shelf.h"
-#include "StageState.h"
-#include "Startup.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Input.h"
+#include "editor/app/Startup.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/Draw.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
 
 namespace {
 

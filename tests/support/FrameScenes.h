@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Window.h"
+#include "platform/Window.h"
 
 struct TFrameScene {
   const char* Name;

@@ -9,9 +9,9 @@
 #include <map>
 #include <set>
 
-#include "Archive.h"
-#include "DebugLog.h"
 #include "TestSupport.h"
+#include "platform/DebugLog.h"
+#include "updater/Archive.h"
 
 namespace {
 

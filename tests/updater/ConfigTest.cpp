@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "ConfigFile.h"
-#include "DebugLog.h"
-#include "Settings.h"
 #include "TestSupport.h"
-#include "UpdaterConfig.h"
-#include "UpdaterGlobals.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "platform/DebugLog.h"
+#include "updater/UpdaterConfig.h"
+#include "updater/UpdaterGlobals.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <set>
 
-#include "Archive.h"
-#include "ConfigFormat.h"
-#include "DebugLog.h"
-#include "GetFile.h"
 #include "TestSupport.h"
-#include "Updater.h"
-#include "UpdaterGlobals.h"
+#include "common/ConfigFormat.h"
+#include "platform/DebugLog.h"
+#include "updater/Archive.h"
+#include "updater/GetFile.h"
+#include "updater/Updater.h"
+#include "updater/UpdaterGlobals.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "HTTP.h"
 #include "TestSupport.h"
+#include "updater/HTTP.h"
 
 namespace {
 

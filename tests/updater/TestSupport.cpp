@@ -21,8 +21,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "GetFile.h"
-#include "UpdaterGlobals.h"
+#include "updater/GetFile.h"
+#include "updater/UpdaterGlobals.h"
 
 std::string ReadFileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

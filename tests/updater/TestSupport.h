@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
-#include "UpdaterUi.h"
+#include "updater/UpdaterUi.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Updater.h"
-#include "UpdaterGlobals.h"
-#include "UpdaterStatus.h"
-#include "UpdaterUiGtk.h"
+#include "updater/Updater.h"
+#include "updater/UpdaterGlobals.h"
+#include "updater/UpdaterStatus.h"
+#include "updater/UpdaterUiGtk.h"
 
 namespace {
 

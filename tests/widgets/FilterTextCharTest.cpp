@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "Widgets.h"
+#include "editor/ui/Widgets.h"
 
 namespace {
 

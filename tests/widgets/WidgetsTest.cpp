@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "Draw.h"
-#include "EditorGlobals.h"
-#include "EditorImages.h"
-#include "Widgets.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/ui/Widgets.h"
+#include "platform/Draw.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "ArtKit.h"
 #include "Inventory.h"
-#include "Picture.h"
 #include "Preview.h"
+#include "platform/Picture.h"
 
 namespace {
 

@@ -1,0 +1,168 @@
+// The editor's global state, gathered in one place. Each section belongs to
+// one concern of the editor; add a global to the section of the code that
+// owns it. The stage header state and the globals that the stage code reads
+// live in stage/StageState.h, the entity list and the block images in
+// stage/Entities.h and stage/BlockGraphics.h, the settings in Settings.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Audio.h"
+#include "platform/Image.h"
+
+class TOggVorbis;
+
+#include "platform/Font.h"
+#include "platform/Window.h"
+
+// --- Long-lived objects of start-up ----------------------------------------
+extern TWindow* MainWindow;        // the 640x480 window "Kelvane"
+extern TCanvas* MainCanvas;        // the drawing canvas filling its client area
+extern TTimer* FrameTimer;         // the 50 Hz timer
+extern TGuiEvent FileDialogEvent;  // user event 2000: run the pending file dialog
+extern TGuiEvent DonateEvent;      // user event 1000: open the pending donation page
+
+// Fonts, named after their file and pixel height.
+extern FontRef FontArial16, FontArial18, FontArial12, FontArial14;
+extern FontRef FontArialExt12, FontArialExt22;
+extern FontRef FontArialBlack17;
+extern FontRef FontArialNum36;
+
+// --- Screens and the frame loop -------------------------------------------
+extern uint8_t AppState;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
+extern uint8_t PrevState;  // where the stage window and the options return to
+extern uint8_t CameraResetPending;
+extern uint8_t ScreenIntroMode;
+extern uint16_t ScreenIntroTimer;
+extern uint8_t StartupCountdown;
+extern uint8_t AppActive;
+extern uint8_t InactiveTicks;
+extern uint8_t Quitting;
+extern uint8_t PendingDialog;
+extern uint8_t ScreenFade;
+extern uint8_t ScreenFadeTarget;
+extern uint8_t ScreenFadeStep;
+extern uint8_t HoverThisTick;
+extern uint8_t PulsePhase;
+extern uint16_t PulseAngle;
+extern uint16_t PulseAngleFast;
+// A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is answered
+// YES; empty when no drop waits.
+extern std::string PendingDropPath;
+
+// Per-screen state, reset by every screen change.
+extern uint8_t ButtonGlow[5];
+extern float ScreenAnimValues[3];
+extern int32_t KnobDragOffset[1];
+extern uint16_t MenuGlowTimer;  // glow timer of the hovered main-menu button
+extern uint8_t MenuIconWobble;  // 0..44, wobble of the hovered main-menu button's icon
+extern uint16_t HoverId;        // id of the control under the mouse, 0 none
+extern uint16_t HighlightX;     // centre of the stage window's hover frame
+extern uint16_t HighlightY;
+
+// --- Input ------------------------------------------------------------------
+extern uint8_t KeyEsc, KeyEnter, KeyF1, KeyF2, KeyF3, KeyF4, KeyG, KeyP, KeyTab, KeyPlus, KeyMinus,
+    KeyArrowUp, KeyArrowDown, KeyArrowLeft, KeyArrowRight, KeyW, KeyS, KeyA, KeyD, KeyShift,
+    KeyCtrl;
+extern uint8_t MouseLeft, MouseRight, MouseMiddle;
+extern int32_t MouseWheelDelta;
+extern float MouseX, MouseY;
+extern uint8_t MouseInside;
+
+// --- Stage view ---------------------------------------------------------------
+extern uint8_t ShowGrid;                             // 1: the grid lines are drawn
+extern uint8_t ShowPlayerNumbers;                    // 1: the spawn points show their numbers
+extern uint16_t StageViewOriginX, StageViewOriginY;  // canvas point of the stage view (265, 243)
+
+// --- Music selection of the stage window ------------------------------------
+extern uint8_t MusicSetIndex;
+
+// --- Sound effects and music (SoundEffects.h) ---------------------------------
+// MasterVolume, MusicOn and MusicTrack are settings (Settings.h).
+extern uint8_t OpenALOk;           // 1 = the OpenAL library was found and bound
+extern uint8_t OpenALFailPending;  // 1 = show MSG_OPENALFAIL when the start-up countdown ends
+extern uint8_t MusicAvailable;     // 1 = at least one music track loaded (initially 1)
+extern uint8_t MusicFade;          // fade-in level of the music, 0..255 (initially 255)
+extern float MusicGain;            // 0.8: the music's share of the master volume
+extern std::unique_ptr<TOggVorbis> MusicTracks[2];  // null when the track's file did not load
+extern TAudioHandle SfxChannels[14];                // ch0..ch13
+extern TAudioHandle SoundEffects[16];               // in the order of their loading
+
+// --- Start-up tables: tooltips and the music catalogue ----------------------
+// Tooltips of the main-menu buttons New, Load, Options, About.
+extern const std::u16string MainMenuTips[4];
+// Tooltips of the options controls: volume knob, music button, block-limit
+// toggle, boundary toggle.
+extern const std::u16string OptionsTips[4];
+
+constexpr int MUSIC_SONG_COUNT = 265;
+constexpr int MUSIC_SET_COUNT = 21;
+// Filled by LoadMusicTables (MusicTables.h) each time the stage window opens.
+extern std::u16string MusicNames[MUSIC_SONG_COUNT];    // song titles by song index
+extern std::u16string MusicSetNames[MUSIC_SET_COUNT];  // category names
+extern uint8_t MusicCatStart[MUSIC_SET_COUNT - 1];     // first song of categories 1 to 20
+
+// --- Screen images (loaded by LoadScreenImages, ScreenImages.h) -------------
+// Main menu.
+extern ImageRef MainMenuImage;    // GFX\Main\MainMenu.png, the full-screen background
+extern ImageRef LabelShapeImage;  // GFX\Main\Shape_Label.png
+// Stage window (its DefaultPreviewImage lives in StageState.h). The option
+// strips hold element 0 the small strip, element 1 the large strip.
+extern ImageRef OptionSizeImages[2];                      // Option_Size01/02, 3 cells each
+extern ImageRef OptionBackImages[2];                      // Option_Back01/02, 3 cells each
+extern ImageRef ButtonCreateImage, ButtonCreateMidImage;  // border style 20
+extern ImageRef Border03Image, Border03BevelImage, Border03BevelMImage;  // border style 21
+extern ImageRef StringSizeImage, StringBackgroundImage, StringMusicImage, StringNameImage,
+    StringCommentImage, StringPreviewImage;
+extern ImageRef MenuLabelOKImage;  // GFX\Menu\Label_OK.png
+extern ImageRef LabelNextImage, LabelSwitchImage, LabelPreviewImage, LabelPreviewEnImage,
+    LabelPreviewDisImage, LabelPreviewLoadImage, LabelEnterImage;
+// Options screen.
+extern ImageRef MiscGearImage, MiscOptVolumeImage;
+extern ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;  // border style 22
+extern ImageRef ButtonOptVolumeImage;                         // the knob, 2 cells
+extern ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
+// The music, block-limit and boundary switches, 2 cells each.
+extern ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
+
+// --- Stage window: text fields and the preview switch -------------------------
+extern uint8_t ActiveTextField;            // 0 none, 1 the stage name, 2 the comment being edited
+extern std::u16string StageNameBackup;     // the name when editing began (Escape restores it)
+extern std::u16string StageCommentBackup;  // likewise for the comment
+extern uint8_t CaretBlink;                 // caret brightness; 255 after every typed character
+extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
+
+// --- Editor screen: tool, view, toolbar and the shelf view --------------------
+extern uint8_t EditorTool;              // TOOL_* (EditorScreen.h)
+extern uint8_t EdgeFlags;               // held block: 8 right, 4 bottom, 2 left, 1 top still free
+extern uint8_t ZoomIndex;               // 0..2; drawn scale 0.5, 0.75, 1.0
+extern float ZoomScale;                 // eased toward ZoomIndex x 0.25
+extern int32_t CameraX, CameraY;        // camera target in stage pixels
+extern float CameraViewX, CameraViewY;  // drawn camera, eased toward the target
+extern uint8_t ShowHotkeys;             // F2: hotkey labels shown
+extern float SpawnGlowAngle;            // animation clock of the spawn points, degrees
+extern uint8_t ShelfSetFilterPrev;
+extern uint8_t ShelfSwitchAnim;  // 180 after a set switch, -30 per tick
+extern int32_t ShelfThumbGrab;   // mouse offset while the thumb is dragged
+extern uint8_t ShelfThumbDragging;
+
+// --- Main menu, stage window and options screens (Screens.h) -----------------
+extern uint16_t TextEditDim;     // 0..255: dimming of page 2 while a text field is edited
+extern uint8_t OptionsTipIndex;  // options control under the mouse (tooltip), 255 none
+
+// --- Placement limit and the stage view's census ------------------------------
+extern int32_t StageMemoryUsed;   // cost (or, in the 252-block mode, count) of the placed blocks
+extern uint16_t HeldBlockCost;    // what the held block would add
+extern uint8_t PlacedBlockCount;  // blocks the last frame drew inside the stage (not held)
+
+// --- Reset --------------------------------------------------------------------
+// Every mutable global of the editor (and of the stage state it edits) back
+// at its start-up value: the screens and the frame loop, the input, the text
+// fields, the editor screen and the shelf, the message box, the settings, the
+// sound state, the stage and its entity list (emptied). Start-up runs it
+// first, every test fixture before each test. The long-lived objects that
+// start-up creates or loads (window, canvas, timer, user events, fonts,
+// images, sound handles, music tracks and tables) are kept.
+void ResetEditorState();

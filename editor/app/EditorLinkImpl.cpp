@@ -1,0 +1,44 @@
+#include "editor/app/EditorLinkImpl.h"
+
+#include "editor/screens/ScreenImages.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/PlacementLimits.h"
+#include "editor/ui/MessageBox.h"
+#include "stage/StageState.h"
+
+void TEditorProgramLink::ShowMessageBox(uint8_t id, const std::string& text) {
+  ::ShowMessageBox(id, text);
+}
+
+void TEditorProgramLink::CloseEditorStage() {
+  EditorOpen = 0;
+}
+
+void TEditorProgramLink::OpenEditor() {
+  ::ChangeState(STATE_EDITOR, CHANGE_PLAIN);
+}
+
+void TEditorProgramLink::ShowMainMenu() {
+  ::ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+}
+
+void TEditorProgramLink::KeepEditorStage() {
+  EditorOpen = 2;
+}
+
+void TEditorProgramLink::ComputeStageLimit() {
+  ::ComputeStageLimit();
+}
+
+void TEditorProgramLink::SetWindowTitle(const std::string& title) {
+  SetMainWindowTitle(title);
+}
+
+void TEditorProgramLink::LoadThemeBlockImages(uint8_t theme) {
+  ::LoadThemeBlockImages(theme);
+}
+
+void InstallEditorLink() {
+  static TEditorProgramLink link;
+  SetEditorLink(&link);
+}

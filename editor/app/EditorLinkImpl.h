@@ -1,0 +1,22 @@
+// The editor's side of the stage code's link (stage/EditorLink.h): the
+// stage loader and saver reach the message box, the screens, the open-stage
+// state, the placement limit, the window title and the theme-block images
+// through it.
+#pragma once
+
+#include "stage/EditorLink.h"
+
+class TEditorProgramLink final : public TEditorLink {
+ public:
+  void ShowMessageBox(uint8_t id, const std::string& text) override;
+  void CloseEditorStage() override;  // EditorOpen := 0
+  void OpenEditor() override;        // ChangeState(STATE_EDITOR, CHANGE_PLAIN)
+  void ShowMainMenu() override;      // ChangeState(STATE_MAINMENU, CHANGE_PLAIN)
+  void KeepEditorStage() override;   // EditorOpen := 2
+  void ComputeStageLimit() override;
+  void SetWindowTitle(const std::string& title) override;
+  void LoadThemeBlockImages(uint8_t theme) override;
+};
+
+// Installs the editor's link (start-up, and tests of the whole editor).
+void InstallEditorLink();

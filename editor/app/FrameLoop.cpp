@@ -1,0 +1,499 @@
+#include "editor/app/FrameLoop.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/app/Input.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/MenuScreens.h"
+#include "editor/screens/ScreenDrawing.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/ui/FileDialogs.h"
+#include "editor/ui/MessageBox.h"
+#include "editor/ui/MessageBoxDraw.h"
+#include "editor/ui/Widgets.h"
+#include "platform/DebugLog.h"
+#include "platform/Draw.h"
+#include "platform/FileDialog.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+#include "platform/WebPage.h"
+#include "platform/Window.h"
+#include "stage/Entities.h"
+#include "stage/PreviewImage.h"
+#include "stage/StageLoad.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
+
+#ifndef KELVANE_DONATE_URL_USD
+#define KELVANE_DONATE_URL_USD "https://kelvane.example.org/donate/usd"
+#endif
+#ifndef KELVANE_DONATE_URL_EUR
+#define KELVANE_DONATE_URL_EUR "https://kelvane.example.org/donate/eur"
+#endif
+
+const char DonatePageUsd[] = KELVANE_DONATE_URL_USD;
+const char DonatePageEur[] = KELVANE_DONATE_URL_EUR;
+
+namespace {
+
+TProgramEndHandler& ProgramEndHandler() {
+  static TProgramEndHandler handler;
+  return handler;
+}
+
+// A drop of several files arrives as one drop event per file, all before the
+// next tick: only the first of them is taken.
+bool DropTakenSinceTick = false;
+
+constexpr int64_t PreviewMaxFileSize = 307200;  // 300 kb
+constexpr int PreviewMaxWidth = 640;
+constexpr int PreviewMaxHeight = 480;
+
+void RunStartupCountdown() {
+  if (StartupCountdown == 255) {
+    UpdateAudio();
+    return;
+  }
+  if (StartupCountdown > 0) --StartupCountdown;
+  if (StartupCountdown != 0) return;
+  StartupCountdown = 255;
+  if (OpenALFailPending == 1) ShowMessageBox(MSG_OPENALFAIL, "");
+  OpenALFailPending = 0;
+  if (OpenALOk == 1) PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_SETTINGS);
+}
+
+void RunBackgroundTest() {
+  // One of our own file dialogs holds the keyboard focus while it is open;
+  // the editor behind it is still the program in the foreground.
+  const bool foreground =
+      WindowIsForeground(MainWindow) || (PendingDialog >= PENDING_DIALOG_OPEN &&
+                                         PendingDialog < PENDING_DONATE && FileDialogHasFocus());
+  if (!foreground) {
+    if (Quitting == 0 && ScreenFade == ScreenFadeTarget) {
+      // Stops at its maximum, so a window left in the background stays paused.
+      if (InactiveTicks < 255) ++InactiveTicks;
+      if (InactiveTicks >= 50) AppActive = 0;
+    }
+  } else {
+    InactiveTicks = 0;
+  }
+}
+
+void RunTimerTick() {
+  SetKeyboardFocus(MainCanvas);
+  AppActive = 1;
+  RunStartupCountdown();
+  RunBackgroundTest();
+  DropTakenSinceTick = false;
+  if (AppActive == 1) {
+    HideSystemMouse();
+    UpdateTick();
+    ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Update(); });
+    RedrawCanvas(MainCanvas);
+  } else {
+    ResetInput();
+    ShowSystemMouse();
+  }
+}
+
+void RunRepaint() {
+  Cls();
+  RenderFrame();
+  if (PendingDialog >= PENDING_DIALOG_OPEN && PendingDialog < PENDING_DONATE) {
+    SetAlpha(0.5f);
+    SetColor(0, 0, 0);
+    DrawRect(0, 0, 640, 480);
+    SetColor(255, 255, 255);
+    SetAlpha(1.0f);
+  }
+  Flip();
+  if (PendingDialog > PENDING_NONE && PendingDialog < PENDING_DIALOG_OPEN) {
+    EmitEvent(FileDialogEvent);
+  } else if (PendingDialog > PENDING_DONATE &&
+             PendingDialog < PENDING_DONATE + PENDING_PAGE_OPENING) {
+    EmitEvent(DonateEvent);
+  }
+}
+
+// Escape in the tick, by screen.
+void HandleEscape() {
+  if (KeyEsc != 1) return;
+  if (ActiveMessageBox.SID > 0) {
+    CloseMessageBox();
+    PlaySfx(SFX_DECISION01, 0);
+    return;
+  }
+  switch (AppState) {
+    case STATE_MAINMENU:
+      Quitting = 1;
+      PlaySfx(SFX_CANCEL, 0);
+      break;
+    case STATE_STAGEWINDOW:
+    case STATE_STAGEWINDOW2:
+      if (ActiveTextField > 0) {
+        if (ActiveTextField == 1) StageName = StageNameBackup;
+        if (ActiveTextField == 2) StageComment = StageCommentBackup;
+        StageNameBackup.clear();
+        StageCommentBackup.clear();
+        ActiveTextField = 0;
+        PlaySfx(SFX_CANCEL, 0);
+      } else if (AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
+        OnScreenChange(0);
+        ChangeState(PrevState, CHANGE_CANCELSOUND);
+      } else {
+        PlaySfx(SFX_CANCEL, 0);
+        AppState = STATE_STAGEWINDOW;
+      }
+      break;
+    case STATE_OPTIONS:
+      SaveConfig();
+      ChangeState(PrevState, CHANGE_CANCELSOUND);
+      break;
+    case STATE_EDITOR:
+      if (EditorTool > TOOL_IDLE) {
+        CancelHeldBlock();
+      } else if (UnsavedChanges == 1) {
+        ShowMessageBox(MSG_SAVINGFIRST, "");
+      } else {
+        EditorOpen = 0;
+        ChangeState(STATE_MAINMENU, CHANGE_CANCELSOUND);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A window-close request: in the editor it is Escape; on the stage window
+// or the options screen of an open stage with unsaved changes it asks the
+// unsaved-changes question first; anywhere else it starts the quit fade.
+void HandleCloseRequest() {
+  if (AppState == STATE_EDITOR) {
+    // A press and release of Escape: a hit for the next tick, up after it.
+    HandleKey(KEY_ESCAPE, 1);
+    HandleKey(KEY_ESCAPE, 2);
+    return;
+  }
+  const bool openStageScreen =
+      AppState == STATE_STAGEWINDOW || AppState == STATE_STAGEWINDOW2 || AppState == STATE_OPTIONS;
+  if (openStageScreen && EditorOpen > 0 && UnsavedChanges == 1) {
+    ShowMessageBox(MSG_SAVINGFIRST, "");
+    return;
+  }
+  Quitting = 1;
+}
+
+void HandleDrop(const TGuiEvent& event) {
+  if (event.Source != MainWindow || event.Extra.empty()) return;
+  // Not while a dialog or a page launch is up, nor while a question waits
+  // for its answer or the program is quitting.
+  if (PendingDialog >= PENDING_DIALOG_OPEN || Quitting != 0) return;
+  if (ActiveMessageBox.SID > 0 && ActiveMessageBox.Typ != BTN_OK) return;
+  if (DropTakenSinceTick) return;
+  DropTakenSinceTick = true;
+  // An error or a notice is answered by the drop: it closes, and the dropped
+  // file is taken (the usual retry after a wrong file).
+  if (ActiveMessageBox.SID > 0) CloseMessageBox();
+  if (EditorOpen > 0 && UnsavedChanges == 1) {
+    // Loading would discard the open stage's changes: ask first; YES loads
+    // the dropped file (ConfirmMessageYes).
+    ShowMessageBox(MSG_SAVINGFIRST, "");
+    PendingDropPath = event.Extra;
+  } else {
+    LoadDroppedStage(event.Extra);
+  }
+  InactiveTicks = 0;
+  AppActive = 1;
+  ActivateWindow(MainWindow);
+}
+
+void TypeCharacter(uint16_t code) {
+  std::u16string* field = nullptr;
+  size_t maximum = 0;
+  if (ActiveTextField == 1) {
+    field = &StageName;
+    maximum = 16;
+  } else if (ActiveTextField == 2) {
+    field = &StageComment;
+    maximum = 20;
+  } else {
+    return;
+  }
+  if (code == 8) {
+    if (!field->empty()) {
+      CaretBlink = 255;
+      field->pop_back();
+    }
+    return;
+  }
+  if (field->size() >= maximum) return;
+  const uint16_t accepted = FilterTextChar(code);
+  if (accepted == 0) return;
+  CaretBlink = 255;
+  field->push_back(static_cast<char16_t>(accepted));
+}
+
+void EnableMainWindowAgain() {
+  EnableWindow(MainWindow, true);
+  ActivateWindow(MainWindow);
+}
+
+}  // namespace
+
+void LoadDroppedStage(const std::string& path) {
+  LoadStage(path);
+}
+
+void ResetFrameLoopState() {
+  DropTakenSinceTick = false;
+  PendingDropPath.clear();
+}
+
+TProgramEndHandler SetProgramEndHandler(TProgramEndHandler handler) {
+  TProgramEndHandler previous = std::move(ProgramEndHandler());
+  ProgramEndHandler() = std::move(handler);
+  return previous;
+}
+
+void EndEditorProgram(int code) {
+  if (ProgramEndHandler()) {
+    ProgramEndHandler()(code);
+    return;
+  }
+  EndProgram(code);
+}
+
+std::u16string VersionLine() {
+  const std::string version = std::to_string(EDITOR_VERSION / 100) + "." +
+                              std::to_string(EDITOR_VERSION / 10 % 10) +
+                              std::to_string(EDITOR_VERSION % 10);
+  return AsciiToU16("Kelvane v" + version + " - by the Kelvane developers");
+}
+
+void OnGuiEvent(const TGuiEvent& event) {
+  switch (event.Kind) {
+    case EVENT_TIMERTICK:
+      RunTimerTick();
+      break;
+    case EVENT_REPAINT:
+      RunRepaint();
+      break;
+    case EVENT_KEYDOWN:
+      HandleKey(static_cast<uint16_t>(event.Data), 1);
+      break;
+    case EVENT_KEYUP:
+      HandleKey(static_cast<uint16_t>(event.Data), 2);
+      break;
+    case EVENT_KEYCHAR:
+      TypeCharacter(static_cast<uint16_t>(event.Data));
+      break;
+    case EVENT_MOUSEMOVE:
+      if (Quitting == 0) {
+        MouseX = static_cast<float>(event.X);
+        MouseY = static_cast<float>(event.Y);
+      }
+      break;
+    case EVENT_MOUSEDOWN:
+      HandleMouseButton(event.Data, 1);
+      break;
+    case EVENT_MOUSEUP:
+      HandleMouseButton(event.Data, 2);
+      break;
+    case EVENT_MOUSEWHEEL:
+      HandleMouseButton(event.Data, 3);
+      break;
+    case EVENT_MOUSELEAVE:
+      MouseInside = 0;
+      MouseX = -100.0f;
+      MouseY = -100.0f;
+      break;
+    case EVENT_MOUSEENTER:
+      MouseInside = 1;
+      break;
+    case EVENT_WINDOWCLOSE:
+      HandleCloseRequest();
+      break;
+    case EVENT_WINDOWDROP:
+      HandleDrop(event);
+      break;
+    case EVENT_USER:
+      if (event.Id == DONATE_EVENT_ID) RunDonationRequest();
+      if (event.Id == FILE_DIALOG_EVENT_ID) RunFileDialogRequest();
+      break;
+    default:
+      break;
+  }
+}
+
+void UpdateTick() {
+  HoverThisTick = 0;
+  UpdateState();
+  UpdateScreenFade();
+  HandleEscape();
+  if (Quitting == 1) {
+    ScreenFadeTarget = 255;
+    MasterVolume = MasterVolume < 7 ? 0 : static_cast<uint8_t>(MasterVolume - 7);
+  }
+  UpdateMessageBox();
+  if (HoverThisTick == 0) {
+    if (ShelfThumbDragging != 1) HoverId = 0;
+    ActiveMessageBox.MouseOver = 0;
+  }
+  HandleKey(0, 0);
+  HandleMouseButton(0, 0);
+}
+
+void UpdateState() {
+  PulsePhase = static_cast<uint8_t>(PulsePhase + 10);
+  PulseAngle = static_cast<uint16_t>(PulseAngle + 10);
+  if (PulseAngle >= 360) PulseAngle = static_cast<uint16_t>(PulseAngle - 360);
+  PulseAngleFast = static_cast<uint16_t>(PulseAngleFast + 13);
+  if (PulseAngleFast >= 360) PulseAngleFast = static_cast<uint16_t>(PulseAngleFast - 360);
+  switch (AppState) {
+    case STATE_MAINMENU:
+      UpdateMainMenu();
+      break;
+    case STATE_STAGEWINDOW:
+    case STATE_STAGEWINDOW2:
+      UpdateStageWindow();
+      break;
+    case STATE_OPTIONS:
+      UpdateOptions();
+      break;
+    case STATE_EDITOR:
+      UpdateEditor();
+      break;
+    default:
+      break;
+  }
+}
+
+void UpdateScreenFade() {
+  const int fade = ScreenFade, target = ScreenFadeTarget, step = ScreenFadeStep;
+  if (fade < target) {
+    if (target <= fade + step) {
+      ScreenFade = ScreenFadeTarget;
+      if (Quitting == 1) EndEditorProgram(0);
+    } else {
+      ScreenFade = static_cast<uint8_t>(fade + step);
+    }
+  } else if (fade > target) {
+    ScreenFade = target >= fade - step ? ScreenFadeTarget : static_cast<uint8_t>(fade - step);
+  }
+}
+
+void RenderFrame() {
+  SetBlend(BLEND_ALPHA);
+  ResetDrawState();
+  DrawScreen();
+  SetImageFont(FontArial14);
+  SetColor(92, 142, 92);
+  if (AppState == STATE_MAINMENU) DrawTextEx(VersionLine(), 10, 455, 0);
+  SetColor(255, 255, 255);
+  DrawMessageBox();
+  ResetDrawState();
+  if (MouseInside == 1) DrawImage(CursorImage, MouseX, MouseY, 0);
+  DrawFadeOverlay();
+}
+
+void ImportPreviewFromFile(const std::string& path) {
+  std::unique_ptr<TStream> stream = OpenFileStream(path, FileMode::Read);
+  const int64_t size = stream ? stream->Size() : -1;
+  // Enough for the checks of any file, and the whole of every file that passes them.
+  std::vector<uint8_t> bytes;
+  if (stream && size >= 0) {
+    bytes.resize(
+        static_cast<size_t>(size < PreviewMaxFileSize + 1 ? size : PreviewMaxFileSize + 1));
+    bytes.resize(stream->Read(bytes.data(), bytes.size()));
+    stream->Close();
+  }
+  int width = 0, height = 0;
+  if (!stream || size < 0 ||
+      MeasurePicture(path, bytes.data(), bytes.size(), size, width, height) == 0) {
+    ShowMessageBox(MSG_INVALIDIMAGE, "");
+    throw std::runtime_error("Invalid Filetype!");
+  }
+  if (size > PreviewMaxFileSize) {
+    ShowMessageBox(MSG_IMAGESIZETOOBIG, "");
+    ActiveMessageBox.Size = size;
+    throw std::runtime_error("File too big!");
+  }
+  if (width > PreviewMaxWidth || height > PreviewMaxHeight) {
+    ShowMessageBox(MSG_IMAGETOOBIG, "");
+    ActiveMessageBox.Width = static_cast<uint16_t>(width);
+    ActiveMessageBox.Height = static_cast<uint16_t>(height);
+    throw std::runtime_error("Image too large!");
+  }
+  ImportPreviewPicture(path, bytes.data(), bytes.size());
+}
+
+void RunFileDialogRequest() {
+  try {
+    if (PendingDialog >= PENDING_DIALOG_OPEN) return;
+    PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_DIALOG_OPEN);
+    CloseMessageBox();
+    EnableWindow(MainWindow, false);
+
+    std::string path;
+    switch (PendingDialog) {
+      case PENDING_LOADSTAGE_OPEN:
+        path = RequestFilePath(u"Load Stage", StageFileFilter, 0);
+        break;
+      case PENDING_SAVESTAGE_OPEN:
+        path = RequestFilePath(u"Save Stage", StageFileFilter, 1);
+        break;
+      case PENDING_PREVIEWIMAGE_OPEN:
+        path = RequestFilePath(u"Open Image", ImageFileFilter, 0);
+        break;
+      default:
+        break;
+    }
+
+    EnableMainWindowAgain();
+    // Input events were dropped while the window was disabled, the releases
+    // among them: nothing may stay held from before the dialog.
+    ResetInput();
+
+    if (!path.empty()) {
+      switch (PendingDialog) {
+        case PENDING_LOADSTAGE_OPEN:
+          LoadStage(path);
+          break;
+        case PENDING_SAVESTAGE_OPEN:
+          SaveStage(path);
+          break;
+        case PENDING_PREVIEWIMAGE_OPEN:
+          ImportPreviewFromFile(path);
+          break;
+        default:
+          break;
+      }
+    }
+    PendingDialog = PENDING_NONE;
+  } catch (const std::exception& error) {
+    DebugLog(std::string("Error while requesting File: ") + error.what());
+    EnableMainWindowAgain();
+    PendingDialog = PENDING_NONE;
+  }
+}
+
+void RunDonationRequest() {
+  if (PendingDialog >= PENDING_DONATE + PENDING_PAGE_OPENING) return;
+  PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_PAGE_OPENING);
+  EnableWindow(MainWindow, false);
+  MinimizeWindow(MainWindow);
+  if (PendingDialog == PENDING_DONATE1_OPENING) OpenWebPage(DonatePageUsd);
+  if (PendingDialog == PENDING_DONATE2_OPENING) OpenWebPage(DonatePageEur);
+  EnableWindow(MainWindow, true);
+  SetKeyboardFocus(MainCanvas);
+  PendingDialog = PENDING_NONE;
+}

@@ -1,0 +1,137 @@
+#include "editor/app/Input.h"
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/Window.h"
+
+namespace {
+
+struct TTrackedKey {
+  uint16_t Code;
+  uint8_t* State;
+  uint8_t Slot;  // index into KeyReleasePending; the two codes of a pair share one
+};
+
+// The tracked keys; Shift and Ctrl each have two codes for one state.
+const TTrackedKey TrackedKeys[] = {
+    {KEY_ESCAPE, &KeyEsc, 0},
+    {KEY_ENTER, &KeyEnter, 1},
+    {KEY_F1, &KeyF1, 2},
+    {KEY_F1 + 1, &KeyF2, 3},
+    {KEY_F1 + 2, &KeyF3, 4},
+    {KEY_F1 + 3, &KeyF4, 5},
+    {KEY_A + ('G' - 'A'), &KeyG, 6},
+    {KEY_A + ('P' - 'A'), &KeyP, 7},
+    {KEY_TAB, &KeyTab, 8},
+    {KEY_NUMADD, &KeyPlus, 9},
+    {KEY_NUMSUBTRACT, &KeyMinus, 10},
+    {KEY_UP, &KeyArrowUp, 11},
+    {KEY_DOWN, &KeyArrowDown, 12},
+    {KEY_LEFT, &KeyArrowLeft, 13},
+    {KEY_RIGHT, &KeyArrowRight, 14},
+    {KEY_A + ('W' - 'A'), &KeyW, 15},
+    {KEY_A + ('S' - 'A'), &KeyS, 16},
+    {KEY_A, &KeyA, 17},
+    {KEY_A + ('D' - 'A'), &KeyD, 18},
+    {KEY_LSHIFT, &KeyShift, 19},
+    {KEY_RSHIFT, &KeyShift, 19},
+    {KEY_LCONTROL, &KeyCtrl, 20},
+    {KEY_RCONTROL, &KeyCtrl, 20},
+};
+constexpr int KeyStateCount = 21;
+
+// A release that arrived while its key's hit had not been seen by a tick yet.
+bool KeyReleasePending[KeyStateCount] = {};
+bool ButtonReleasePending[3] = {};
+
+uint8_t* const ButtonStates[3] = {&MouseLeft, &MouseRight, &MouseMiddle};
+
+// The keys that stop working while the program fades out.
+uint8_t* const QuitBlockedKeys[] = {&KeyEsc,     &KeyEnter,     &KeyG,         &KeyP,
+                                    &KeyArrowUp, &KeyArrowDown, &KeyArrowLeft, &KeyArrowRight};
+
+// Ages one state: a hit becomes held, or up when its release came meanwhile.
+void Age(uint8_t& state, bool& releasePending) {
+  if (state == 1) state = releasePending ? 0 : 2;
+  releasePending = false;
+}
+
+// Stores a down (1) or an up (0). An up that would erase a hit no tick has
+// seen yet is kept back for the ageing step.
+void Store(uint8_t& state, bool& releasePending, uint8_t value) {
+  if (value == 1) {
+    state = 1;
+    releasePending = false;
+  } else if (state == 1) {
+    releasePending = true;
+  } else {
+    state = 0;
+    releasePending = false;
+  }
+}
+
+}  // namespace
+
+void HandleKey(uint16_t code, uint8_t mode) {
+  if (mode == 0) {
+    bool aged[KeyStateCount] = {};
+    for (const TTrackedKey& key : TrackedKeys) {
+      if (aged[key.Slot]) continue;
+      aged[key.Slot] = true;
+      Age(*key.State, KeyReleasePending[key.Slot]);
+    }
+  } else {
+    const uint8_t value = mode == 1 ? 1 : 0;
+    for (const TTrackedKey& key : TrackedKeys) {
+      if (key.Code != code) continue;
+      Store(*key.State, KeyReleasePending[key.Slot], value);
+      break;
+    }
+  }
+  if (Quitting == 1) {
+    for (uint8_t* state : QuitBlockedKeys) *state = 0;
+    for (const TTrackedKey& key : TrackedKeys)
+      if (*key.State == 0) KeyReleasePending[key.Slot] = false;
+  }
+}
+
+void HandleMouseButton(int32_t value, uint8_t mode) {
+  if (mode == 0) {
+    for (int i = 0; i < 3; ++i) Age(*ButtonStates[i], ButtonReleasePending[i]);
+    MouseWheelDelta = 0;
+  } else if (mode == 1 || mode == 2) {
+    if (value >= 1 && value <= 3)
+      Store(*ButtonStates[value - 1], ButtonReleasePending[value - 1], mode == 1 ? 1 : 0);
+  } else if (mode == 3) {
+    // Wraps like the 32-bit sum it is; computed unsigned so that it cannot overflow.
+    MouseWheelDelta =
+        static_cast<int32_t>(static_cast<uint32_t>(MouseWheelDelta) + static_cast<uint32_t>(value));
+  }
+  if (Quitting != 0) {
+    for (int i = 0; i < 3; ++i) {
+      *ButtonStates[i] = 0;
+      ButtonReleasePending[i] = false;
+    }
+    MouseWheelDelta = 0;
+  }
+}
+
+void ResetInput() {
+  for (const TTrackedKey& key : TrackedKeys) {
+    *key.State = 0;
+    KeyReleasePending[key.Slot] = false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    *ButtonStates[i] = 0;
+    ButtonReleasePending[i] = false;
+  }
+  MouseWheelDelta = 0;
+}
+
+bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox) {
+  if (ignoreBox == 0 && ActiveMessageBox.SID > 0) return false;
+  const float left = static_cast<float>(x);
+  const float top = static_cast<float>(y);
+  return left <= MouseX && MouseX <= left + static_cast<float>(w) / divisor && top <= MouseY &&
+         MouseY <= top + static_cast<float>(h) / divisor;
+}

@@ -1,0 +1,19 @@
+// The editor's reader and writer of Config.dat over its five settings
+// (Settings.h). The file's layout and checksum are in ConfigFormat.h, which
+// the updater shares.
+#pragma once
+
+#include "common/ConfigFormat.h"
+
+// Reads Config.dat into the five settings (Settings.h), rewriting the file
+// with SaveConfig when it is missing, under 8 bytes, unreadable, over 20
+// bytes, fails its checksum or has a newer version (the settings in effect
+// are then kept), and after reading an older version. Always returns 0.
+int LoadConfig();
+
+// Clamps MusicTrack, MusicOn, BlockLimitMode and NoBoundaryLimits (above 1
+// becomes 0) and writes the 11-byte file with EDITOR_VERSION. The bytes go to
+// a temporary file in the same folder that then replaces Config.dat, so the
+// file is always either the old one or the complete new one. A read-only or
+// unwritable Config.dat is left alone. Failures only reach the debug log.
+void SaveConfig();

@@ -1,0 +1,372 @@
+// The per-tick logic of the main menu, the two pages of the stage window and
+// the options screen: which control is under the mouse, its hover sound and
+// what a click (or Enter, or an arrow key) does. Drawing them is
+// ScreenDrawing.cpp, which reads the hover and highlight state kept here.
+#include "editor/screens/MenuScreens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Input.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/config/ConfigFile.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/ui/MessageBox.h"
+#include "stage/Entities.h"
+#include "stage/MessageIds.h"
+#include "stage/StageState.h"
+
+namespace {
+
+enum class Hover { None, Held, New };
+
+// The hover rule of every control on these screens: the control with id `id`
+// is hovered while the mouse is in its rectangle (never while a message box
+// is open, nor while a slider is dragged). A hover that is new since the last
+// tick plays `sound` and, with `restartPulse`, restarts the pulsing colour.
+Hover HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, uint8_t sound,
+                   bool restartPulse) {
+  if (HoverId >= 101 || !MouseInRect(x, y, w, h, 1.0f, 0)) return Hover::None;
+  Hover result = Hover::Held;
+  if (HoverId != id) {
+    HoverThisTick = 1;
+    PlaySfx(sound, 0);
+    if (restartPulse) PulsePhase = 0;
+    result = Hover::New;
+  }
+  HoverId = id;
+  HoverThisTick = 1;
+  return result;
+}
+
+bool Clicked() {
+  return MouseLeft == 1;
+}
+bool RightClicked() {
+  return MouseRight == 1;
+}
+
+// --- Main menu ------------------------------------------------------------------------
+
+struct TMenuButton {
+  uint16_t Id;
+  int32_t X, Y;
+  uint16_t W, H;
+};
+
+constexpr TMenuButton kMenuButtons[4] = {
+    {10, 217, 149, 210, 80},  // New
+    {11, 161, 269, 210, 80},  // Load
+    {12, 462, 277, 80, 77},   // Options
+    {13, 542, 54, 60, 62},    // About
+};
+
+// What a click on main-menu button `index` does; true when it left the screen.
+bool PressMenuButton(int index) {
+  PlaySfx(SFX_DECISION02, 0);
+  switch (index) {
+    case 0:  // New: the stage window for a fresh stage
+      StageHasFile = 0;
+      UnsavedChanges = 0;
+      EditorBackgroundImage.reset();
+      PreviewImage = DefaultPreviewImage;
+      ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
+      return true;
+    case 1:  // Load: the open dialog runs after the next frame
+      StageHasFile = 0;
+      UnsavedChanges = 0;
+      PendingDialog = PENDING_LOADSTAGE;
+      return false;
+    case 2:
+      ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
+      return true;
+    default:
+      ShowMessageBox(MSG_ABOUTBOX, "");
+      return false;
+  }
+}
+
+// --- Stage window ------------------------------------------------------------------
+
+constexpr uint16_t kLastSong = MUSIC_SONG_COUNT - 1;  // 264
+constexpr uint8_t kLastSet = MUSIC_SET_COUNT - 1;     // 20
+
+struct TChoice {
+  uint16_t Id;
+  int32_t X, Y;
+  uint16_t W, H;
+  uint16_t CentreX, CentreY;
+  uint8_t Value;  // the size or theme it selects
+};
+
+constexpr TChoice kSizeChoices[3] = {
+    {10, 185, 83, 100, 40, 235, 103, 0},
+    {11, 313, 83, 100, 40, 363, 103, 1},
+    {12, 441, 83, 100, 40, 491, 103, 2},
+};
+// On screen the order is NATURE, REMAINS, FACTORY.
+constexpr TChoice kThemeChoices[3] = {
+    {13, 185, 170, 100, 40, 235, 190, 0},
+    {14, 311, 170, 100, 40, 363, 190, 2},
+    {15, 439, 170, 100, 40, 491, 190, 1},
+};
+
+void SetHighlight(uint16_t x, uint16_t y) {
+  HighlightX = x;
+  HighlightY = y;
+}
+
+void NextSong() {
+  PlaySfx(SFX_DECISION03, 0);
+  MusicIndex = MusicIndex >= kLastSong ? 0 : static_cast<uint16_t>(MusicIndex + 1);
+}
+
+void PreviousSong() {
+  PlaySfx(SFX_DECISION03, 0);
+  MusicIndex =
+      MusicIndex == 0 || MusicIndex > kLastSong ? kLastSong : static_cast<uint16_t>(MusicIndex - 1);
+}
+
+void NextCategory() {
+  PlaySfx(SFX_DECISION03, 0);
+  if (MusicSetIndex < kLastSet) {
+    ++MusicSetIndex;
+    MusicIndex = MusicCatStart[MusicSetIndex - 1];
+  } else {
+    MusicSetIndex = 0;
+    MusicIndex = 0;
+  }
+}
+
+void PreviousCategory() {
+  PlaySfx(SFX_DECISION03, 0);
+  if (MusicSetIndex > 1) {
+    --MusicSetIndex;
+    MusicIndex = MusicCatStart[MusicSetIndex - 1];
+  } else if (MusicSetIndex == 1) {
+    MusicSetIndex = 0;
+    MusicIndex = 0;
+  } else {
+    MusicSetIndex = kLastSet;
+    MusicIndex = MusicCatStart[kLastSet - 1];
+  }
+}
+
+// Page 1: size, background theme, music category and song.
+void UpdateStagePage1() {
+  for (const TChoice& c : kSizeChoices) {
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
+    SetHighlight(c.CentreX, c.CentreY);
+    if (Clicked() && StageSize != c.Value) {
+      StageSize = c.Value;
+      PlaySfx(SFX_DECISION03, 0);
+      CameraResetPending = 1;
+    }
+  }
+  for (const TChoice& c : kThemeChoices) {
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
+    SetHighlight(c.CentreX, c.CentreY);
+    if (Clicked() && StageTheme != c.Value) {
+      StageTheme = c.Value;
+      PlaySfx(SFX_DECISION03, 0);
+      EditorBackgroundImage.reset();  // loaded again on entering the editor
+    }
+  }
+  if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != Hover::None) {
+    SetHighlight(363, 310);
+    if (Clicked() || KeyArrowRight == 1) {
+      NextSong();
+    } else if (RightClicked() || KeyArrowLeft == 1) {
+      PreviousSong();
+    }
+  }
+  // The category always follows the song.
+  SelectMusicSetForSong();
+  if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != Hover::None) {
+    SetHighlight(363, 266);
+    if (Clicked() || KeyArrowRight == 1) {
+      NextCategory();
+    } else if (RightClicked() || KeyArrowLeft == 1) {
+      PreviousCategory();
+    }
+  }
+}
+
+void BeginTextEdit(uint8_t field) {
+  if (field == 1) {
+    StageNameBackup = StageName;
+  } else {
+    StageCommentBackup = StageComment;
+  }
+  ActiveTextField = field;
+  TextEditDim = 0;
+  CaretBlink = 255;
+  PlaySfx(SFX_DECISION01, 0);
+}
+
+// Page 2: name, comment and the preview image.
+void UpdateStagePage2() {
+  if (ActiveTextField != 0) {
+    if (TextEditDim < 255) TextEditDim = static_cast<uint16_t>(std::min(255, TextEditDim + 50));
+    return;
+  }
+  if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != Hover::None) {
+    SetHighlight(337, 88);
+    if (Clicked()) BeginTextEdit(1);
+  }
+  if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != Hover::None) {
+    SetHighlight(363, 146);
+    if (Clicked()) BeginTextEdit(2);
+  }
+  if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
+    PreviewEnabled = 1 - PreviewEnabled;
+    PlaySfx(SFX_DECISION03, 0);
+  }
+  if (PreviewEnabled == 1 &&
+      HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
+    PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
+    PlaySfx(SFX_DECISION01, 0);
+  }
+}
+
+// Opens the editor with the stage window's values: a new stage starts empty.
+void OpenEditorFromStageWindow() {
+  PlaySfx(SFX_DECISION02, 0);
+  if (EditorOpen == 0) {
+    ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+    StagePath = "NewStage.bin";
+  }
+  OnScreenChange(0);
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
+}
+
+// The confirm and page buttons at the bottom of both pages, and Enter.
+void UpdateStageWindowButtons() {
+  if (ActiveMessageBox.SID == 0 && ActiveTextField == 0) {
+    bool confirm = KeyEnter == 1;
+    const bool fromEditor = EditorOpen > 0;
+    const bool confirmHovered =
+        fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != Hover::None
+                   : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != Hover::None;
+    if (confirmHovered && Clicked()) confirm = true;
+    if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != Hover::None &&
+        Clicked()) {
+      AppState = AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
+      PlaySfx(SFX_DECISION03, 0);
+    }
+    if (confirm) {
+      if (AppState == STATE_STAGEWINDOW2 || fromEditor) {
+        OpenEditorFromStageWindow();
+      } else {
+        PlaySfx(SFX_DECISION01, 0);
+        AppState = STATE_STAGEWINDOW2;
+      }
+    }
+  } else if (ActiveTextField != 0 && KeyEnter == 1) {
+    ActiveTextField = 0;  // the edited text stays
+    PlaySfx(SFX_DECISION01, 0);
+  }
+}
+
+}  // namespace
+
+void UpdateMainMenu() {
+  AnimateScreenIntro(50, 500);
+  bool hovered = false;
+  if (ScreenIntroMode == 0) {
+    for (int k = 0; k < 4; ++k) {
+      const TMenuButton& b = kMenuButtons[k];
+      const Hover hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);
+      if (hover == Hover::None) {
+        ButtonGlow[k] = 0;
+        continue;
+      }
+      hovered = true;
+      if (hover == Hover::New) MenuGlowTimer = 600;
+      if (ButtonGlow[k] < 5) ++ButtonGlow[k];
+      if (Clicked() && PressMenuButton(k)) return;
+    }
+  }
+  if (hovered) {
+    if (++MenuIconWobble >= 45) MenuIconWobble = 0;
+    MenuGlowTimer = static_cast<uint16_t>(MenuGlowTimer + 8);
+    if ((MenuGlowTimer >= 381 && MenuGlowTimer <= 499) || MenuGlowTimer >= 1000) MenuGlowTimer = 0;
+  } else {
+    MenuIconWobble = 0;
+    MenuGlowTimer = 600;
+  }
+}
+
+void UpdateStageWindow() {
+  if (AppState == STATE_STAGEWINDOW) {
+    UpdateStagePage1();
+  } else {
+    UpdateStagePage2();
+  }
+  UpdateStageWindowButtons();
+}
+
+void UpdateOptions() {
+  OptionsTipIndex = 255;
+  ScreenAnimValues[0] -= 0.5f;
+  if (ScreenAnimValues[0] < 0.0f) ScreenAnimValues[0] += 90.0f;
+
+  if (ButtonGlow[2] == 0) {
+    // The volume knob, centred at x = MasterVolume + 162.
+    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) != Hover::None) {
+      OptionsTipIndex = 0;
+      if (ButtonGlow[0] < 3) ++ButtonGlow[0];
+      if (Clicked()) {
+        PlaySfx(SFX_DECISION03, 0);
+        KnobDragOffset[0] = static_cast<int32_t>(std::trunc(MouseX - (MasterVolume + 162)));
+        ButtonGlow[2] = 1;
+      }
+    } else if (ButtonGlow[0] > 0) {
+      --ButtonGlow[0];
+    }
+    if (MusicAvailable == 1 &&
+        HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != Hover::None) {
+      OptionsTipIndex = 1;
+      if (Clicked()) {
+        PlaySfx(SFX_DECISION03, 0);
+        PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_USER);
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (HoverControl(static_cast<uint16_t>(12 + i), 88 + 124 * i, 229, 90, 50, SFX_SELECT01,
+                       true) == Hover::None)
+        continue;
+      OptionsTipIndex = static_cast<uint8_t>(2 + i);
+      if (Clicked()) {
+        PlaySfx(SFX_DECISION03, 0);
+        uint8_t& setting = i == 0 ? BlockLimitMode : NoBoundaryLimits;
+        setting = setting == 0 ? 1 : 0;
+      }
+    }
+    const bool apply =
+        HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != Hover::None && Clicked();
+    if (KeyEnter == 1 || apply) {
+      PlaySfx(SFX_DECISION02, 0);
+      SaveConfig();
+      ChangeState(PrevState, CHANGE_PLAIN);
+      return;
+    }
+  }
+
+  if (ButtonGlow[2] == 1) {
+    if (MouseLeft >= 1) {
+      const float volume = std::trunc(MouseX - static_cast<float>(KnobDragOffset[0]) - 162.0f);
+      MasterVolume = static_cast<uint8_t>(std::clamp(volume, 0.0f, 255.0f));
+      ButtonGlow[0] = 3;
+    } else {
+      ButtonGlow[2] = 0;
+      HoverThisTick = 1;
+    }
+  }
+}

@@ -1,0 +1,400 @@
+// Drawing of the main menu, the two pages of the stage window, the options
+// screen and the fade overlay, each redrawn whole every frame from the state
+// that the screens' per-tick logic keeps (MenuScreens.cpp). The editor screen
+// is EditorScreenDrawing.cpp.
+//
+// Every element that sets a colour, alpha, scale or rotation of its own
+// returns them to white, 1.0, (1, 1) and 0 afterwards.
+#include "editor/screens/ScreenDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorScreenDrawing.h"
+#include "editor/ui/Widgets.h"
+#include "platform/Draw.h"
+#include "stage/StageState.h"
+
+namespace {
+
+// A panel as the screens use it: label width 100, no tint unless given.
+void Panel(uint8_t style, int32_t x, uint16_t y, uint16_t w, uint16_t h, uint8_t centreX,
+           uint8_t centreY, uint8_t shadow, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
+  DrawPanel(style, x, y, w, h, centreX, centreY, shadow, r, g, b, 100);
+}
+
+// --- Main menu --------------------------------------------------------------------
+
+struct TMenuButtonArt {
+  uint16_t Id;
+  uint8_t Glow;  // ButtonGlow element
+  float D;       // divisor of the hover pulse
+  const ImageRef* GlowImage;
+  float GlowX, GlowY;
+  const ImageRef* ButtonImage;
+  float ButtonX, ButtonY;  // at rest
+  float SlideX;            // per unit of the slide-in offset
+  const ImageRef* IconImage;
+  float IconX, IconY;    // at rest
+  float IconPulseShift;  // moves left by (p - 1) times this
+  float K, A, B, C, E;   // glow constants
+};
+
+const TMenuButtonArt kMenuArt[4] = {
+    {10, 0, 8.0f, &GlowNewImage, 330, 190, &ButtonNewImage, 330, 190, 1.0f, &IconNewImage, 253, 190,
+     100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {11, 1, 8.0f, &GlowLoadImage, 274, 310, &ButtonLoadImage, 274, 310, -1.0f, &IconLoadImage, 193,
+     310, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {12, 2, 7.0f, &GlowOptionsImage, 500, 315, &ButtonOptionsImage, 500, 315, 1.0f / 1.5f,
+     &IconOptionsImage, 500, 310, 0.0f, 1.04f, 16.0f, 15.0f, 0.07f, 0.07f},
+    {13, 3, 6.0f, &GlowAboutImage, 572, 86, &ButtonAboutImage, 572, 86, 1.0f / 2.5f, nullptr, 0, 0,
+     0.0f, 1.04f, 15.0f, 14.0f, 0.07f, 0.07f},
+};
+
+// The glow behind a hovered button: a pulse that grows and fades out while
+// the timer runs 0..255, and a fade-in and shrink right after the hover began.
+void DrawMenuGlow(const TMenuButtonArt& b, float p) {
+  const float T = MenuGlowTimer;
+  if (MenuGlowTimer < 500) {
+    SetScale(b.K + (T / 255.0f) / b.A * p, b.K + (T / 255.0f) / b.B * p);
+    SetAlpha(1.0f - T / 255.0f);
+    if (MenuGlowTimer < 256) DrawImage(*b.GlowImage, b.GlowX, b.GlowY);
+  } else {
+    const float v = std::max(0.0f, (800.0f - T) / 200.0f);
+    SetScale(p * b.K + v * b.C, p * b.K + v * b.E);
+    SetAlpha(1.0f - std::max(0.0f, (700.0f - T) / 100.0f));
+    DrawImage(*b.GlowImage, b.GlowX, b.GlowY);
+  }
+  SetAlpha(1.0f);
+}
+
+void DrawMenuButton(const TMenuButtonArt& b, float t) {
+  const bool hovered = HoverId == b.Id;
+  const float g = ButtonGlow[b.Glow];
+  const float p = 1.0f + SinDeg(36.0f * g) / b.D;
+  if (hovered) {
+    DrawMenuGlow(b, p);
+    SetScale(p, p);
+  }
+  DrawImage(*b.ButtonImage, b.ButtonX + t * b.SlideX, b.ButtonY, hovered ? 1 : 0);
+  if (b.IconImage) {
+    if (hovered) SetRotation(SinDeg(8.0f * MenuIconWobble) * 20.0f);
+    DrawImage(*b.IconImage, b.IconX - (p - 1.0f) * b.IconPulseShift + t * b.SlideX, b.IconY, 0);
+  }
+  ResetDrawState();
+}
+
+void DrawMainMenu() {
+  const float t = ScreenIntroTimer;
+  DrawImage(MainMenuImage, 0, 0);
+  SetColor(50, 120, 50);
+  DrawRect(0, 418, 250, 25);
+  DrawImage(LabelShapeImage, 250, 418);
+  White();
+  Panel(10, -20, 421, 270, 22, 0, 0, 0, 166, 200, 166);
+  DrawImage(Logo01Image, 8, 10);
+
+  SetAlpha(0.5f);
+  DrawImage(ShadowBigImage, 335 + t, 195);
+  DrawImage(ShadowBigImage, 279 - t, 315);
+  DrawImage(ShadowSmallImage, 505 + t / 1.5f, 320);
+  DrawImage(ShadowRoundImage, 577 + t / 2.5f, 91);
+  SetAlpha(1.0f);
+
+  for (const TMenuButtonArt& b : kMenuArt) DrawMenuButton(b, t);
+
+  if (HoverId >= 10 && HoverId < 10 + std::size(MainMenuTips)) {
+    SetColor(50, 120, 50);
+    SetImageFont(FontArial16);
+    DrawTextEx(MainMenuTips[HoverId - 10], 125, 431, 1);
+    White();
+  }
+}
+
+// --- Stage window ------------------------------------------------------------------
+
+void DrawStageWindowFrame(bool page2) {
+  Panel(1, 0, 0, 550, 400, 1, 1, 1);
+  Panel(10, 0, 55, 520, 292, 1, 0, 0, 160, 240, 175);
+  if (!page2) {
+    Panel(11, 74, 64, 125, 78, 0, 0, 0, 115, 185, 125);
+    Panel(11, 74, 151, 125, 78, 0, 0, 0, 115, 185, 125);
+    Panel(11, 74, 238, 125, 100, 0, 0, 0, 115, 185, 125);
+    Panel(20, 160, 60, 406, 86, 0, 0, 0);
+    Panel(20, 160, 147, 406, 86, 0, 0, 0);
+    Panel(20, 160, 234, 406, 108, 0, 0, 0);
+    Panel(11, 172, 248, 382, 36, 0, 0, 0, 210, 230, 210);
+    Panel(11, 172, 292, 382, 36, 0, 0, 0, 210, 230, 210);
+  } else {
+    Panel(11, 74, 64, 125, 48, 0, 0, 0, 115, 185, 125);
+    Panel(11, 74, 122, 125, 48, 0, 0, 0, 115, 185, 125);
+    Panel(11, 74, 186, 125, 152, 0, 0, 0, 115, 185, 125);
+    Panel(20, 160, 182, 216, 160, 0, 0, 0);
+  }
+}
+
+void DrawHighlightFrame(uint16_t w, uint16_t h, uint8_t arrows) {
+  SetPulseColor(1, 0.0f, 0.0f);
+  DrawBorder(1, HighlightX, HighlightY, w, h, 1, 1, arrows);
+}
+
+// A text drawn squeezed horizontally to at most `limit` pixels.
+void DrawFittedText(std::u16string_view text, uint16_t x, float y, uint8_t flags, int limit) {
+  const int w = TextWidth(text);
+  if (w > limit) SetScale(static_cast<float>(limit) / static_cast<float>(w), 1.0f);
+  DrawTextEx(text, x, y, flags);
+  SetScale(1.0f, 1.0f);
+}
+
+void DrawStagePage1() {
+  DrawStageWindowFrame(false);
+  DrawImage(StringSizeImage, 118, 103);
+  DrawImage(StringBackgroundImage, 118, 191);
+  DrawImage(StringMusicImage, 118, 266);
+
+  if (HoverId >= 10 && HoverId <= 12) DrawHighlightFrame(126, 66, 0);
+  static constexpr float kChoiceX[3] = {235, 363, 491};
+  for (int size = 0; size < 3; ++size) {
+    DrawImage(OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
+  }
+  if (HoverId >= 13 && HoverId <= 15) DrawHighlightFrame(126, 66, 0);
+  // Theme 0 NATURE left, 2 REMAINS in the middle, 1 FACTORY right.
+  static constexpr int kThemeFrame[3] = {0, 2, 1};
+  static constexpr float kThemeX[3] = {235, 491, 363};
+  for (int theme = 0; theme < 3; ++theme) {
+    DrawImage(OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
+              kThemeFrame[theme]);
+  }
+  if (HoverId == 16 || HoverId == 17) DrawHighlightFrame(394, 48, 1);
+
+  SetColor(24, 24, 24);
+  SetImageFont(FontArialExt22);
+  if (MusicSetIndex < MUSIC_SET_COUNT) DrawTextEx(MusicSetNames[MusicSetIndex], 363, 266, 1);
+  if (MusicIndex < MUSIC_SONG_COUNT) DrawFittedText(MusicNames[MusicIndex], 363, 310, 1, 365);
+  White();
+  DrawStageWindowButtons(0);
+}
+
+void DrawTextFieldBox(uint8_t field) {
+  if (field == 1) {
+    Panel(20, 160, 60, 355, 56, 0, 0, 0);
+  } else {
+    Panel(20, 160, 118, 406, 56, 0, 0, 0);
+  }
+}
+
+// A field's text with its top-left at (x, y), squeezed to `limit` pixels,
+// and the caret 2 pixels right of it while the field is edited.
+void DrawTextField(std::u16string_view text, uint16_t x, float y, int limit, bool edited) {
+  const uint16_t w = static_cast<uint16_t>(TextWidth(text));
+  DrawFittedText(text, x, y, 0, limit);
+  if (edited) {
+    SetAlpha(CaretBlink / 255.0f);
+    DrawRect(static_cast<float>(x + std::min<int>(w, limit) + 2), y, 3, 24);
+    SetAlpha(1.0f);
+  }
+}
+
+void DrawStagePage2() {
+  DrawStageWindowFrame(true);
+  DrawImage(StringNameImage, 118, 88);
+  DrawImage(StringCommentImage, 118, 146);
+  DrawImage(StringPreviewImage, 118, 224);
+
+  DrawRect(396, 198, 168, 128);
+  if (PreviewImage) DrawImage(PreviewImage, 400, 202);
+  SetColor(0, 0, 0);
+  DrawRect(400, 202, 160, 1);
+  DrawRect(400, 322, 160, -1);
+  DrawRect(400, 202, 1, 120);
+  DrawRect(560, 202, -1, 120);
+  White();
+  DrawImage(LabelPreviewImage, 268, 262);
+
+  if (PreviewEnabled == 1) {
+    ColorOrPulse(HoverId == 12, 13, 25, 180, 25);
+  } else {
+    ColorOrPulse(HoverId == 12, 14, 240, 50, 50);
+  }
+  DrawBorder(21, 268, 212, 130, 26, 1, 1, 1);
+  DrawImage(PreviewEnabled == 1 ? LabelPreviewEnImage : LabelPreviewDisImage, 268, 212);
+
+  if (PreviewEnabled == 1) {
+    ColorOrPulse(HoverId == 13, 15, 232, 220, 25);
+  } else {
+    SetColor(200, 200, 200);
+  }
+  DrawBorder(21, 268, 312, 130, 26, 1, 1, 1);
+  if (PreviewEnabled == 0) SetAlpha(0.5f);
+  DrawImage(LabelPreviewLoadImage, 268, 313);
+  SetAlpha(1.0f);
+
+  DrawStageWindowButtons(1);
+
+  // While a field is edited, everything but its box darkens by up to half.
+  if (ActiveTextField == 0) {
+    DrawTextFieldBox(1);
+    DrawTextFieldBox(2);
+  } else {
+    DrawTextFieldBox(ActiveTextField == 1 ? 2 : 1);
+    SetAlpha(TextEditDim / 255.0f * 0.5f);
+    SetColor(0, 0, 0);
+    DrawRect(0, 0, 640, 480);
+    White();
+    SetAlpha(1.0f);
+    DrawTextFieldBox(ActiveTextField == 1 ? 1 : 2);
+  }
+
+  SetColor(24, 24, 24);
+  SetImageFont(FontArialExt22);
+  SetScale(1.0f, 1.0f);
+  CaretBlink = static_cast<uint8_t>(CaretBlink - 8);
+  DrawTextField(StageName, 175, 76, 325, ActiveTextField == 1);
+  DrawTextField(StageComment, 175, 134, 376, ActiveTextField == 2);
+  White();
+
+  if (ActiveTextField == 0 && HoverId >= 10) {
+    SetPulseColor(1, 0.0f, 0.0f);
+    if (HoverId == 10) DrawBorder(1, HighlightX, HighlightY, 345, 46, 1, 1, 0);
+    if (HoverId == 11) DrawBorder(1, HighlightX, HighlightY, 396, 46, 1, 1, 0);
+    White();
+  }
+}
+
+// --- Options ---------------------------------------------------------------------------
+
+void DrawOptions() {
+  Panel(2, 0, 20, 550, 400, 1, 0, 1);
+  Panel(11, 0, 70, 546, 348, 1, 0, 0, 215, 230, 255);
+
+  // The gear turns in the window's lower-right corner, light added to the panel.
+  SetViewport(0, 0, 592, 418);
+  SetBlend(BLEND_LIGHT);
+  SetRotation(ScreenAnimValues[0] - 90.0f);
+  DrawImage(MiscGearImage, 590, 420);
+  SetViewport(0, 0, 640, 480);
+  SetBlend(BLEND_ALPHA);
+  SetRotation(0.0f);
+
+  Panel(2, 0, 20, 550, 400, 1, 0, 0);
+  DrawImage(WindowOptionsTitleImage, 170, 53);
+
+  Panel(3, 0, 430, 550, 36, 1, 0, 1);
+  Panel(11, 0, 430, 546, 32, 1, 0, 0, 215, 230, 255);
+  Panel(3, 0, 430, 550, 36, 1, 0, 0);
+
+  if (OptionsTipIndex != 255) {
+    if (OptionsTipIndex >= std::size(OptionsTips)) OptionsTipIndex = 0;
+    SetImageFont(FontArial16);
+    SetColor(64, 64, 64);
+    const std::u16string& tip = OptionsTips[OptionsTipIndex];
+    DrawTextEx(tip, static_cast<uint16_t>(320 - TextWidth(tip) / 2), 438, 0);
+    White();
+  }
+
+  SetAlpha(0.25f);
+  Panel(11, 0, 105, 512, 70, 1, 0, 0, 0, 30, 150);
+  SetAlpha(0.6f);
+  Panel(10, 150, 110, 280, 60, 0, 0, 0, 220, 230, 255);
+  Panel(10, 444, 110, 120, 60, 0, 0, 0, 220, 230, 255);
+  SetAlpha(0.25f);
+  Panel(12, 0, 220, 512, 70, 1, 0, 0, 0, 30, 150);
+  ResetDrawState();
+
+  DrawImage(StringAudioImage, 107, 140);
+  DrawImage(StringEditorImage, 120, 210);
+
+  // The volume scale, its fill up to the knob, and the knob.
+  SetColor(0, 0, 0);
+  DrawRect(162, 159, 255, 3);
+  for (int i = 0; i < 5; ++i) DrawRect(static_cast<float>(162 + 63 * i), 161, 3, 3);
+  White();
+  SetViewport(100, 90, MasterVolume + 62, 100);
+  DrawImage(MiscOptVolumeImage, 290, 140);
+  SetViewport(0, 0, 640, 480);
+  const bool dragged = ButtonGlow[2] == 1;
+  if (dragged) HoverId = 10;  // the knob stays lit while the pointer is elsewhere
+  if (HoverId != 10) SetColor(240, 220, 240);
+  DrawImage(ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140, dragged ? 1 : 0);
+  White();
+
+  DrawImage(ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
+  if (HoverId == 11) {
+    SetPulseColor(10, PulsePhase, 0.15f);
+    DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
+    White();
+    SetAlpha(1.0f);
+  }
+
+  for (int i = 0; i < 4; ++i) {
+    SetAlpha(0.6f);
+    Panel(10, 77 + 124 * i, 225, 114, 60, 0, 0, 0, 220, 230, 255);
+    SetAlpha(1.0f);
+  }
+  DrawImage(ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
+  DrawImage(ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
+
+  SetPulseColor(10, PulsePhase, 0.15f);
+  if (HoverId >= 12 && HoverId <= 15) {
+    DrawBorder(2, static_cast<uint16_t>(134 + 124 * (HoverId - 12)), 255, 90, 48, 1, 1, 0);
+  }
+  White();
+  SetAlpha(1.0f);
+
+  ColorOrPulse(HoverId == 20, 12, 80, 100, 245);
+  DrawBorder(22, 320, 382, 470, 50, 1, 1, 0);
+  DrawImage(LabelApplyImage, 320, 380);
+}
+
+}  // namespace
+
+void DrawStageWindowButtons(uint8_t page) {
+  const bool fromEditor = EditorOpen > 0;
+  const int s = fromEditor ? 53 : 0;
+  const int k = fromEditor ? 56 : 0;
+  ColorOrPulse(HoverId == 18, 11, 255, 25, 25);
+  DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0);
+  if (!fromEditor) {
+    DrawImage(page == 0 ? LabelNextImage : MenuLabelOKImage, 320, 390);
+  } else {
+    ColorOrPulse(HoverId == 19, 12, 80, 100, 245);
+    DrawBorder(20, 120, 392, 100, 54, 1, 1, 0);
+    DrawImage(LabelSwitchImage, 120, 390);
+    DrawImage(MenuLabelOKImage, 373, 390);
+  }
+  DrawImage(LabelEnterImage, 430.0f + static_cast<float>(s) / 1.25f, 390);
+}
+
+void DrawScreen() {
+  switch (AppState) {
+    case STATE_MAINMENU:
+      DrawMainMenu();
+      break;
+    case STATE_STAGEWINDOW:
+      DrawStagePage1();
+      break;
+    case STATE_STAGEWINDOW2:
+      DrawStagePage2();
+      break;
+    case STATE_OPTIONS:
+      DrawOptions();
+      break;
+    case STATE_EDITOR:
+      DrawEditorScreen();
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawFadeOverlay() {
+  SetColor(0, 0, 0);
+  SetAlpha(static_cast<float>(ScreenFade) / 255.0f);
+  DrawRect(0, 0, 640, 480);
+}

@@ -1,0 +1,128 @@
+#include "editor/screens/ScreenImages.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/app/EditorGlobals.h"
+#include "platform/Image.h"
+#include "stage/BlockGraphics.h"
+#include "stage/StageState.h"
+
+namespace {
+
+enum class Handle { TopLeft, Centre };
+
+// The load options of the screen images.
+constexpr int kDefault = IMAGE_DEFAULT;
+constexpr int kFiltered = IMAGE_FILTERED;
+constexpr int kMipmapped = IMAGE_MIPMAPPED;
+constexpr int kFilteredMipmapped = IMAGE_FILTERED | IMAGE_MIPMAPPED;
+
+void Place(const ImageRef& image, Handle handle) {
+  if (image && handle == Handle::Centre) MidHandleImage(*image);
+}
+
+// Loads GFX\<name> into `slot`, releasing what it held.
+void Load(ImageRef& slot, const char* name, int flags, Handle handle) {
+  slot = LoadImage(std::string("IncBin::GFX\\") + name, flags);
+  Place(slot, handle);
+}
+
+// Loads an animation strip of `cells` cells of w x h from GFX\<name>.
+void LoadStrip(ImageRef& slot, const char* name, int w, int h, int cells, int flags,
+               Handle handle) {
+  slot = LoadAnimImage(std::string("IncBin::GFX\\") + name, w, h, 0, cells, flags);
+  Place(slot, handle);
+}
+
+void LoadMainMenu() {
+  Load(MainMenuImage, "Main\\MainMenu.png", kDefault, Handle::TopLeft);
+  Load(LabelShapeImage, "Main\\Shape_Label.png", kMipmapped, Handle::TopLeft);
+}
+
+void LoadStageWindow() {
+  if (!DefaultPreviewImage)
+    Load(DefaultPreviewImage, "Menu\\Icon_NewStage.png", kMipmapped, Handle::TopLeft);
+
+  LoadStrip(OptionSizeImages[0], "Menu\\Option_Size01.png", 100, 40, 3, kMipmapped, Handle::Centre);
+  LoadStrip(OptionSizeImages[1], "Menu\\Option_Size02.png", 114, 54, 3, kMipmapped, Handle::Centre);
+  LoadStrip(OptionBackImages[0], "Menu\\Option_Back01.png", 100, 40, 3, kMipmapped, Handle::Centre);
+  LoadStrip(OptionBackImages[1], "Menu\\Option_Back02.png", 114, 54, 3, kMipmapped, Handle::Centre);
+
+  Load(ButtonCreateImage, "Menu\\Button_Create.png", kMipmapped, Handle::TopLeft);
+  Load(ButtonCreateMidImage, "Menu\\Button_Create_Mid.png", kMipmapped, Handle::TopLeft);
+  Load(Border03Image, "Menu\\Border03.png", kMipmapped, Handle::TopLeft);
+  LoadStrip(Border03BevelImage, "Menu\\Border03_Bevel.png", 12, 22, 2, kMipmapped, Handle::TopLeft);
+  Load(Border03BevelMImage, "Menu\\Border03_BevelM.png", kMipmapped, Handle::TopLeft);
+
+  Load(StringSizeImage, "Menu\\String_Size.png", kDefault, Handle::Centre);
+  Load(StringBackgroundImage, "Menu\\String_Background.png", kDefault, Handle::Centre);
+  Load(StringMusicImage, "Menu\\String_Music.png", kDefault, Handle::Centre);
+  Load(StringNameImage, "Menu\\String_Name.png", kDefault, Handle::Centre);
+  Load(StringCommentImage, "Menu\\String_Comment.png", kDefault, Handle::Centre);
+  Load(StringPreviewImage, "Menu\\String_Preview.png", kDefault, Handle::Centre);
+
+  Load(MenuLabelOKImage, "Menu\\Label_OK.png", kMipmapped, Handle::Centre);
+  Load(LabelNextImage, "Menu\\Label_Next.png", kMipmapped, Handle::Centre);
+  Load(LabelSwitchImage, "Menu\\Label_Switch.png", kMipmapped, Handle::Centre);
+  Load(LabelPreviewImage, "Menu\\Label_Preview.png", kMipmapped, Handle::Centre);
+  Load(LabelPreviewEnImage, "Menu\\Label_PreviewEn.png", kMipmapped, Handle::Centre);
+  Load(LabelPreviewDisImage, "Menu\\Label_PreviewDis.png", kMipmapped, Handle::Centre);
+  Load(LabelPreviewLoadImage, "Menu\\Label_PreviewLoad.png", kMipmapped, Handle::Centre);
+  Load(LabelEnterImage, "Menu\\Label_Enter.png", kMipmapped, Handle::Centre);
+}
+
+void LoadOptions() {
+  Load(MiscGearImage, "Menu\\Misc_Gear.png", kFiltered, Handle::TopLeft);
+  if (MiscGearImage) SetImageHandle(*MiscGearImage, 160, 160);
+  Load(MiscOptVolumeImage, "Menu\\Misc_Opt_Volume.png", kMipmapped, Handle::Centre);
+  Load(ButtonOptApplyImage, "Menu\\Button_Opt_Apply.png", kMipmapped, Handle::TopLeft);
+  Load(ButtonOptApplyMidImage, "Menu\\Button_Opt_Apply_Mid.png", kMipmapped, Handle::TopLeft);
+  LoadStrip(ButtonOptVolumeImage, "Menu\\Button_Opt_Volume.png", 20, 44, 2, kFilteredMipmapped,
+            Handle::Centre);
+  Load(WindowOptionsTitleImage, "Menu\\Window_Options_Title.png", kMipmapped, Handle::Centre);
+  Load(LabelApplyImage, "Menu\\Label_Apply.png", kMipmapped, Handle::Centre);
+  Load(StringAudioImage, "Menu\\String_Audio.png", kDefault, Handle::Centre);
+  Load(StringEditorImage, "Menu\\String_Editor.png", kDefault, Handle::Centre);
+  LoadStrip(ButtonOptMusicImage, "Menu\\Button_Opt_Music.png", 92, 52, 2, kMipmapped,
+            Handle::Centre);
+  LoadStrip(ButtonOptEditorModeImage, "Menu\\Button_Opt_EditorMode.png", 92, 52, 2, kMipmapped,
+            Handle::Centre);
+  LoadStrip(ButtonOptObjectPlaceImage, "Menu\\Button_Opt_ObjectPlace.png", 92, 52, 2, kMipmapped,
+            Handle::Centre);
+}
+
+}  // namespace
+
+void LoadScreenImages(uint8_t screen) {
+  switch (screen) {
+    case 1:
+      LoadMainMenu();
+      break;
+    case 2:
+      LoadStageWindow();
+      break;
+    case 4:
+      LoadOptions();
+      break;
+    default:
+      break;
+  }
+}
+
+void LoadThemeBlockImages(uint8_t theme) {
+  ImageDefaultFlags = IMAGE_FILTERED;
+  const std::string prefix = theme == 1 ? "FACTORY" : theme == 2 ? "REMAINS" : "NATURE";
+  for (int n = 1; n <= 8; ++n) {
+    const std::string stem =
+        "IncBin::GFX\\Editor\\BlockSet\\" + prefix + "_FIX_0" + std::to_string(n);
+    auto images = std::make_shared<std::vector<ImageRef>>();
+    for (const char* size : {"S", "M", "L"}) images->push_back(LoadImage(stem + size + ".png"));
+    FixBlockImages[n - 1] = std::move(images);  // the previous theme's array is released
+  }
+  LoadedFixTheme = theme;
+  ImageDefaultFlags = IMAGE_NONE;
+}
+
+void OnScreenChange(uint8_t) {}

@@ -1,0 +1,169 @@
+#include "editor/screens/ScreenStates.h"
+
+#include <string>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/audio/MusicTables.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/Shelf.h"
+#include "platform/Draw.h"
+#include "platform/FileSystem.h"
+#include "platform/Window.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
+
+void SetMainWindowTitle(std::string_view title) {
+  if (MainWindow) ::SetWindowTitle(MainWindow, title);
+}
+
+void SelectMusicSetForSong() {
+  constexpr uint8_t count = sizeof(MusicCatStart) / sizeof(MusicCatStart[0]);
+  MusicSetIndex = count;
+  for (uint8_t i = 0; i < count; ++i) {
+    if (MusicIndex < MusicCatStart[i]) {
+      MusicSetIndex = i;
+      return;
+    }
+  }
+}
+
+namespace {
+
+void ResetScreenState() {
+  for (uint8_t& glow : ButtonGlow) glow = 0;
+  for (float& value : ScreenAnimValues) value = 0.0f;
+  for (int32_t& offset : KnobDragOffset) offset = 0;
+  MenuGlowTimer = 0;
+  MenuIconWobble = 0;
+  PulsePhase = 0;
+  PulseAngle = 0;
+  HoverId = 0;
+  HighlightX = 0;
+  HighlightY = 0;
+  KeyEsc = 0;
+}
+
+void EnterStageWindow(uint8_t flag) {
+  LoadMusicTables(0);
+  SelectMusicSetForSong();
+  ActiveTextField = 0;
+  if (flag == CHANGE_NEWSTAGE) {
+    PreviewImage = DefaultPreviewImage;
+    StageName = u"New Stage";
+    StageComment = u"";
+  }
+  AppState = STATE_STAGEWINDOW;
+}
+
+const char* BackgroundForTheme(uint8_t theme) {
+  switch (theme) {
+    case 1:
+      return "IncBin::GFX\\Editor\\Background03.png";
+    case 2:
+      return "IncBin::GFX\\Editor\\Background02.png";
+    default:
+      return "IncBin::GFX\\Editor\\Background01.png";
+  }
+}
+
+void EnterEditor() {
+  OnScreenChange(0);
+  SetShelfTheme(StageTheme);
+  UpdateShelfScrollbar();
+  LayoutShelf();
+  ForEachBlock([](std::shared_ptr<TBlock>& block) {
+    if (block->Spawn != 0) return;
+    block->ResetVars();
+    block->DetermineGFX();
+  });
+  if (!EditorBackgroundImage) {
+    EditorBackgroundImage.reset();
+    EditorBackgroundImage = LoadImage(BackgroundForTheme(StageTheme));
+  }
+  if (EditorOpen == 0 || CameraResetPending == 1) {
+    switch (StageSize) {
+      case 1:
+        CameraX = -224, CameraY = -175, ZoomIndex = 1;
+        break;
+      case 2:
+        CameraX = -288, CameraY = -223, ZoomIndex = 0;
+        break;
+      default:
+        CameraX = -160, CameraY = -128, ZoomIndex = 2;
+        break;
+    }
+    CameraResetPending = 0;
+  }
+  if (EditorOpen == 0) {
+    ShelfSetFilter = 0;
+    ShelfSetFilterPrev = 0;
+    ShelfSwitchAnim = 0;
+    ShelfThumbLength = 332;
+    ShelfContentHeight = 0;
+    ShelfScrollRatio = 0.0f;
+    ShelfScrollY = 0;
+    ShelfThumbY = 0;
+    ShelfThumbGrab = 0;
+    ScreenIntroTimer = 600;
+  } else {
+    ScreenIntroTimer = 400;
+  }
+  ScreenIntroMode = 1;
+  PlatformSwingAngle = 0.0f;
+  GimmickSpinAngle = 0.0f;
+  SpawnGlowAngle = 0.0f;
+  GimmickCycle = -10.0f;
+  ZoomScale = static_cast<float>(ZoomIndex) * 0.25f;
+  CameraViewX = static_cast<float>(CameraX);
+  CameraViewY = static_cast<float>(CameraY);
+  EditorTool = TOOL_IDLE;
+  HeldBlock.reset();
+  EditorOpen = 1;
+  SetMainWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
+  SetClsColor(255, 255, 255);
+  AppState = STATE_EDITOR;
+}
+
+void EnterMainMenu() {
+  // The held block and the picked-up record go with the blocks, so that
+  // nothing names a block that left the list.
+  EditorTool = TOOL_IDLE;
+  HeldBlock.reset();
+  if (PrevBlock) PrevBlock->Active = 0;
+  ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+  SetMainWindowTitle("Kelvane");
+  StageSize = 0;
+  StageTheme = 0;
+  MusicIndex = 0;
+  PreviewEnabled = 0;
+  ScreenIntroMode = 1;
+  ScreenIntroTimer = 500;
+  AppState = STATE_MAINMENU;
+}
+
+}  // namespace
+
+void ChangeState(uint8_t newState, uint8_t flag) {
+  if (newState != AppState) PrevState = AppState;
+  SetClsColor(225, 245, 215);
+  ResetScreenState();
+  switch (newState) {
+    case STATE_STAGEWINDOW:
+    case STATE_STAGEWINDOW2:
+      EnterStageWindow(flag);
+      break;
+    case STATE_OPTIONS:
+      SetClsColor(175, 200, 240);
+      AppState = STATE_OPTIONS;
+      break;
+    case STATE_EDITOR:
+      EnterEditor();
+      break;
+    default:
+      EnterMainMenu();
+      break;
+  }
+  if (flag == CHANGE_CANCELSOUND) PlaySfx(SFX_CANCEL, 0);
+}

@@ -1,0 +1,221 @@
+#include "editor/stageview/EditorControls.h"
+
+#include <cmath>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Input.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/FileSystem.h"
+#include "stage/StageSave.h"
+#include "stage/StageState.h"
+
+namespace {
+
+// Advances an animation clock and wraps it by its period once above `bound`.
+void Advance(float& clock, float step, float bound) {
+  clock += step;
+  if (clock > bound) clock -= bound;
+}
+
+// Eases `view` toward `target` by a `divisor`-th of the distance, landing on
+// it once closer than `snap`.
+void Ease(float& view, float target, float divisor, float snap) {
+  if (view != target) view -= (view - target) / divisor;
+  if (std::fabs(view - target) < snap) view = target;
+}
+
+size_t LastSeparator(std::string_view path) {
+  return path.find_last_of("\\/");
+}
+
+}  // namespace
+
+void AnimateScreenIntro(uint16_t step, uint16_t limit) {
+  if (ScreenIntroMode == 1) {
+    if (ScreenIntroTimer <= step) {
+      ScreenIntroTimer = 0;
+      ScreenIntroMode = 0;
+      if (EditorOpen > 0) EditorOpen = 2;
+    } else {
+      ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer - step);
+    }
+  } else if (ScreenIntroMode == 2) {
+    if (ScreenIntroTimer < limit) ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer + step);
+    if (ScreenIntroTimer >= limit) ScreenIntroMode = 10;
+  }
+}
+
+void UpdateEditorHotkeys() {
+  if (MessageBoxOpen()) return;
+  if (KeyF1 == 1) {
+    ShowMessageBox(MSG_EDITORHELP, "");
+    KeyF1 = 0;  // the hit must not reach the new box
+  }
+  if (KeyF2 == 1) ShowHotkeys = static_cast<uint8_t>(1 - ShowHotkeys);
+  if (KeyG == 1) ShowGrid = static_cast<uint8_t>(1 - ShowGrid);
+  if (KeyP == 1) ShowPlayerNumbers = static_cast<uint8_t>(1 - ShowPlayerNumbers);
+}
+
+void UpdateAnimationClocks() {
+  Advance(PlatformSwingAngle, 0.75f, 360.0f);
+  Advance(GimmickSpinAngle, 0.35f, 360.0f);
+  Advance(SpawnGlowAngle, 0.7f, 360.0f);
+  Advance(GimmickCycle, 0.25f, 10.0f);
+  Advance(ScreenAnimValues[0], 10.0f, 360.0f);
+}
+
+void UpdateZoom() {
+  bool inClicked = false;
+  bool outClicked = false;
+  if (ZoomIndex < 2 &&
+      EditorButtonHovered(14, 279, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
+    inClicked = MouseLeft == 1;
+  if (ZoomIndex > 0 &&
+      EditorButtonHovered(15, 224, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
+    outClicked = MouseLeft == 1;
+
+  if (!MessageBoxOpen()) {
+    // The wheel zooms only left of the shelf; over the shelf it scrolls.
+    if (KeyPlus == 1 || (MouseWheelDelta > 0 && MouseX < 470.0f) || inClicked) {
+      if (ZoomIndex < 2) {
+        ++ZoomIndex;
+        PlaySfx(SFX_ZOOM_IN, 0);
+      }
+    }
+    if (KeyMinus == 1 || (MouseWheelDelta < 0 && MouseX < 470.0f) || outClicked) {
+      if (ZoomIndex > 0) {
+        --ZoomIndex;
+        PlaySfx(SFX_ZOOM_OUT, 0);
+      }
+    }
+  }
+
+  Ease(ZoomScale, static_cast<float>(ZoomIndex) * 0.25f, 10.0f, 0.001f);
+}
+
+void UpdateCamera() {
+  // Ctrl + Shift blocks the keys, so Ctrl + Shift + S saves without moving the view.
+  if (!MessageBoxOpen() && !(KeyCtrl >= 1 && KeyShift >= 1)) {
+    if (KeyW > 0) CameraY += 10;
+    if (KeyS > 0) CameraY -= 10;
+    if (KeyA > 0) CameraX += 10;
+    if (KeyD > 0) CameraX -= 10;
+  }
+
+  static constexpr int32_t kMinX[3] = {-220, -348, -475};
+  static constexpr int32_t kMinY[3] = {-155, -250, -348};
+  const int size = StageSize > 2 ? 2 : StageSize;
+  if (CameraX > -100) CameraX = -100;
+  if (CameraY > -100) CameraY = -100;
+  if (CameraX < kMinX[size]) CameraX = kMinX[size];
+  if (CameraY < kMinY[size]) CameraY = kMinY[size];
+
+  Ease(CameraViewX, static_cast<float>(CameraX), 8.0f, 0.4f);
+  Ease(CameraViewY, static_cast<float>(CameraY), 8.0f, 0.4f);
+}
+
+void CycleShelfSet() {
+  PlaySfx(SFX_SHELF, 0);
+  ShelfSetFilterPrev = ShelfSetFilter;
+  ShelfSetFilter = static_cast<uint8_t>(ShelfSetFilter + 1);
+  if (ShelfSetFilter > 4) ShelfSetFilter = 0;
+  ShelfSwitchAnim = 180;
+  LayoutShelf();
+}
+
+void DecayShelfSwitch() {
+  if (ShelfSwitchAnim > 0) ShelfSwitchAnim = static_cast<uint8_t>(ShelfSwitchAnim - 30);
+  if (ShelfSwitchAnim > 180) ShelfSwitchAnim = 0;
+}
+
+void UpdateToolbar() {
+  // Back to the main menu, asking first when there are unsaved changes.
+  if (EditorButtonHovered(10, 0, -10, 130, 74, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+      MouseLeft == 1) {
+    if (UnsavedChanges == 1) {
+      ShowMessageBox(MSG_SAVINGFIRST, "");
+    } else {
+      EditorOpen = 0;
+      ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+      PlaySfx(SFX_CANCEL, 0);
+      return;
+    }
+  }
+
+  const bool save =
+      EditorButtonHovered(11, 39, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
+      MouseLeft == 1;
+  const bool stageOptions =
+      EditorButtonHovered(12, 96, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
+      MouseLeft == 1;
+  const bool editorOptions =
+      EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
+      MouseLeft == 1;
+  if (save || stageOptions || editorOptions) EditorOpen = 1;
+
+  if (!MessageBoxOpen()) {
+    if (save && CheckSpawnPoints()) {
+      PlaySfx(SFX_DECISION02, 0);
+      PendingDialog = PENDING_SAVESTAGE;  // the save dialog opens after this frame
+    }
+    if (KeyF3 == 1 || stageOptions) {
+      PlaySfx(SFX_DECISION02, 0);
+      ChangeState(STATE_STAGEWINDOW, CHANGE_PLAIN);
+      return;
+    }
+    if (KeyF4 == 1 || editorOptions) {
+      PlaySfx(SFX_DECISION02, 0);
+      ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
+      return;
+    }
+  }
+
+  // Ctrl + Shift + S saves a stage that has a file and unsaved changes.
+  if (!MessageBoxOpen() && KeyCtrl >= 1 && KeyShift >= 1 && KeyS == 1 && StageHasFile == 1 &&
+      UnsavedChanges == 1 && CheckSpawnPoints())
+    SaveStage(QuickSavePath(StagePath));
+}
+
+std::string QuickSavePath(std::string_view stagePath) {
+  const size_t sep = LastSeparator(stagePath);
+  const std::string_view folder =
+      sep == std::string_view::npos ? std::string_view() : stagePath.substr(0, sep);
+  if (!folder.empty() && FileType(folder) != 0) return std::string(stagePath);
+  const std::string_view name =
+      sep == std::string_view::npos ? stagePath : stagePath.substr(sep + 1);
+  return ProgramDirectory() + "\\" + std::string(name);
+}
+
+void UpdateShelfScrollInput() {
+  if (ShelfContentHeight <= 395) return;  // the entries fit: nothing to scroll
+
+  if (MouseInRect(588, ShelfThumbY + 94, 12, static_cast<uint16_t>(ShelfThumbLength + 6), 1.0f,
+                  0)) {
+    HoverId = 100;
+    HoverThisTick = 1;
+    if (MouseLeft == 1) {
+      ShelfThumbDragging = 1;
+      HoverId = 101;
+      ShelfThumbGrab =
+          static_cast<int32_t>(std::trunc(MouseY - static_cast<float>(ShelfThumbY + 94)));
+    }
+  }
+
+  if (MouseWheelDelta != 0 && MouseInRect(480, 30, 120, 410, 1.0f, 0))
+    ShelfThumbY = static_cast<uint16_t>(ShelfThumbY - 20 * MouseWheelDelta);
+
+  if (MouseLeft > 0) {
+    if (ShelfThumbDragging == 1) {
+      HoverId = 101;
+      ShelfThumbY = static_cast<uint16_t>(
+          static_cast<int32_t>(std::trunc(MouseY - 94.0f - static_cast<float>(ShelfThumbGrab))));
+    }
+  } else {
+    ShelfThumbDragging = 0;
+  }
+}

@@ -1,0 +1,428 @@
+#include "editor/stageview/EditorScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/Input.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/config/Settings.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorControls.h"
+#include "editor/stageview/PlacementLimits.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/Window.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
+
+namespace {
+
+// Slide modes of the toolbar.
+enum : uint8_t {
+  SLIDE_IN_PLACE = 0,
+  SLIDE_BACK = 1,  // the toolbar slides back in
+  SLIDE_OUT = 2,   // the toolbar slides out
+};
+
+bool IsSpawnPoint(const TBlock& block) {
+  return block.Spawn == 1 || block.BlockSet == BLOCKSET_SPAWN;
+}
+
+// PrevBlock->Active: 1 a placed block picked up from the stage, 2 a placed
+// spawn point taken away by picking its number from the shelf. Cancelling
+// either puts the remembered one back.
+constexpr uint8_t PREV_PICKED_UP = 1;
+constexpr uint8_t PREV_REPLACED_SPAWN = 2;
+
+void RememberReplacedSpawnPoint(const TBlock& spawn) {
+  PrevBlock->Spawn = 1;
+  PrevBlock->OPos = spawn.OPos;
+  PrevBlock->BlockID = spawn.BlockID;
+  PrevBlock->BlockSet = spawn.BlockSet;
+  PrevBlock->OSize = spawn.OSize;
+  PrevBlock->Flipped = spawn.Flipped;
+  PrevBlock->GFXSize = spawn.GFXSize;
+  PrevBlock->Active = PREV_REPLACED_SPAWN;
+}
+
+// Step 2 of the tick: a click on the shelf entry under the mouse (hovered in
+// the last frame) takes a new block of its kind. The left button holds it for
+// one drop (a spawn point: the placed spawn point of that number goes at
+// once), the right button for consecutive drops (blocks only).
+void PickFromShelf() {
+  ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
+    if (entry != HoveredShelfItem || HeldBlock) return;
+    const bool left = MouseLeft == 1;
+    if (!left && !(MouseRight == 1 && entry->BlockSet < BLOCKSET_SPAWN)) return;
+
+    // The held block appears at the stage centre; the cursor goes there too.
+    MoveMouse(MainCanvas, 268, 240);
+    if (!left) {
+      EditorTool = TOOL_CONSECUTIVE;
+    } else if (entry->BlockSet < BLOCKSET_SPAWN) {
+      EditorTool = TOOL_PLACE;
+    } else {
+      EditorTool = TOOL_SPAWN;
+    }
+    if (PrevBlock) PrevBlock->Active = 0;
+    if (EditorTool == TOOL_SPAWN) {
+      // The placed spawn point of that number goes at once; PrevBlock
+      // remembers it, so that cancelling the pick puts it back.
+      const uint8_t number = entry->BlockID;
+      ForEachBlock([number](std::shared_ptr<TBlock>& block) {
+        if (block->Spawn != 1 || block->BlockID != number) return true;
+        if (PrevBlock) RememberReplacedSpawnPoint(*block);
+        block->Destroy();
+        return false;
+      });
+    }
+    PlaySfx(SFX_GET, 0);
+    ScreenIntroMode = SLIDE_OUT;
+    HoveredShelfItem = nullptr;
+    HeldBlock = TBlock::Create(StageLastColumn() / 2, StageLastRow() / 2, entry->BlockID,
+                               entry->BlockSet, {}, 0, 1.0f, 0);
+  });
+}
+
+// Step 10: the resize and flip buttons of a held block (not a spawn point).
+void UpdateHeldBlockButtons() {
+  if (EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
+  if (HeldBlock->BlockID != 25 &&
+      EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+      MouseLeft == 1)
+    ResizeHeldBlock();
+  if (EditorButtonHovered(17, 366, 403, 50, 20, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+      MouseLeft == 1) {
+    HeldBlock->FlipObject();
+    PlaySfx(SFX_TURN, 0);
+  }
+}
+
+// A left click on the stage.
+void LeftClickOnStage() {
+  switch (EditorTool) {
+    case TOOL_IDLE:
+      if (KeyCtrl > 0) {
+        // Ctrl + click deletes the block under the mouse.
+        HeldBlock->Destroy();
+        ScreenIntroMode = SLIDE_BACK;
+        UnsavedChanges = 1;
+        PlaySfx(SFX_DELETE, 0);
+      } else {
+        // Pick the block up; PrevBlock remembers it as it was.
+        const bool spawn = HeldBlock->Spawn == 1;
+        EditorTool = spawn ? TOOL_SPAWN : TOOL_PLACE;
+        if (PrevBlock) {
+          PrevBlock->Spawn = spawn ? 1 : 0;
+          PrevBlock->OPos = HeldBlock->OPos;
+          PrevBlock->BlockID = HeldBlock->BlockID;
+          PrevBlock->BlockSet = HeldBlock->BlockSet;
+          PrevBlock->OSize = HeldBlock->OSize;
+          PrevBlock->Flipped = HeldBlock->Flipped;
+          PrevBlock->GFXSize = HeldBlock->GFXSize;
+          PrevBlock->Active = 1;
+        }
+        HeldBlock->Placed = 0;
+        ScreenIntroMode = SLIDE_OUT;
+        PulseAngle = 0;
+        PlaySfx(SFX_GET, 0);
+      }
+      break;
+    case TOOL_PLACE:
+      if (PlacementValid != 0) {
+        EditorTool = TOOL_IDLE;
+        HeldBlock->Placed = 1;
+        ScreenIntroMode = SLIDE_BACK;
+        UnsavedChanges = 1;
+        PlaySfx(SFX_PLACE, 0);
+      } else {
+        PlaySfx(SFX_MAGNIFY_OUT, 0);
+      }
+      break;
+    case TOOL_CONSECUTIVE:
+      if (PlacementValid != 0) {
+        PlaceCopyOfHeld();
+        UnsavedChanges = 1;
+        PlaySfx(SFX_PLACE, 0);
+      } else {
+        PlaySfx(SFX_MAGNIFY_OUT, 0);
+      }
+      break;
+    case TOOL_SPAWN:
+      // Spawn points cost nothing: no limit test.
+      EditorTool = TOOL_IDLE;
+      UnsavedChanges = 1;
+      HeldBlock->Placed = 1;
+      PlaySfx(SFX_PLACE, 0);
+      ScreenIntroMode = SLIDE_BACK;
+      break;
+    default:
+      break;
+  }
+}
+
+// A right click on the stage.
+void RightClickOnStage() {
+  if (EditorTool == TOOL_IDLE) {
+    // Copy the block under the mouse into consecutive placing; spawn points
+    // have no copies.
+    if (HeldBlock->Spawn == 1) return;
+    PlaceCopyOfHeld();
+    EditorTool = TOOL_CONSECUTIVE;
+    ScreenIntroMode = SLIDE_OUT;
+    PlaySfx(SFX_GET, 0);
+    return;
+  }
+  const bool pickedUp = (EditorTool == TOOL_PLACE || EditorTool == TOOL_SPAWN) && PrevBlock &&
+                        PrevBlock->Active == PREV_PICKED_UP;
+  if (EditorTool == TOOL_SPAWN && PrevBlock && PrevBlock->Active == PREV_REPLACED_SPAWN) {
+    // A cancelled pick from the shelf: the spawn point it replaced comes back.
+    CancelHeldBlock();
+    return;
+  }
+  if (pickedUp) {
+    // A block picked up from the stage is deleted.
+    UnsavedChanges = 1;
+    PlaySfx(SFX_DELETE, 0);
+  } else {
+    PlaySfx(SFX_CANCEL, 0);
+  }
+  EditorTool = TOOL_IDLE;
+  if (HeldBlock) HeldBlock->Destroy();
+  ScreenIntroMode = SLIDE_BACK;
+}
+
+// Step 12: clicks on the stage act on HeldBlock (the held block, or in the
+// idle tool the placed block under the mouse in the last frame).
+void HandleStageClicks() {
+  if (!HeldBlock || MessageBoxOpen() || !MouseInStageView()) return;
+  // Until the next frame finds the block under the mouse again, the idle
+  // tool's target may be a block that has just been deleted or cancelled:
+  // picking that one up would hold (and drop) a block the stage no longer has.
+  if (EditorTool == TOOL_IDLE && !HeldBlock->InList()) return;
+  if (MouseLeft == 1)
+    LeftClickOnStage();
+  else if (MouseRight == 1)
+    RightClickOnStage();
+}
+
+// Step 13: the held block follows the mouse on its grid, kept within the
+// stage; EdgeFlags keeps the sides it can still move toward. Shift flips it.
+void SnapHeldBlock() {
+  if (EditorTool == TOOL_IDLE || MessageBoxOpen() || !HeldBlock) return;
+  TBlock& b = *HeldBlock;
+  const bool spawn = EditorTool == TOOL_SPAWN;
+  const int32_t cell = spawn ? 16 : 32;
+  const int32_t cols = spawn ? 36 : 18;
+  const int32_t w = StageLastColumn();
+  const int32_t h = StageLastRow();
+  const float s = StageViewScale();
+  EdgeFlags = 15;
+
+  const float originX = StageToCanvasX(static_cast<float>(b.GFXMidX), s);
+  const float originY = StageToCanvasY(static_cast<float>(b.GFXMidY), s);
+  int32_t col = static_cast<int32_t>(std::floor((MouseX - originX) / (cell * s)));
+  int32_t row = static_cast<int32_t>(std::floor((MouseY - originY) / (cell * s)));
+
+  if (!spawn) {
+    if (col - b.RedLeft <= 0) {
+      col = b.RedLeft;
+      EdgeFlags &= ~2;
+    }
+    if (row - b.RedTop <= 0) {
+      row = b.RedTop;
+      EdgeFlags &= ~1;
+    }
+    if (NoBoundaryLimits == 0) {
+      if (col + b.RedRight >= w) {
+        col = w - b.RedRight;
+        EdgeFlags &= ~8;
+      }
+      if (row + b.RedBottom >= h) {
+        row = h - b.RedBottom;
+        EdgeFlags &= ~4;
+      }
+    } else {
+      // Only the anchor stays on the stage; the block may hang over the
+      // right and bottom edges.
+      if (col >= w) {
+        col = w;
+        EdgeFlags &= ~8;
+      }
+      if (row >= h) {
+        row = h;
+        EdgeFlags &= ~4;
+      }
+    }
+  } else {
+    if (col >= 2 * w) {
+      col = 2 * w;
+      EdgeFlags &= ~8;
+    }
+    if (col <= 0) {
+      col = 0;
+      EdgeFlags &= ~2;
+    }
+    if (row >= 2 * h) {
+      row = 2 * h;
+      EdgeFlags &= ~4;
+    }
+    if (row <= 0) {
+      row = 0;
+      EdgeFlags &= ~1;
+    }
+  }
+  b.OPos = col + row * cols;
+
+  if (KeyShift == 1 && EditorTool < TOOL_SPAWN) {
+    b.FlipObject();
+    PlaySfx(SFX_TURN, 0);
+  }
+}
+
+}  // namespace
+
+uint8_t StageLastColumn() {
+  return StageWidthBySize[std::min<uint8_t>(StageSize, 2)];
+}
+
+uint8_t StageLastRow() {
+  return StageHeightBySize[std::min<uint8_t>(StageSize, 2)];
+}
+
+float StageViewScale() {
+  return ZoomScale + 0.5f;
+}
+
+float StageToCanvasX(float px, float s) {
+  return static_cast<float>(StageViewOriginX) + (std::trunc(CameraViewX) + px) * s;
+}
+
+float StageToCanvasY(float py, float s) {
+  return static_cast<float>(StageViewOriginY) + (std::trunc(CameraViewY) + py) * s;
+}
+
+bool MouseInStageView() {
+  return MouseX > 56.0f && MouseX < 480.0f && MouseY > 85.0f && MouseY < 395.0f;
+}
+
+bool MessageBoxOpen() {
+  return ActiveMessageBox.SID > 0;
+}
+
+bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
+                         uint8_t hoverEffect, TPulseReset pulse) {
+  if (!MouseInRect(x, y, w, h, divisor, 0) || HoverId >= 101) return false;
+  if (HoverId != id) {
+    HoverThisTick = 1;
+    PlaySfx(hoverEffect, 0);
+    if (pulse == TPulseReset::Phase)
+      PulsePhase = 0;
+    else
+      PulseAngle = 0;
+  }
+  HoverId = id;
+  HoverThisTick = 1;
+  return true;
+}
+
+void UpdateEditor() {
+  AnimateScreenIntro(60, 300);
+  UpdateEditorHotkeys();
+  UpdateAnimationClocks();
+  UpdateZoom();
+  UpdateCamera();
+
+  if (KeyTab == 1 && HoverId < 101 && !MessageBoxOpen()) {
+    if (EditorTool >= TOOL_PLACE && EditorTool < TOOL_SPAWN)
+      ResizeHeldBlock();
+    else
+      CycleShelfSet();
+  }
+  DecayShelfSwitch();
+
+  if (ScreenIntroMode == SLIDE_IN_PLACE) {
+    UpdateToolbar();
+    // A toolbar command may have left the editor screen: the rest of this
+    // tick belongs to it no more.
+    if (AppState != STATE_EDITOR) return;
+    if (EditorTool == TOOL_IDLE) {
+      PickFromShelf();
+      UpdateShelfScrollInput();
+    } else {
+      ShelfThumbDragging = 0;
+    }
+  }
+
+  HoveredShelfItem = nullptr;  // the next frame's shelf drawing sets it again
+  if (ShelfThumbY > 2000) ShelfThumbY = 0;
+
+  UpdateHeldBlockButtons();
+  ComputeStageLimit();
+  HandleStageClicks();
+  SnapHeldBlock();
+}
+
+bool CheckSpawnPoints() {
+  uint8_t count = 0;
+  ForEachBlock([&count](std::shared_ptr<TBlock>& block) {
+    if (IsSpawnPoint(*block)) ++count;
+  });
+  if (count >= 4) return true;
+  ShowMessageBox(MSG_NOTENOUGHSPAWNS, "");
+  return false;
+}
+
+void ResizeHeldBlock() {
+  if (!HeldBlock || HeldBlock->BlockID == 25) return;
+  TBlock& b = *HeldBlock;
+  if (b.OSize <= 1) {
+    ++b.OSize;
+    PlaySfx(SFX_MAGNIFY_IN, 0);
+  } else if (b.OSize == 2) {
+    b.OSize = 0;
+    PlaySfx(SFX_MAGNIFY_OUT, 0);
+  }
+  b.ResetVars();
+  b.DetermineGFX();
+}
+
+void CancelHeldBlock() {
+  if (!PrevBlock) return;
+  if (PrevBlock->Active == PREV_PICKED_UP || PrevBlock->Active == PREV_REPLACED_SPAWN) {
+    // Back to where it was picked up (or placed before the pick from the
+    // shelf replaced it), with its old size and orientation.
+    PlaySfx(SFX_CANCEL, 0);
+    EditorTool = TOOL_IDLE;
+    const int32_t cols = PrevBlock->Spawn == 1 ? 36 : 18;
+    std::shared_ptr<TBlock> restored = TBlock::Create(
+        static_cast<uint8_t>(PrevBlock->OPos % cols), static_cast<uint8_t>(PrevBlock->OPos / cols),
+        PrevBlock->BlockID, PrevBlock->BlockSet, PrevBlock->GFXSize, PrevBlock->Flipped, 1.0f,
+        PrevBlock->OSize);
+    restored->Placed = 1;
+    if (HeldBlock) HeldBlock->Destroy();
+    PrevBlock->Active = 0;
+    ScreenIntroMode = SLIDE_BACK;
+  } else {
+    EditorTool = TOOL_IDLE;
+    if (HeldBlock) HeldBlock->Destroy();
+    PrevBlock->Active = 0;
+    ScreenIntroMode = SLIDE_BACK;
+    PlaySfx(SFX_CANCEL, 0);
+  }
+}
+
+void PlaceCopyOfHeld() {
+  if (HeldBlock) {
+    std::shared_ptr<TBlock> old = HeldBlock;
+    old->Placed = 1;
+    if (PrevBlock) PrevBlock->Active = 0;
+    HeldBlock =
+        TBlock::Create(static_cast<uint8_t>(old->OPos % 18), static_cast<uint8_t>(old->OPos / 18),
+                       old->BlockID, old->BlockSet, old->GFXSize, old->Flipped, 1.0f, old->OSize);
+  }
+  PulseAngle = 0;
+}

@@ -1,0 +1,34 @@
+#include "editor/stageview/PlacementLimits.h"
+
+#include <algorithm>
+
+#include "editor/stageview/EditorScreen.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/Entities.h"
+#include "stage/StageState.h"
+
+void ComputeStageLimit() {
+  StageMemoryUsed = 0;
+  HeldBlockCost = 0;
+  PlacementValid = 1;
+
+  if (BlockLimitMode == 1) {
+    ForEachBlock([](std::shared_ptr<TBlock>& block) {
+      if (block->Spawn == 1 || block->BlockSet == BLOCKSET_SPAWN) return;  // spawn points are free
+      const uint8_t size = std::min<uint8_t>(block->OSize, 2);
+      const uint16_t cost = BlockCost(block->BlockSet, StageTheme, block->BlockRID, size);
+      if (block->Available == 1)
+        StageMemoryUsed += cost;
+      else if (block == HeldBlock)
+        HeldBlockCost = cost;
+    });
+  } else {
+    const bool holdingBlock = EditorTool > TOOL_IDLE && HeldBlock && HeldBlock->Spawn == 0 &&
+                              HeldBlock->BlockSet != BLOCKSET_SPAWN;
+    HeldBlockCost = holdingBlock ? 1 : 0;
+    StageMemoryUsed = PlacedBlockCount;
+  }
+
+  const int32_t limit = BlockLimitMode == 0 ? STAGE_BLOCK_LIMIT : STAGE_MEMORY_LIMIT;
+  if (StageMemoryUsed + HeldBlockCost > limit) PlacementValid = 0;
+}

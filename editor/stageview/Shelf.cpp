@@ -1,0 +1,382 @@
+#include "editor/stageview/Shelf.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "editor/app/Input.h"
+#include "editor/ui/Widgets.h"
+#include "platform/Draw.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/BlockGraphics.h"
+#include "stage/StageState.h"
+
+uint8_t ShelfTheme = 255;
+uint16_t ShelfContentHeight = 0;
+float ShelfScrollRatio = 0.0f;
+uint16_t ShelfThumbLength = 332;
+uint16_t ShelfScrollY = 0;
+uint8_t ShelfSetFilter = 0;
+uint16_t ShelfThumbY = 0;
+std::shared_ptr<TSwitch> HoveredShelfItem;
+
+namespace {
+
+constexpr uint16_t kLeftOfColumn = 65520;  // -16 in 16 bits
+
+// The layout of one entry: offset in the column, row end, flags, image
+// offset, hover box (extra cells right and below) and size class.
+struct TShelfLayout {
+  uint8_t Id;
+  uint16_t X;
+  uint8_t NewLine;
+  uint8_t OFlags;
+  int32_t PosX, PosY;
+  uint8_t RedRight, RedBottom;
+  uint8_t OSize;
+};
+
+const TShelfLayout kBasicLayout[] = {
+    {1, 0, 0, 0, 0, 4, 0, 0, 0},  {2, 42, 1, 0, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0, 0, 0},
+    {5, 42, 1, 0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 0, 0, 0, 0},  {7, 42, 1, 0, 0, 0, 0, 0, 0},
+    {9, 0, 1, 1, 0, 0, 1, 0, 0},  {4, 0, 1, 1, 0, 0, 0, 0, 0},
+};
+
+const TShelfLayout kGimmickLayout[] = {
+    {17, 0, 0, 0, 0, 0, 0, 0, 0},     {18, 42, 1, 0, 0, 0, 0, 0, 0}, {19, 0, 1, 1, 54, 54, 1, 1, 0},
+    {20, 0, 0, 0, 0, 0, 0, 0, 0},     {21, 42, 1, 0, 0, 0, 0, 0, 0}, {22, 0, 0, 0, 0, 0, 0, 0, 0},
+    {24, 42, 1, 10, 0, -22, 0, 0, 0}, {23, 0, 1, 1, 0, -6, 1, 0, 0}, {25, 0, 1, 1, 0, 0, 0, 0, 0},
+};
+
+// The FIX entries of each theme, in the order SetShelfTheme creates them.
+const TShelfLayout kNatureFixLayout[] = {
+    {2, 0, 1, 1, 0, 0, 1, 0, 0},  {3, 0, 1, 1, 0, 0, 1, 1, 1},
+    {4, 0, 1, 1, 0, 0, 1, 1, 0},  {8, 0, 1, 1, 0, 0, 1, 1, 0},
+    {10, 0, 1, 1, 0, 0, 1, 1, 0}, {11, 0, 1, 1, 0, 0, 1, 0, 0},
+    {12, 0, 1, 1, 0, 0, 1, 1, 0}, {13, kLeftOfColumn, 1, 1, 16, 0, 1, 1, 0},
+};
+const TShelfLayout kFactoryFixLayout[] = {
+    {2, 0, 1, 1, 0, 0, 1, 0, 0},
+    {3, 0, 1, 1, 0, 0, 1, 1, 0},
+    {4, 0, 1, 1, 0, 0, 1, 0, 0},
+    {6, kLeftOfColumn, 1, 1, 16, 0, 1, 0, 0},
+    {8, 0, 1, 1, 0, 0, 1, 0, 0},
+    {9, 0, 1, 1, 0, 0, 1, 1, 0},
+    {12, kLeftOfColumn, 1, 1, 16, 0, 1, 1, 0},
+    {13, 0, 1, 1, 0, 0, 1, 0, 0},
+};
+const TShelfLayout kRemainsFixLayout[] = {
+    {2, kLeftOfColumn, 1, 1, 16, 0, 1, 1, 0},
+    {4, 0, 1, 1, 0, 0, 1, 0, 0},
+    {5, 0, 1, 1, 0, 0, 1, 1, 0},
+    {6, 0, 1, 1, 0, 0, 1, 0, 0},
+    {8, 0, 1, 1, 0, 0, 1, 0, 0},
+    {9, 0, 1, 1, 0, 0, 1, 1, 0},
+    {11, 0, 1, 1, 0, 0, 1, 1, 0},
+    {12, 0, 1, 1, 0, 0, 1, 1, 0},
+};
+
+template <size_t N>
+const TShelfLayout* Find(const TShelfLayout (&table)[N], uint8_t id) {
+  for (const TShelfLayout& l : table)
+    if (l.Id == id) return &l;
+  return nullptr;
+}
+
+template <size_t N>
+constexpr size_t Count(const TShelfLayout (&)[N]) {
+  return N;
+}
+
+const TShelfLayout* FixTable(uint8_t theme, size_t& count) {
+  switch (theme) {
+    case 1:
+      count = Count(kFactoryFixLayout);
+      return kFactoryFixLayout;
+    case 2:
+      count = Count(kRemainsFixLayout);
+      return kRemainsFixLayout;
+    default:
+      count = Count(kNatureFixLayout);
+      return kNatureFixLayout;
+  }
+}
+
+const TShelfLayout* FixLayout(uint8_t theme, uint8_t id) {
+  size_t count = 0;
+  const TShelfLayout* table = FixTable(theme, count);
+  for (size_t i = 0; i < count; ++i)
+    if (table[i].Id == id) return &table[i];
+  return nullptr;
+}
+
+// A FIX entry that the theme does not list: centred, with a 2 x 2 hover box.
+constexpr TShelfLayout kOtherFixLayout{0, 0, 1, 1, 0, 0, 1, 1, 0};
+// BASIC and GIMMICK entries that are not listed: the plain layout.
+constexpr TShelfLayout kOtherLayout{0, 0, 1, 0, 0, 0, 0, 0, 0};
+
+// The image the entry shows: Graphic[OSize], or the last image when the
+// array has fewer (GIMMICK 25 and the placeholder have one).
+size_t ShownIndex(const TSwitch& entry) {
+  if (!entry.Graphic || entry.Graphic->empty()) return 0;
+  return std::min<size_t>(entry.OSize, entry.Graphic->size() - 1);
+}
+const TImage* ShownImage(const TSwitch& entry) {
+  if (!entry.Graphic || entry.Graphic->empty()) return nullptr;
+  return (*entry.Graphic)[ShownIndex(entry)].get();
+}
+
+}  // namespace
+
+std::shared_ptr<TSwitch> TSwitch::Create(uint8_t id, uint8_t set, uint16_t y) {
+  std::shared_ptr<TSwitch> entry = NewEntity<TSwitch>();
+  entry->BlockID = id;
+  entry->BlockSet = set;
+  entry->Y = y;
+  entry->NewLine = 1;
+  entry->OSize = 0;
+  entry->DetermineGFX();
+  return entry;
+}
+
+uint16_t TSwitch::GetX() const {
+  uint16_t x = static_cast<uint16_t>(X + 500);
+  if (OFlags == 1) x = static_cast<uint16_t>(x + (74 - static_cast<int>(GFXWidth)) / 2);
+  return x;
+}
+
+uint16_t TSwitch::GetY(uint16_t base) const {
+  return static_cast<uint16_t>(base + Y + 80);
+}
+
+void TSwitch::DetermineGFX() {
+  uint16_t h = 0;
+  if (BlockSet < 10) Graphic = GetBlockGraphic(BlockID, BlockSet, Flipped);
+
+  if (BlockSet >= 10) {
+    // Spawn points: a 64-pixel picture of the spawn-point strip, 32 high.
+    if (BlockID < 1 || BlockID > 4) BlockID = 1;
+    X = 0;
+    NewLine = 1;
+    OFlags = 1;
+    OSize = 0;
+    GFXPosX = GFXPosY = 0;
+    RedRight = 1;
+    RedBottom = 0;
+    GFXWidth = 64;
+    h = 32;
+    Graphic = std::make_shared<const std::vector<ImageRef>>();
+  } else {
+    const TShelfLayout* layout = nullptr;
+    if (BlockSet == 0) layout = Find(kBasicLayout, BlockID);
+    if (BlockSet == 3) layout = Find(kGimmickLayout, BlockID);
+    if (BlockSet == 2) {
+      layout = FixLayout(StageTheme, BlockID);
+      if (!layout) layout = &kOtherFixLayout;
+    }
+    if (!layout) layout = &kOtherLayout;
+    X = layout->X;
+    NewLine = layout->NewLine;
+    OFlags = layout->OFlags;
+    GFXPosX = layout->PosX;
+    GFXPosY = layout->PosY;
+    RedRight = layout->RedRight;
+    RedBottom = layout->RedBottom;
+    OSize = layout->OSize;
+    // The two platforms show a picture of their own on the shelf.
+    if (BlockSet == 3 && BlockID == 17) Graphic = GimmickShelfImages[0];
+    if (BlockSet == 3 && BlockID == 18) Graphic = GimmickShelfImages[1];
+  }
+
+  if (Graphic && Graphic == UnknownBlockImage) OSize = 0;
+  auto shown = [&]() -> const TImage* {
+    if (!Graphic || Graphic->empty()) return nullptr;
+    const size_t i = std::min<size_t>(OSize, Graphic->size() - 1);
+    return (*Graphic)[i].get();
+  };
+  if (BlockSet < 10) {
+    const TImage* image = shown();
+    GFXWidth = static_cast<uint16_t>(image ? image->Width : 0);
+  }
+  if (GFXWidth > 64) GFXWidth = 64;
+  if (BlockSet < 10) {
+    const TImage* image = shown();
+    h = static_cast<uint16_t>(image ? image->Height : 0);
+  }
+  h = std::clamp<uint16_t>(h, 32, 64);
+  if (OFlags == 10) h = 32;
+  GFXHeight = static_cast<uint16_t>((h + 4) * NewLine);
+}
+
+void SetShelfTheme(uint8_t theme) {
+  if (theme == ShelfTheme) return;
+  ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
+    if (entry->BlockSet == 2) entry->Destroy();
+  });
+  size_t count = 0;
+  const TShelfLayout* table = FixTable(theme, count);
+  for (size_t i = 0; i < count; ++i) TSwitch::Create(table[i].Id, 2, 0);
+  ShelfTheme = theme;
+}
+
+void LayoutShelf() {
+  uint16_t y = 0;
+  ForEachEntity<TSwitch>([&](std::shared_ptr<TSwitch>& entry) {
+    const bool firstOfSet = (entry->BlockSet == 2 && entry->BlockID == 2) ||
+                            (entry->BlockSet == 3 && entry->BlockID == 17) ||
+                            (entry->BlockSet == 10 && entry->BlockID == 1);
+    if (firstOfSet) y = 0;
+    entry->DetermineGFX();
+    entry->Y = y;
+    y = static_cast<uint16_t>(y + entry->GFXHeight);
+  });
+}
+
+void CreateShelfEntries() {
+  for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, BLOCKSET_BASIC, 0);
+  for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, BLOCKSET_GIMMICK, 0);
+  SetShelfTheme(THEME_FACTORY);
+  LayoutShelf();
+  for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, BLOCKSET_SPAWN, 0);
+}
+
+void UpdateShelfScrollbar() {
+  constexpr uint16_t kVisible = 395;  // height of the shelf's visible part
+  constexpr uint16_t kTrack = 332;    // length of the thumb's track
+  if (ShelfContentHeight <= kVisible) {
+    ShelfScrollRatio = 1.0f;
+    ShelfThumbLength = kTrack;
+    ShelfScrollY = 0;
+  } else {
+    const int32_t overflow = ShelfContentHeight - kVisible;
+    ShelfScrollRatio = static_cast<float>(ShelfContentHeight) / static_cast<float>(kVisible);
+    ShelfThumbLength = static_cast<uint16_t>(std::trunc(332.0f * (1.0f / ShelfScrollRatio)));
+    // The offset follows the thumb before the thumb is clamped, so a thumb
+    // pushed past the end shows the end at once. A thumb that went below 0
+    // (wrapped to a large value) gives an offset above 3000, which means 0.
+    const double scroll =
+        std::trunc(static_cast<double>(ShelfThumbY) /
+                   static_cast<double>(kTrack - ShelfThumbLength) * static_cast<double>(overflow));
+    if (scroll > 3000.0)
+      ShelfScrollY = 0;
+    else
+      ShelfScrollY = static_cast<uint16_t>(std::min<double>(scroll, overflow));
+  }
+  if (ShelfThumbY > 3000) ShelfThumbY = 0;
+  if (ShelfThumbY > kTrack - ShelfThumbLength)
+    ShelfThumbY = static_cast<uint16_t>(kTrack - ShelfThumbLength);
+}
+
+void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
+  const float fx = static_cast<float>(x);
+  const float fy = static_cast<float>(y);
+  if (entry.BlockSet == BLOCKSET_SPAWN) {
+    DrawImage(SpawnPointMenuImage, fx, fy, entry.BlockID - 1);
+    return;
+  }
+  if (entry.BlockSet != BLOCKSET_BASIC && entry.BlockSet != BLOCKSET_FIX &&
+      entry.BlockSet != BLOCKSET_GIMMICK)
+    return;
+  const TImage* image = ShownImage(entry);
+  if (!image) return;
+  const ImageRef& ref = (*entry.Graphic)[ShownIndex(entry)];
+  // A few pictures are squeezed into the shelf's cells.
+  float w = 0, h = 0;
+  if (entry.BlockSet != BLOCKSET_FIX) {
+    if (entry.BlockID == 2) w = 32, h = 32;
+    if (entry.BlockID == 19) w = 64, h = 64;
+    if (entry.BlockID == 24) w = 32, h = 54;
+  }
+  if (w > 0 && image->Width > 0 && image->Height > 0) {
+    // The picture is squeezed with its handle offset kept in image pixels:
+    // the centred GIMMICK_03, drawn at its handle (54, 54), fills the 64 x 64
+    // box from the entry's corner. The drawing layer scales about the handle,
+    // so the point moves by the part of the handle offset the scale removes.
+    const float sx = w / static_cast<float>(image->Width);
+    const float sy = h / static_cast<float>(image->Height);
+    SetScale(sx, sy);
+    DrawImage(ref, fx - image->HandleX * (1.0f - sx), fy - image->HandleY * (1.0f - sy), 0);
+    SetScale(1, 1);
+  } else {
+    DrawImage(ref, fx, fy, 0);
+  }
+}
+
+uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
+  const int32_t t = ScreenIntroTimer;
+  int32_t s = ShelfScrollY;
+  if (titled == 1) {
+    int frame = set;
+    if (set >= 2) frame -= 1;
+    if (frame >= 8) frame = 3;
+    // The gimmicks' title sits lower in every theme but FACTORY.
+    if (set == BLOCKSET_GIMMICK && StageTheme != THEME_FACTORY)
+      base = static_cast<uint16_t>(base + 32);
+    DrawImage(MiscPickerTitleImage, static_cast<float>(499 + t),
+              static_cast<float>(base + 80 - 28 - s), frame);
+  } else {
+    s += 25;  // no title: the entries move up by the space it would take
+  }
+
+  uint16_t last = 0;
+  ForEachEntity<TSwitch>([&](std::shared_ptr<TSwitch>& entry) {
+    if (entry->BlockSet != set) return;
+    const int32_t x = entry->GetX() + t;
+    const uint16_t y = entry->GetY(base);
+    last = y;
+    const int32_t top = y - s;
+    if (top <= -32 || top >= 442) return;  // scrolled out of sight
+
+    const uint16_t boxW = static_cast<uint16_t>((entry->RedRight + 1) * 32);
+    const uint16_t boxH = static_cast<uint16_t>((entry->RedBottom + 1) * 32);
+    if (ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0)) HoveredShelfItem = entry;
+
+    SetColor(0, 0, 0);
+    SetAlpha(0.4f);
+    DrawShelfItemImage(*entry, static_cast<uint16_t>(x + entry->GFXPosX + 2),
+                       top + entry->GFXPosY + 2);
+    SetColor(255, 255, 255);
+    SetAlpha(1.0f);
+    DrawShelfItemImage(*entry, static_cast<uint16_t>(x + entry->GFXPosX), top + entry->GFXPosY);
+
+    if (entry == HoveredShelfItem) {
+      SetColor(100, 100, 200);
+      SetPulseColor(2, 0.0f, 0.0f);
+      SetAlpha(0.5f);
+      DrawRect(static_cast<float>(x), static_cast<float>(top), static_cast<float>(boxW + 2),
+               static_cast<float>(boxH + 2));
+      SetColor(255, 255, 255);
+      SetAlpha(1.0f);
+    }
+  });
+  return last;
+}
+
+void DrawShelfEntries() {
+  uint16_t end = 0;
+  switch (ShelfSetFilter) {
+    case 0:
+      end = DrawShelfSet(BLOCKSET_BASIC, 0, 1);
+      end = DrawShelfSet(BLOCKSET_FIX, end, 1);
+      end = DrawShelfSet(BLOCKSET_GIMMICK, end, 1);
+      end = DrawShelfSet(BLOCKSET_SPAWN, end, 1);
+      break;
+    case 1:
+      end = DrawShelfSet(BLOCKSET_BASIC, 0, 0);
+      break;
+    case 2:
+      end = DrawShelfSet(BLOCKSET_FIX, 0, 0);
+      break;
+    case 3:
+      end = DrawShelfSet(BLOCKSET_GIMMICK, 0, 0);
+      break;
+    case 4:
+      end = DrawShelfSet(BLOCKSET_SPAWN, 0, 0);
+      break;
+    default:
+      break;  // no set shown: nothing to scroll
+  }
+  ShelfContentHeight = end;
+  UpdateShelfScrollbar();
+}

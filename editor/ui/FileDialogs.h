@@ -1,0 +1,39 @@
+// The editor's file dialogs: "Load Stage", "Save Stage" and "Open Image",
+// native dialogs (FileDialog.h) run modally over the editor window while the
+// window layer keeps delivering ticks and repaints to the hook.
+//
+// A filter text holds pairs of description and pattern list, each item ended
+// by a NUL character; the patterns of an item are separated and ended by ";".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileDialog.h"
+
+// "Brawl Stage (*.bin)" / "*.bin;" and "Stage Image (*.jpg, *.png)" /
+// "*.jpg;*.jpeg;*.png;".
+extern const std::u16string_view StageFileFilter;
+extern const std::u16string_view ImageFileFilter;
+
+// Runs the dialog with an empty initial path. Returns the chosen path
+// (UTF-8, every character kept) or "": on cancel, and in open mode when the
+// chosen path is not an existing file ("File doesn't exist: " + path goes to
+// the debug log). Save mode returns the path as the dialog gave it (the
+// dialog asked about replacing an existing file).
+std::string RequestFilePath(std::u16string_view title, std::u16string_view filter, uint8_t save);
+
+// Runs the open (save 0) or save dialog with the title, the filter, the
+// filter's first extension as the default extension, and initialPath ("/" or
+// "\" separators) split into the start folder and the start name. The
+// keyboard focus returns afterwards to the window that had it. "" when the
+// dialog was cancelled.
+std::string RequestFileNative(std::u16string_view title, std::u16string_view filter, uint8_t save,
+                              std::string_view initialPath);
+
+// The filter text as dialog filters, and the extension of its first pattern
+// without the dot ("bin", "jpg"; "" when there is none).
+std::vector<TFileDialogFilter> ParseFileFilter(std::u16string_view filter);
+std::string DefaultExtensionOf(std::u16string_view filter);

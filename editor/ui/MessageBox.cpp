@@ -1,0 +1,255 @@
+#include "editor/ui/MessageBox.h"
+
+#include <cstdio>
+#include <string>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Input.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/screens/ScreenStates.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "stage/StageState.h"
+
+TMessageBox ActiveMessageBox;
+uint16_t CreditsScroll = 0;
+
+const char16_t CreditsText[] =
+    u"Kelvane\\nStage editor for Super Smash Bros. Brawl\\n\\n"
+    u"Programming\\nThe Kelvane developers\\n\\n"
+    u"Graphics and sound\\nThe Kelvane developers\\n\\n"
+    u"Testing\\nEveryone who reported a problem\\n\\n"
+    u"Thanks to\\nThe stage builder community\\n\\n"
+    u"Super Smash Bros. Brawl\\n(c) Nintendo / HAL Laboratory, Inc.\\n\\n"
+    u"Kelvane is not affiliated with\\nor endorsed by the makers of the game.";
+
+namespace {
+
+// The error text as one clean line: line breaks and tabs become one space,
+// other control characters are dropped.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  bool lastWasBreak = false;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u == '\r' || u == '\n' || u == '\t') {
+      if (!lastWasBreak) line += ' ';
+      lastWasBreak = true;
+      continue;
+    }
+    lastWasBreak = false;
+    if (u < 0x20 || u == 0x7F) continue;
+    line += c;
+  }
+  return line;
+}
+
+}  // namespace
+
+void AppendErrorLog(std::string_view text) {
+  const std::string line =
+      CurrentDateText() + "  " + CurrentTimeText() + " - [SAVE] " + OneLine(text) + "\r\n";
+  std::FILE* file = std::fopen(ERROR_LOG_NAME, "ab");
+  if (!file) return;
+  std::fwrite(line.data(), 1, line.size(), file);
+  std::fclose(file);
+}
+
+void ShowMessageBox(uint8_t id, std::string_view text) {
+  TMessageBox& box = ActiveMessageBox;
+  PendingDropPath.clear();  // a waiting drop goes with the question it waited on
+  box.SID = id;
+  box.BTNY = 0;
+  box.MWidth = 375;
+  box.MHeight = 175;
+  box.MessageText01 = std::string(text);
+  switch (id) {
+    case MSG_OPENALFAIL:
+    case MSG_INVALIDIMAGE:
+    case MSG_IMAGESIZETOOBIG:
+    case MSG_IMAGETOOBIG:
+    case MSG_STLOADFAIL:
+      box.Typ = BTN_OK;
+      break;
+    case MSG_STSAVEFAIL:
+      AppendErrorLog(box.MessageText01);
+      box.Typ = BTN_OK;
+      box.MWidth = 400;
+      break;
+    case MSG_STFILENAMETOOLONG:
+      box.Typ = BTN_OK;
+      box.MWidth = 400;
+      break;
+    case MSG_STFILENAMEINVALID:
+      box.Typ = BTN_OK;
+      box.MWidth = 425;
+      break;
+    case MSG_SAVINGFIRST:
+      box.Typ = BTN_ASK;
+      box.MWidth = StageHasFile == 1 ? 400 : 375;
+      break;
+    case MSG_NOTENOUGHSPAWNS:
+      box.Typ = BTN_OK;
+      box.MWidth = 415;
+      break;
+    case MSG_ABOUTBOX:
+      box.Typ = BTN_OK;
+      box.MWidth = 390;
+      box.MHeight = 340;
+      box.BTNY = 80;
+      CreditsScroll = 50;
+      break;
+    case MSG_EDITORHELP:
+      box.Typ = BTN_OK;
+      box.MWidth = 530;
+      box.MHeight = 345;
+      box.BTNY = 85;
+      break;
+    default:
+      box.SID = 0;
+      return;
+  }
+  if (box.FadeBox < 100) PlaySfx(SFX_MESSAGE, 0);
+}
+
+void CloseMessageBox() {
+  ActiveMessageBox.SID = 0;
+  // A drop that waited for the unsaved-changes question is dropped with it.
+  PendingDropPath.clear();
+}
+
+namespace {
+
+// The hover rule of the box's buttons: true when the button is under the
+// mouse (the box itself does not block it); a new hover plays its sound.
+bool HoverButton(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
+  if (!MouseInRect(x, y, w, h, 1.0f, 1)) return false;
+  if (ActiveMessageBox.MouseOver != number) {
+    HoverThisTick = 1;
+    PlaySfx(SFX_SELECT01, 0);
+  }
+  ActiveMessageBox.MouseOver = number;
+  HoverThisTick = 1;
+  return true;
+}
+
+bool ButtonClicked(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
+  return HoverButton(number, x, y, w, h) && MouseLeft == 1;
+}
+
+void CloseWithSound() {
+  CloseMessageBox();
+  PlaySfx(SFX_DECISION01, 0);
+}
+
+void AnswerYes() {
+  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !PendingDropPath.empty()) {
+    // The load may open a box of its own (a failed load): close this one first.
+    PlaySfx(3, 0);
+    ConfirmMessageYes();
+    return;
+  }
+  ConfirmMessageYes();
+  CloseWithSound();
+}
+
+}  // namespace
+
+void UpdateMessageBox() {
+  TMessageBox& box = ActiveMessageBox;
+  if (box.SID == MSG_ABOUTBOX) {
+    CreditsScroll = static_cast<uint16_t>(CreditsScroll + 1);
+    if (CreditsScroll > 2000) CreditsScroll = 0;
+  }
+
+  if (box.SID > 0) {
+    if (box.FadeBox < 100) box.FadeBox = box.FadeBox + 15 > 100 ? 100 : box.FadeBox + 15;
+    if (box.FadeBlack < 100) box.FadeBlack = box.FadeBlack + 25 > 100 ? 100 : box.FadeBlack + 25;
+  } else {
+    if (box.FadeBox > 0) {
+      box.FadeBox = static_cast<uint8_t>(box.FadeBox - 15);
+      if (box.FadeBox > 100) box.FadeBox = 0;
+    }
+    if (box.FadeBlack > 0) {
+      box.FadeBlack = static_cast<uint8_t>(box.FadeBlack - 25);
+      if (box.FadeBlack > 100) box.FadeBlack = 0;
+    }
+  }
+
+  if (box.SID == 0) return;
+  const int32_t row = box.BTNY + 278;
+  if (box.Typ == BTN_OK) {
+    if (ButtonClicked(1, 262, row, 116, 24)) CloseWithSound();
+    if (KeyEnter == 1) CloseWithSound();
+    if (box.SID == MSG_ABOUTBOX) {
+      const int32_t donateRow = box.BTNY + 218;
+      if (ButtonClicked(2, 224, donateRow, 92, 24)) {
+        PlaySfx(SFX_DECISION01, 0);
+        PendingDialog = PENDING_DONATE1;
+      }
+      if (ButtonClicked(3, 320, donateRow, 92, 24)) {
+        PlaySfx(SFX_DECISION01, 0);
+        PendingDialog = PENDING_DONATE2;
+      }
+    } else if (box.SID == MSG_EDITORHELP) {
+      if (KeyF1 == 1) CloseWithSound();
+    }
+  } else if (box.Typ == BTN_ASK) {
+    if (ButtonClicked(1, 187, row, 116, 24)) AnswerYes();
+    if (ButtonClicked(2, 337, row, 116, 24)) CloseWithSound();
+    if (KeyEnter == 1) AnswerYes();
+  }
+}
+
+void ConfirmMessageYes() {
+  if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
+  if (!PendingDropPath.empty()) {
+    const std::string path = std::move(PendingDropPath);
+    CloseMessageBox();
+    LoadDroppedStage(path);
+    return;
+  }
+  EditorOpen = 0;
+  ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+}
+
+std::u16string MessageBoxText(uint8_t id) {
+  const TMessageBox& box = ActiveMessageBox;
+  switch (id) {
+    case MSG_OPENALFAIL:
+      return u"OpenAL initialization failed!\\nUnable to locate OpenAL32.dll\\n\\nAudio playback "
+             u"disabled.";
+    case MSG_INVALIDIMAGE:
+      return u"Error loading Image!\\n\\nFile invalid or damaged!\\nMust be a valid JPEG or PNG "
+             u"Image.";
+    case MSG_IMAGESIZETOOBIG:
+      return u"Error loading Image!\\n\\nFile too big: " +
+             AsciiToU16(std::to_string(box.Size / 1024)) + u" kb\\nMaximum file size: 300 kb";
+    case MSG_IMAGETOOBIG:
+      return u"Error loading Image!\\n\\nImage too large: " +
+             AsciiToU16(std::to_string(box.Width)) + u"x" + AsciiToU16(std::to_string(box.Height)) +
+             u"\\nMaximum image size: 640x480";
+    case MSG_STLOADFAIL:
+      return u"Error while loading stage!\\n\\nFile invalid or damaged!";
+    case MSG_STSAVEFAIL:
+      return u"Error while saving stage:\\n\\n'" + Utf8ToU16(box.MessageText01) +
+             u"'\\n\\nSaved to 'Error.log', please report this error!";
+    case MSG_STFILENAMETOOLONG:
+      return u"Error while saving stage!\\n\\nFilename too long, must be under 15 characters!";
+    case MSG_STFILENAMEINVALID:
+      return u"Error while saving stage!\\n\\nFilename contains illegal characters!\\nPlease use "
+             u"only basic latin characters and numbers.";
+    case MSG_SAVINGFIRST:
+      if (StageHasFile == 1)
+        return u"You made some changes to the stage.\\nAll changes will be lost.\\n\\nAre you sure "
+               u"you want to quit?";
+      return u"You haven't saved the current stage.\\n\\nAre you sure you want to quit?";
+    case MSG_NOTENOUGHSPAWNS:
+      return u"The stage does not contain enough spawn points!\\n\\nYou must at least place spawn "
+             u"points for\\nevery player before saving a stage!";
+    default:
+      return u"";
+  }
+}

@@ -1,0 +1,64 @@
+// The editor's one drawn, modal message box: a panel that grows from the
+// centre of the canvas over a darkened screen, with a text chosen by a
+// message id (stage/MessageIds.h) and an OK button or YES and NO buttons.
+// Opening a message replaces whatever message was open. While a box is open
+// the screens' hit tests fail (MouseInRect) and Escape closes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "stage/MessageIds.h"
+
+class TMessageBox {
+ public:
+  TMessageBox() = default;  // every number 0 and both texts empty: no box open
+
+  uint8_t SID = 0;            // id of the open message; 0 = none open
+  uint8_t Typ = 0;            // BTN_OK or BTN_ASK
+  std::string MessageText01;  // extra text given when opened (MSG_STSAVEFAIL's error)
+  uint8_t MouseOver = 0;      // 0 none, 1 OK/YES, 2 NO or the first donation button, 3 the second
+  uint8_t FadeBox = 0;        // 0..100: size and opacity of the panel in percent
+  uint8_t FadeBlack = 0;      // 0..100: darkness of the backdrop in percent
+  uint16_t BTNY = 0;          // downward offset of the button row
+  uint16_t MWidth = 0;        // panel size when fully open
+  uint16_t MHeight = 0;
+  uint16_t Width = 0;  // image size shown by MSG_IMAGETOOBIG
+  uint16_t Height = 0;
+  int64_t Size = 0;  // file size in bytes shown by MSG_IMAGESIZETOOBIG (64 bits: never wraps)
+  std::string Text;  // unused
+};
+
+// The single message box, alive for the whole program.
+extern TMessageBox ActiveMessageBox;
+// Scroll counter of the about box's credits, 0..2000.
+extern uint16_t CreditsScroll;
+
+// Opens message `id` with the extra text (callers pass "" except the stage
+// saver). MSG_STSAVEFAIL also appends the error to Error.log. An id that
+// names no message closes the box instead, silently. The message sound plays
+// unless the box was fully shown already.
+void ShowMessageBox(uint8_t id, std::string_view text);
+void CloseMessageBox();  // SID := 0; the panel then fades out
+// Once per tick: the credits scroll, the fades and the buttons.
+void UpdateMessageBox();
+// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving,
+// or, when the question was asked for a dropped file, close the box and load
+// that file.
+void ConfirmMessageYes();
+
+// The text of message `id` as the box shows it (built from the box's fields
+// for the ids 11, 12 and 21, chosen by StageHasFile for 30); empty for the
+// about box, the help and ids without a text.
+std::u16string MessageBoxText(uint8_t id);
+// The credits of the about box, one text with the same line separator.
+extern const char16_t CreditsText[];
+
+// The file failed saves are reported to, in the working directory.
+inline constexpr char ERROR_LOG_NAME[] = "Error.log";
+// Appends "<date>  <time> - [SAVE] <text>" and CR LF to Error.log, creating
+// it when missing. Line breaks and other control characters of the text are
+// not written (each line break becomes one space), so every report stays one
+// line. Failures are ignored.
+void AppendErrorLog(std::string_view text);

@@ -1,0 +1,498 @@
+#include "editor/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorImages.h"
+#include "platform/Draw.h"
+
+namespace {
+
+constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
+
+// Positions and sizes are computed in 32-bit integers and handed to the
+// drawing layer as floats.
+inline float F(int32_t v) {
+  return static_cast<float>(v);
+}
+
+void Image(const ImageRef& image, int32_t x, int32_t y, int frame = 0) {
+  DrawImage(image, F(x), F(y), frame);
+}
+
+void Rect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  DrawRect(F(x), F(y), F(w), F(h));
+}
+
+void Scale(int32_t sx, int32_t sy) {
+  SetScale(F(sx), F(sy));
+}
+
+// The drop shadow of panel styles 2 and 3; style 3 starts with the corner
+// cell instead of the large corner image and has a shorter left strip.
+void OptionsShadow(bool plainFrame, int32_t x, int32_t y, int32_t w, int32_t h) {
+  SetAlpha(0.25f);
+  if (plainFrame)
+    Image(WindowShadow02Image, x - 8, y + 8, 0);
+  else
+    Image(WindowShadow02EdgeImage, x - 8, y + 8);
+  Image(WindowShadow02Image, x - 8, y + h - 8, 2);
+  Image(WindowShadow02Image, x + w - 24, y + h - 8, 3);
+  SetRotation(-90);
+  Scale(plainFrame ? h - 32 : h - 48, 1);
+  Image(WindowShadow02MidImage, x - 8, y + h - 8);
+  SetRotation(0);
+  Scale(w - 32, -1);
+  Image(WindowShadow02MidImage, x + 8, y + h + 8);
+  ResetScaleRotation();
+  SetAlpha(1.0f);
+}
+
+// The three-piece button bodies: a cap, the cap mirrored at the right end
+// and the one-pixel middle stretched between them.
+void ButtonBody(const ImageRef& cap, const ImageRef& middle, int32_t c, int32_t x, int32_t y,
+                int32_t w) {
+  Image(cap, x, y);
+  Scale(-1, 1);
+  Image(cap, x + w, y);
+  Scale(w - 2 * c, 1);
+  Image(middle, x + c, y);
+}
+
+uint8_t PulseComponent(double value) {
+  // Truncated toward zero and kept within the colour range: a formula that
+  // reaches above 255 gives full intensity, not a wrapped dark value.
+  const double t = std::trunc(value);
+  return static_cast<uint8_t>(std::clamp(t, 0.0, 255.0));
+}
+
+double SinDegrees(double degrees) {
+  return std::sin(degrees * 3.14159265358979323846 / 180.0);
+}
+
+}  // namespace
+
+float SinDeg(float degrees) {
+  return std::sin(degrees * kDegrees);
+}
+
+float CosDeg(float degrees) {
+  return std::cos(degrees * kDegrees);
+}
+
+void White() {
+  SetColor(255, 255, 255);
+}
+
+void ColorOrPulse(bool lit, uint8_t pulse, uint8_t red, uint8_t green, uint8_t blue) {
+  if (lit) {
+    SetPulseColor(pulse, 0.0f, 0.0f);
+  } else {
+    SetColor(red, green, blue);
+  }
+}
+
+void ResetScaleRotation() {
+  SetScale(1.0f, 1.0f);
+  SetRotation(0.0f);
+}
+
+void ResetDrawState() {
+  ResetScaleRotation();
+  White();
+  SetAlpha(1.0f);
+}
+
+void DrawCorners(const ImageRef& image, int32_t x, uint16_t y, uint16_t width, uint16_t height,
+                 uint8_t cell) {
+  const int32_t w = width, h = height, c = cell, yy = y;
+  Image(image, x, yy, 0);
+  Image(image, x + w - c, yy, 1);
+  Image(image, x, yy + h - c, 2);
+  Image(image, x + w - c, yy + h - c, 3);
+}
+
+void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
+               uint8_t centreX, uint8_t centreY, uint8_t shadow, uint8_t red, uint8_t green,
+               uint8_t blue, uint8_t labelWidth) {
+  const int32_t w = width, h = height;
+  if (centreX) x = x + 320 - w / 2;
+  if (centreY) y = static_cast<uint16_t>(y + 240 - h / 2);
+  const int32_t yy = y;
+  ResetScaleRotation();
+  White();
+  switch (style) {
+    case 1:
+      if (shadow) {
+        SetAlpha(0.25f);
+        Image(WindowShadow01Image, x - 10, yy + 10, 0);
+        Image(WindowShadow01Image, x - 10, yy + h - 6, 2);
+        Image(WindowShadow01Image, x + w - 26, yy + h - 6, 3);
+        SetRotation(-90);
+        Scale(h - 32, 1);
+        Image(WindowShadow01MidImage, x - 10, yy + h - 6);
+        SetRotation(0);
+        Scale(w - 32, -1);
+        Image(WindowShadow01MidImage, x + 6, yy + h + 10);
+        ResetScaleRotation();
+        SetAlpha(1.0f);
+      }
+      DrawCorners(WindowCreateStageImage, x, y, width, height, 16);
+      Scale(w - 32, 1);
+      Image(WindowCreateStageTopImage, x + 16, yy);
+      Image(WindowCreateStageBottomImage, x + 16, yy + h - 16);
+      Scale(1, h - 32);
+      Image(WindowCreateStageLeftImage, x, yy + 16);
+      Image(WindowCreateStageRightImage, x + w - 16, yy + 16);
+      White();
+      Scale(1, 1);
+      Rect(x + 16, yy + 16, w - 32, h - 32);
+      break;
+    case 2:
+      if (shadow) {
+        OptionsShadow(false, x, yy, w, h);
+        break;
+      }
+      Image(WindowOptionsTop01Image, x, yy);
+      Scale(200, 1);
+      Image(WindowOptionsTop02Image, x + 26, yy);
+      Scale(1, 1);
+      Image(WindowOptionsTop03Image, x + 226, yy);
+      Scale(w - 288, 1);
+      Image(WindowOptionsTop04Image, x + 276, yy);
+      Scale(1, 1);
+      Image(WindowOptionsTop05Image, x + w - 12, yy);
+      SetRotation(-90);
+      Image(WindowOptionsEdgeImage, x, yy + h);
+      SetRotation(-180);
+      Image(WindowOptionsEdgeImage, x + w, yy + h);
+      SetRotation(0);
+      Scale(1, h - 90);
+      Image(WindowOptionsSideImage, x, yy + 76);
+      Scale(-1, h - 90);
+      Image(WindowOptionsSideImage, x + w, yy + 76);
+      Scale(1, w - 28);
+      SetRotation(-90);
+      Image(WindowOptionsSideImage, x + 14, yy + h);
+      break;
+    case 3:
+      if (shadow) {
+        OptionsShadow(true, x, yy, w, h);
+        break;
+      }
+      SetRotation(0);
+      Image(WindowOptionsEdgeImage, x, yy);
+      SetRotation(90);
+      Image(WindowOptionsEdgeImage, x + w, yy);
+      SetRotation(-90);
+      Image(WindowOptionsEdgeImage, x, yy + h);
+      SetRotation(-180);
+      Image(WindowOptionsEdgeImage, x + w, yy + h);
+      SetRotation(90);
+      Scale(1, -(w - 28));
+      Image(WindowOptionsSideImage, x + 14, yy);
+      Scale(-1, -(w - 28));
+      Image(WindowOptionsSideImage, x + 14, yy + h);
+      SetRotation(0);
+      Scale(1, h - 28);
+      Image(WindowOptionsSideImage, x, yy + 14);
+      Scale(-1, h - 28);
+      Image(WindowOptionsSideImage, x + w, yy + 14);
+      break;
+    case 5:
+      Image(MenuEditorTopLeftImage, x, yy);
+      Image(MenuEditorTopRightImage, x + w - 32, yy);
+      Image(MenuEditorBottomLeftImage, x, yy + h - 46);
+      Image(MenuEditorBottomRightImage, x + w - 154, yy + h - 44);
+      Scale(w - 48, 1);
+      Image(MenuEditorTopImage, x + 16, yy);
+      Scale(w - 170, 1);
+      Image(MenuEditorBottomImage, x + 16, yy + h - 42);
+      Scale(1, h - 62);
+      Image(MenuEditorLeftImage, x, yy + 16);
+      Scale(1, h - 60);
+      Image(MenuEditorRightImage, x + w - 30, yy + 16);
+      break;
+    case 10:
+    case 11: {
+      const int32_t c = style == 10 ? 8 : 10;
+      SetColor(red, green, blue);
+      DrawCorners(style == 10 ? Border01Image : Border02Image, x, y, width, height,
+                  static_cast<uint8_t>(c));
+      Rect(x + c, yy, w - 2 * c, h);
+      Rect(x, yy + c, c, h - 2 * c);
+      Rect(x + w - c, yy + c, c, h - 2 * c);
+      break;
+    }
+    case 12: {
+      const int32_t l = labelWidth;
+      SetColor(red, green, blue);
+      Image(Border02Image, x, yy - 25, 0);
+      Image(Border02Image, x + w - 10, yy, 1);
+      Image(Border02Image, x, yy + h - 10, 2);
+      Image(Border02Image, x + w - 10, yy + h - 10, 3);
+      Image(LabelShapeImage, x + l, yy - 25);
+      Rect(x, yy - 15, 10, h + 5);
+      Rect(x + 10, yy - 25, l - 10, h + 25);
+      Rect(x + l, yy, w - 10 - l, h);
+      Rect(x + w - 10, yy + 10, 10, h - 20);
+      break;
+    }
+    case 20:
+      DrawCorners(Border10Image, x, y, width, height, 20);
+      White();
+      Scale(1, 1);
+      Rect(x + 20, yy + 20, w - 40, h - 40);
+      Scale(w - 40, 1);
+      Image(Border10TopImage, x + 20, yy);
+      Image(Border10BottomImage, x + 20, yy + h - 20);
+      Scale(1, h - 40);
+      Image(Border10LeftImage, x, yy + 20);
+      Image(Border10RightImage, x + w - 20, yy + 20);
+      break;
+    case 100:
+      DrawCorners(MessageBoxImage, x, y, width, height, 8);
+      SetColor(238, 238, 238);
+      Rect(x + 8, yy + 8, w - 16, h - 16);
+      White();
+      Scale(1, h - 16);
+      Image(MessageBox01Image, x, yy + 8);
+      Image(MessageBox02Image, x + w - 8, yy + 8);
+      Scale(1, w - 16);
+      SetRotation(90);
+      Image(MessageBox01Image, x + w - 8, yy);
+      Image(MessageBox02Image, x + w - 8, yy + h - 8);
+      break;
+    default:
+      break;
+  }
+  ResetScaleRotation();
+  White();
+}
+
+void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                uint8_t centreX, uint8_t centreY, uint8_t highlight) {
+  const int32_t w = width, h = height;
+  if (centreX) x = static_cast<uint16_t>(x - w / 2);
+  if (centreY) y = static_cast<uint16_t>(y - h / 2);
+  const int32_t xx = x, yy = y;
+  switch (style) {
+    case 1:
+      DrawCorners(Selection01Image, xx, y, width, height, 8);
+      Rect(xx, yy + 8, 4, h - 16);
+      Rect(xx + w - 4, yy + 8, 4, h - 16);
+      Rect(xx + 8, yy, w - 16, 4);
+      Rect(xx + 8, yy + h - 4, w - 16, 4);
+      if (highlight == 1) {
+        Image(Selection01ArrowImage, xx, yy + h / 2);
+        Scale(-1, 1);
+        Image(Selection01ArrowImage, xx + w, yy + h / 2);
+      }
+      break;
+    case 2:
+      DrawCorners(Border01Image, xx, y, width, height, 8);
+      Rect(xx + 8, yy, w - 16, h);
+      Rect(xx, yy + 8, 8, h - 16);
+      Rect(xx + w - 8, yy + 8, 8, h - 16);
+      break;
+    case 10:
+      ButtonBody(MessageBoxButton01Image, MessageBoxButton01MidImage, 16, xx, yy, w);
+      break;
+    case 11:
+      ButtonBody(MessageBoxButton02Image, MessageBoxButton02MidImage, 20, xx, yy, w);
+      break;
+    case 20:
+      ResetScaleRotation();
+      ButtonBody(ButtonCreateImage, ButtonCreateMidImage, 16, xx, yy, w);
+      break;
+    case 22:
+      ResetScaleRotation();
+      ButtonBody(ButtonOptApplyImage, ButtonOptApplyMidImage, 16, xx, yy, w);
+      break;
+    case 21:
+      ResetScaleRotation();
+      Image(Border03Image, xx, yy);
+      Scale(-1, 1);
+      Image(Border03Image, xx + w, yy);
+      Scale(1, -1);
+      Image(Border03Image, xx, yy + h);
+      Scale(-1, -1);
+      Image(Border03Image, xx + w, yy + h);
+      Scale(1, 1);
+      Rect(xx + 10, yy, w - 20, h);
+      Rect(xx, yy + 10, 10, h - 20);
+      Rect(xx + w - 10, yy + 10, 10, h - 20);
+      SetColor(0, 0, 0);
+      Rect(xx + 10, yy, w - 20, 2);
+      Rect(xx + 10, yy + h - 2, w - 20, 2);
+      Rect(xx, yy + 10, 2, h - 20);
+      Rect(xx + w - 2, yy + 10, 2, h - 20);
+      if (highlight == 1) {
+        White();
+        Image(Border03BevelImage, xx + 2, yy + 2, 0);
+        Image(Border03BevelImage, xx + w - 14, yy + 2, 1);
+        Scale(w - 28, 1);
+        Image(Border03BevelMImage, xx + 14, yy + 2);
+      }
+      break;
+    default:
+      break;
+  }
+  ResetScaleRotation();
+  White();
+}
+
+void DrawGroupBox(std::u16string_view title, uint16_t x, uint16_t y, uint16_t width,
+                  uint16_t height) {
+  const int32_t xx = x, yy = y, w = width, h = height;
+  SetColor(148, 148, 148);
+  SetImageFont(FontArial14);
+  DrawCorners(MiscHelpBorderImage, xx, y, width, height, 12);
+  const int32_t titleEnd = xx + 30 + TextWidth(title);
+  Rect(xx + 12, yy, 10, 3);
+  Rect(titleEnd, yy, (xx + w - 12) - titleEnd, 3);
+  Rect(xx, yy + 12, 3, h - 24);
+  Rect(xx + w - 3, yy + 12, 3, h - 24);
+  Rect(xx + 12, yy + h - 3, w - 24, 3);
+  SetColor(48, 48, 48);
+  DrawText(title, F(xx + 26), F(yy - 7));
+}
+
+void SetPulseColor(uint8_t style, float angle, float factor) {
+  double phase;
+  switch (style) {
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+      phase = PulseAngle;
+      break;
+    case 20:
+    case 21:
+      phase = PulseAngleFast;
+      break;
+    case 10:
+      SetAlpha(static_cast<float>((SinDegrees(angle) + 1.0) * factor));
+      return;
+    default:
+      phase = PulsePhase;
+      break;
+  }
+  const double s = SinDegrees(phase) + 1.0;
+  double r, g, b;
+  switch (style) {
+    case 1:
+      r = 25, g = 180 + 25 * s, b = 10;
+      break;
+    case 2:
+      r = 80 + 10 * s, g = 100 + 30 * s, b = 220 + 10 * s;
+      break;
+    case 3:
+      r = 140 + 50 * s, g = 140 + 40 * s, b = 140 - 50 * s;
+      break;
+    case 4:
+      r = 255, g = 40 + 30 * s, b = 60 + 20 * s;
+      break;
+    case 5:
+      r = 220 + 10 * s, g = 200 - 30 * s, b = 75;
+      break;
+    case 6:
+      r = 210 + 45 * s, g = 50 + 30 * s, b = 50 + 30 * s;
+      break;
+    case 7:
+      r = g = b = 255 - 10 * s;
+      break;
+    case 8:
+      r = 255 - 10 * s, g = 30 * s, b = 30 * s;
+      break;
+    case 9:
+      r = 255 - 30 * s, g = 10 * s, b = 10 * s;
+      break;
+    case 11:
+      r = 255, g = 25 + 60 * s, b = 25 + 60 * s;
+      break;
+    case 12:
+      r = 80 + 20 * s, g = 100 + 20 * s, b = 245;
+      break;
+    case 13:
+      r = 25 + 40 * s, g = 180 + 10 * s, b = 25 + 40 * s;
+      break;
+    case 14:
+      r = 240 + 5 * s, g = 50 + 40 * s, b = 50 + 40 * s;
+      break;
+    case 15:
+      r = 232 + 8 * s, g = 220 + 12 * s, b = 25 + 50 * s;
+      break;
+    case 20:
+      r = 200 - 50 * s, g = 200 - 60 * s, b = 140 + 50 * s;
+      break;
+    case 21:
+      r = 200 + 10 * s, g = 200 - 40 * s, b = 60;
+      break;
+    default:
+      return;
+  }
+  SetColor(PulseComponent(r), PulseComponent(g), PulseComponent(b));
+}
+
+void DrawTextEx(std::u16string_view text, uint16_t x, float y, uint8_t flags) {
+  const float handleX = DrawState().HandleX, handleY = DrawState().HandleY;
+  if (flags & 1) SetHandle(F(TextWidth(text) / 2), F(TextHeight(u"W") / 2));
+  DrawText(text, F(x), y);
+  SetHandle(handleX, handleY);
+}
+
+uint16_t FilterTextChar(uint16_t code) {
+  if (code < 32) return 0;
+  if (code <= 126) return code;
+  if (code <= 159) return 0;
+  if (code >= 192 && code <= 254) return code;
+  switch (code) {
+    case 0x00A0:
+      return 32;
+    case 0x00A6:
+      return 124;
+    case 0x00AD:
+      return '-';
+    case 0x02DC:
+      return '~';
+    case 0x2018:
+    case 0x2019:
+      return '\'';
+    case 0x201C:
+    case 0x201D:
+      return 34;
+    case 0x202A:
+      return ',';
+    case 0x00AB:
+    case 0x2039:
+      return '<';
+    case 0x00BB:
+    case 0x203A:
+      return '>';
+    case 0x00A1:
+    case 0x00A8:
+    case 0x00A9:
+    case 0x00AA:
+    case 0x00AE:
+    case 0x00AF:
+    case 0x00B2:
+    case 0x00B3:
+    case 0x00B4:
+    case 0x00B7:
+    case 0x00B9:
+    case 0x00BA:
+    case 0x00BF:
+    case 0x00A3:
+    case 0x00A5:
+    case 0x2190:
+    case 0x2191:
+    case 0x2192:
+    case 0x2193:
+    case 0x30FB:
+      return code;
+    default:
+      return 0;
+  }
+}

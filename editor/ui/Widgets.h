@@ -1,0 +1,61 @@
+// The drawn widgets: windows, panels, frames, button bodies and group boxes
+// assembled from small images and filled rectangles, the pulsing colour
+// styles, text drawing with optional centring, the draw-state resets and the
+// character filter of the stage name and comment fields. They only issue
+// drawing operations of the 2D layer and keep no state between calls.
+//
+// The images are the globals of EditorImages.h; an image that is not loaded
+// draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Image.h"
+
+// Frames 0 to 3 of a 2 x 2 corner image at the four corners of the box.
+void DrawCorners(const ImageRef& image, int32_t x, uint16_t y, uint16_t width, uint16_t height,
+                 uint8_t cell);
+
+// One window or panel (styles 1, 2, 3, 5, 10, 11, 12, 20, 100; others draw
+// nothing). The centre flags centre it on the canvas in that axis, the
+// position acting as an offset; the shadow flag counts for styles 1, 2 and 3;
+// the colour is used by styles 10, 11 and 12, the label width by style 12.
+void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
+               uint8_t centreX, uint8_t centreY, uint8_t shadow, uint8_t red, uint8_t green,
+               uint8_t blue, uint8_t labelWidth);
+
+// One frame or button body (styles 1, 2, 10, 11, 20, 21, 22; others draw
+// nothing), in the caller's colour. The centre flags make the position the
+// box's centre; highlight counts only when it is 1.
+void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                uint8_t centreX, uint8_t centreY, uint8_t highlight);
+
+// A grey frame with corner pieces and the title set into its top edge, in
+// FontArial14. The font and the title colour (48, 48, 48) stay set.
+void DrawGroupBox(std::u16string_view title, uint16_t x, uint16_t y, uint16_t width,
+                  uint16_t height);
+
+// Sets the drawing colour of a pulsing style (1 to 15, 20, 21; style 10 sets
+// the alpha from angle and factor instead); other styles change nothing.
+void SetPulseColor(uint8_t style, float angle, float factor);
+
+// Draws a text in the current font, colour, alpha, scale and rotation; with
+// bit 0 of the flags set, centred on (x, y).
+void DrawTextEx(std::u16string_view text, uint16_t x, float y, uint8_t flags);
+
+// The character to accept for the stage name or comment field for a typed
+// code: the code itself, its plain look-alike, or 0 when it is refused.
+uint16_t FilterTextChar(uint16_t code);
+
+// Sets the colour of its own, or pulse style `pulse` (angle and factor 0)
+// when `lit`.
+void ColorOrPulse(bool lit, uint8_t pulse, uint8_t red, uint8_t green, uint8_t blue);
+
+// Sine and cosine of an angle in degrees.
+float SinDeg(float degrees);
+float CosDeg(float degrees);
+
+void White();               // the drawing colour back to white
+void ResetScaleRotation();  // scale (1, 1), rotation 0
+void ResetDrawState();      // ResetScaleRotation, colour white, alpha 1
