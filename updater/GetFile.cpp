@@ -6,12 +6,12 @@
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/TextToInt.h"
+#include "platform/UpdaterUi.h"
 #include "updater/Archive.h"
 #include "updater/Updater.h"
 #include "updater/UpdaterConfig.h"
 #include "updater/UpdaterGlobals.h"
 #include "updater/UpdaterStatus.h"
-#include "updater/UpdaterUi.h"
 
 std::string SpeedText(int32_t d) {
   if (d < 1024) return std::to_string(d * 2) + "b/s";

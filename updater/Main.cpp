@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/FileSystem.h"
+#include "platform/UpdaterUiGtk.h"
 #include "updater/Updater.h"
-#include "updater/UpdaterUiGtk.h"
 
 int main() {
   if (!TUpdaterUiGtk::Init()) {

@@ -15,7 +15,7 @@
 #include "updater/UpdaterStatus.h"
 
 #ifndef UPDATE_SERVER_HOST_DEFAULT
-#define UPDATE_SERVER_HOST_DEFAULT "update.kelvane.invalid"
+#error "UPDATE_SERVER_HOST_DEFAULT (the UPDATE_SERVER_HOST build setting) is not defined"
 #endif
 
 namespace {

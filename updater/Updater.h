@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "updater/UpdaterUi.h"
+#include "platform/UpdaterUi.h"
 
 // The program body: start-up over the given window layer, with `programDir`
 // (the installation folder, also the working directory) as the folder the

@@ -1,8 +1,8 @@
 #include "updater/UpdaterStatus.h"
 
+#include "platform/UpdaterUi.h"
 #include "updater/Updater.h"
 #include "updater/UpdaterGlobals.h"
-#include "updater/UpdaterUi.h"
 
 namespace {
 

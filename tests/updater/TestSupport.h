@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
-#include "updater/UpdaterUi.h"
+#include "platform/UpdaterUi.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/UpdaterUiGtk.h"
 #include "updater/Updater.h"
 #include "updater/UpdaterGlobals.h"
 #include "updater/UpdaterStatus.h"
-#include "updater/UpdaterUiGtk.h"
 
 namespace {
 

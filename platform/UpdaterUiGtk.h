@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "updater/UpdaterUi.h"
+#include "platform/UpdaterUi.h"
 
 class TUpdaterUiGtk final : public TUpdaterUi {
  public:

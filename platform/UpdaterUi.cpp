@@ -1,4 +1,4 @@
-#include "updater/UpdaterUi.h"
+#include "platform/UpdaterUi.h"
 
 #include <chrono>
 

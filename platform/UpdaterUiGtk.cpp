@@ -1,4 +1,4 @@
-#include "updater/UpdaterUiGtk.h"
+#include "platform/UpdaterUiGtk.h"
 
 #include <gtk/gtk.h>
 
