@@ -33,11 +33,8 @@
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
 
-#ifndef KELVANE_DONATE_URL_USD
-#define KELVANE_DONATE_URL_USD "https://kelvane.example.org/donate/usd"
-#endif
-#ifndef KELVANE_DONATE_URL_EUR
-#define KELVANE_DONATE_URL_EUR "https://kelvane.example.org/donate/eur"
+#if !defined(KELVANE_DONATE_URL_USD) || !defined(KELVANE_DONATE_URL_EUR)
+#error "The donation pages (KELVANE_DONATE_URL_USD, KELVANE_DONATE_URL_EUR) are set by the build"
 #endif
 
 const char DonatePageUsd[] = KELVANE_DONATE_URL_USD;
