@@ -432,6 +432,9 @@ bool LoadBlockImages(std::string* error) {
 }  // namespace
 
 bool LoadStartupImages(std::string* error) {
+  // The interface pictures take the drawing layer's start value, also when
+  // an earlier load in this process left another default behind.
+  ImageDefaultFlags = IMAGE_MASK | IMAGE_FILTERED;
   if (!LoadList(kInterfaceImages, std::size(kInterfaceImages), error)) return false;
   ImageDefaultFlags = IMAGE_FILTERED;
   if (!LoadBlockImages(error)) return false;

@@ -9,6 +9,7 @@
 #include "editor/app/EditorImages.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/stageview/Shelf.h"
+#include "platform/EmbeddedFiles.h"
 #include "stage/BlockGraphics.h"
 #include "stage/EditorLink.h"
 #include "stage/Entities.h"
@@ -32,6 +33,8 @@ class ThemeLink : public TEditorLink {
 class ShelfTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A start-up test of this program may have registered a broken set.
+    ClearEmbeddedFiles();
     RegisterAllEmbeddedFiles();
     std::string error;
     ASSERT_TRUE(LoadStartupImages(&error)) << error;

@@ -37,6 +37,8 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (startupRan) GTEST_SKIP() << "start-up runs once per process; run this test on its own";
+    // Start-up registers its own files; none of another suite stay behind.
+    ClearEmbeddedFiles();
     char dir[] = "/tmp/kelvane-startup-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
