@@ -97,12 +97,15 @@ bool TAtomicFile::Commit(std::string* error) {
   return true;
 }
 
-bool IsAtomicWriteTemporaryName(std::string_view name) {
-  constexpr std::string_view prefix = ".kelvane-";
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
   for (char c : name.substr(prefix.size()))
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
+}
+
+bool IsAtomicWriteTemporaryName(std::string_view name) {
+  return IsTemporaryName(name, ".kelvane-");
 }
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size, std::string* error) {

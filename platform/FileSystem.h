@@ -46,6 +46,9 @@ class TAtomicFile {
 // True for the name WriteFileAtomic gives its temporary file (".kelvane-"
 // and six letters or digits), so a write cut short can be cleaned up.
 bool IsAtomicWriteTemporaryName(std::string_view name);
+// True for a name that mkstemp or mkdtemp makes from `prefix` + "XXXXXX":
+// the prefix and then six letters or digits.
+bool IsTemporaryName(std::string_view name, std::string_view prefix);
 
 // Date and time of the local clock, with English month names whatever the locale.
 std::string CurrentDateText();  // "%d %b %Y", for example "05 Mar 2026"

@@ -140,11 +140,7 @@ mode_t InstalledMode(bool editor, int stored, mode_t mask) {
 }
 
 bool IsStagingFolderName(std::string_view name) {
-  constexpr std::string_view prefix = ".kelvane-stage-";
-  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
-  for (char c : name.substr(prefix.size()))
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  return true;
+  return IsTemporaryName(name, ".kelvane-stage-");
 }
 
 // The staging folder of one installation: removed with all it holds when the

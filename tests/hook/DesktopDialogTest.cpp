@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "PrivateDisplay.h"
 #include "assets/AllEmbeddedFiles.h"
 #include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
@@ -28,30 +29,10 @@
 #include "platform/Draw.h"
 #include "platform/Window.h"
 
-extern char** environ;
-
 namespace {
 
-pid_t Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-void Stop(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
+using testdisplay::Spawn;
+using testdisplay::Stop;
 
 // Runs a short shell command on the test's display; its standard output.
 std::string Shell(const std::string& command) {
@@ -67,26 +48,6 @@ std::string Shell(const std::string& command) {
 
 std::string ActiveWindowName() {
   return Shell("xdotool getactivewindow getwindowname");
-}
-
-// Xvfb on a free display number; its pid, or -1.
-pid_t StartXvfb(std::string& display) {
-  for (int n = 141 + getpid() % 50; n < 250; ++n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-    display = ":" + std::to_string(n);
-    pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (pid < 0) return -1;
-    for (int i = 0; i < 100; ++i) {
-      if (std::filesystem::exists(socket)) return pid;
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Stop(pid);
-  }
-  return -1;
 }
 
 // openbox on the display, once it manages the screen; its pid, or -1.
@@ -135,7 +96,7 @@ class DesktopDialogTest : public ::testing::Test {
     static bool ran = false;
     if (ran) GTEST_SKIP() << "runs once per process";
     ran = true;
-    xvfb_ = StartXvfb(display_);
+    xvfb_ = testdisplay::StartXvfb(display_, 141);
     if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
     setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

@@ -15,47 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "PrivateDisplay.h"
 #include "editor/ui/FileDialogs.h"
 #include "platform/Window.h"
 
-extern char** environ;
-
 namespace {
 
-pid_t Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// Xvfb on a free display number; its pid, or -1.
-pid_t StartXvfb(std::string& display) {
-  for (int n = 91 + getpid() % 50; n < 200; ++n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-    display = ":" + std::to_string(n);
-    const pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (pid < 0) return -1;
-    for (int i = 0; i < 100; ++i) {
-      if (std::filesystem::exists(socket)) return pid;
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-  return -1;
-}
+using testdisplay::Spawn;
 
 TEST(GtkFileDialog, ARealOpenDialogKeepsTheTicksComingAndIsCancelledWithEscape) {
   // GTK stays bound to the display of its first use: a second run in the
@@ -64,7 +30,7 @@ TEST(GtkFileDialog, ARealOpenDialogKeepsTheTicksComingAndIsCancelledWithEscape) 
   if (ran) GTEST_SKIP() << "runs once per process";
   ran = true;
   std::string display;
-  const pid_t xvfb = StartXvfb(display);
+  const pid_t xvfb = testdisplay::StartXvfb(display, 91);
   if (xvfb < 0) GTEST_SKIP() << "no X server could be started";
   setenv("DISPLAY", display.c_str(), 1);
   setenv("GSETTINGS_BACKEND", "memory", 1);  // no settings daemon here

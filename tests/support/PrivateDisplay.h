@@ -1,0 +1,65 @@
+// Child programs and a private X server for the tests that need a real
+// display: Xvfb on a free display number, started and stopped by the test.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace testdisplay {
+
+// Starts `args` (looked up in PATH) with its output discarded; its pid, or -1.
+inline pid_t Spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Ends a child and waits for it; the pid becomes -1.
+inline void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// Xvfb (1024x768) on the first free display number from about `first` on;
+// its pid, or -1. `display` receives the name (":N").
+inline pid_t StartXvfb(std::string& display, int first) {
+  for (int n = first + getpid() % 50; n < first + 110; ++n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+    display = ":" + std::to_string(n);
+    pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (pid < 0) return -1;
+    for (int i = 0; i < 100; ++i) {
+      if (std::filesystem::exists(socket)) return pid;
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop(pid);
+  }
+  return -1;
+}
+
+}  // namespace testdisplay
