@@ -51,14 +51,7 @@ uint16_t HoverId = 0;
 uint16_t HighlightX = 0;
 uint16_t HighlightY = 0;
 
-// Input.
-uint8_t KeyEsc = 0, KeyEnter = 0, KeyF1 = 0, KeyF2 = 0, KeyF3 = 0, KeyF4 = 0, KeyG = 0, KeyP = 0,
-        KeyTab = 0, KeyPlus = 0, KeyMinus = 0, KeyArrowUp = 0, KeyArrowDown = 0, KeyArrowLeft = 0,
-        KeyArrowRight = 0, KeyW = 0, KeyS = 0, KeyA = 0, KeyD = 0, KeyShift = 0, KeyCtrl = 0;
-uint8_t MouseLeft = 0, MouseRight = 0, MouseMiddle = 0;
-int32_t MouseWheelDelta = 0;
-float MouseX = 0.0f, MouseY = 0.0f;
-uint8_t MouseInside = 1;
+TInputState Input;
 
 // Stage view.
 uint8_t ShowGrid = 1;
@@ -171,10 +164,8 @@ void ResetScreenAndLoopState() {
 }
 
 void ResetInputState() {
-  ResetInput();
-  MouseX = 0.0f;
-  MouseY = 0.0f;
-  MouseInside = 1;
+  ResetInput();  // also the releases kept back for the next tick
+  Input.Reset();
 }
 
 void ResetSoundState() {

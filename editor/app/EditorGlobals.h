@@ -63,13 +63,19 @@ extern uint16_t HighlightX;     // centre of the stage window's hover frame
 extern uint16_t HighlightY;
 
 // --- Input ------------------------------------------------------------------
-extern uint8_t KeyEsc, KeyEnter, KeyF1, KeyF2, KeyF3, KeyF4, KeyG, KeyP, KeyTab, KeyPlus, KeyMinus,
-    KeyArrowUp, KeyArrowDown, KeyArrowLeft, KeyArrowRight, KeyW, KeyS, KeyA, KeyD, KeyShift,
-    KeyCtrl;
-extern uint8_t MouseLeft, MouseRight, MouseMiddle;
-extern int32_t MouseWheelDelta;
-extern float MouseX, MouseY;
-extern uint8_t MouseInside;
+// Keys and mouse buttons hold 0 up, 1 hit in this tick, 2 held (Input.h).
+struct TInputState {
+  uint8_t KeyEsc = 0, KeyEnter = 0, KeyF1 = 0, KeyF2 = 0, KeyF3 = 0, KeyF4 = 0, KeyG = 0, KeyP = 0,
+          KeyTab = 0, KeyPlus = 0, KeyMinus = 0, KeyArrowUp = 0, KeyArrowDown = 0, KeyArrowLeft = 0,
+          KeyArrowRight = 0, KeyW = 0, KeyS = 0, KeyA = 0, KeyD = 0, KeyShift = 0, KeyCtrl = 0;
+  uint8_t MouseLeft = 0, MouseRight = 0, MouseMiddle = 0;
+  int32_t MouseWheelDelta = 0;
+  float MouseX = 0.0f, MouseY = 0.0f;
+  uint8_t MouseInside = 1;
+
+  void Reset() { *this = {}; }
+};
+extern TInputState Input;
 
 // --- Stage view ---------------------------------------------------------------
 extern uint8_t ShowGrid;                             // 1: the grid lines are drawn

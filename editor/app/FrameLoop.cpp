@@ -126,7 +126,7 @@ void RunRepaint() {
 
 // Escape in the tick, by screen.
 void HandleEscape() {
-  if (KeyEsc != 1) return;
+  if (Input.KeyEsc != 1) return;
   if (ActiveMessageBox.SID > 0) {
     CloseMessageBox();
     PlaySfx(SFX_DECISION01, 0);
@@ -298,8 +298,8 @@ void OnGuiEvent(const TGuiEvent& event) {
       break;
     case EVENT_MOUSEMOVE:
       if (Quitting == 0) {
-        MouseX = static_cast<float>(event.X);
-        MouseY = static_cast<float>(event.Y);
+        Input.MouseX = static_cast<float>(event.X);
+        Input.MouseY = static_cast<float>(event.Y);
       }
       break;
     case EVENT_MOUSEDOWN:
@@ -312,12 +312,12 @@ void OnGuiEvent(const TGuiEvent& event) {
       HandleMouseButton(event.Data, 3);
       break;
     case EVENT_MOUSELEAVE:
-      MouseInside = 0;
-      MouseX = -100.0f;
-      MouseY = -100.0f;
+      Input.MouseInside = 0;
+      Input.MouseX = -100.0f;
+      Input.MouseY = -100.0f;
       break;
     case EVENT_MOUSEENTER:
-      MouseInside = 1;
+      Input.MouseInside = 1;
       break;
     case EVENT_WINDOWCLOSE:
       HandleCloseRequest();
@@ -401,7 +401,7 @@ void RenderFrame() {
   SetColor(255, 255, 255);
   DrawMessageBox();
   ResetDrawState();
-  if (MouseInside == 1) DrawImage(CursorImage, MouseX, MouseY, 0);
+  if (Input.MouseInside == 1) DrawImage(CursorImage, Input.MouseX, Input.MouseY, 0);
   DrawFadeOverlay();
 }
 

@@ -46,10 +46,10 @@ Hover HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, ui
 }
 
 bool Clicked() {
-  return MouseLeft == 1;
+  return Input.MouseLeft == 1;
 }
 bool RightClicked() {
-  return MouseRight == 1;
+  return Input.MouseRight == 1;
 }
 
 // --- Main menu ------------------------------------------------------------------------
@@ -180,9 +180,9 @@ void UpdateStagePage1() {
   }
   if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != Hover::None) {
     SetHighlight(363, 310);
-    if (Clicked() || KeyArrowRight == 1) {
+    if (Clicked() || Input.KeyArrowRight == 1) {
       NextSong();
-    } else if (RightClicked() || KeyArrowLeft == 1) {
+    } else if (RightClicked() || Input.KeyArrowLeft == 1) {
       PreviousSong();
     }
   }
@@ -190,9 +190,9 @@ void UpdateStagePage1() {
   SelectMusicSetForSong();
   if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != Hover::None) {
     SetHighlight(363, 266);
-    if (Clicked() || KeyArrowRight == 1) {
+    if (Clicked() || Input.KeyArrowRight == 1) {
       NextCategory();
-    } else if (RightClicked() || KeyArrowLeft == 1) {
+    } else if (RightClicked() || Input.KeyArrowLeft == 1) {
       PreviousCategory();
     }
   }
@@ -249,7 +249,7 @@ void OpenEditorFromStageWindow() {
 // The confirm and page buttons at the bottom of both pages, and Enter.
 void UpdateStageWindowButtons() {
   if (ActiveMessageBox.SID == 0 && ActiveTextField == 0) {
-    bool confirm = KeyEnter == 1;
+    bool confirm = Input.KeyEnter == 1;
     const bool fromEditor = EditorOpen > 0;
     const bool confirmHovered =
         fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != Hover::None
@@ -268,7 +268,7 @@ void UpdateStageWindowButtons() {
         AppState = STATE_STAGEWINDOW2;
       }
     }
-  } else if (ActiveTextField != 0 && KeyEnter == 1) {
+  } else if (ActiveTextField != 0 && Input.KeyEnter == 1) {
     ActiveTextField = 0;  // the edited text stays
     PlaySfx(SFX_DECISION01, 0);
   }
@@ -324,7 +324,7 @@ void UpdateOptions() {
       if (ButtonGlow[0] < 3) ++ButtonGlow[0];
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
-        KnobDragOffset[0] = static_cast<int32_t>(std::trunc(MouseX - (MasterVolume + 162)));
+        KnobDragOffset[0] = static_cast<int32_t>(std::trunc(Input.MouseX - (MasterVolume + 162)));
         ButtonGlow[2] = 1;
       }
     } else if (ButtonGlow[0] > 0) {
@@ -351,7 +351,7 @@ void UpdateOptions() {
     }
     const bool apply =
         HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != Hover::None && Clicked();
-    if (KeyEnter == 1 || apply) {
+    if (Input.KeyEnter == 1 || apply) {
       PlaySfx(SFX_DECISION02, 0);
       SaveConfig();
       ChangeState(PrevState, CHANGE_PLAIN);
@@ -360,8 +360,9 @@ void UpdateOptions() {
   }
 
   if (ButtonGlow[2] == 1) {
-    if (MouseLeft >= 1) {
-      const float volume = std::trunc(MouseX - static_cast<float>(KnobDragOffset[0]) - 162.0f);
+    if (Input.MouseLeft >= 1) {
+      const float volume =
+          std::trunc(Input.MouseX - static_cast<float>(KnobDragOffset[0]) - 162.0f);
       MasterVolume = static_cast<uint8_t>(std::clamp(volume, 0.0f, 255.0f));
       ButtonGlow[0] = 3;
     } else {

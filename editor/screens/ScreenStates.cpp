@@ -42,7 +42,7 @@ void ResetScreenState() {
   HoverId = 0;
   HighlightX = 0;
   HighlightY = 0;
-  KeyEsc = 0;
+  Input.KeyEsc = 0;
 }
 
 void EnterStageWindow(uint8_t flag) {

@@ -52,13 +52,13 @@ void AnimateScreenIntro(uint16_t step, uint16_t limit) {
 
 void UpdateEditorHotkeys() {
   if (MessageBoxOpen()) return;
-  if (KeyF1 == 1) {
+  if (Input.KeyF1 == 1) {
     ShowMessageBox(MSG_EDITORHELP, "");
-    KeyF1 = 0;  // the hit must not reach the new box
+    Input.KeyF1 = 0;  // the hit must not reach the new box
   }
-  if (KeyF2 == 1) ShowHotkeys = static_cast<uint8_t>(1 - ShowHotkeys);
-  if (KeyG == 1) ShowGrid = static_cast<uint8_t>(1 - ShowGrid);
-  if (KeyP == 1) ShowPlayerNumbers = static_cast<uint8_t>(1 - ShowPlayerNumbers);
+  if (Input.KeyF2 == 1) ShowHotkeys = static_cast<uint8_t>(1 - ShowHotkeys);
+  if (Input.KeyG == 1) ShowGrid = static_cast<uint8_t>(1 - ShowGrid);
+  if (Input.KeyP == 1) ShowPlayerNumbers = static_cast<uint8_t>(1 - ShowPlayerNumbers);
 }
 
 void UpdateAnimationClocks() {
@@ -74,20 +74,20 @@ void UpdateZoom() {
   bool outClicked = false;
   if (ZoomIndex < 2 &&
       EditorButtonHovered(14, 279, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
-    inClicked = MouseLeft == 1;
+    inClicked = Input.MouseLeft == 1;
   if (ZoomIndex > 0 &&
       EditorButtonHovered(15, 224, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
-    outClicked = MouseLeft == 1;
+    outClicked = Input.MouseLeft == 1;
 
   if (!MessageBoxOpen()) {
     // The wheel zooms only left of the shelf; over the shelf it scrolls.
-    if (KeyPlus == 1 || (MouseWheelDelta > 0 && MouseX < 470.0f) || inClicked) {
+    if (Input.KeyPlus == 1 || (Input.MouseWheelDelta > 0 && Input.MouseX < 470.0f) || inClicked) {
       if (ZoomIndex < 2) {
         ++ZoomIndex;
         PlaySfx(SFX_ZOOM_IN, 0);
       }
     }
-    if (KeyMinus == 1 || (MouseWheelDelta < 0 && MouseX < 470.0f) || outClicked) {
+    if (Input.KeyMinus == 1 || (Input.MouseWheelDelta < 0 && Input.MouseX < 470.0f) || outClicked) {
       if (ZoomIndex > 0) {
         --ZoomIndex;
         PlaySfx(SFX_ZOOM_OUT, 0);
@@ -100,11 +100,11 @@ void UpdateZoom() {
 
 void UpdateCamera() {
   // Ctrl + Shift blocks the keys, so Ctrl + Shift + S saves without moving the view.
-  if (!MessageBoxOpen() && !(KeyCtrl >= 1 && KeyShift >= 1)) {
-    if (KeyW > 0) CameraY += 10;
-    if (KeyS > 0) CameraY -= 10;
-    if (KeyA > 0) CameraX += 10;
-    if (KeyD > 0) CameraX -= 10;
+  if (!MessageBoxOpen() && !(Input.KeyCtrl >= 1 && Input.KeyShift >= 1)) {
+    if (Input.KeyW > 0) CameraY += 10;
+    if (Input.KeyS > 0) CameraY -= 10;
+    if (Input.KeyA > 0) CameraX += 10;
+    if (Input.KeyD > 0) CameraX -= 10;
   }
 
   static constexpr int32_t kMinX[3] = {-220, -348, -475};
@@ -136,7 +136,7 @@ void DecayShelfSwitch() {
 void UpdateToolbar() {
   // Back to the main menu, asking first when there are unsaved changes.
   if (EditorButtonHovered(10, 0, -10, 130, 74, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
-      MouseLeft == 1) {
+      Input.MouseLeft == 1) {
     if (UnsavedChanges == 1) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
@@ -149,13 +149,13 @@ void UpdateToolbar() {
 
   const bool save =
       EditorButtonHovered(11, 39, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      MouseLeft == 1;
+      Input.MouseLeft == 1;
   const bool stageOptions =
       EditorButtonHovered(12, 96, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      MouseLeft == 1;
+      Input.MouseLeft == 1;
   const bool editorOptions =
       EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      MouseLeft == 1;
+      Input.MouseLeft == 1;
   if (save || stageOptions || editorOptions) EditorOpen = 1;
 
   if (!MessageBoxOpen()) {
@@ -163,12 +163,12 @@ void UpdateToolbar() {
       PlaySfx(SFX_DECISION02, 0);
       PendingDialog = PENDING_SAVESTAGE;  // the save dialog opens after this frame
     }
-    if (KeyF3 == 1 || stageOptions) {
+    if (Input.KeyF3 == 1 || stageOptions) {
       PlaySfx(SFX_DECISION02, 0);
       ChangeState(STATE_STAGEWINDOW, CHANGE_PLAIN);
       return;
     }
-    if (KeyF4 == 1 || editorOptions) {
+    if (Input.KeyF4 == 1 || editorOptions) {
       PlaySfx(SFX_DECISION02, 0);
       ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
       return;
@@ -176,8 +176,8 @@ void UpdateToolbar() {
   }
 
   // Ctrl + Shift + S saves a stage that has a file and unsaved changes.
-  if (!MessageBoxOpen() && KeyCtrl >= 1 && KeyShift >= 1 && KeyS == 1 && StageHasFile == 1 &&
-      UnsavedChanges == 1 && CheckSpawnPoints())
+  if (!MessageBoxOpen() && Input.KeyCtrl >= 1 && Input.KeyShift >= 1 && Input.KeyS == 1 &&
+      StageHasFile == 1 && UnsavedChanges == 1 && CheckSpawnPoints())
     SaveStage(QuickSavePath(StagePath));
 }
 
@@ -198,22 +198,22 @@ void UpdateShelfScrollInput() {
                   0)) {
     HoverId = 100;
     HoverThisTick = 1;
-    if (MouseLeft == 1) {
+    if (Input.MouseLeft == 1) {
       ShelfThumbDragging = 1;
       HoverId = 101;
       ShelfThumbGrab =
-          static_cast<int32_t>(std::trunc(MouseY - static_cast<float>(ShelfThumbY + 94)));
+          static_cast<int32_t>(std::trunc(Input.MouseY - static_cast<float>(ShelfThumbY + 94)));
     }
   }
 
-  if (MouseWheelDelta != 0 && MouseInRect(480, 30, 120, 410, 1.0f, 0))
-    ShelfThumbY = static_cast<uint16_t>(ShelfThumbY - 20 * MouseWheelDelta);
+  if (Input.MouseWheelDelta != 0 && MouseInRect(480, 30, 120, 410, 1.0f, 0))
+    ShelfThumbY = static_cast<uint16_t>(ShelfThumbY - 20 * Input.MouseWheelDelta);
 
-  if (MouseLeft > 0) {
+  if (Input.MouseLeft > 0) {
     if (ShelfThumbDragging == 1) {
       HoverId = 101;
-      ShelfThumbY = static_cast<uint16_t>(
-          static_cast<int32_t>(std::trunc(MouseY - 94.0f - static_cast<float>(ShelfThumbGrab))));
+      ShelfThumbY = static_cast<uint16_t>(static_cast<int32_t>(
+          std::trunc(Input.MouseY - 94.0f - static_cast<float>(ShelfThumbGrab))));
     }
   } else {
     ShelfThumbDragging = 0;

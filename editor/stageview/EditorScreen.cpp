@@ -55,8 +55,8 @@ void RememberReplacedSpawnPoint(const TBlock& spawn) {
 void PickFromShelf() {
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
     if (entry != HoveredShelfItem || HeldBlock) return;
-    const bool left = MouseLeft == 1;
-    if (!left && !(MouseRight == 1 && entry->BlockSet < BLOCKSET_SPAWN)) return;
+    const bool left = Input.MouseLeft == 1;
+    if (!left && !(Input.MouseRight == 1 && entry->BlockSet < BLOCKSET_SPAWN)) return;
 
     // The held block appears at the stage centre; the cursor goes there too.
     MoveMouse(MainCanvas, 268, 240);
@@ -92,10 +92,10 @@ void UpdateHeldBlockButtons() {
   if (EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
   if (HeldBlock->BlockID != 25 &&
       EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
-      MouseLeft == 1)
+      Input.MouseLeft == 1)
     ResizeHeldBlock();
   if (EditorButtonHovered(17, 366, 403, 50, 20, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
-      MouseLeft == 1) {
+      Input.MouseLeft == 1) {
     HeldBlock->FlipObject();
     PlaySfx(SFX_TURN, 0);
   }
@@ -105,7 +105,7 @@ void UpdateHeldBlockButtons() {
 void LeftClickOnStage() {
   switch (EditorTool) {
     case TOOL_IDLE:
-      if (KeyCtrl > 0) {
+      if (Input.KeyCtrl > 0) {
         // Ctrl + click deletes the block under the mouse.
         HeldBlock->Destroy();
         ScreenIntroMode = SLIDE_BACK;
@@ -203,9 +203,9 @@ void HandleStageClicks() {
   // tool's target may be a block that has just been deleted or cancelled:
   // picking that one up would hold (and drop) a block the stage no longer has.
   if (EditorTool == TOOL_IDLE && !HeldBlock->InList()) return;
-  if (MouseLeft == 1)
+  if (Input.MouseLeft == 1)
     LeftClickOnStage();
-  else if (MouseRight == 1)
+  else if (Input.MouseRight == 1)
     RightClickOnStage();
 }
 
@@ -224,8 +224,8 @@ void SnapHeldBlock() {
 
   const float originX = StageToCanvasX(static_cast<float>(b.GFXMidX), s);
   const float originY = StageToCanvasY(static_cast<float>(b.GFXMidY), s);
-  int32_t col = static_cast<int32_t>(std::floor((MouseX - originX) / (cell * s)));
-  int32_t row = static_cast<int32_t>(std::floor((MouseY - originY) / (cell * s)));
+  int32_t col = static_cast<int32_t>(std::floor((Input.MouseX - originX) / (cell * s)));
+  int32_t row = static_cast<int32_t>(std::floor((Input.MouseY - originY) / (cell * s)));
 
   if (!spawn) {
     if (col - b.RedLeft <= 0) {
@@ -277,7 +277,7 @@ void SnapHeldBlock() {
   }
   b.OPos = col + row * cols;
 
-  if (KeyShift == 1 && EditorTool < TOOL_SPAWN) {
+  if (Input.KeyShift == 1 && EditorTool < TOOL_SPAWN) {
     b.FlipObject();
     PlaySfx(SFX_TURN, 0);
   }
@@ -306,7 +306,8 @@ float StageToCanvasY(float py, float s) {
 }
 
 bool MouseInStageView() {
-  return MouseX > 56.0f && MouseX < 480.0f && MouseY > 85.0f && MouseY < 395.0f;
+  return Input.MouseX > 56.0f && Input.MouseX < 480.0f && Input.MouseY > 85.0f &&
+         Input.MouseY < 395.0f;
 }
 
 bool MessageBoxOpen() {
@@ -336,7 +337,7 @@ void UpdateEditor() {
   UpdateZoom();
   UpdateCamera();
 
-  if (KeyTab == 1 && HoverId < 101 && !MessageBoxOpen()) {
+  if (Input.KeyTab == 1 && HoverId < 101 && !MessageBoxOpen()) {
     if (EditorTool >= TOOL_PLACE && EditorTool < TOOL_SPAWN)
       ResizeHeldBlock();
     else

@@ -272,7 +272,7 @@ void DrawStageBlocks() {
     });
   }
 
-  if (MouseInside == 1 && HeldBlock) DrawHeldOverlay(s);
+  if (Input.MouseInside == 1 && HeldBlock) DrawHeldOverlay(s);
   SetScale(1, 1);
 }
 

@@ -136,7 +136,7 @@ bool HoverButton(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
 }
 
 bool ButtonClicked(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
-  return HoverButton(number, x, y, w, h) && MouseLeft == 1;
+  return HoverButton(number, x, y, w, h) && Input.MouseLeft == 1;
 }
 
 void CloseWithSound() {
@@ -182,7 +182,7 @@ void UpdateMessageBox() {
   const int32_t row = box.BTNY + 278;
   if (box.Typ == BTN_OK) {
     if (ButtonClicked(1, 262, row, 116, 24)) CloseWithSound();
-    if (KeyEnter == 1) CloseWithSound();
+    if (Input.KeyEnter == 1) CloseWithSound();
     if (box.SID == MSG_ABOUTBOX) {
       const int32_t donateRow = box.BTNY + 218;
       if (ButtonClicked(2, 224, donateRow, 92, 24)) {
@@ -194,12 +194,12 @@ void UpdateMessageBox() {
         PendingDialog = PENDING_DONATE2;
       }
     } else if (box.SID == MSG_EDITORHELP) {
-      if (KeyF1 == 1) CloseWithSound();
+      if (Input.KeyF1 == 1) CloseWithSound();
     }
   } else if (box.Typ == BTN_ASK) {
     if (ButtonClicked(1, 187, row, 116, 24)) AnswerYes();
     if (ButtonClicked(2, 337, row, 116, 24)) CloseWithSound();
-    if (KeyEnter == 1) AnswerYes();
+    if (Input.KeyEnter == 1) AnswerYes();
   }
 }
 

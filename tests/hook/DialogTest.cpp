@@ -73,15 +73,15 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
           c.State.Alpha == 0.5f)
         dimmed = true;
     fadeInside = ScreenFade;
-    EXPECT_EQ(MouseLeft, 0);
-    EXPECT_EQ(KeyEsc, 0);
+    EXPECT_EQ(Input.MouseLeft, 0);
+    EXPECT_EQ(Input.KeyEsc, 0);
     EXPECT_EQ(Quitting, 0);
     return std::string();  // cancelled
   });
   Send(EVENT_KEYDOWN, 162);  // Ctrl held when the dialog opens; its release goes to the dialog
   Frame();
   StopTimer(timer);
-  EXPECT_EQ(KeyCtrl, 0);  // nothing stays held from before the dialog
+  EXPECT_EQ(Input.KeyCtrl, 0);  // nothing stays held from before the dialog
 
   EXPECT_EQ(pendingInside, 11);
   EXPECT_FALSE(enabledInside);

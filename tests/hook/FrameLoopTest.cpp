@@ -62,14 +62,14 @@ TEST_F(HookTest, WhileQuittingTheMouseNoLongerMovesNorClicks) {
   Quitting = 1;
   MoveMouse(300, 300);
   Send(EVENT_MOUSEDOWN, 1);
-  EXPECT_EQ(MouseX, 10.0f);
-  EXPECT_EQ(MouseY, 20.0f);
-  EXPECT_EQ(MouseLeft, 0);
+  EXPECT_EQ(Input.MouseX, 10.0f);
+  EXPECT_EQ(Input.MouseY, 20.0f);
+  EXPECT_EQ(Input.MouseLeft, 0);
   Send(EVENT_MOUSELEAVE);
-  EXPECT_EQ(MouseInside, 0);
-  EXPECT_EQ(MouseX, -100.0f);
+  EXPECT_EQ(Input.MouseInside, 0);
+  EXPECT_EQ(Input.MouseX, -100.0f);
   Send(EVENT_MOUSEENTER);
-  EXPECT_EQ(MouseInside, 1);
+  EXPECT_EQ(Input.MouseInside, 1);
 }
 
 // Escape and the window-close request, screen by screen.
@@ -135,7 +135,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     if (c.WantState == 1 && c.State == 10) {
       EXPECT_EQ(EditorOpen, 0);
     }
-    EXPECT_EQ(KeyEsc == 1, false);  // an Escape acts in one tick only
+    EXPECT_EQ(Input.KeyEsc == 1, false);  // an Escape acts in one tick only
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
     Tick();
     ASSERT_EQ(AppActive, 0) << i;
     ASSERT_EQ(PulseAngleFast, angle) << i;
-    ASSERT_EQ(KeyF1, 0) << i;  // input is reset while paused
+    ASSERT_EQ(Input.KeyF1, 0) << i;  // input is reset while paused
   }
   EXPECT_EQ(InactiveTicks, 255);
   SetHeadlessForeground(true);

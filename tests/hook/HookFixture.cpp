@@ -65,8 +65,8 @@ void HookTest::SetUp() {
   MusicAvailable = 0;
   ScreenFade = 0;
   StartupCountdown = 255;
-  MouseX = -100.0f;
-  MouseY = -100.0f;
+  Input.MouseX = -100.0f;
+  Input.MouseY = -100.0f;
   PrevBlock = NewEntity<TPrevBlock>();
 
   ResetDrawingState();

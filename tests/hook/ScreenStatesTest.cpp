@@ -42,7 +42,7 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   PulseAngleFast = 77;
   HoverId = 4;
   HighlightX = 5;
-  KeyEsc = 1;
+  Input.KeyEsc = 1;
   ChangeState(4, 1);
   EXPECT_EQ(AppState, 4);
   EXPECT_EQ(ButtonGlow[3], 0);
@@ -54,7 +54,7 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   EXPECT_EQ(PulseAngleFast, 77);
   EXPECT_EQ(HoverId, 0);
   EXPECT_EQ(HighlightX, 0);
-  EXPECT_EQ(KeyEsc, 0);
+  EXPECT_EQ(Input.KeyEsc, 0);
   EXPECT_EQ(DrawState().ClsBlue, 240);
   EXPECT_EQ(audio.Played, std::vector<int>{6});
 }

@@ -26,7 +26,7 @@ void ScreenTest::SetUp() {
 
   ResetEditorState();
   ScreenFade = 0;
-  MouseX = MouseY = -100.0f;
+  Input.MouseX = Input.MouseY = -100.0f;
 
   AllocateSfxChannels();
   for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));
@@ -52,16 +52,16 @@ void ScreenTest::MoveMouse(float x, float y) {
   e.X = static_cast<int32_t>(x);
   e.Y = static_cast<int32_t>(y);
   OnGuiEvent(e);
-  MouseX = x;  // keep fractions too
-  MouseY = y;
+  Input.MouseX = x;  // keep fractions too
+  Input.MouseY = y;
 }
 
 void ScreenTest::Click(int button) {
   TGuiEvent e;
   e.Kind = EVENT_MOUSEDOWN;
   e.Data = button;
-  e.X = static_cast<int32_t>(MouseX);
-  e.Y = static_cast<int32_t>(MouseY);
+  e.X = static_cast<int32_t>(Input.MouseX);
+  e.Y = static_cast<int32_t>(Input.MouseY);
   OnGuiEvent(e);
   e.Kind = EVENT_MOUSEUP;
   OnGuiEvent(e);

@@ -33,7 +33,7 @@ void FixClocks() {
   for (uint8_t& g : ButtonGlow) g = 0;
   MenuGlowTimer = 0;
   MenuIconWobble = 0;
-  MouseInside = 1;
+  Input.MouseInside = 1;
   ActiveMessageBox = TMessageBox();
   PendingDialog = 0;
   ActiveTextField = 0;
@@ -57,8 +57,8 @@ void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t 
   StageComment.clear();
   ChangeState(state, flag);
   FixClocks();
-  MouseX = mouseX;
-  MouseY = mouseY;
+  Input.MouseX = mouseX;
+  Input.MouseY = mouseY;
 }
 
 void MainMenu() {
