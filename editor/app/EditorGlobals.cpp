@@ -26,21 +26,18 @@ FontRef FontArialNum36;
 uint8_t AppState = 1;
 uint8_t PrevState = 1;
 uint8_t CameraResetPending = 0;
-uint8_t ScreenIntroMode = 1;
-uint16_t ScreenIntroTimer = 1000;
 uint8_t StartupCountdown = 20;
 uint8_t AppActive = 1;
 uint8_t InactiveTicks = 0;
 uint8_t Quitting = 0;
 uint8_t PendingDialog = 0;
-uint8_t ScreenFade = 255;
-uint8_t ScreenFadeTarget = 0;
-uint8_t ScreenFadeStep = 7;
 uint8_t HoverThisTick = 0;
 uint8_t PulsePhase = 0;
 uint16_t PulseAngle = 0;
 uint16_t PulseAngleFast = 0;
 std::string PendingDropPath;
+
+TFadeState Fade;
 
 uint8_t ButtonGlow[5] = {};
 float ScreenAnimValues[3] = {};
@@ -132,19 +129,15 @@ uint8_t PlacedBlockCount = 0;
 namespace {
 
 void ResetScreenAndLoopState() {
+  Fade.Reset();
   AppState = 1;
   PrevState = 1;
   CameraResetPending = 0;
-  ScreenIntroMode = 1;
-  ScreenIntroTimer = 1000;
   StartupCountdown = 20;
   AppActive = 1;
   InactiveTicks = 0;
   Quitting = 0;
   PendingDialog = 0;
-  ScreenFade = 255;
-  ScreenFadeTarget = 0;
-  ScreenFadeStep = 7;
   HoverThisTick = 0;
   PulsePhase = 0;
   PulseAngle = 0;

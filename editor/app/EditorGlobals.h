@@ -34,16 +34,11 @@ extern FontRef FontArialNum36;
 extern uint8_t AppState;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
 extern uint8_t PrevState;  // where the stage window and the options return to
 extern uint8_t CameraResetPending;
-extern uint8_t ScreenIntroMode;
-extern uint16_t ScreenIntroTimer;
 extern uint8_t StartupCountdown;
 extern uint8_t AppActive;
 extern uint8_t InactiveTicks;
 extern uint8_t Quitting;
 extern uint8_t PendingDialog;
-extern uint8_t ScreenFade;
-extern uint8_t ScreenFadeTarget;
-extern uint8_t ScreenFadeStep;
 extern uint8_t HoverThisTick;
 extern uint8_t PulsePhase;
 extern uint16_t PulseAngle;
@@ -51,6 +46,18 @@ extern uint16_t PulseAngleFast;
 // A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is answered
 // YES; empty when no drop waits.
 extern std::string PendingDropPath;
+
+// The fade of the whole screen and the intro that opens a screen.
+struct TFadeState {
+  uint8_t ScreenIntroMode = 1;
+  uint16_t ScreenIntroTimer = 1000;
+  uint8_t ScreenFade = 255;
+  uint8_t ScreenFadeTarget = 0;
+  uint8_t ScreenFadeStep = 7;
+
+  void Reset() { *this = {}; }
+};
+extern TFadeState Fade;
 
 // Per-screen state, reset by every screen change.
 extern uint8_t ButtonGlow[5];

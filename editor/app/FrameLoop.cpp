@@ -78,7 +78,7 @@ void RunBackgroundTest() {
       WindowIsForeground(MainWindow) || (PendingDialog >= PENDING_DIALOG_OPEN &&
                                          PendingDialog < PENDING_DONATE && FileDialogHasFocus());
   if (!foreground) {
-    if (Quitting == 0 && ScreenFade == ScreenFadeTarget) {
+    if (Quitting == 0 && Fade.ScreenFade == Fade.ScreenFadeTarget) {
       // Stops at its maximum, so a window left in the background stays paused.
       if (InactiveTicks < 255) ++InactiveTicks;
       if (InactiveTicks >= 50) AppActive = 0;
@@ -340,7 +340,7 @@ void UpdateTick() {
   UpdateScreenFade();
   HandleEscape();
   if (Quitting == 1) {
-    ScreenFadeTarget = 255;
+    Fade.ScreenFadeTarget = 255;
     MasterVolume = MasterVolume < 7 ? 0 : static_cast<uint8_t>(MasterVolume - 7);
   }
   UpdateMessageBox();
@@ -378,16 +378,17 @@ void UpdateState() {
 }
 
 void UpdateScreenFade() {
-  const int fade = ScreenFade, target = ScreenFadeTarget, step = ScreenFadeStep;
+  const int fade = Fade.ScreenFade, target = Fade.ScreenFadeTarget, step = Fade.ScreenFadeStep;
   if (fade < target) {
     if (target <= fade + step) {
-      ScreenFade = ScreenFadeTarget;
+      Fade.ScreenFade = Fade.ScreenFadeTarget;
       if (Quitting == 1) EndEditorProgram(0);
     } else {
-      ScreenFade = static_cast<uint8_t>(fade + step);
+      Fade.ScreenFade = static_cast<uint8_t>(fade + step);
     }
   } else if (fade > target) {
-    ScreenFade = target >= fade - step ? ScreenFadeTarget : static_cast<uint8_t>(fade - step);
+    Fade.ScreenFade =
+        target >= fade - step ? Fade.ScreenFadeTarget : static_cast<uint8_t>(fade - step);
   }
 }
 

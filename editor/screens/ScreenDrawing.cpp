@@ -91,7 +91,7 @@ void DrawMenuButton(const TMenuButtonArt& b, float t) {
 }
 
 void DrawMainMenu() {
-  const float t = ScreenIntroTimer;
+  const float t = Fade.ScreenIntroTimer;
   DrawImage(MainMenuImage, 0, 0);
   SetColor(50, 120, 50);
   DrawRect(0, 418, 250, 25);
@@ -395,6 +395,6 @@ void DrawScreen() {
 
 void DrawFadeOverlay() {
   SetColor(0, 0, 0);
-  SetAlpha(static_cast<float>(ScreenFade) / 255.0f);
+  SetAlpha(static_cast<float>(Fade.ScreenFade) / 255.0f);
   DrawRect(0, 0, 640, 480);
 }

@@ -106,11 +106,11 @@ void EnterEditor() {
     ShelfScrollY = 0;
     ShelfThumbY = 0;
     ShelfThumbGrab = 0;
-    ScreenIntroTimer = 600;
+    Fade.ScreenIntroTimer = 600;
   } else {
-    ScreenIntroTimer = 400;
+    Fade.ScreenIntroTimer = 400;
   }
-  ScreenIntroMode = 1;
+  Fade.ScreenIntroMode = 1;
   PlatformSwingAngle = 0.0f;
   GimmickSpinAngle = 0.0f;
   SpawnGlowAngle = 0.0f;
@@ -138,8 +138,8 @@ void EnterMainMenu() {
   StageTheme = 0;
   MusicIndex = 0;
   PreviewEnabled = 0;
-  ScreenIntroMode = 1;
-  ScreenIntroTimer = 500;
+  Fade.ScreenIntroMode = 1;
+  Fade.ScreenIntroTimer = 500;
   AppState = STATE_MAINMENU;
 }
 

@@ -36,17 +36,18 @@ size_t LastSeparator(std::string_view path) {
 }  // namespace
 
 void AnimateScreenIntro(uint16_t step, uint16_t limit) {
-  if (ScreenIntroMode == 1) {
-    if (ScreenIntroTimer <= step) {
-      ScreenIntroTimer = 0;
-      ScreenIntroMode = 0;
+  if (Fade.ScreenIntroMode == 1) {
+    if (Fade.ScreenIntroTimer <= step) {
+      Fade.ScreenIntroTimer = 0;
+      Fade.ScreenIntroMode = 0;
       if (EditorOpen > 0) EditorOpen = 2;
     } else {
-      ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer - step);
+      Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer - step);
     }
-  } else if (ScreenIntroMode == 2) {
-    if (ScreenIntroTimer < limit) ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer + step);
-    if (ScreenIntroTimer >= limit) ScreenIntroMode = 10;
+  } else if (Fade.ScreenIntroMode == 2) {
+    if (Fade.ScreenIntroTimer < limit)
+      Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer + step);
+    if (Fade.ScreenIntroTimer >= limit) Fade.ScreenIntroMode = 10;
   }
 }
 

@@ -80,7 +80,7 @@ void PickFromShelf() {
       });
     }
     PlaySfx(SFX_GET, 0);
-    ScreenIntroMode = SLIDE_OUT;
+    Fade.ScreenIntroMode = SLIDE_OUT;
     HoveredShelfItem = nullptr;
     HeldBlock = TBlock::Create(StageLastColumn() / 2, StageLastRow() / 2, entry->BlockID,
                                entry->BlockSet, {}, 0, 1.0f, 0);
@@ -108,7 +108,7 @@ void LeftClickOnStage() {
       if (Input.KeyCtrl > 0) {
         // Ctrl + click deletes the block under the mouse.
         HeldBlock->Destroy();
-        ScreenIntroMode = SLIDE_BACK;
+        Fade.ScreenIntroMode = SLIDE_BACK;
         UnsavedChanges = 1;
         PlaySfx(SFX_DELETE, 0);
       } else {
@@ -126,7 +126,7 @@ void LeftClickOnStage() {
           PrevBlock->Active = 1;
         }
         HeldBlock->Placed = 0;
-        ScreenIntroMode = SLIDE_OUT;
+        Fade.ScreenIntroMode = SLIDE_OUT;
         PulseAngle = 0;
         PlaySfx(SFX_GET, 0);
       }
@@ -135,7 +135,7 @@ void LeftClickOnStage() {
       if (PlacementValid != 0) {
         EditorTool = TOOL_IDLE;
         HeldBlock->Placed = 1;
-        ScreenIntroMode = SLIDE_BACK;
+        Fade.ScreenIntroMode = SLIDE_BACK;
         UnsavedChanges = 1;
         PlaySfx(SFX_PLACE, 0);
       } else {
@@ -157,7 +157,7 @@ void LeftClickOnStage() {
       UnsavedChanges = 1;
       HeldBlock->Placed = 1;
       PlaySfx(SFX_PLACE, 0);
-      ScreenIntroMode = SLIDE_BACK;
+      Fade.ScreenIntroMode = SLIDE_BACK;
       break;
     default:
       break;
@@ -172,7 +172,7 @@ void RightClickOnStage() {
     if (HeldBlock->Spawn == 1) return;
     PlaceCopyOfHeld();
     EditorTool = TOOL_CONSECUTIVE;
-    ScreenIntroMode = SLIDE_OUT;
+    Fade.ScreenIntroMode = SLIDE_OUT;
     PlaySfx(SFX_GET, 0);
     return;
   }
@@ -192,7 +192,7 @@ void RightClickOnStage() {
   }
   EditorTool = TOOL_IDLE;
   if (HeldBlock) HeldBlock->Destroy();
-  ScreenIntroMode = SLIDE_BACK;
+  Fade.ScreenIntroMode = SLIDE_BACK;
 }
 
 // Step 12: clicks on the stage act on HeldBlock (the held block, or in the
@@ -345,7 +345,7 @@ void UpdateEditor() {
   }
   DecayShelfSwitch();
 
-  if (ScreenIntroMode == SLIDE_IN_PLACE) {
+  if (Fade.ScreenIntroMode == SLIDE_IN_PLACE) {
     UpdateToolbar();
     // A toolbar command may have left the editor screen: the rest of this
     // tick belongs to it no more.
@@ -406,12 +406,12 @@ void CancelHeldBlock() {
     restored->Placed = 1;
     if (HeldBlock) HeldBlock->Destroy();
     PrevBlock->Active = 0;
-    ScreenIntroMode = SLIDE_BACK;
+    Fade.ScreenIntroMode = SLIDE_BACK;
   } else {
     EditorTool = TOOL_IDLE;
     if (HeldBlock) HeldBlock->Destroy();
     PrevBlock->Active = 0;
-    ScreenIntroMode = SLIDE_BACK;
+    Fade.ScreenIntroMode = SLIDE_BACK;
     PlaySfx(SFX_CANCEL, 0);
   }
 }

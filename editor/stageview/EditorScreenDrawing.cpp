@@ -256,7 +256,7 @@ void DrawStageInfoBar() {
 
 void DrawToolHints(uint8_t tool) {
   SetImageFont(FontArial18);
-  const uint16_t h = ScreenIntroTimer / 2;
+  const uint16_t h = Fade.ScreenIntroTimer / 2;
   if (650 - h > 640) return;  // still outside the canvas
   const float x = 645.0f - h;
   const float textX = 670.0f - h;
@@ -303,7 +303,7 @@ void DrawToolHints(uint8_t tool) {
 }
 
 void DrawEditorScreen() {
-  const uint16_t t16 = ScreenIntroTimer;
+  const uint16_t t16 = Fade.ScreenIntroTimer;
   const float t = t16;
   DrawImage(EditorBackgroundImage, 64, 91);
   DrawEditorBackdrop();

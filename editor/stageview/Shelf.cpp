@@ -304,7 +304,7 @@ void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
 }
 
 uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
-  const int32_t t = ScreenIntroTimer;
+  const int32_t t = Fade.ScreenIntroTimer;
   int32_t s = ShelfScrollY;
   if (titled == 1) {
     int frame = set;
@@ -330,7 +330,8 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
 
     const uint16_t boxW = static_cast<uint16_t>((entry->RedRight + 1) * 32);
     const uint16_t boxH = static_cast<uint16_t>((entry->RedBottom + 1) * 32);
-    if (ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0)) HoveredShelfItem = entry;
+    if (Fade.ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0))
+      HoveredShelfItem = entry;
 
     SetColor(0, 0, 0);
     SetAlpha(0.4f);

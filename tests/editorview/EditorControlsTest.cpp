@@ -222,7 +222,7 @@ TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
   EXPECT_EQ(AppState, 10);
   Key(KEY_ESCAPE);
   Steps(6);
-  ASSERT_EQ(ScreenIntroMode, 0);
+  ASSERT_EQ(Fade.ScreenIntroMode, 0);
   Key(KEY_F1 + 2);
   Step();
   EXPECT_EQ(AppState, 2);  // stage properties

@@ -37,7 +37,7 @@ std::string Put(const std::filesystem::path& path, const std::vector<uint8_t>& b
 
 TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
   PendingDialog = 1;
-  ScreenFade = 200;  // the fade shows whether ticks arrive during the dialog
+  Fade.ScreenFade = 200;  // the fade shows whether ticks arrive during the dialog
   TTimer* timer = CreateTimer(50);
   ASSERT_NE(timer, nullptr);
   TFileDialogRequest seen;
@@ -72,7 +72,7 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
       if (c.Op == DrawOp::Rect && c.Width == 640 && c.Height == 480 && c.State.Red == 0 &&
           c.State.Alpha == 0.5f)
         dimmed = true;
-    fadeInside = ScreenFade;
+    fadeInside = Fade.ScreenFade;
     EXPECT_EQ(Input.MouseLeft, 0);
     EXPECT_EQ(Input.KeyEsc, 0);
     EXPECT_EQ(Quitting, 0);

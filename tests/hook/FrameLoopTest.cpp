@@ -23,9 +23,9 @@
 namespace {
 
 TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
-  ScreenFade = 255;
+  Fade.ScreenFade = 255;
   int ticks = 0;
-  while (ScreenFade > 0 && ticks < 100) {
+  while (Fade.ScreenFade > 0 && ticks < 100) {
     Tick();
     ++ticks;
   }
@@ -35,7 +35,7 @@ TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
   Tick();  // Escape is handled in this tick
   EXPECT_EQ(Quitting, 1);
   EXPECT_TRUE(Played(6));
-  EXPECT_EQ(ScreenFadeTarget, 255);
+  EXPECT_EQ(Fade.ScreenFadeTarget, 255);
   for (int i = 1; i < 37; ++i) {
     Tick();
     ASSERT_TRUE(endCodes.empty()) << "ended early, tick " << i;
@@ -44,14 +44,14 @@ TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
   Tick();
   ASSERT_EQ(endCodes.size(), 1u);
   EXPECT_EQ(endCodes[0], 0);
-  EXPECT_EQ(ScreenFade, 255);
+  EXPECT_EQ(Fade.ScreenFade, 255);
 }
 
 TEST_F(HookTest, ACloseRequestBeforeTheFirstTickStillEndsTheProgram) {
-  ScreenFade = 255;
+  Fade.ScreenFade = 255;
   CloseRequest();
   Tick();  // the fade moves down to 248, the quit target brings it back
-  EXPECT_EQ(ScreenFade, 248);
+  EXPECT_EQ(Fade.ScreenFade, 248);
   EXPECT_TRUE(endCodes.empty());
   Tick();
   EXPECT_EQ(endCodes, std::vector<int>{0});
@@ -111,7 +111,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     EditorTool = c.Tool;
     ActiveTextField = c.TextField;
     Quitting = 0;
-    ScreenFadeTarget = 0;
+    Fade.ScreenFadeTarget = 0;
     ActiveMessageBox = TMessageBox();
     StageName = u"Edited";
     StageNameBackup = u"Before";

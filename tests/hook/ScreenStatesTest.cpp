@@ -81,7 +81,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     EXPECT_EQ(ZoomScale, c.Zoom * 0.25f);
     EXPECT_EQ(CameraViewX, float(c.X));
     EXPECT_EQ(ShelfThumbY, 0);
-    EXPECT_EQ(ScreenIntroTimer, 600);
+    EXPECT_EQ(Fade.ScreenIntroTimer, 600);
     EXPECT_EQ(EditorOpen, 1);
     EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:/Stages/st_test.bin]");
     EXPECT_EQ(DrawState().ClsRed, 255);
@@ -95,7 +95,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   ChangeState(10, 0);
   EXPECT_EQ(CameraX, -10);
   EXPECT_EQ(ShelfThumbY, 40);
-  EXPECT_EQ(ScreenIntroTimer, 400);
+  EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
   StageSize = 2;
   CameraResetPending = 1;
@@ -125,7 +125,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_EQ(EditorTool, 0);
   EXPECT_EQ(PrevBlock->Active, 0);
   EXPECT_EQ(StageSize + StageTheme + MusicIndex + PreviewEnabled, 0);
-  EXPECT_EQ(ScreenIntroTimer, 500);
+  EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
   ChangeState(77, 0);  // no such screen: the main menu
   EXPECT_EQ(AppState, 1);
@@ -141,7 +141,7 @@ TEST_F(HookTest, TheEditorLinkOpensTheScreensAndMarksTheOpenStage) {
   Editor().OpenEditor();
   EXPECT_EQ(AppState, STATE_EDITOR);
   EXPECT_EQ(EditorOpen, 1);
-  EXPECT_EQ(ScreenIntroTimer, 600);  // entered afresh: no stage was open
+  EXPECT_EQ(Fade.ScreenIntroTimer, 600);  // entered afresh: no stage was open
   Editor().KeepEditorStage();
   EXPECT_EQ(EditorOpen, 2);
   EXPECT_EQ(AppState, STATE_EDITOR);

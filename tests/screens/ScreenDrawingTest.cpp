@@ -44,7 +44,7 @@ class DrawingTest : public ::testing::Test {
     ASSERT_TRUE(FontArial16 && FontArial18 && FontArialExt12 && FontArialExt22 && FontArialNum36);
     HoverId = 0;
     for (uint8_t& g : ButtonGlow) g = 0;
-    ScreenIntroTimer = 0;
+    Fade.ScreenIntroTimer = 0;
     EditorOpen = 0;
     ActiveTextField = 0;
     ActiveMessageBox = TMessageBox();
@@ -92,7 +92,7 @@ class MainMenuDrawingTest : public DrawingTest {
 };
 
 TEST_F(MainMenuDrawingTest, ButtonsSlideInFromBothSides) {
-  ScreenIntroTimer = 300;
+  Fade.ScreenIntroTimer = 300;
   DrawScreen();
   const auto news = ImageCalls(ButtonNewImage);
   ASSERT_EQ(news.size(), 1u);
@@ -313,7 +313,7 @@ TEST_F(DrawingTest, FadeOverlayAndUnknownScreens) {
   AppState = 7;
   DrawScreen();
   EXPECT_TRUE(recorder.Calls().empty());
-  ScreenFade = 51;
+  Fade.ScreenFade = 51;
   DrawFadeOverlay();
   ASSERT_EQ(recorder.Calls().size(), 1u);
   EXPECT_NEAR(recorder.Calls()[0].State.Alpha, 0.2f, 1e-6);
@@ -375,11 +375,11 @@ TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
 TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
   KeyMouseImage = Centred(40, 52, 2);
   InvalidCrossImage = Centred(30, 30);
-  ScreenIntroTimer = 19;
+  Fade.ScreenIntroTimer = 19;
   DrawToolHints(1);
   EXPECT_TRUE(recorder.Calls().empty());
 
-  ScreenIntroTimer = 300;
+  Fade.ScreenIntroTimer = 300;
   BlockLimitMode = 0;
   StageMemoryUsed = 42;
   PlacementValid = 0;
@@ -408,7 +408,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   MiscSizesImage = Centred(34, 16, 3);
   AppState = 10;
   EditorOpen = 1;
-  ScreenIntroTimer = 120;
+  Fade.ScreenIntroTimer = 120;
   HoverId = 12;
   ZoomIndex = 2;
   EditorTool = 1;
@@ -454,7 +454,7 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   SetImageHandle(*MiscSwitcherImage, 114, 21);
   AppState = 10;
   EditorOpen = 2;
-  ScreenIntroTimer = 0;
+  Fade.ScreenIntroTimer = 0;
   ShelfSetFilter = 2;
   ShelfSetFilterPrev = 1;
   ShelfSwitchAnim = 90;

@@ -43,7 +43,7 @@ TEST_F(MainMenuTest, ButtonsWaitForTheSlideIn) {
   EXPECT_EQ(Sounds(), Ids{});
   Click();
   Tick();  // the tenth tick: the timer reaches 0 and the buttons respond
-  EXPECT_EQ(ScreenIntroTimer, 0);
+  EXPECT_EQ(Fade.ScreenIntroTimer, 0);
   EXPECT_EQ(AppState, 2);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }

@@ -25,7 +25,7 @@ void ScreenTest::SetUp() {
   fs::current_path(dir);  // Config.dat is written here
 
   ResetEditorState();
-  ScreenFade = 0;
+  Fade.ScreenFade = 0;
   Input.MouseX = Input.MouseY = -100.0f;
 
   AllocateSfxChannels();
@@ -33,8 +33,8 @@ void ScreenTest::SetUp() {
   for (int i = 0; i < 16; ++i) SoundEffects[i] = 1000 + i;
 
   ChangeState(1, 0);
-  ScreenIntroMode = 0;  // the slide-in is over
-  ScreenIntroTimer = 0;
+  Fade.ScreenIntroMode = 0;  // the slide-in is over
+  Fade.ScreenIntroTimer = 0;
   audio.Calls.clear();
 }
 

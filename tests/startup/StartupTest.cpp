@@ -102,9 +102,9 @@ TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
   EXPECT_LT(LastPresentedFrame().Pixel(639, 479)[1], 20);
   // The fade-in takes 37 ticks; the repaint of the last one (delivered in
   // the same pump) shows the screen unveiled.
-  while (ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+  while (Fade.ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
     WaitEvent(100);
-  ASSERT_EQ(ScreenFade, 0);
+  ASSERT_EQ(Fade.ScreenFade, 0);
   // The main menu's background picture covers the canvas.
   const uint8_t* corner = LastPresentedFrame().Pixel(639, 479);
   ASSERT_TRUE(MainMenuImage);

@@ -25,10 +25,10 @@ void FixClocks() {
   SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
-  ScreenIntroMode = 0;
-  ScreenIntroTimer = 0;
-  ScreenFade = 0;
-  ScreenFadeTarget = 0;
+  Fade.ScreenIntroMode = 0;
+  Fade.ScreenIntroTimer = 0;
+  Fade.ScreenFade = 0;
+  Fade.ScreenFadeTarget = 0;
   HoverId = 0;
   for (uint8_t& g : ButtonGlow) g = 0;
   MenuGlowTimer = 0;
@@ -66,8 +66,8 @@ void MainMenu() {
 }
 void MainMenuFaded() {
   MainMenu();
-  ScreenFade = 128;
-  ScreenFadeTarget = 128;
+  Fade.ScreenFade = 128;
+  Fade.ScreenFadeTarget = 128;
 }
 void MainMenuMessage() {
   MainMenu();
