@@ -23,19 +23,8 @@ FontRef FontArialBlack17;
 FontRef FontArialNum36;
 
 // Screens and the frame loop.
-uint8_t AppState = 1;
-uint8_t PrevState = 1;
-uint8_t CameraResetPending = 0;
-uint8_t StartupCountdown = 20;
-uint8_t AppActive = 1;
-uint8_t InactiveTicks = 0;
-uint8_t Quitting = 0;
-uint8_t PendingDialog = 0;
+TAppState App;
 uint8_t HoverThisTick = 0;
-uint8_t PulsePhase = 0;
-uint16_t PulseAngle = 0;
-uint16_t PulseAngleFast = 0;
-std::string PendingDropPath;
 
 TFadeState Fade;
 
@@ -130,19 +119,9 @@ namespace {
 
 void ResetScreenAndLoopState() {
   Fade.Reset();
-  AppState = 1;
-  PrevState = 1;
-  CameraResetPending = 0;
-  StartupCountdown = 20;
-  AppActive = 1;
-  InactiveTicks = 0;
-  Quitting = 0;
-  PendingDialog = 0;
+  App.Reset();
   HoverThisTick = 0;
-  PulsePhase = 0;
-  PulseAngle = 0;
-  PulseAngleFast = 0;
-  ResetFrameLoopState();  // also PendingDropPath
+  ResetFrameLoopState();
 
   for (uint8_t& glow : ButtonGlow) glow = 0;
   for (float& value : ScreenAnimValues) value = 0.0f;

@@ -31,21 +31,26 @@ extern FontRef FontArialBlack17;
 extern FontRef FontArialNum36;
 
 // --- Screens and the frame loop -------------------------------------------
-extern uint8_t AppState;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
-extern uint8_t PrevState;  // where the stage window and the options return to
-extern uint8_t CameraResetPending;
-extern uint8_t StartupCountdown;
-extern uint8_t AppActive;
-extern uint8_t InactiveTicks;
-extern uint8_t Quitting;
-extern uint8_t PendingDialog;
+struct TAppState {
+  uint8_t AppState = 1;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
+  uint8_t PrevState = 1;  // where the stage window and the options return to
+  uint8_t CameraResetPending = 0;
+  uint8_t StartupCountdown = 20;
+  uint8_t AppActive = 1;
+  uint8_t InactiveTicks = 0;
+  uint8_t Quitting = 0;
+  uint8_t PendingDialog = 0;
+  uint8_t PulsePhase = 0;
+  uint16_t PulseAngle = 0;
+  uint16_t PulseAngleFast = 0;
+  // A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is
+  // answered YES; empty when no drop waits.
+  std::string PendingDropPath;
+
+  void Reset() { *this = {}; }
+};
+extern TAppState App;
 extern uint8_t HoverThisTick;
-extern uint8_t PulsePhase;
-extern uint16_t PulseAngle;
-extern uint16_t PulseAngleFast;
-// A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is answered
-// YES; empty when no drop waits.
-extern std::string PendingDropPath;
 
 // The fade of the whole screen and the intro that opens a screen.
 struct TFadeState {

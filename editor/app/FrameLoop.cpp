@@ -59,13 +59,13 @@ constexpr int PreviewMaxWidth = 640;
 constexpr int PreviewMaxHeight = 480;
 
 void RunStartupCountdown() {
-  if (StartupCountdown == 255) {
+  if (App.StartupCountdown == 255) {
     UpdateAudio();
     return;
   }
-  if (StartupCountdown > 0) --StartupCountdown;
-  if (StartupCountdown != 0) return;
-  StartupCountdown = 255;
+  if (App.StartupCountdown > 0) --App.StartupCountdown;
+  if (App.StartupCountdown != 0) return;
+  App.StartupCountdown = 255;
   if (OpenALFailPending == 1) ShowMessageBox(MSG_OPENALFAIL, "");
   OpenALFailPending = 0;
   if (OpenALOk == 1) PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_SETTINGS);
@@ -74,27 +74,27 @@ void RunStartupCountdown() {
 void RunBackgroundTest() {
   // One of our own file dialogs holds the keyboard focus while it is open;
   // the editor behind it is still the program in the foreground.
-  const bool foreground =
-      WindowIsForeground(MainWindow) || (PendingDialog >= PENDING_DIALOG_OPEN &&
-                                         PendingDialog < PENDING_DONATE && FileDialogHasFocus());
+  const bool foreground = WindowIsForeground(MainWindow) ||
+                          (App.PendingDialog >= PENDING_DIALOG_OPEN &&
+                           App.PendingDialog < PENDING_DONATE && FileDialogHasFocus());
   if (!foreground) {
-    if (Quitting == 0 && Fade.ScreenFade == Fade.ScreenFadeTarget) {
+    if (App.Quitting == 0 && Fade.ScreenFade == Fade.ScreenFadeTarget) {
       // Stops at its maximum, so a window left in the background stays paused.
-      if (InactiveTicks < 255) ++InactiveTicks;
-      if (InactiveTicks >= 50) AppActive = 0;
+      if (App.InactiveTicks < 255) ++App.InactiveTicks;
+      if (App.InactiveTicks >= 50) App.AppActive = 0;
     }
   } else {
-    InactiveTicks = 0;
+    App.InactiveTicks = 0;
   }
 }
 
 void RunTimerTick() {
   SetKeyboardFocus(MainCanvas);
-  AppActive = 1;
+  App.AppActive = 1;
   RunStartupCountdown();
   RunBackgroundTest();
   DropTakenSinceTick = false;
-  if (AppActive == 1) {
+  if (App.AppActive == 1) {
     HideSystemMouse();
     UpdateTick();
     ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Update(); });
@@ -108,7 +108,7 @@ void RunTimerTick() {
 void RunRepaint() {
   Cls();
   RenderFrame();
-  if (PendingDialog >= PENDING_DIALOG_OPEN && PendingDialog < PENDING_DONATE) {
+  if (App.PendingDialog >= PENDING_DIALOG_OPEN && App.PendingDialog < PENDING_DONATE) {
     SetAlpha(0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
@@ -116,10 +116,10 @@ void RunRepaint() {
     SetAlpha(1.0f);
   }
   Flip();
-  if (PendingDialog > PENDING_NONE && PendingDialog < PENDING_DIALOG_OPEN) {
+  if (App.PendingDialog > PENDING_NONE && App.PendingDialog < PENDING_DIALOG_OPEN) {
     EmitEvent(FileDialogEvent);
-  } else if (PendingDialog > PENDING_DONATE &&
-             PendingDialog < PENDING_DONATE + PENDING_PAGE_OPENING) {
+  } else if (App.PendingDialog > PENDING_DONATE &&
+             App.PendingDialog < PENDING_DONATE + PENDING_PAGE_OPENING) {
     EmitEvent(DonateEvent);
   }
 }
@@ -132,9 +132,9 @@ void HandleEscape() {
     PlaySfx(SFX_DECISION01, 0);
     return;
   }
-  switch (AppState) {
+  switch (App.AppState) {
     case STATE_MAINMENU:
-      Quitting = 1;
+      App.Quitting = 1;
       PlaySfx(SFX_CANCEL, 0);
       break;
     case STATE_STAGEWINDOW:
@@ -146,17 +146,17 @@ void HandleEscape() {
         StageCommentBackup.clear();
         ActiveTextField = 0;
         PlaySfx(SFX_CANCEL, 0);
-      } else if (AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
+      } else if (App.AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
         OnScreenChange(0);
-        ChangeState(PrevState, CHANGE_CANCELSOUND);
+        ChangeState(App.PrevState, CHANGE_CANCELSOUND);
       } else {
         PlaySfx(SFX_CANCEL, 0);
-        AppState = STATE_STAGEWINDOW;
+        App.AppState = STATE_STAGEWINDOW;
       }
       break;
     case STATE_OPTIONS:
       SaveConfig();
-      ChangeState(PrevState, CHANGE_CANCELSOUND);
+      ChangeState(App.PrevState, CHANGE_CANCELSOUND);
       break;
     case STATE_EDITOR:
       if (EditorTool > TOOL_IDLE) {
@@ -177,26 +177,26 @@ void HandleEscape() {
 // or the options screen of an open stage with unsaved changes it asks the
 // unsaved-changes question first; anywhere else it starts the quit fade.
 void HandleCloseRequest() {
-  if (AppState == STATE_EDITOR) {
+  if (App.AppState == STATE_EDITOR) {
     // A press and release of Escape: a hit for the next tick, up after it.
     HandleKey(KEY_ESCAPE, 1);
     HandleKey(KEY_ESCAPE, 2);
     return;
   }
-  const bool openStageScreen =
-      AppState == STATE_STAGEWINDOW || AppState == STATE_STAGEWINDOW2 || AppState == STATE_OPTIONS;
+  const bool openStageScreen = App.AppState == STATE_STAGEWINDOW ||
+                               App.AppState == STATE_STAGEWINDOW2 || App.AppState == STATE_OPTIONS;
   if (openStageScreen && EditorOpen > 0 && UnsavedChanges == 1) {
     ShowMessageBox(MSG_SAVINGFIRST, "");
     return;
   }
-  Quitting = 1;
+  App.Quitting = 1;
 }
 
 void HandleDrop(const TGuiEvent& event) {
   if (event.Source != MainWindow || event.Extra.empty()) return;
   // Not while a dialog or a page launch is up, nor while a question waits
   // for its answer or the program is quitting.
-  if (PendingDialog >= PENDING_DIALOG_OPEN || Quitting != 0) return;
+  if (App.PendingDialog >= PENDING_DIALOG_OPEN || App.Quitting != 0) return;
   if (ActiveMessageBox.SID > 0 && ActiveMessageBox.Typ != BTN_OK) return;
   if (DropTakenSinceTick) return;
   DropTakenSinceTick = true;
@@ -207,12 +207,12 @@ void HandleDrop(const TGuiEvent& event) {
     // Loading would discard the open stage's changes: ask first; YES loads
     // the dropped file (ConfirmMessageYes).
     ShowMessageBox(MSG_SAVINGFIRST, "");
-    PendingDropPath = event.Extra;
+    App.PendingDropPath = event.Extra;
   } else {
     LoadDroppedStage(event.Extra);
   }
-  InactiveTicks = 0;
-  AppActive = 1;
+  App.InactiveTicks = 0;
+  App.AppActive = 1;
   ActivateWindow(MainWindow);
 }
 
@@ -255,7 +255,7 @@ void LoadDroppedStage(const std::string& path) {
 
 void ResetFrameLoopState() {
   DropTakenSinceTick = false;
-  PendingDropPath.clear();
+  App.PendingDropPath.clear();
 }
 
 TProgramEndHandler SetProgramEndHandler(TProgramEndHandler handler) {
@@ -297,7 +297,7 @@ void OnGuiEvent(const TGuiEvent& event) {
       TypeCharacter(static_cast<uint16_t>(event.Data));
       break;
     case EVENT_MOUSEMOVE:
-      if (Quitting == 0) {
+      if (App.Quitting == 0) {
         Input.MouseX = static_cast<float>(event.X);
         Input.MouseY = static_cast<float>(event.Y);
       }
@@ -339,7 +339,7 @@ void UpdateTick() {
   UpdateState();
   UpdateScreenFade();
   HandleEscape();
-  if (Quitting == 1) {
+  if (App.Quitting == 1) {
     Fade.ScreenFadeTarget = 255;
     MasterVolume = MasterVolume < 7 ? 0 : static_cast<uint8_t>(MasterVolume - 7);
   }
@@ -353,12 +353,13 @@ void UpdateTick() {
 }
 
 void UpdateState() {
-  PulsePhase = static_cast<uint8_t>(PulsePhase + 10);
-  PulseAngle = static_cast<uint16_t>(PulseAngle + 10);
-  if (PulseAngle >= 360) PulseAngle = static_cast<uint16_t>(PulseAngle - 360);
-  PulseAngleFast = static_cast<uint16_t>(PulseAngleFast + 13);
-  if (PulseAngleFast >= 360) PulseAngleFast = static_cast<uint16_t>(PulseAngleFast - 360);
-  switch (AppState) {
+  App.PulsePhase = static_cast<uint8_t>(App.PulsePhase + 10);
+  App.PulseAngle = static_cast<uint16_t>(App.PulseAngle + 10);
+  if (App.PulseAngle >= 360) App.PulseAngle = static_cast<uint16_t>(App.PulseAngle - 360);
+  App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast + 13);
+  if (App.PulseAngleFast >= 360)
+    App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast - 360);
+  switch (App.AppState) {
     case STATE_MAINMENU:
       UpdateMainMenu();
       break;
@@ -382,7 +383,7 @@ void UpdateScreenFade() {
   if (fade < target) {
     if (target <= fade + step) {
       Fade.ScreenFade = Fade.ScreenFadeTarget;
-      if (Quitting == 1) EndEditorProgram(0);
+      if (App.Quitting == 1) EndEditorProgram(0);
     } else {
       Fade.ScreenFade = static_cast<uint8_t>(fade + step);
     }
@@ -398,7 +399,7 @@ void RenderFrame() {
   DrawScreen();
   SetImageFont(FontArial14);
   SetColor(92, 142, 92);
-  if (AppState == STATE_MAINMENU) DrawTextEx(VersionLine(), 10, 455, 0);
+  if (App.AppState == STATE_MAINMENU) DrawTextEx(VersionLine(), 10, 455, 0);
   SetColor(255, 255, 255);
   DrawMessageBox();
   ResetDrawState();
@@ -439,13 +440,13 @@ void ImportPreviewFromFile(const std::string& path) {
 
 void RunFileDialogRequest() {
   try {
-    if (PendingDialog >= PENDING_DIALOG_OPEN) return;
-    PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_DIALOG_OPEN);
+    if (App.PendingDialog >= PENDING_DIALOG_OPEN) return;
+    App.PendingDialog = static_cast<uint8_t>(App.PendingDialog + PENDING_DIALOG_OPEN);
     CloseMessageBox();
     EnableWindow(MainWindow, false);
 
     std::string path;
-    switch (PendingDialog) {
+    switch (App.PendingDialog) {
       case PENDING_LOADSTAGE_OPEN:
         path = RequestFilePath(u"Load Stage", StageFileFilter, 0);
         break;
@@ -465,7 +466,7 @@ void RunFileDialogRequest() {
     ResetInput();
 
     if (!path.empty()) {
-      switch (PendingDialog) {
+      switch (App.PendingDialog) {
         case PENDING_LOADSTAGE_OPEN:
           LoadStage(path);
           break;
@@ -479,22 +480,22 @@ void RunFileDialogRequest() {
           break;
       }
     }
-    PendingDialog = PENDING_NONE;
+    App.PendingDialog = PENDING_NONE;
   } catch (const std::exception& error) {
     DebugLog(std::string("Error while requesting File: ") + error.what());
     EnableMainWindowAgain();
-    PendingDialog = PENDING_NONE;
+    App.PendingDialog = PENDING_NONE;
   }
 }
 
 void RunDonationRequest() {
-  if (PendingDialog >= PENDING_DONATE + PENDING_PAGE_OPENING) return;
-  PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_PAGE_OPENING);
+  if (App.PendingDialog >= PENDING_DONATE + PENDING_PAGE_OPENING) return;
+  App.PendingDialog = static_cast<uint8_t>(App.PendingDialog + PENDING_PAGE_OPENING);
   EnableWindow(MainWindow, false);
   MinimizeWindow(MainWindow);
-  if (PendingDialog == PENDING_DONATE1_OPENING) OpenWebPage(DonatePageUsd);
-  if (PendingDialog == PENDING_DONATE2_OPENING) OpenWebPage(DonatePageEur);
+  if (App.PendingDialog == PENDING_DONATE1_OPENING) OpenWebPage(DonatePageUsd);
+  if (App.PendingDialog == PENDING_DONATE2_OPENING) OpenWebPage(DonatePageEur);
   EnableWindow(MainWindow, true);
   SetKeyboardFocus(MainCanvas);
-  PendingDialog = PENDING_NONE;
+  App.PendingDialog = PENDING_NONE;
 }

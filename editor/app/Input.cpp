@@ -89,7 +89,7 @@ void HandleKey(uint16_t code, uint8_t mode) {
       break;
     }
   }
-  if (Quitting == 1) {
+  if (App.Quitting == 1) {
     for (uint8_t* state : QuitBlockedKeys) *state = 0;
     for (const TTrackedKey& key : TrackedKeys)
       if (*key.State == 0) KeyReleasePending[key.Slot] = false;
@@ -108,7 +108,7 @@ void HandleMouseButton(int32_t value, uint8_t mode) {
     Input.MouseWheelDelta = static_cast<int32_t>(static_cast<uint32_t>(Input.MouseWheelDelta) +
                                                  static_cast<uint32_t>(value));
   }
-  if (Quitting != 0) {
+  if (App.Quitting != 0) {
     for (int i = 0; i < 3; ++i) {
       *ButtonStates[i] = 0;
       ButtonReleasePending[i] = false;

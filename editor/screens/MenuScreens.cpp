@@ -37,7 +37,7 @@ Hover HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, ui
   if (HoverId != id) {
     HoverThisTick = 1;
     PlaySfx(sound, 0);
-    if (restartPulse) PulsePhase = 0;
+    if (restartPulse) App.PulsePhase = 0;
     result = Hover::New;
   }
   HoverId = id;
@@ -81,7 +81,7 @@ bool PressMenuButton(int index) {
     case 1:  // Load: the open dialog runs after the next frame
       StageHasFile = 0;
       UnsavedChanges = 0;
-      PendingDialog = PENDING_LOADSTAGE;
+      App.PendingDialog = PENDING_LOADSTAGE;
       return false;
     case 2:
       ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
@@ -166,7 +166,7 @@ void UpdateStagePage1() {
     if (Clicked() && StageSize != c.Value) {
       StageSize = c.Value;
       PlaySfx(SFX_DECISION03, 0);
-      CameraResetPending = 1;
+      App.CameraResetPending = 1;
     }
   }
   for (const TChoice& c : kThemeChoices) {
@@ -230,7 +230,7 @@ void UpdateStagePage2() {
   }
   if (PreviewEnabled == 1 &&
       HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
-    PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
+    App.PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
     PlaySfx(SFX_DECISION01, 0);
   }
 }
@@ -257,15 +257,15 @@ void UpdateStageWindowButtons() {
     if (confirmHovered && Clicked()) confirm = true;
     if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != Hover::None &&
         Clicked()) {
-      AppState = AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
+      App.AppState = App.AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
       PlaySfx(SFX_DECISION03, 0);
     }
     if (confirm) {
-      if (AppState == STATE_STAGEWINDOW2 || fromEditor) {
+      if (App.AppState == STATE_STAGEWINDOW2 || fromEditor) {
         OpenEditorFromStageWindow();
       } else {
         PlaySfx(SFX_DECISION01, 0);
-        AppState = STATE_STAGEWINDOW2;
+        App.AppState = STATE_STAGEWINDOW2;
       }
     }
   } else if (ActiveTextField != 0 && Input.KeyEnter == 1) {
@@ -304,7 +304,7 @@ void UpdateMainMenu() {
 }
 
 void UpdateStageWindow() {
-  if (AppState == STATE_STAGEWINDOW) {
+  if (App.AppState == STATE_STAGEWINDOW) {
     UpdateStagePage1();
   } else {
     UpdateStagePage2();
@@ -354,7 +354,7 @@ void UpdateOptions() {
     if (Input.KeyEnter == 1 || apply) {
       PlaySfx(SFX_DECISION02, 0);
       SaveConfig();
-      ChangeState(PrevState, CHANGE_PLAIN);
+      ChangeState(App.PrevState, CHANGE_PLAIN);
       return;
     }
   }

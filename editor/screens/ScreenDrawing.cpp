@@ -326,7 +326,7 @@ void DrawOptions() {
 
   DrawImage(ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
   if (HoverId == 11) {
-    SetPulseColor(10, PulsePhase, 0.15f);
+    SetPulseColor(10, App.PulsePhase, 0.15f);
     DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
     White();
     SetAlpha(1.0f);
@@ -340,7 +340,7 @@ void DrawOptions() {
   DrawImage(ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
   DrawImage(ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
-  SetPulseColor(10, PulsePhase, 0.15f);
+  SetPulseColor(10, App.PulsePhase, 0.15f);
   if (HoverId >= 12 && HoverId <= 15) {
     DrawBorder(2, static_cast<uint16_t>(134 + 124 * (HoverId - 12)), 255, 90, 48, 1, 1, 0);
   }
@@ -372,7 +372,7 @@ void DrawStageWindowButtons(uint8_t page) {
 }
 
 void DrawScreen() {
-  switch (AppState) {
+  switch (App.AppState) {
     case STATE_MAINMENU:
       DrawMainMenu();
       break;

@@ -37,8 +37,8 @@ void ResetScreenState() {
   for (int32_t& offset : KnobDragOffset) offset = 0;
   MenuGlowTimer = 0;
   MenuIconWobble = 0;
-  PulsePhase = 0;
-  PulseAngle = 0;
+  App.PulsePhase = 0;
+  App.PulseAngle = 0;
   HoverId = 0;
   HighlightX = 0;
   HighlightY = 0;
@@ -54,7 +54,7 @@ void EnterStageWindow(uint8_t flag) {
     StageName = u"New Stage";
     StageComment = u"";
   }
-  AppState = STATE_STAGEWINDOW;
+  App.AppState = STATE_STAGEWINDOW;
 }
 
 const char* BackgroundForTheme(uint8_t theme) {
@@ -82,7 +82,7 @@ void EnterEditor() {
     EditorBackgroundImage.reset();
     EditorBackgroundImage = LoadImage(BackgroundForTheme(StageTheme));
   }
-  if (EditorOpen == 0 || CameraResetPending == 1) {
+  if (EditorOpen == 0 || App.CameraResetPending == 1) {
     switch (StageSize) {
       case 1:
         CameraX = -224, CameraY = -175, ZoomIndex = 1;
@@ -94,7 +94,7 @@ void EnterEditor() {
         CameraX = -160, CameraY = -128, ZoomIndex = 2;
         break;
     }
-    CameraResetPending = 0;
+    App.CameraResetPending = 0;
   }
   if (EditorOpen == 0) {
     ShelfSetFilter = 0;
@@ -123,7 +123,7 @@ void EnterEditor() {
   EditorOpen = 1;
   SetMainWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
   SetClsColor(255, 255, 255);
-  AppState = STATE_EDITOR;
+  App.AppState = STATE_EDITOR;
 }
 
 void EnterMainMenu() {
@@ -140,13 +140,13 @@ void EnterMainMenu() {
   PreviewEnabled = 0;
   Fade.ScreenIntroMode = 1;
   Fade.ScreenIntroTimer = 500;
-  AppState = STATE_MAINMENU;
+  App.AppState = STATE_MAINMENU;
 }
 
 }  // namespace
 
 void ChangeState(uint8_t newState, uint8_t flag) {
-  if (newState != AppState) PrevState = AppState;
+  if (newState != App.AppState) App.PrevState = App.AppState;
   SetClsColor(225, 245, 215);
   ResetScreenState();
   switch (newState) {
@@ -156,7 +156,7 @@ void ChangeState(uint8_t newState, uint8_t flag) {
       break;
     case STATE_OPTIONS:
       SetClsColor(175, 200, 240);
-      AppState = STATE_OPTIONS;
+      App.AppState = STATE_OPTIONS;
       break;
     case STATE_EDITOR:
       EnterEditor();

@@ -162,7 +162,7 @@ void UpdateToolbar() {
   if (!MessageBoxOpen()) {
     if (save && CheckSpawnPoints()) {
       PlaySfx(SFX_DECISION02, 0);
-      PendingDialog = PENDING_SAVESTAGE;  // the save dialog opens after this frame
+      App.PendingDialog = PENDING_SAVESTAGE;  // the save dialog opens after this frame
     }
     if (Input.KeyF3 == 1 || stageOptions) {
       PlaySfx(SFX_DECISION02, 0);

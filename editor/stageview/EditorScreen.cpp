@@ -127,7 +127,7 @@ void LeftClickOnStage() {
         }
         HeldBlock->Placed = 0;
         Fade.ScreenIntroMode = SLIDE_OUT;
-        PulseAngle = 0;
+        App.PulseAngle = 0;
         PlaySfx(SFX_GET, 0);
       }
       break;
@@ -321,9 +321,9 @@ bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t 
     HoverThisTick = 1;
     PlaySfx(hoverEffect, 0);
     if (pulse == TPulseReset::Phase)
-      PulsePhase = 0;
+      App.PulsePhase = 0;
     else
-      PulseAngle = 0;
+      App.PulseAngle = 0;
   }
   HoverId = id;
   HoverThisTick = 1;
@@ -349,7 +349,7 @@ void UpdateEditor() {
     UpdateToolbar();
     // A toolbar command may have left the editor screen: the rest of this
     // tick belongs to it no more.
-    if (AppState != STATE_EDITOR) return;
+    if (App.AppState != STATE_EDITOR) return;
     if (EditorTool == TOOL_IDLE) {
       PickFromShelf();
       UpdateShelfScrollInput();
@@ -425,5 +425,5 @@ void PlaceCopyOfHeld() {
         TBlock::Create(static_cast<uint8_t>(old->OPos % 18), static_cast<uint8_t>(old->OPos / 18),
                        old->BlockID, old->BlockSet, old->GFXSize, old->Flipped, 1.0f, old->OSize);
   }
-  PulseAngle = 0;
+  App.PulseAngle = 0;
 }

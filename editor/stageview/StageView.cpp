@@ -83,7 +83,7 @@ void DrawHeldOverlay(float s) {
 
   if (holding) {
     if (PlacementValid == 1) {
-      SetPulseColor(10, static_cast<float>(PulseAngle), 0.15f);
+      SetPulseColor(10, static_cast<float>(App.PulseAngle), 0.15f);
       SetColor(255, 255, 255);
       DrawRect(MapX(r.Left, s), MapY(r.Top, s), r.Width, r.Height);
     }

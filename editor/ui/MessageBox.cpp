@@ -59,7 +59,7 @@ void AppendErrorLog(std::string_view text) {
 
 void ShowMessageBox(uint8_t id, std::string_view text) {
   TMessageBox& box = ActiveMessageBox;
-  PendingDropPath.clear();  // a waiting drop goes with the question it waited on
+  App.PendingDropPath.clear();  // a waiting drop goes with the question it waited on
   box.SID = id;
   box.BTNY = 0;
   box.MWidth = 375;
@@ -117,7 +117,7 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
 void CloseMessageBox() {
   ActiveMessageBox.SID = 0;
   // A drop that waited for the unsaved-changes question is dropped with it.
-  PendingDropPath.clear();
+  App.PendingDropPath.clear();
 }
 
 namespace {
@@ -145,7 +145,7 @@ void CloseWithSound() {
 }
 
 void AnswerYes() {
-  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !PendingDropPath.empty()) {
+  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !App.PendingDropPath.empty()) {
     // The load may open a box of its own (a failed load): close this one first.
     PlaySfx(3, 0);
     ConfirmMessageYes();
@@ -187,11 +187,11 @@ void UpdateMessageBox() {
       const int32_t donateRow = box.BTNY + 218;
       if (ButtonClicked(2, 224, donateRow, 92, 24)) {
         PlaySfx(SFX_DECISION01, 0);
-        PendingDialog = PENDING_DONATE1;
+        App.PendingDialog = PENDING_DONATE1;
       }
       if (ButtonClicked(3, 320, donateRow, 92, 24)) {
         PlaySfx(SFX_DECISION01, 0);
-        PendingDialog = PENDING_DONATE2;
+        App.PendingDialog = PENDING_DONATE2;
       }
     } else if (box.SID == MSG_EDITORHELP) {
       if (Input.KeyF1 == 1) CloseWithSound();
@@ -205,8 +205,8 @@ void UpdateMessageBox() {
 
 void ConfirmMessageYes() {
   if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
-  if (!PendingDropPath.empty()) {
-    const std::string path = std::move(PendingDropPath);
+  if (!App.PendingDropPath.empty()) {
+    const std::string path = std::move(App.PendingDropPath);
     CloseMessageBox();
     LoadDroppedStage(path);
     return;

@@ -366,17 +366,17 @@ void SetPulseColor(uint8_t style, float angle, float factor) {
     case 6:
     case 8:
     case 9:
-      phase = PulseAngle;
+      phase = App.PulseAngle;
       break;
     case 20:
     case 21:
-      phase = PulseAngleFast;
+      phase = App.PulseAngleFast;
       break;
     case 10:
       SetAlpha(static_cast<float>((SinDegrees(angle) + 1.0) * factor));
       return;
     default:
-      phase = PulsePhase;
+      phase = App.PulsePhase;
       break;
   }
   const double s = SinDegrees(phase) + 1.0;

@@ -54,7 +54,7 @@ void EditorViewTest::SetUp() {
   MoveMouse(300, 200);
   Steps(12);  // the opening slide (600 in steps of 60) has ended
   audio.Played.clear();
-  ASSERT_EQ(AppState, 10);
+  ASSERT_EQ(App.AppState, 10);
   ASSERT_EQ(Fade.ScreenIntroMode, 0);
 }
 

@@ -33,7 +33,7 @@ TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
 
   Send(EVENT_KEYDOWN, 27);
   Tick();  // Escape is handled in this tick
-  EXPECT_EQ(Quitting, 1);
+  EXPECT_EQ(App.Quitting, 1);
   EXPECT_TRUE(Played(6));
   EXPECT_EQ(Fade.ScreenFadeTarget, 255);
   for (int i = 1; i < 37; ++i) {
@@ -59,7 +59,7 @@ TEST_F(HookTest, ACloseRequestBeforeTheFirstTickStillEndsTheProgram) {
 
 TEST_F(HookTest, WhileQuittingTheMouseNoLongerMovesNorClicks) {
   MoveMouse(10, 20);
-  Quitting = 1;
+  App.Quitting = 1;
   MoveMouse(300, 300);
   Send(EVENT_MOUSEDOWN, 1);
   EXPECT_EQ(Input.MouseX, 10.0f);
@@ -104,13 +104,13 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
   for (const TExitCase& c : cases) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(CONFIG_FILE_NAME);
-    AppState = c.State;
-    PrevState = c.Prev;
+    App.AppState = c.State;
+    App.PrevState = c.Prev;
     EditorOpen = c.EditorOpen;
     UnsavedChanges = c.Unsaved;
     EditorTool = c.Tool;
     ActiveTextField = c.TextField;
-    Quitting = 0;
+    App.Quitting = 0;
     Fade.ScreenFadeTarget = 0;
     ActiveMessageBox = TMessageBox();
     StageName = u"Edited";
@@ -121,8 +121,8 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
       Send(EVENT_KEYDOWN, 27);
     Tick();
     Send(EVENT_KEYUP, 27);
-    EXPECT_EQ(AppState, c.WantState);
-    EXPECT_EQ(Quitting, c.WantQuitting);
+    EXPECT_EQ(App.AppState, c.WantState);
+    EXPECT_EQ(App.Quitting, c.WantQuitting);
     EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
     EXPECT_EQ(std::filesystem::exists(CONFIG_FILE_NAME), c.WantConfig);
     if (c.TextField == 1) {
@@ -140,30 +140,30 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
 }
 
 TEST_F(HookTest, EscapeWithABoxOpenOnlyClosesTheBox) {
-  AppState = 1;
+  App.AppState = 1;
   ShowMessageBox(MSG_STLOADFAIL, "");
   audio.Played.clear();
   Send(EVENT_KEYDOWN, 27);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(Quitting, 0);
+  EXPECT_EQ(App.Quitting, 0);
   EXPECT_EQ(audio.Played, std::vector<int>{3});
 }
 
 TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
-  AppState = 3;
+  App.AppState = 3;
   EditorOpen = 1;
-  PrevState = 10;
+  App.PrevState = 10;
   ActiveTextField = 1;
   StageName = u"Typed";
   StageNameBackup = u"Stage";
   Key(27);
   Tick();
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(StageName, u"Stage");
   Key(27);
   Tick();
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
 }
 
 TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovered) {
@@ -192,55 +192,55 @@ TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovere
 }
 
 TEST_F(HookTest, ThePulseCountersAdvanceAndWrap) {
-  PulsePhase = 250;
-  PulseAngle = 355;
-  PulseAngleFast = 350;
+  App.PulsePhase = 250;
+  App.PulseAngle = 355;
+  App.PulseAngleFast = 350;
   Tick();
-  EXPECT_EQ(PulsePhase, 4);
-  EXPECT_EQ(PulseAngle, 5);
-  EXPECT_EQ(PulseAngleFast, 3);
+  EXPECT_EQ(App.PulsePhase, 4);
+  EXPECT_EQ(App.PulseAngle, 5);
+  EXPECT_EQ(App.PulseAngleFast, 3);
 }
 
 TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
   SetHeadlessForeground(false);
   Ticks(49);
-  EXPECT_EQ(AppActive, 1);
+  EXPECT_EQ(App.AppActive, 1);
   Tick();
-  EXPECT_EQ(AppActive, 0);
+  EXPECT_EQ(App.AppActive, 0);
   // Long after the counter's 8 bits would have wrapped, it is still paused.
   for (int i = 0; i < 600; ++i) {
-    const uint16_t angle = PulseAngleFast;
+    const uint16_t angle = App.PulseAngleFast;
     Send(EVENT_KEYDOWN, 112);
     Tick();
-    ASSERT_EQ(AppActive, 0) << i;
-    ASSERT_EQ(PulseAngleFast, angle) << i;
+    ASSERT_EQ(App.AppActive, 0) << i;
+    ASSERT_EQ(App.PulseAngleFast, angle) << i;
     ASSERT_EQ(Input.KeyF1, 0) << i;  // input is reset while paused
   }
-  EXPECT_EQ(InactiveTicks, 255);
+  EXPECT_EQ(App.InactiveTicks, 255);
   SetHeadlessForeground(true);
   Tick();
-  EXPECT_EQ(AppActive, 1);
-  EXPECT_EQ(InactiveTicks, 0);
+  EXPECT_EQ(App.AppActive, 1);
+  EXPECT_EQ(App.InactiveTicks, 0);
 }
 
 TEST_F(HookTest, AQuitFadeKeepsRunningInTheBackground) {
   SetHeadlessForeground(false);
   Ticks(60);
-  EXPECT_EQ(AppActive, 0);
+  EXPECT_EQ(App.AppActive, 0);
   CloseRequest();
-  EXPECT_EQ(Quitting, 1);
+  EXPECT_EQ(App.Quitting, 1);
   for (int i = 0; i < 40 && endCodes.empty(); ++i) Tick();
   EXPECT_EQ(endCodes, std::vector<int>{0});
 }
 
 TEST_F(HookTest, TheStartupCountdownShowsTheAudioFailureOnThe20thTick) {
-  StartupCountdown = 20;
+  App.StartupCountdown = 20;
   OpenALFailPending = 1;
   Ticks(19);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_OPENALFAIL);
-  EXPECT_EQ(StartupCountdown, 255);
+  EXPECT_EQ(App.StartupCountdown, 255);
   EXPECT_EQ(OpenALFailPending, 0);
 }
 
@@ -304,12 +304,12 @@ class DropTest : public HookTest {
 };
 
 TEST_F(DropTest, ADroppedStageIsLoadedAtOnceWhenNothingIsUnsaved) {
-  AppState = 10;
+  App.AppState = 10;
   EditorOpen = 2;
   UnsavedChanges = 0;
   Drop(one);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_EQ(StageName, u"First");
 }
 
@@ -325,7 +325,7 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
        {TAnswer{"yes", true, false}, TAnswer{"no", false, false}, TAnswer{"escape", false, true}}) {
     SCOPED_TRACE(a.Name);
     ActiveMessageBox = TMessageBox();
-    AppState = 10;
+    App.AppState = 10;
     EditorOpen = 2;
     UnsavedChanges = 1;
     StageName = u"Open";
@@ -343,14 +343,14 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     }
     Tick();
     EXPECT_EQ(ActiveMessageBox.SID, 0);
-    EXPECT_EQ(AppState, 10);
+    EXPECT_EQ(App.AppState, 10);
     EXPECT_EQ(StageName, a.Yes ? u"First" : u"Open");
     EXPECT_EQ(UnsavedChanges, a.Yes ? 0 : 1);
     // A later YES to the question of leaving does not load the old drop.
     if (!a.Yes) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
       ConfirmMessageYes();
-      EXPECT_EQ(AppState, 1);
+      EXPECT_EQ(App.AppState, 1);
       EXPECT_EQ(StageName, u"Open");
     }
   }
@@ -379,7 +379,7 @@ TEST_F(DropTest, AWrongFileThenTheRightOneLoadsTheRightOne) {
   Drop(two);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(StageName, u"Second");
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
 }
 
 TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
@@ -392,10 +392,10 @@ TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
 }
 
 TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
-  PendingDialog = 11;
+  App.PendingDialog = 11;
   Drop(one);
   EXPECT_TRUE(StageName.empty());
-  PendingDialog = 0;
+  App.PendingDialog = 0;
   // A question waits for its answer.
   EditorOpen = 2;
   UnsavedChanges = 1;
@@ -406,10 +406,10 @@ TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
   CloseMessageBox();
   EditorOpen = 0;
   UnsavedChanges = 0;
-  Quitting = 1;
+  App.Quitting = 1;
   Drop(one);
   EXPECT_TRUE(StageName.empty());
-  Quitting = 0;
+  App.Quitting = 0;
   TGuiEvent other;
   other.Kind = EVENT_WINDOWDROP;
   other.Source = MainCanvas;  // not the main window
@@ -422,10 +422,10 @@ TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
 
 TEST_F(DropTest, ADroppedFileThatIsNoStageShowsTheLoadFailure) {
   std::ofstream(Dir() / "st_junk.bin") << "not a stage";
-  AppState = 4;
+  App.AppState = 4;
   Drop((Dir() / "st_junk.bin").string());
   EXPECT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
 }
 
 // What a field accepts is what a saved stage gives back: every accepted

@@ -64,7 +64,7 @@ void HookTest::SetUp() {
   for (int i = 0; i < 16; ++i) SoundEffects[i] = kFirstSound + static_cast<TAudioHandle>(i);
   MusicAvailable = 0;
   Fade.ScreenFade = 0;
-  StartupCountdown = 255;
+  App.StartupCountdown = 255;
   Input.MouseX = -100.0f;
   Input.MouseY = -100.0f;
   PrevBlock = NewEntity<TPrevBlock>();

@@ -9,11 +9,11 @@ namespace {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Quitting = 0;
+    App.Quitting = 0;
     ResetInput();
     ActiveMessageBox = TMessageBox();
   }
-  void TearDown() override { Quitting = 0; }
+  void TearDown() override { App.Quitting = 0; }
   // The end of a tick: every state ages.
   static void EndTick() {
     HandleKey(0, 0);
@@ -95,7 +95,7 @@ TEST_F(InputTest, APressInsideOneTickIsSeenOnceAsAHit) {
 }
 
 TEST_F(InputTest, WhileQuittingOnlyTheListedKeysAndEveryButtonStayUp) {
-  Quitting = 1;
+  App.Quitting = 1;
   for (uint16_t code : {27, 13, 71, 80, 37, 38, 39, 40}) HandleKey(code, 1);
   for (uint8_t* s : {&Input.KeyEsc, &Input.KeyEnter, &Input.KeyG, &Input.KeyP, &Input.KeyArrowLeft,
                      &Input.KeyArrowUp, &Input.KeyArrowRight, &Input.KeyArrowDown})

@@ -18,12 +18,12 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   StageComment = u"Old comment";
   ActiveTextField = 2;
   ChangeState(3, 0);
-  EXPECT_EQ(AppState, 2);
-  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(ActiveTextField, 0);
   EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
   ChangeState(2, 100);
-  EXPECT_EQ(PrevState, 1);  // re-entering the same screen keeps PrevState
+  EXPECT_EQ(App.PrevState, 1);  // re-entering the same screen keeps PrevState
   EXPECT_EQ(StageName, u"New Stage");
   EXPECT_EQ(StageComment, u"");
   EXPECT_EQ(PreviewImage, def);
@@ -37,21 +37,21 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   ScreenAnimValues[0] = 12.0f;
   KnobDragOffset[0] = 9;
   MenuGlowTimer = 3;
-  PulsePhase = 40;
-  PulseAngle = 200;
-  PulseAngleFast = 77;
+  App.PulsePhase = 40;
+  App.PulseAngle = 200;
+  App.PulseAngleFast = 77;
   HoverId = 4;
   HighlightX = 5;
   Input.KeyEsc = 1;
   ChangeState(4, 1);
-  EXPECT_EQ(AppState, 4);
+  EXPECT_EQ(App.AppState, 4);
   EXPECT_EQ(ButtonGlow[3], 0);
   EXPECT_EQ(ScreenAnimValues[0], 0.0f);
   EXPECT_EQ(KnobDragOffset[0], 0);
   EXPECT_EQ(MenuGlowTimer, 0);
-  EXPECT_EQ(PulsePhase, 0);
-  EXPECT_EQ(PulseAngle, 0);
-  EXPECT_EQ(PulseAngleFast, 77);
+  EXPECT_EQ(App.PulsePhase, 0);
+  EXPECT_EQ(App.PulseAngle, 0);
+  EXPECT_EQ(App.PulseAngleFast, 77);
   EXPECT_EQ(HoverId, 0);
   EXPECT_EQ(HighlightX, 0);
   EXPECT_EQ(Input.KeyEsc, 0);
@@ -74,7 +74,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     StagePath = "C:\\Stages\\st_test.bin";
     ShelfThumbY = 40;
     ChangeState(10, 0);
-    EXPECT_EQ(AppState, 10);
+    EXPECT_EQ(App.AppState, 10);
     EXPECT_EQ(CameraX, c.X);
     EXPECT_EQ(CameraY, c.Y);
     EXPECT_EQ(ZoomIndex, c.Zoom);
@@ -98,10 +98,10 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
   StageSize = 2;
-  CameraResetPending = 1;
+  App.CameraResetPending = 1;
   ChangeState(10, 0);
   EXPECT_EQ(CameraX, -288);
-  EXPECT_EQ(CameraResetPending, 0);
+  EXPECT_EQ(App.CameraResetPending, 0);
 }
 
 TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
@@ -114,10 +114,10 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   StageTheme = 1;
   MusicIndex = 30;
   PreviewEnabled = 1;
-  AppState = 10;
+  App.AppState = 10;
   ChangeState(1, 0);
-  EXPECT_EQ(AppState, 1);
-  EXPECT_EQ(PrevState, 10);
+  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.PrevState, 10);
   EXPECT_FALSE(block->InList());
   EXPECT_FALSE(spawn->InList());
   EXPECT_TRUE(PrevBlock->InList());  // not a block: it stays
@@ -128,26 +128,26 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
   ChangeState(77, 0);  // no such screen: the main menu
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
 }
 
 // What the stage loader and saver ask of the editor through its link.
 TEST_F(HookTest, TheEditorLinkOpensTheScreensAndMarksTheOpenStage) {
-  AppState = STATE_MAINMENU;
+  App.AppState = STATE_MAINMENU;
   EditorOpen = 2;
   Editor().CloseEditorStage();
   EXPECT_EQ(EditorOpen, 0);
-  EXPECT_EQ(AppState, STATE_MAINMENU);  // the screen stays
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);  // the screen stays
   Editor().OpenEditor();
-  EXPECT_EQ(AppState, STATE_EDITOR);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_EQ(EditorOpen, 1);
   EXPECT_EQ(Fade.ScreenIntroTimer, 600);  // entered afresh: no stage was open
   Editor().KeepEditorStage();
   EXPECT_EQ(EditorOpen, 2);
-  EXPECT_EQ(AppState, STATE_EDITOR);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   Editor().ShowMainMenu();
-  EXPECT_EQ(AppState, STATE_MAINMENU);
-  EXPECT_EQ(PrevState, STATE_EDITOR);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
+  EXPECT_EQ(App.PrevState, STATE_EDITOR);
   EXPECT_EQ(EditorOpen, 2);           // only the loader's close empties it
   EXPECT_TRUE(audio.Played.empty());  // plain screen changes: no cancel effect
 }

@@ -87,7 +87,7 @@ class MainMenuDrawingTest : public DrawingTest {
     IconNewImage = Centred(60, 60);
     GlowNewImage = Centred(260, 100);
     ShadowBigImage = Centred(250, 90);
-    AppState = 1;
+    App.AppState = 1;
   }
 };
 
@@ -214,7 +214,7 @@ TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
 }
 
 TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
-  AppState = 2;
+  App.AppState = 2;
   const std::u16string title(60, u'W');
   MusicNames[7] = title;
   DrawScreen();
@@ -233,7 +233,7 @@ TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
 }
 
 TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
-  AppState = 2;
+  App.AppState = 2;
   HoverId = 11;
   HighlightX = 363;
   HighlightY = 103;
@@ -246,7 +246,7 @@ TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
 }
 
 TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
-  AppState = 3;
+  App.AppState = 3;
   ActiveTextField = 1;
   CaretBlink = 255;
   StageName = std::u16string(16, u'W');
@@ -276,7 +276,7 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
 TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   MiscOptVolumeImage = Centred(300, 40);
   ButtonOptVolumeImage = Centred(20, 44, 2);
-  AppState = 4;
+  App.AppState = 4;
   MasterVolume = 0;
   ButtonGlow[2] = 1;  // dragging
   DrawScreen();
@@ -300,7 +300,7 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
 }
 
 TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
-  AppState = 4;
+  App.AppState = 4;
   OptionsTipIndex = 9;
   DrawScreen();
   EXPECT_EQ(OptionsTipIndex, 0);
@@ -310,7 +310,7 @@ TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
 }
 
 TEST_F(DrawingTest, FadeOverlayAndUnknownScreens) {
-  AppState = 7;
+  App.AppState = 7;
   DrawScreen();
   EXPECT_TRUE(recorder.Calls().empty());
   Fade.ScreenFade = 51;
@@ -406,7 +406,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   ScrollbarMidImage = CreateImage(12, 1);
   ButtonChangeSizeImage = Centred(44, 40, 2);
   MiscSizesImage = Centred(34, 16, 3);
-  AppState = 10;
+  App.AppState = 10;
   EditorOpen = 1;
   Fade.ScreenIntroTimer = 120;
   HoverId = 12;
@@ -452,7 +452,7 @@ namespace {
 TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   MiscSwitcherImage = CreateImage(114, 42, 5);
   SetImageHandle(*MiscSwitcherImage, 114, 21);
-  AppState = 10;
+  App.AppState = 10;
   EditorOpen = 2;
   Fade.ScreenIntroTimer = 0;
   ShelfSetFilter = 2;

@@ -37,14 +37,14 @@ TEST_F(MainMenuTest, ButtonsWaitForTheSlideIn) {
   for (int tick = 1; tick <= 9; ++tick) {
     Click();
     Tick();
-    EXPECT_EQ(AppState, 1) << "tick " << tick;
+    EXPECT_EQ(App.AppState, 1) << "tick " << tick;
     EXPECT_EQ(HoverId, 0) << "tick " << tick;
   }
   EXPECT_EQ(Sounds(), Ids{});
   Click();
   Tick();  // the tenth tick: the timer reaches 0 and the buttons respond
   EXPECT_EQ(Fade.ScreenIntroTimer, 0);
-  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(App.AppState, 2);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
 
@@ -54,8 +54,8 @@ TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
   StageName = u"Old";
   StageComment = u"Old comment";
   ClickAt(kNewX, kNewY);
-  EXPECT_EQ(AppState, 2);
-  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
   EXPECT_EQ(StageName, u"New Stage");
@@ -68,11 +68,11 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   StageHasFile = 1;
   UnsavedChanges = 1;
   ClickAt(kLoadX, kLoadY);
-  EXPECT_EQ(AppState, 1);
-  EXPECT_EQ(PendingDialog, 1);
+  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.PendingDialog, 1);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
-  PendingDialog = 0;
+  App.PendingDialog = 0;
 
   ClickAt(kAboutX, kAboutY);
   EXPECT_EQ(ActiveMessageBox.SID, MSG_ABOUTBOX);
@@ -80,8 +80,8 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   Sounds();
 
   ClickAt(kOptionsX, kOptionsY);
-  EXPECT_EQ(AppState, 4);
-  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(App.AppState, 4);
+  EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
 
@@ -141,7 +141,7 @@ TEST_F(MainMenuTest, WobbleWrapsAt45) {
 TEST_F(MainMenuTest, AMessageBoxBlocksTheButtons) {
   ShowMessageBox(MSG_STLOADFAIL, "");
   ClickAt(kNewX, kNewY);
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
   EXPECT_EQ(HoverId, 0);
 }
 
@@ -162,18 +162,18 @@ constexpr float kCategoryX = 350, kCategoryY = 262;
 TEST_F(StagePage1Test, SizeAndThemeChoices) {
   ClickAt(363, 103);  // medium
   EXPECT_EQ(StageSize, 1);
-  EXPECT_EQ(CameraResetPending, 1);
+  EXPECT_EQ(App.CameraResetPending, 1);
   EXPECT_EQ(HoverId, 11);
   EXPECT_EQ(HighlightX, 363);
   EXPECT_EQ(HighlightY, 103);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
 
   // The selected size again: no sound, no camera reset.
-  CameraResetPending = 0;
+  App.CameraResetPending = 0;
   Click();
   Tick();
   EXPECT_EQ(Sounds(), Ids{});
-  EXPECT_EQ(CameraResetPending, 0);
+  EXPECT_EQ(App.CameraResetPending, 0);
 
   // On screen the themes are NATURE, REMAINS, FACTORY.
   EditorBackgroundImage = DefaultPreviewImage;
@@ -250,18 +250,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryRowTest,
 TEST_F(StagePage1Test, EnterOnANewStageGoesToPage2) {
   // A new stage has no page button.
   ClickAt(85, 392);
-  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(App.AppState, 2);
   EXPECT_EQ(HoverId, 0);
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(Sounds(), Ids{3});
 }
 
 TEST_F(StagePage1Test, ConfirmButtonGoesToPage2) {
   ClickAt(320, 392);
   EXPECT_EQ(HoverId, 18);
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
 }
 
 // --- Stage window, page 2 -----------------------------------------------------------
@@ -270,7 +270,7 @@ class StagePage2Test : public StagePage1Test {
  protected:
   void SetUp() override {
     StagePage1Test::SetUp();
-    AppState = 3;
+    App.AppState = 3;
   }
 };
 
@@ -279,7 +279,7 @@ TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
   StageName = u"My Stage";
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_EQ(StagePath, "NewStage.bin");
   EXPECT_EQ(StageName, u"My Stage");
   EXPECT_FALSE(placed->InList());
@@ -317,7 +317,7 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   PressKey(kKeyEnter);
   Tick();
   EXPECT_EQ(ActiveTextField, 0);
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(StageName, u"Stage \u00E9\"");
 }
 
@@ -332,19 +332,19 @@ TEST_F(StagePage2Test, CommentFieldAndEscape) {
   Tick();
   EXPECT_EQ(ActiveTextField, 0);
   EXPECT_EQ(StageComment, u"Hello");
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
 }
 
 TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
   ClickAt(268, 312);  // the image button is inactive while the switch is off
-  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, 0);
   EXPECT_EQ(HoverId, 0);
   ClickAt(268, 212);
   EXPECT_EQ(PreviewEnabled, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
   ClickAt(268, 312);
   EXPECT_EQ(HoverId, 13);
-  EXPECT_EQ(PendingDialog, 3);
+  EXPECT_EQ(App.PendingDialog, 3);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
   ClickAt(268, 212);
   EXPECT_EQ(PreviewEnabled, 0);
@@ -358,10 +358,10 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   StagePath = "C:\\Stages\\st_mine.bin";
   ClickAt(120, 392);  // the page button
   EXPECT_EQ(HoverId, 19);
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(Sounds(), (Ids{2, 5}));
   ClickAt(120, 392);
-  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(App.AppState, 2);
 
   // The confirm button is narrower; its left part belongs to the page button.
   MoveMouse(150, 392);
@@ -369,7 +369,7 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   EXPECT_EQ(HoverId, 19);
   PressKey(kKeyEnter);  // Enter on page 1 resumes the editor at once
   Tick();
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_TRUE(placed->InList());
   EXPECT_EQ(StagePath, "C:\\Stages\\st_mine.bin");
 }
@@ -415,7 +415,7 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   // While dragging, Enter and the other controls do not react.
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 4);
+  EXPECT_EQ(App.AppState, 4);
 
   TGuiEvent up = down;
   up.Kind = EVENT_MOUSEUP;
@@ -465,7 +465,7 @@ TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
   MoveMouse(20, 20);
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
   EXPECT_EQ(Sounds(), Ids{4});
   ASSERT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
   MasterVolume = 1;
@@ -477,14 +477,14 @@ TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
 
 TEST_F(OptionsTest, ApplyReturnsToTheEditor) {
   ChangeState(2, 100);
-  AppState = 3;
+  App.AppState = 3;
   PressKey(kKeyEnter);
   Tick();
-  ASSERT_EQ(AppState, 10);
+  ASSERT_EQ(App.AppState, 10);
   ChangeState(4, 0);
   ClickAt(320, 380);
   EXPECT_EQ(HoverId, 0);  // reset by the screen change
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
 }
 

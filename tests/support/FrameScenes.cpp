@@ -19,9 +19,9 @@
 namespace {
 
 void FixClocks() {
-  PulsePhase = 3;
-  PulseAngle = 40;
-  PulseAngleFast = 80;
+  App.PulsePhase = 3;
+  App.PulseAngle = 40;
+  App.PulseAngleFast = 80;
   SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
@@ -35,7 +35,7 @@ void FixClocks() {
   MenuIconWobble = 0;
   Input.MouseInside = 1;
   ActiveMessageBox = TMessageBox();
-  PendingDialog = 0;
+  App.PendingDialog = 0;
   ActiveTextField = 0;
 }
 
@@ -80,7 +80,7 @@ void StagePage1() {
 }
 void StagePage2() {
   Enter(3, 620, 20, CHANGE_NEWSTAGE);
-  AppState = 3;
+  App.AppState = 3;
 }
 void Options() {
   Enter(4, 620, 20);
