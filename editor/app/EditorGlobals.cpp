@@ -24,18 +24,10 @@ FontRef FontArialNum36;
 
 // Screens and the frame loop.
 TAppState App;
-uint8_t HoverThisTick = 0;
 
 TFadeState Fade;
 
-uint8_t ButtonGlow[5] = {};
-float ScreenAnimValues[3] = {};
-int32_t KnobDragOffset[1] = {};
-uint16_t MenuGlowTimer = 0;
-uint8_t MenuIconWobble = 0;
-uint16_t HoverId = 0;
-uint16_t HighlightX = 0;
-uint16_t HighlightY = 0;
+THoverState Hover;
 
 TInputState Input;
 
@@ -104,10 +96,6 @@ uint8_t ShelfSwitchAnim = 0;
 int32_t ShelfThumbGrab = 0;
 uint8_t ShelfThumbDragging = 0;
 
-// Main menu, stage window and options screens.
-uint16_t TextEditDim = 0;
-uint8_t OptionsTipIndex = 255;
-
 // Placement limit and census.
 int32_t StageMemoryUsed = 0;
 uint16_t HeldBlockCost = 0;
@@ -120,19 +108,9 @@ namespace {
 void ResetScreenAndLoopState() {
   Fade.Reset();
   App.Reset();
-  HoverThisTick = 0;
   ResetFrameLoopState();
 
-  for (uint8_t& glow : ButtonGlow) glow = 0;
-  for (float& value : ScreenAnimValues) value = 0.0f;
-  for (int32_t& offset : KnobDragOffset) offset = 0;
-  MenuGlowTimer = 0;
-  MenuIconWobble = 0;
-  HoverId = 0;
-  HighlightX = 0;
-  HighlightY = 0;
-  TextEditDim = 0;
-  OptionsTipIndex = 255;
+  Hover.Reset();
 }
 
 void ResetInputState() {

@@ -50,7 +50,6 @@ struct TAppState {
   void Reset() { *this = {}; }
 };
 extern TAppState App;
-extern uint8_t HoverThisTick;
 
 // The fade of the whole screen and the intro that opens a screen.
 struct TFadeState {
@@ -64,15 +63,24 @@ struct TFadeState {
 };
 extern TFadeState Fade;
 
-// Per-screen state, reset by every screen change.
-extern uint8_t ButtonGlow[5];
-extern float ScreenAnimValues[3];
-extern int32_t KnobDragOffset[1];
-extern uint16_t MenuGlowTimer;  // glow timer of the hovered main-menu button
-extern uint8_t MenuIconWobble;  // 0..44, wobble of the hovered main-menu button's icon
-extern uint16_t HoverId;        // id of the control under the mouse, 0 none
-extern uint16_t HighlightX;     // centre of the stage window's hover frame
-extern uint16_t HighlightY;
+// What lies under the mouse and the per-screen animations of the controls,
+// reset by every screen change.
+struct THoverState {
+  uint8_t HoverThisTick = 0;
+  uint8_t ButtonGlow[5] = {};
+  float ScreenAnimValues[3] = {};
+  int32_t KnobDragOffset[1] = {};
+  uint16_t MenuGlowTimer = 0;  // glow timer of the hovered main-menu button
+  uint8_t MenuIconWobble = 0;  // 0..44, wobble of the hovered main-menu button's icon
+  uint16_t HoverId = 0;        // id of the control under the mouse, 0 none
+  uint16_t HighlightX = 0;     // centre of the stage window's hover frame
+  uint16_t HighlightY = 0;
+  uint16_t TextEditDim = 0;       // 0..255: dimming of page 2 while a text field is edited
+  uint8_t OptionsTipIndex = 255;  // options control under the mouse (tooltip), 255 none
+
+  void Reset() { *this = {}; }
+};
+extern THoverState Hover;
 
 // --- Input ------------------------------------------------------------------
 // Keys and mouse buttons hold 0 up, 1 hit in this tick, 2 held (Input.h).
@@ -165,10 +173,6 @@ extern uint8_t ShelfSetFilterPrev;
 extern uint8_t ShelfSwitchAnim;  // 180 after a set switch, -30 per tick
 extern int32_t ShelfThumbGrab;   // mouse offset while the thumb is dragged
 extern uint8_t ShelfThumbDragging;
-
-// --- Main menu, stage window and options screens (Screens.h) -----------------
-extern uint16_t TextEditDim;     // 0..255: dimming of page 2 while a text field is edited
-extern uint8_t OptionsTipIndex;  // options control under the mouse (tooltip), 255 none
 
 // --- Placement limit and the stage view's census ------------------------------
 extern int32_t StageMemoryUsed;   // cost (or, in the 252-block mode, count) of the placed blocks

@@ -335,7 +335,7 @@ void OnGuiEvent(const TGuiEvent& event) {
 }
 
 void UpdateTick() {
-  HoverThisTick = 0;
+  Hover.HoverThisTick = 0;
   UpdateState();
   UpdateScreenFade();
   HandleEscape();
@@ -344,8 +344,8 @@ void UpdateTick() {
     MasterVolume = MasterVolume < 7 ? 0 : static_cast<uint8_t>(MasterVolume - 7);
   }
   UpdateMessageBox();
-  if (HoverThisTick == 0) {
-    if (ShelfThumbDragging != 1) HoverId = 0;
+  if (Hover.HoverThisTick == 0) {
+    if (ShelfThumbDragging != 1) Hover.HoverId = 0;
     ActiveMessageBox.MouseOver = 0;
   }
   HandleKey(0, 0);

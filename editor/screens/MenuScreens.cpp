@@ -24,24 +24,24 @@
 
 namespace {
 
-enum class Hover { None, Held, New };
+enum class THoverResult { None, Held, New };
 
 // The hover rule of every control on these screens: the control with id `id`
 // is hovered while the mouse is in its rectangle (never while a message box
 // is open, nor while a slider is dragged). A hover that is new since the last
 // tick plays `sound` and, with `restartPulse`, restarts the pulsing colour.
-Hover HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, uint8_t sound,
-                   bool restartPulse) {
-  if (HoverId >= 101 || !MouseInRect(x, y, w, h, 1.0f, 0)) return Hover::None;
-  Hover result = Hover::Held;
-  if (HoverId != id) {
-    HoverThisTick = 1;
+THoverResult HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, uint8_t sound,
+                          bool restartPulse) {
+  if (Hover.HoverId >= 101 || !MouseInRect(x, y, w, h, 1.0f, 0)) return THoverResult::None;
+  THoverResult result = THoverResult::Held;
+  if (Hover.HoverId != id) {
+    Hover.HoverThisTick = 1;
     PlaySfx(sound, 0);
     if (restartPulse) App.PulsePhase = 0;
-    result = Hover::New;
+    result = THoverResult::New;
   }
-  HoverId = id;
-  HoverThisTick = 1;
+  Hover.HoverId = id;
+  Hover.HoverThisTick = 1;
   return result;
 }
 
@@ -118,8 +118,8 @@ constexpr TChoice kThemeChoices[3] = {
 };
 
 void SetHighlight(uint16_t x, uint16_t y) {
-  HighlightX = x;
-  HighlightY = y;
+  Hover.HighlightX = x;
+  Hover.HighlightY = y;
 }
 
 void NextSong() {
@@ -161,7 +161,7 @@ void PreviousCategory() {
 // Page 1: size, background theme, music category and song.
 void UpdateStagePage1() {
   for (const TChoice& c : kSizeChoices) {
-    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == THoverResult::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
     if (Clicked() && StageSize != c.Value) {
       StageSize = c.Value;
@@ -170,7 +170,7 @@ void UpdateStagePage1() {
     }
   }
   for (const TChoice& c : kThemeChoices) {
-    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == THoverResult::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
     if (Clicked() && StageTheme != c.Value) {
       StageTheme = c.Value;
@@ -178,7 +178,7 @@ void UpdateStagePage1() {
       EditorBackgroundImage.reset();  // loaded again on entering the editor
     }
   }
-  if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 310);
     if (Clicked() || Input.KeyArrowRight == 1) {
       NextSong();
@@ -188,7 +188,7 @@ void UpdateStagePage1() {
   }
   // The category always follows the song.
   SelectMusicSetForSong();
-  if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 266);
     if (Clicked() || Input.KeyArrowRight == 1) {
       NextCategory();
@@ -205,7 +205,7 @@ void BeginTextEdit(uint8_t field) {
     StageCommentBackup = StageComment;
   }
   ActiveTextField = field;
-  TextEditDim = 0;
+  Hover.TextEditDim = 0;
   CaretBlink = 255;
   PlaySfx(SFX_DECISION01, 0);
 }
@@ -213,23 +213,24 @@ void BeginTextEdit(uint8_t field) {
 // Page 2: name, comment and the preview image.
 void UpdateStagePage2() {
   if (ActiveTextField != 0) {
-    if (TextEditDim < 255) TextEditDim = static_cast<uint16_t>(std::min(255, TextEditDim + 50));
+    if (Hover.TextEditDim < 255)
+      Hover.TextEditDim = static_cast<uint16_t>(std::min(255, Hover.TextEditDim + 50));
     return;
   }
-  if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(337, 88);
     if (Clicked()) BeginTextEdit(1);
   }
-  if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 146);
     if (Clicked()) BeginTextEdit(2);
   }
-  if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
+  if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
     PreviewEnabled = 1 - PreviewEnabled;
     PlaySfx(SFX_DECISION03, 0);
   }
   if (PreviewEnabled == 1 &&
-      HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
+      HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
     App.PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
     PlaySfx(SFX_DECISION01, 0);
   }
@@ -252,10 +253,10 @@ void UpdateStageWindowButtons() {
     bool confirm = Input.KeyEnter == 1;
     const bool fromEditor = EditorOpen > 0;
     const bool confirmHovered =
-        fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != Hover::None
-                   : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != Hover::None;
+        fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != THoverResult::None
+                   : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != THoverResult::None;
     if (confirmHovered && Clicked()) confirm = true;
-    if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != Hover::None &&
+    if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != THoverResult::None &&
         Clicked()) {
       App.AppState = App.AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
       PlaySfx(SFX_DECISION03, 0);
@@ -282,24 +283,25 @@ void UpdateMainMenu() {
   if (Fade.ScreenIntroMode == 0) {
     for (int k = 0; k < 4; ++k) {
       const TMenuButton& b = kMenuButtons[k];
-      const Hover hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);
-      if (hover == Hover::None) {
-        ButtonGlow[k] = 0;
+      const THoverResult hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);
+      if (hover == THoverResult::None) {
+        Hover.ButtonGlow[k] = 0;
         continue;
       }
       hovered = true;
-      if (hover == Hover::New) MenuGlowTimer = 600;
-      if (ButtonGlow[k] < 5) ++ButtonGlow[k];
+      if (hover == THoverResult::New) Hover.MenuGlowTimer = 600;
+      if (Hover.ButtonGlow[k] < 5) ++Hover.ButtonGlow[k];
       if (Clicked() && PressMenuButton(k)) return;
     }
   }
   if (hovered) {
-    if (++MenuIconWobble >= 45) MenuIconWobble = 0;
-    MenuGlowTimer = static_cast<uint16_t>(MenuGlowTimer + 8);
-    if ((MenuGlowTimer >= 381 && MenuGlowTimer <= 499) || MenuGlowTimer >= 1000) MenuGlowTimer = 0;
+    if (++Hover.MenuIconWobble >= 45) Hover.MenuIconWobble = 0;
+    Hover.MenuGlowTimer = static_cast<uint16_t>(Hover.MenuGlowTimer + 8);
+    if ((Hover.MenuGlowTimer >= 381 && Hover.MenuGlowTimer <= 499) || Hover.MenuGlowTimer >= 1000)
+      Hover.MenuGlowTimer = 0;
   } else {
-    MenuIconWobble = 0;
-    MenuGlowTimer = 600;
+    Hover.MenuIconWobble = 0;
+    Hover.MenuGlowTimer = 600;
   }
 }
 
@@ -313,26 +315,28 @@ void UpdateStageWindow() {
 }
 
 void UpdateOptions() {
-  OptionsTipIndex = 255;
-  ScreenAnimValues[0] -= 0.5f;
-  if (ScreenAnimValues[0] < 0.0f) ScreenAnimValues[0] += 90.0f;
+  Hover.OptionsTipIndex = 255;
+  Hover.ScreenAnimValues[0] -= 0.5f;
+  if (Hover.ScreenAnimValues[0] < 0.0f) Hover.ScreenAnimValues[0] += 90.0f;
 
-  if (ButtonGlow[2] == 0) {
+  if (Hover.ButtonGlow[2] == 0) {
     // The volume knob, centred at x = MasterVolume + 162.
-    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) != Hover::None) {
-      OptionsTipIndex = 0;
-      if (ButtonGlow[0] < 3) ++ButtonGlow[0];
+    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) !=
+        THoverResult::None) {
+      Hover.OptionsTipIndex = 0;
+      if (Hover.ButtonGlow[0] < 3) ++Hover.ButtonGlow[0];
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
-        KnobDragOffset[0] = static_cast<int32_t>(std::trunc(Input.MouseX - (MasterVolume + 162)));
-        ButtonGlow[2] = 1;
+        Hover.KnobDragOffset[0] =
+            static_cast<int32_t>(std::trunc(Input.MouseX - (MasterVolume + 162)));
+        Hover.ButtonGlow[2] = 1;
       }
-    } else if (ButtonGlow[0] > 0) {
-      --ButtonGlow[0];
+    } else if (Hover.ButtonGlow[0] > 0) {
+      --Hover.ButtonGlow[0];
     }
     if (MusicAvailable == 1 &&
-        HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != Hover::None) {
-      OptionsTipIndex = 1;
+        HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != THoverResult::None) {
+      Hover.OptionsTipIndex = 1;
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
         PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_USER);
@@ -340,9 +344,9 @@ void UpdateOptions() {
     }
     for (int i = 0; i < 2; ++i) {
       if (HoverControl(static_cast<uint16_t>(12 + i), 88 + 124 * i, 229, 90, 50, SFX_SELECT01,
-                       true) == Hover::None)
+                       true) == THoverResult::None)
         continue;
-      OptionsTipIndex = static_cast<uint8_t>(2 + i);
+      Hover.OptionsTipIndex = static_cast<uint8_t>(2 + i);
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
         uint8_t& setting = i == 0 ? BlockLimitMode : NoBoundaryLimits;
@@ -350,7 +354,7 @@ void UpdateOptions() {
       }
     }
     const bool apply =
-        HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != Hover::None && Clicked();
+        HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != THoverResult::None && Clicked();
     if (Input.KeyEnter == 1 || apply) {
       PlaySfx(SFX_DECISION02, 0);
       SaveConfig();
@@ -359,15 +363,15 @@ void UpdateOptions() {
     }
   }
 
-  if (ButtonGlow[2] == 1) {
+  if (Hover.ButtonGlow[2] == 1) {
     if (Input.MouseLeft >= 1) {
       const float volume =
-          std::trunc(Input.MouseX - static_cast<float>(KnobDragOffset[0]) - 162.0f);
+          std::trunc(Input.MouseX - static_cast<float>(Hover.KnobDragOffset[0]) - 162.0f);
       MasterVolume = static_cast<uint8_t>(std::clamp(volume, 0.0f, 255.0f));
-      ButtonGlow[0] = 3;
+      Hover.ButtonGlow[0] = 3;
     } else {
-      ButtonGlow[2] = 0;
-      HoverThisTick = 1;
+      Hover.ButtonGlow[2] = 0;
+      Hover.HoverThisTick = 1;
     }
   }
 }

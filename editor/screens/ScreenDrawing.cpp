@@ -60,11 +60,11 @@ const TMenuButtonArt kMenuArt[4] = {
 // The glow behind a hovered button: a pulse that grows and fades out while
 // the timer runs 0..255, and a fade-in and shrink right after the hover began.
 void DrawMenuGlow(const TMenuButtonArt& b, float p) {
-  const float T = MenuGlowTimer;
-  if (MenuGlowTimer < 500) {
+  const float T = Hover.MenuGlowTimer;
+  if (Hover.MenuGlowTimer < 500) {
     SetScale(b.K + (T / 255.0f) / b.A * p, b.K + (T / 255.0f) / b.B * p);
     SetAlpha(1.0f - T / 255.0f);
-    if (MenuGlowTimer < 256) DrawImage(*b.GlowImage, b.GlowX, b.GlowY);
+    if (Hover.MenuGlowTimer < 256) DrawImage(*b.GlowImage, b.GlowX, b.GlowY);
   } else {
     const float v = std::max(0.0f, (800.0f - T) / 200.0f);
     SetScale(p * b.K + v * b.C, p * b.K + v * b.E);
@@ -75,8 +75,8 @@ void DrawMenuGlow(const TMenuButtonArt& b, float p) {
 }
 
 void DrawMenuButton(const TMenuButtonArt& b, float t) {
-  const bool hovered = HoverId == b.Id;
-  const float g = ButtonGlow[b.Glow];
+  const bool hovered = Hover.HoverId == b.Id;
+  const float g = Hover.ButtonGlow[b.Glow];
   const float p = 1.0f + SinDeg(36.0f * g) / b.D;
   if (hovered) {
     DrawMenuGlow(b, p);
@@ -84,7 +84,7 @@ void DrawMenuButton(const TMenuButtonArt& b, float t) {
   }
   DrawImage(*b.ButtonImage, b.ButtonX + t * b.SlideX, b.ButtonY, hovered ? 1 : 0);
   if (b.IconImage) {
-    if (hovered) SetRotation(SinDeg(8.0f * MenuIconWobble) * 20.0f);
+    if (hovered) SetRotation(SinDeg(8.0f * Hover.MenuIconWobble) * 20.0f);
     DrawImage(*b.IconImage, b.IconX - (p - 1.0f) * b.IconPulseShift + t * b.SlideX, b.IconY, 0);
   }
   ResetDrawState();
@@ -109,10 +109,10 @@ void DrawMainMenu() {
 
   for (const TMenuButtonArt& b : kMenuArt) DrawMenuButton(b, t);
 
-  if (HoverId >= 10 && HoverId < 10 + std::size(MainMenuTips)) {
+  if (Hover.HoverId >= 10 && Hover.HoverId < 10 + std::size(MainMenuTips)) {
     SetColor(50, 120, 50);
     SetImageFont(FontArial16);
-    DrawTextEx(MainMenuTips[HoverId - 10], 125, 431, 1);
+    DrawTextEx(MainMenuTips[Hover.HoverId - 10], 125, 431, 1);
     White();
   }
 }
@@ -141,7 +141,7 @@ void DrawStageWindowFrame(bool page2) {
 
 void DrawHighlightFrame(uint16_t w, uint16_t h, uint8_t arrows) {
   SetPulseColor(1, 0.0f, 0.0f);
-  DrawBorder(1, HighlightX, HighlightY, w, h, 1, 1, arrows);
+  DrawBorder(1, Hover.HighlightX, Hover.HighlightY, w, h, 1, 1, arrows);
 }
 
 // A text drawn squeezed horizontally to at most `limit` pixels.
@@ -158,12 +158,12 @@ void DrawStagePage1() {
   DrawImage(StringBackgroundImage, 118, 191);
   DrawImage(StringMusicImage, 118, 266);
 
-  if (HoverId >= 10 && HoverId <= 12) DrawHighlightFrame(126, 66, 0);
+  if (Hover.HoverId >= 10 && Hover.HoverId <= 12) DrawHighlightFrame(126, 66, 0);
   static constexpr float kChoiceX[3] = {235, 363, 491};
   for (int size = 0; size < 3; ++size) {
     DrawImage(OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
   }
-  if (HoverId >= 13 && HoverId <= 15) DrawHighlightFrame(126, 66, 0);
+  if (Hover.HoverId >= 13 && Hover.HoverId <= 15) DrawHighlightFrame(126, 66, 0);
   // Theme 0 NATURE left, 2 REMAINS in the middle, 1 FACTORY right.
   static constexpr int kThemeFrame[3] = {0, 2, 1};
   static constexpr float kThemeX[3] = {235, 491, 363};
@@ -171,7 +171,7 @@ void DrawStagePage1() {
     DrawImage(OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
               kThemeFrame[theme]);
   }
-  if (HoverId == 16 || HoverId == 17) DrawHighlightFrame(394, 48, 1);
+  if (Hover.HoverId == 16 || Hover.HoverId == 17) DrawHighlightFrame(394, 48, 1);
 
   SetColor(24, 24, 24);
   SetImageFont(FontArialExt22);
@@ -218,15 +218,15 @@ void DrawStagePage2() {
   DrawImage(LabelPreviewImage, 268, 262);
 
   if (PreviewEnabled == 1) {
-    ColorOrPulse(HoverId == 12, 13, 25, 180, 25);
+    ColorOrPulse(Hover.HoverId == 12, 13, 25, 180, 25);
   } else {
-    ColorOrPulse(HoverId == 12, 14, 240, 50, 50);
+    ColorOrPulse(Hover.HoverId == 12, 14, 240, 50, 50);
   }
   DrawBorder(21, 268, 212, 130, 26, 1, 1, 1);
   DrawImage(PreviewEnabled == 1 ? LabelPreviewEnImage : LabelPreviewDisImage, 268, 212);
 
   if (PreviewEnabled == 1) {
-    ColorOrPulse(HoverId == 13, 15, 232, 220, 25);
+    ColorOrPulse(Hover.HoverId == 13, 15, 232, 220, 25);
   } else {
     SetColor(200, 200, 200);
   }
@@ -243,7 +243,7 @@ void DrawStagePage2() {
     DrawTextFieldBox(2);
   } else {
     DrawTextFieldBox(ActiveTextField == 1 ? 2 : 1);
-    SetAlpha(TextEditDim / 255.0f * 0.5f);
+    SetAlpha(Hover.TextEditDim / 255.0f * 0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
     White();
@@ -259,10 +259,10 @@ void DrawStagePage2() {
   DrawTextField(StageComment, 175, 134, 376, ActiveTextField == 2);
   White();
 
-  if (ActiveTextField == 0 && HoverId >= 10) {
+  if (ActiveTextField == 0 && Hover.HoverId >= 10) {
     SetPulseColor(1, 0.0f, 0.0f);
-    if (HoverId == 10) DrawBorder(1, HighlightX, HighlightY, 345, 46, 1, 1, 0);
-    if (HoverId == 11) DrawBorder(1, HighlightX, HighlightY, 396, 46, 1, 1, 0);
+    if (Hover.HoverId == 10) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
+    if (Hover.HoverId == 11) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);
     White();
   }
 }
@@ -276,7 +276,7 @@ void DrawOptions() {
   // The gear turns in the window's lower-right corner, light added to the panel.
   SetViewport(0, 0, 592, 418);
   SetBlend(BLEND_LIGHT);
-  SetRotation(ScreenAnimValues[0] - 90.0f);
+  SetRotation(Hover.ScreenAnimValues[0] - 90.0f);
   DrawImage(MiscGearImage, 590, 420);
   SetViewport(0, 0, 640, 480);
   SetBlend(BLEND_ALPHA);
@@ -289,11 +289,11 @@ void DrawOptions() {
   Panel(11, 0, 430, 546, 32, 1, 0, 0, 215, 230, 255);
   Panel(3, 0, 430, 550, 36, 1, 0, 0);
 
-  if (OptionsTipIndex != 255) {
-    if (OptionsTipIndex >= std::size(OptionsTips)) OptionsTipIndex = 0;
+  if (Hover.OptionsTipIndex != 255) {
+    if (Hover.OptionsTipIndex >= std::size(OptionsTips)) Hover.OptionsTipIndex = 0;
     SetImageFont(FontArial16);
     SetColor(64, 64, 64);
-    const std::u16string& tip = OptionsTips[OptionsTipIndex];
+    const std::u16string& tip = OptionsTips[Hover.OptionsTipIndex];
     DrawTextEx(tip, static_cast<uint16_t>(320 - TextWidth(tip) / 2), 438, 0);
     White();
   }
@@ -318,14 +318,14 @@ void DrawOptions() {
   SetViewport(100, 90, MasterVolume + 62, 100);
   DrawImage(MiscOptVolumeImage, 290, 140);
   SetViewport(0, 0, 640, 480);
-  const bool dragged = ButtonGlow[2] == 1;
-  if (dragged) HoverId = 10;  // the knob stays lit while the pointer is elsewhere
-  if (HoverId != 10) SetColor(240, 220, 240);
+  const bool dragged = Hover.ButtonGlow[2] == 1;
+  if (dragged) Hover.HoverId = 10;  // the knob stays lit while the pointer is elsewhere
+  if (Hover.HoverId != 10) SetColor(240, 220, 240);
   DrawImage(ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140, dragged ? 1 : 0);
   White();
 
   DrawImage(ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
-  if (HoverId == 11) {
+  if (Hover.HoverId == 11) {
     SetPulseColor(10, App.PulsePhase, 0.15f);
     DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
     White();
@@ -341,13 +341,13 @@ void DrawOptions() {
   DrawImage(ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
   SetPulseColor(10, App.PulsePhase, 0.15f);
-  if (HoverId >= 12 && HoverId <= 15) {
-    DrawBorder(2, static_cast<uint16_t>(134 + 124 * (HoverId - 12)), 255, 90, 48, 1, 1, 0);
+  if (Hover.HoverId >= 12 && Hover.HoverId <= 15) {
+    DrawBorder(2, static_cast<uint16_t>(134 + 124 * (Hover.HoverId - 12)), 255, 90, 48, 1, 1, 0);
   }
   White();
   SetAlpha(1.0f);
 
-  ColorOrPulse(HoverId == 20, 12, 80, 100, 245);
+  ColorOrPulse(Hover.HoverId == 20, 12, 80, 100, 245);
   DrawBorder(22, 320, 382, 470, 50, 1, 1, 0);
   DrawImage(LabelApplyImage, 320, 380);
 }
@@ -358,12 +358,12 @@ void DrawStageWindowButtons(uint8_t page) {
   const bool fromEditor = EditorOpen > 0;
   const int s = fromEditor ? 53 : 0;
   const int k = fromEditor ? 56 : 0;
-  ColorOrPulse(HoverId == 18, 11, 255, 25, 25);
+  ColorOrPulse(Hover.HoverId == 18, 11, 255, 25, 25);
   DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0);
   if (!fromEditor) {
     DrawImage(page == 0 ? LabelNextImage : MenuLabelOKImage, 320, 390);
   } else {
-    ColorOrPulse(HoverId == 19, 12, 80, 100, 245);
+    ColorOrPulse(Hover.HoverId == 19, 12, 80, 100, 245);
     DrawBorder(20, 120, 392, 100, 54, 1, 1, 0);
     DrawImage(LabelSwitchImage, 120, 390);
     DrawImage(MenuLabelOKImage, 373, 390);

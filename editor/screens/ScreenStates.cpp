@@ -32,16 +32,16 @@ void SelectMusicSetForSong() {
 namespace {
 
 void ResetScreenState() {
-  for (uint8_t& glow : ButtonGlow) glow = 0;
-  for (float& value : ScreenAnimValues) value = 0.0f;
-  for (int32_t& offset : KnobDragOffset) offset = 0;
-  MenuGlowTimer = 0;
-  MenuIconWobble = 0;
+  for (uint8_t& glow : Hover.ButtonGlow) glow = 0;
+  for (float& value : Hover.ScreenAnimValues) value = 0.0f;
+  for (int32_t& offset : Hover.KnobDragOffset) offset = 0;
+  Hover.MenuGlowTimer = 0;
+  Hover.MenuIconWobble = 0;
   App.PulsePhase = 0;
   App.PulseAngle = 0;
-  HoverId = 0;
-  HighlightX = 0;
-  HighlightY = 0;
+  Hover.HoverId = 0;
+  Hover.HighlightX = 0;
+  Hover.HighlightY = 0;
   Input.KeyEsc = 0;
 }
 

@@ -67,7 +67,7 @@ void UpdateAnimationClocks() {
   Advance(GimmickSpinAngle, 0.35f, 360.0f);
   Advance(SpawnGlowAngle, 0.7f, 360.0f);
   Advance(GimmickCycle, 0.25f, 10.0f);
-  Advance(ScreenAnimValues[0], 10.0f, 360.0f);
+  Advance(Hover.ScreenAnimValues[0], 10.0f, 360.0f);
 }
 
 void UpdateZoom() {
@@ -197,11 +197,11 @@ void UpdateShelfScrollInput() {
 
   if (MouseInRect(588, ShelfThumbY + 94, 12, static_cast<uint16_t>(ShelfThumbLength + 6), 1.0f,
                   0)) {
-    HoverId = 100;
-    HoverThisTick = 1;
+    Hover.HoverId = 100;
+    Hover.HoverThisTick = 1;
     if (Input.MouseLeft == 1) {
       ShelfThumbDragging = 1;
-      HoverId = 101;
+      Hover.HoverId = 101;
       ShelfThumbGrab =
           static_cast<int32_t>(std::trunc(Input.MouseY - static_cast<float>(ShelfThumbY + 94)));
     }
@@ -212,7 +212,7 @@ void UpdateShelfScrollInput() {
 
   if (Input.MouseLeft > 0) {
     if (ShelfThumbDragging == 1) {
-      HoverId = 101;
+      Hover.HoverId = 101;
       ShelfThumbY = static_cast<uint16_t>(static_cast<int32_t>(
           std::trunc(Input.MouseY - 94.0f - static_cast<float>(ShelfThumbGrab))));
     }

@@ -316,17 +316,17 @@ bool MessageBoxOpen() {
 
 bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
                          uint8_t hoverEffect, TPulseReset pulse) {
-  if (!MouseInRect(x, y, w, h, divisor, 0) || HoverId >= 101) return false;
-  if (HoverId != id) {
-    HoverThisTick = 1;
+  if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= 101) return false;
+  if (Hover.HoverId != id) {
+    Hover.HoverThisTick = 1;
     PlaySfx(hoverEffect, 0);
     if (pulse == TPulseReset::Phase)
       App.PulsePhase = 0;
     else
       App.PulseAngle = 0;
   }
-  HoverId = id;
-  HoverThisTick = 1;
+  Hover.HoverId = id;
+  Hover.HoverThisTick = 1;
   return true;
 }
 
@@ -337,7 +337,7 @@ void UpdateEditor() {
   UpdateZoom();
   UpdateCamera();
 
-  if (Input.KeyTab == 1 && HoverId < 101 && !MessageBoxOpen()) {
+  if (Input.KeyTab == 1 && Hover.HoverId < 101 && !MessageBoxOpen()) {
     if (EditorTool >= TOOL_PLACE && EditorTool < TOOL_SPAWN)
       ResizeHeldBlock();
     else

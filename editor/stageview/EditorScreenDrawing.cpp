@@ -101,9 +101,9 @@ void DrawSetSwitcher(float t) {
 
 void DrawShelfScrollbar(float t) {
   ShelfThumbLength = std::clamp<uint16_t>(ShelfThumbLength, 1, 332);
-  if (HoverId == 100) {
+  if (Hover.HoverId == 100) {
     SetColor(5, 100, 255);
-  } else if (HoverId == 101) {
+  } else if (Hover.HoverId == 101) {
     SetColor(5, 125, 255);
   } else {
     SetColor(5, 92, 232);
@@ -119,7 +119,7 @@ void DrawShelfScrollbar(float t) {
 }
 
 void DrawBackButton(float t) {
-  ColorOrPulse(HoverId == 10, 3, 140, 140, 140);
+  ColorOrPulse(Hover.HoverId == 10, 3, 140, 140, 140);
   DrawRect(0, 0, 100 - t, 66);
   DrawImage(ButtonBack02Image, 100 - t, -10);
   White();
@@ -136,7 +136,7 @@ void DrawToolbar(float t) {
                           {124, 12, &LabelStageOptImage},
                           {181, 13, &LabelEditorOptImage}};
   for (const TTool& tool : tools) {
-    const bool hovered = HoverId == tool.Id;
+    const bool hovered = Hover.HoverId == tool.Id;
     ColorOrPulse(hovered, 4, 255, 140, 140);
     DrawImage(ButtonSize01Image, tool.X - t, 437, hovered ? 1 : 0);
     White();
@@ -152,7 +152,7 @@ void DrawZoomButtons(float t) {
   if (ZoomIndex == 2) {
     SetColor(150, 150, 150);
   } else {
-    ColorOrPulse(HoverId == 14, 5, 240, 200, 75);
+    ColorOrPulse(Hover.HoverId == 14, 5, 240, 200, 75);
   }
   DrawImage(ButtonMini01Image, 303, yz);
   White();
@@ -164,7 +164,7 @@ void DrawZoomButtons(float t) {
   if (ZoomIndex == 0) {
     SetColor(150, 150, 150);
   } else {
-    ColorOrPulse(HoverId == 15, 5, 240, 200, 75);
+    ColorOrPulse(Hover.HoverId == 15, 5, 240, 200, 75);
   }
   DrawImage(ButtonMini01Image, 248, yz);
   White();
@@ -184,10 +184,10 @@ void DrawResizeButton() {
   }
   if (EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
   if (k == TOOL_IDLE) SetAlpha(0.5f);
-  DrawImage(ButtonChangeSizeImage, 445, 412, HoverId == 16 ? 1 : 0);
+  DrawImage(ButtonChangeSizeImage, 445, 412, Hover.HoverId == 16 ? 1 : 0);
   SetAlpha(1.0f);
   if (k == TOOL_PLACE) DrawImage(MiscSizesImage, 445, 437, size);
-  if (HoverId == 16) {
+  if (Hover.HoverId == 16) {
     SetPulseColor(6, 0.0f, 0.0f);
     DrawImage(SelectionSizeImage, 445, 412);
     White();
@@ -196,9 +196,9 @@ void DrawResizeButton() {
 
 void DrawFlipButton() {
   if (EditorTool == TOOL_IDLE || EditorTool == TOOL_SPAWN) SetAlpha(0.5f);
-  DrawImage(ButtonFlipImage, 390, 412, HoverId == 17 ? 1 : 0);
+  DrawImage(ButtonFlipImage, 390, 412, Hover.HoverId == 17 ? 1 : 0);
   SetAlpha(1.0f);
-  if (HoverId == 17) {
+  if (Hover.HoverId == 17) {
     SetPulseColor(6, 0.0f, 0.0f);
     DrawImage(SelectionFlipImage, 390, 412);
     White();

@@ -87,7 +87,7 @@ TEST_F(EditorControls, ZoomKeysWheelAndButtons) {
   // The zoom-in button (279, 410, 50 x 24).
   MoveMouse(290, 420);
   Step();
-  EXPECT_EQ(HoverId, 14);
+  EXPECT_EQ(Hover.HoverId, 14);
   LeftClick();
   Step();
   EXPECT_EQ(ZoomIndex, 1);
@@ -118,7 +118,7 @@ TEST_F(EditorControls, DraggingTheThumbAboveItsTrackGivesZero) {
   DrawView();
   MoveMouse(592, 100 + 94 + 10);
   Step();
-  EXPECT_EQ(HoverId, 100);
+  EXPECT_EQ(Hover.HoverId, 100);
   Send(EVENT_MOUSEDOWN, MOUSE_LEFT);
   Step();
   EXPECT_EQ(ShelfThumbDragging, 1);
@@ -247,7 +247,7 @@ TEST_F(EditorControls, BackWithUnsavedChangesAsksFirst) {
   UnsavedChanges = 1;
   MoveMouse(40, 20);
   Step();
-  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, 10);
   LeftClick();
   Step();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);

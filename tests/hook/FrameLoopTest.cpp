@@ -182,13 +182,13 @@ TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovere
   EXPECT_EQ(audio.Played, (std::vector<int>{1, 1}));
 
   CloseMessageBox();
-  HoverId = 7;
+  Hover.HoverId = 7;
   Tick();
-  EXPECT_EQ(HoverId, 0);
-  HoverId = 7;
+  EXPECT_EQ(Hover.HoverId, 0);
+  Hover.HoverId = 7;
   ShelfThumbDragging = 1;
   Tick();
-  EXPECT_EQ(HoverId, 7);  // a dragged scrollbar keeps its hover
+  EXPECT_EQ(Hover.HoverId, 7);  // a dragged scrollbar keeps its hover
 }
 
 TEST_F(HookTest, ThePulseCountersAdvanceAndWrap) {

@@ -33,27 +33,27 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
 }
 
 TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlagOne) {
-  ButtonGlow[3] = 4;
-  ScreenAnimValues[0] = 12.0f;
-  KnobDragOffset[0] = 9;
-  MenuGlowTimer = 3;
+  Hover.ButtonGlow[3] = 4;
+  Hover.ScreenAnimValues[0] = 12.0f;
+  Hover.KnobDragOffset[0] = 9;
+  Hover.MenuGlowTimer = 3;
   App.PulsePhase = 40;
   App.PulseAngle = 200;
   App.PulseAngleFast = 77;
-  HoverId = 4;
-  HighlightX = 5;
+  Hover.HoverId = 4;
+  Hover.HighlightX = 5;
   Input.KeyEsc = 1;
   ChangeState(4, 1);
   EXPECT_EQ(App.AppState, 4);
-  EXPECT_EQ(ButtonGlow[3], 0);
-  EXPECT_EQ(ScreenAnimValues[0], 0.0f);
-  EXPECT_EQ(KnobDragOffset[0], 0);
-  EXPECT_EQ(MenuGlowTimer, 0);
+  EXPECT_EQ(Hover.ButtonGlow[3], 0);
+  EXPECT_EQ(Hover.ScreenAnimValues[0], 0.0f);
+  EXPECT_EQ(Hover.KnobDragOffset[0], 0);
+  EXPECT_EQ(Hover.MenuGlowTimer, 0);
   EXPECT_EQ(App.PulsePhase, 0);
   EXPECT_EQ(App.PulseAngle, 0);
   EXPECT_EQ(App.PulseAngleFast, 77);
-  EXPECT_EQ(HoverId, 0);
-  EXPECT_EQ(HighlightX, 0);
+  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HighlightX, 0);
   EXPECT_EQ(Input.KeyEsc, 0);
   EXPECT_EQ(DrawState().ClsBlue, 240);
   EXPECT_EQ(audio.Played, std::vector<int>{6});

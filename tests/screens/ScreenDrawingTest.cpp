@@ -42,8 +42,8 @@ class DrawingTest : public ::testing::Test {
     FontArialExt22 = LoadFont("IncBin::Fonts\\ArialExt.ttf", 22);
     FontArialNum36 = LoadFont("IncBin::Fonts\\ArialNum.ttf", 36);
     ASSERT_TRUE(FontArial16 && FontArial18 && FontArialExt12 && FontArialExt22 && FontArialNum36);
-    HoverId = 0;
-    for (uint8_t& g : ButtonGlow) g = 0;
+    Hover.HoverId = 0;
+    for (uint8_t& g : Hover.ButtonGlow) g = 0;
     Fade.ScreenIntroTimer = 0;
     EditorOpen = 0;
     ActiveTextField = 0;
@@ -114,10 +114,10 @@ TEST_F(MainMenuDrawingTest, ButtonsSlideInFromBothSides) {
 }
 
 TEST_F(MainMenuDrawingTest, HoveredButtonGlowsPulsesAndShowsItsTip) {
-  HoverId = 10;
-  ButtonGlow[0] = 2;  // p = 1 + sin(72 degrees) / 8
-  MenuGlowTimer = 700;
-  MenuIconWobble = 0;
+  Hover.HoverId = 10;
+  Hover.ButtonGlow[0] = 2;  // p = 1 + sin(72 degrees) / 8
+  Hover.MenuGlowTimer = 700;
+  Hover.MenuIconWobble = 0;
   DrawScreen();
   const float p = 1.0f + std::sin(72.0f * 3.14159265f / 180.0f) / 8.0f;
   const auto glow = ImageCalls(GlowNewImage);
@@ -153,9 +153,9 @@ struct GlowCase {
 class MenuGlowTest : public MainMenuDrawingTest, public ::testing::WithParamInterface<GlowCase> {};
 
 TEST_P(MenuGlowTest, GlowVisibility) {
-  HoverId = 10;
-  ButtonGlow[0] = 5;
-  MenuGlowTimer = GetParam().timer;
+  Hover.HoverId = 10;
+  Hover.ButtonGlow[0] = 5;
+  Hover.MenuGlowTimer = GetParam().timer;
   DrawScreen();
   const auto glow = ImageCalls(GlowNewImage);
   ASSERT_EQ(glow.size(), GetParam().drawn ? 1u : 0u);
@@ -202,7 +202,7 @@ TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
 
   recorder.Clear();
   EditorOpen = 1;
-  HoverId = 19;
+  Hover.HoverId = 19;
   DrawStageWindowButtons(1);
   caps = ImageCalls(ButtonCreateImage);
   ASSERT_EQ(caps.size(), 4u);
@@ -234,9 +234,9 @@ TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
 
 TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
   App.AppState = 2;
-  HoverId = 11;
-  HighlightX = 363;
-  HighlightY = 103;
+  Hover.HoverId = 11;
+  Hover.HighlightX = 363;
+  Hover.HighlightY = 103;
   DrawScreen();
   const auto corners = ImageCalls(Selection01Image);
   ASSERT_EQ(corners.size(), 4u);
@@ -261,7 +261,7 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(StageName), 325.0f, 1e-3);
 
   // The page darkens behind the edited field.
-  TextEditDim = 255;
+  Hover.TextEditDim = 255;
   recorder.Clear();
   DrawScreen();
   const auto dim = RectsAt(0, 0);
@@ -278,7 +278,7 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   ButtonOptVolumeImage = Centred(20, 44, 2);
   App.AppState = 4;
   MasterVolume = 0;
-  ButtonGlow[2] = 1;  // dragging
+  Hover.ButtonGlow[2] = 1;  // dragging
   DrawScreen();
   const auto fill = ImageCalls(MiscOptVolumeImage).at(0);
   EXPECT_EQ(fill.State.ViewX, 100);
@@ -287,12 +287,12 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   EXPECT_FLOAT_EQ(knob.X, 162);
   EXPECT_EQ(knob.Frame, 1);
   EXPECT_EQ(knob.State.Green, 255);  // lit while dragged
-  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, 10);
   EXPECT_EQ(DrawState().ViewWidth, 640);
 
   recorder.Clear();
-  ButtonGlow[2] = 0;
-  HoverId = 0;
+  Hover.ButtonGlow[2] = 0;
+  Hover.HoverId = 0;
   MasterVolume = 200;
   DrawScreen();
   EXPECT_EQ(ImageCalls(MiscOptVolumeImage).at(0).State.ViewWidth, 262);
@@ -301,9 +301,9 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
 
 TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
   App.AppState = 4;
-  OptionsTipIndex = 9;
+  Hover.OptionsTipIndex = 9;
   DrawScreen();
-  EXPECT_EQ(OptionsTipIndex, 0);
+  EXPECT_EQ(Hover.OptionsTipIndex, 0);
   const auto tip = TextCalls(OptionsTips[0]);
   ASSERT_EQ(tip.size(), 1u);
   EXPECT_FLOAT_EQ(tip[0].X, static_cast<float>(320 - FontArial16->TextWidth(OptionsTips[0]) / 2));
@@ -409,7 +409,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   App.AppState = 10;
   EditorOpen = 1;
   Fade.ScreenIntroTimer = 120;
-  HoverId = 12;
+  Hover.HoverId = 12;
   ZoomIndex = 2;
   EditorTool = 1;
   ShelfThumbY = 0;

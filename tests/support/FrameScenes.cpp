@@ -29,10 +29,10 @@ void FixClocks() {
   Fade.ScreenIntroTimer = 0;
   Fade.ScreenFade = 0;
   Fade.ScreenFadeTarget = 0;
-  HoverId = 0;
-  for (uint8_t& g : ButtonGlow) g = 0;
-  MenuGlowTimer = 0;
-  MenuIconWobble = 0;
+  Hover.HoverId = 0;
+  for (uint8_t& g : Hover.ButtonGlow) g = 0;
+  Hover.MenuGlowTimer = 0;
+  Hover.MenuIconWobble = 0;
   Input.MouseInside = 1;
   ActiveMessageBox = TMessageBox();
   App.PendingDialog = 0;
