@@ -31,10 +31,8 @@ THoverState Hover;
 
 TInputState Input;
 
-// Stage view.
-uint8_t ShowGrid = 1;
-uint8_t ShowPlayerNumbers = 1;
-uint16_t StageViewOriginX = 265, StageViewOriginY = 243;
+TCameraState Camera;
+TEditorViewState EditorView;
 
 // Music selection of the stage window.
 uint8_t MusicSetIndex = 0;
@@ -82,24 +80,11 @@ std::u16string StageCommentBackup;
 uint8_t CaretBlink = 0;
 uint8_t PreviewEnabled = 0;
 
-// Editor screen.
-uint8_t EditorTool = 0;
-uint8_t EdgeFlags = 0;
-uint8_t ZoomIndex = 0;
-float ZoomScale = 0.0f;
-int32_t CameraX = 0, CameraY = 0;
-float CameraViewX = 0.0f, CameraViewY = 0.0f;
-uint8_t ShowHotkeys = 0;
-float SpawnGlowAngle = 0.0f;
+// Editor screen: the shelf view.
 uint8_t ShelfSetFilterPrev = 0;
 uint8_t ShelfSwitchAnim = 0;
 int32_t ShelfThumbGrab = 0;
 uint8_t ShelfThumbDragging = 0;
-
-// Placement limit and census.
-int32_t StageMemoryUsed = 0;
-uint16_t HeldBlockCost = 0;
-uint8_t PlacedBlockCount = 0;
 
 // --- Reset, one part per concern ----------------------------------------------
 
@@ -143,21 +128,8 @@ void ResetStageWindowState() {
 }
 
 void ResetEditorScreenState() {
-  EditorTool = 0;
-  EdgeFlags = 0;
-  ZoomIndex = 0;
-  ZoomScale = 0.0f;
-  CameraX = CameraY = 0;
-  CameraViewX = CameraViewY = 0.0f;
-  ShowHotkeys = 0;
-  SpawnGlowAngle = 0.0f;
-  ShowGrid = 1;
-  ShowPlayerNumbers = 1;
-  StageViewOriginX = 265;
-  StageViewOriginY = 243;
-  StageMemoryUsed = 0;
-  HeldBlockCost = 0;
-  PlacedBlockCount = 0;
+  Camera.Reset();
+  EditorView.Reset();
 }
 
 void ResetShelfState() {

@@ -97,10 +97,33 @@ struct TInputState {
 };
 extern TInputState Input;
 
-// --- Stage view ---------------------------------------------------------------
-extern uint8_t ShowGrid;                             // 1: the grid lines are drawn
-extern uint8_t ShowPlayerNumbers;                    // 1: the spawn points show their numbers
-extern uint16_t StageViewOriginX, StageViewOriginY;  // canvas point of the stage view (265, 243)
+// --- Stage view: camera and zoom ---------------------------------------------
+struct TCameraState {
+  uint16_t StageViewOriginX = 265, StageViewOriginY = 243;  // canvas point of the stage view
+  uint8_t ZoomIndex = 0;                                    // 0..2; drawn scale 0.5, 0.75, 1.0
+  float ZoomScale = 0.0f;                                   // eased toward ZoomIndex x 0.25
+  int32_t CameraX = 0, CameraY = 0;                         // camera target in stage pixels
+  float CameraViewX = 0.0f, CameraViewY = 0.0f;             // drawn camera, eased toward the target
+
+  void Reset() { *this = {}; }
+};
+extern TCameraState Camera;
+
+// --- Editor screen: tool, view switches and the placement census -------------
+struct TEditorViewState {
+  uint8_t EditorTool = 0;         // TOOL_* (EditorScreen.h)
+  uint8_t EdgeFlags = 0;          // held block: 8 right, 4 bottom, 2 left, 1 top still free
+  uint8_t ShowHotkeys = 0;        // F2: hotkey labels shown
+  uint8_t ShowGrid = 1;           // 1: the grid lines are drawn
+  uint8_t ShowPlayerNumbers = 1;  // 1: the spawn points show their numbers
+  float SpawnGlowAngle = 0.0f;    // animation clock of the spawn points, degrees
+  int32_t StageMemoryUsed = 0;    // cost (or, in the 252-block mode, count) of the placed blocks
+  uint16_t HeldBlockCost = 0;     // what the held block would add
+  uint8_t PlacedBlockCount = 0;   // blocks the last frame drew inside the stage (not held)
+
+  void Reset() { *this = {}; }
+};
+extern TEditorViewState EditorView;
 
 // --- Music selection of the stage window ------------------------------------
 extern uint8_t MusicSetIndex;
@@ -160,24 +183,11 @@ extern std::u16string StageCommentBackup;  // likewise for the comment
 extern uint8_t CaretBlink;                 // caret brightness; 255 after every typed character
 extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
 
-// --- Editor screen: tool, view, toolbar and the shelf view --------------------
-extern uint8_t EditorTool;              // TOOL_* (EditorScreen.h)
-extern uint8_t EdgeFlags;               // held block: 8 right, 4 bottom, 2 left, 1 top still free
-extern uint8_t ZoomIndex;               // 0..2; drawn scale 0.5, 0.75, 1.0
-extern float ZoomScale;                 // eased toward ZoomIndex x 0.25
-extern int32_t CameraX, CameraY;        // camera target in stage pixels
-extern float CameraViewX, CameraViewY;  // drawn camera, eased toward the target
-extern uint8_t ShowHotkeys;             // F2: hotkey labels shown
-extern float SpawnGlowAngle;            // animation clock of the spawn points, degrees
+// --- Editor screen: the shelf view --------------------
 extern uint8_t ShelfSetFilterPrev;
 extern uint8_t ShelfSwitchAnim;  // 180 after a set switch, -30 per tick
 extern int32_t ShelfThumbGrab;   // mouse offset while the thumb is dragged
 extern uint8_t ShelfThumbDragging;
-
-// --- Placement limit and the stage view's census ------------------------------
-extern int32_t StageMemoryUsed;   // cost (or, in the 252-block mode, count) of the placed blocks
-extern uint16_t HeldBlockCost;    // what the held block would add
-extern uint8_t PlacedBlockCount;  // blocks the last frame drew inside the stage (not held)
 
 // --- Reset --------------------------------------------------------------------
 // Every mutable global of the editor (and of the stage state it edits) back

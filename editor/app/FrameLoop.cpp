@@ -159,7 +159,7 @@ void HandleEscape() {
       ChangeState(App.PrevState, CHANGE_CANCELSOUND);
       break;
     case STATE_EDITOR:
-      if (EditorTool > TOOL_IDLE) {
+      if (EditorView.EditorTool > TOOL_IDLE) {
         CancelHeldBlock();
       } else if (UnsavedChanges == 1) {
         ShowMessageBox(MSG_SAVINGFIRST, "");

@@ -85,13 +85,13 @@ void EnterEditor() {
   if (EditorOpen == 0 || App.CameraResetPending == 1) {
     switch (StageSize) {
       case 1:
-        CameraX = -224, CameraY = -175, ZoomIndex = 1;
+        Camera.CameraX = -224, Camera.CameraY = -175, Camera.ZoomIndex = 1;
         break;
       case 2:
-        CameraX = -288, CameraY = -223, ZoomIndex = 0;
+        Camera.CameraX = -288, Camera.CameraY = -223, Camera.ZoomIndex = 0;
         break;
       default:
-        CameraX = -160, CameraY = -128, ZoomIndex = 2;
+        Camera.CameraX = -160, Camera.CameraY = -128, Camera.ZoomIndex = 2;
         break;
     }
     App.CameraResetPending = 0;
@@ -113,12 +113,12 @@ void EnterEditor() {
   Fade.ScreenIntroMode = 1;
   PlatformSwingAngle = 0.0f;
   GimmickSpinAngle = 0.0f;
-  SpawnGlowAngle = 0.0f;
+  EditorView.SpawnGlowAngle = 0.0f;
   GimmickCycle = -10.0f;
-  ZoomScale = static_cast<float>(ZoomIndex) * 0.25f;
-  CameraViewX = static_cast<float>(CameraX);
-  CameraViewY = static_cast<float>(CameraY);
-  EditorTool = TOOL_IDLE;
+  Camera.ZoomScale = static_cast<float>(Camera.ZoomIndex) * 0.25f;
+  Camera.CameraViewX = static_cast<float>(Camera.CameraX);
+  Camera.CameraViewY = static_cast<float>(Camera.CameraY);
+  EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   EditorOpen = 1;
   SetMainWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
@@ -129,7 +129,7 @@ void EnterEditor() {
 void EnterMainMenu() {
   // The held block and the picked-up record go with the blocks, so that
   // nothing names a block that left the list.
-  EditorTool = TOOL_IDLE;
+  EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   if (PrevBlock) PrevBlock->Active = 0;
   ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });

@@ -57,15 +57,16 @@ void UpdateEditorHotkeys() {
     ShowMessageBox(MSG_EDITORHELP, "");
     Input.KeyF1 = 0;  // the hit must not reach the new box
   }
-  if (Input.KeyF2 == 1) ShowHotkeys = static_cast<uint8_t>(1 - ShowHotkeys);
-  if (Input.KeyG == 1) ShowGrid = static_cast<uint8_t>(1 - ShowGrid);
-  if (Input.KeyP == 1) ShowPlayerNumbers = static_cast<uint8_t>(1 - ShowPlayerNumbers);
+  if (Input.KeyF2 == 1) EditorView.ShowHotkeys = static_cast<uint8_t>(1 - EditorView.ShowHotkeys);
+  if (Input.KeyG == 1) EditorView.ShowGrid = static_cast<uint8_t>(1 - EditorView.ShowGrid);
+  if (Input.KeyP == 1)
+    EditorView.ShowPlayerNumbers = static_cast<uint8_t>(1 - EditorView.ShowPlayerNumbers);
 }
 
 void UpdateAnimationClocks() {
   Advance(PlatformSwingAngle, 0.75f, 360.0f);
   Advance(GimmickSpinAngle, 0.35f, 360.0f);
-  Advance(SpawnGlowAngle, 0.7f, 360.0f);
+  Advance(EditorView.SpawnGlowAngle, 0.7f, 360.0f);
   Advance(GimmickCycle, 0.25f, 10.0f);
   Advance(Hover.ScreenAnimValues[0], 10.0f, 360.0f);
 }
@@ -73,51 +74,51 @@ void UpdateAnimationClocks() {
 void UpdateZoom() {
   bool inClicked = false;
   bool outClicked = false;
-  if (ZoomIndex < 2 &&
+  if (Camera.ZoomIndex < 2 &&
       EditorButtonHovered(14, 279, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
     inClicked = Input.MouseLeft == 1;
-  if (ZoomIndex > 0 &&
+  if (Camera.ZoomIndex > 0 &&
       EditorButtonHovered(15, 224, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
     outClicked = Input.MouseLeft == 1;
 
   if (!MessageBoxOpen()) {
     // The wheel zooms only left of the shelf; over the shelf it scrolls.
     if (Input.KeyPlus == 1 || (Input.MouseWheelDelta > 0 && Input.MouseX < 470.0f) || inClicked) {
-      if (ZoomIndex < 2) {
-        ++ZoomIndex;
+      if (Camera.ZoomIndex < 2) {
+        ++Camera.ZoomIndex;
         PlaySfx(SFX_ZOOM_IN, 0);
       }
     }
     if (Input.KeyMinus == 1 || (Input.MouseWheelDelta < 0 && Input.MouseX < 470.0f) || outClicked) {
-      if (ZoomIndex > 0) {
-        --ZoomIndex;
+      if (Camera.ZoomIndex > 0) {
+        --Camera.ZoomIndex;
         PlaySfx(SFX_ZOOM_OUT, 0);
       }
     }
   }
 
-  Ease(ZoomScale, static_cast<float>(ZoomIndex) * 0.25f, 10.0f, 0.001f);
+  Ease(Camera.ZoomScale, static_cast<float>(Camera.ZoomIndex) * 0.25f, 10.0f, 0.001f);
 }
 
 void UpdateCamera() {
   // Ctrl + Shift blocks the keys, so Ctrl + Shift + S saves without moving the view.
   if (!MessageBoxOpen() && !(Input.KeyCtrl >= 1 && Input.KeyShift >= 1)) {
-    if (Input.KeyW > 0) CameraY += 10;
-    if (Input.KeyS > 0) CameraY -= 10;
-    if (Input.KeyA > 0) CameraX += 10;
-    if (Input.KeyD > 0) CameraX -= 10;
+    if (Input.KeyW > 0) Camera.CameraY += 10;
+    if (Input.KeyS > 0) Camera.CameraY -= 10;
+    if (Input.KeyA > 0) Camera.CameraX += 10;
+    if (Input.KeyD > 0) Camera.CameraX -= 10;
   }
 
   static constexpr int32_t kMinX[3] = {-220, -348, -475};
   static constexpr int32_t kMinY[3] = {-155, -250, -348};
   const int size = StageSize > 2 ? 2 : StageSize;
-  if (CameraX > -100) CameraX = -100;
-  if (CameraY > -100) CameraY = -100;
-  if (CameraX < kMinX[size]) CameraX = kMinX[size];
-  if (CameraY < kMinY[size]) CameraY = kMinY[size];
+  if (Camera.CameraX > -100) Camera.CameraX = -100;
+  if (Camera.CameraY > -100) Camera.CameraY = -100;
+  if (Camera.CameraX < kMinX[size]) Camera.CameraX = kMinX[size];
+  if (Camera.CameraY < kMinY[size]) Camera.CameraY = kMinY[size];
 
-  Ease(CameraViewX, static_cast<float>(CameraX), 8.0f, 0.4f);
-  Ease(CameraViewY, static_cast<float>(CameraY), 8.0f, 0.4f);
+  Ease(Camera.CameraViewX, static_cast<float>(Camera.CameraX), 8.0f, 0.4f);
+  Ease(Camera.CameraViewY, static_cast<float>(Camera.CameraY), 8.0f, 0.4f);
 }
 
 void CycleShelfSet() {

@@ -61,14 +61,14 @@ void PickFromShelf() {
     // The held block appears at the stage centre; the cursor goes there too.
     MoveMouse(MainCanvas, 268, 240);
     if (!left) {
-      EditorTool = TOOL_CONSECUTIVE;
+      EditorView.EditorTool = TOOL_CONSECUTIVE;
     } else if (entry->BlockSet < BLOCKSET_SPAWN) {
-      EditorTool = TOOL_PLACE;
+      EditorView.EditorTool = TOOL_PLACE;
     } else {
-      EditorTool = TOOL_SPAWN;
+      EditorView.EditorTool = TOOL_SPAWN;
     }
     if (PrevBlock) PrevBlock->Active = 0;
-    if (EditorTool == TOOL_SPAWN) {
+    if (EditorView.EditorTool == TOOL_SPAWN) {
       // The placed spawn point of that number goes at once; PrevBlock
       // remembers it, so that cancelling the pick puts it back.
       const uint8_t number = entry->BlockID;
@@ -89,7 +89,7 @@ void PickFromShelf() {
 
 // Step 10: the resize and flip buttons of a held block (not a spawn point).
 void UpdateHeldBlockButtons() {
-  if (EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
+  if (EditorView.EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
   if (HeldBlock->BlockID != 25 &&
       EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
       Input.MouseLeft == 1)
@@ -103,7 +103,7 @@ void UpdateHeldBlockButtons() {
 
 // A left click on the stage.
 void LeftClickOnStage() {
-  switch (EditorTool) {
+  switch (EditorView.EditorTool) {
     case TOOL_IDLE:
       if (Input.KeyCtrl > 0) {
         // Ctrl + click deletes the block under the mouse.
@@ -114,7 +114,7 @@ void LeftClickOnStage() {
       } else {
         // Pick the block up; PrevBlock remembers it as it was.
         const bool spawn = HeldBlock->Spawn == 1;
-        EditorTool = spawn ? TOOL_SPAWN : TOOL_PLACE;
+        EditorView.EditorTool = spawn ? TOOL_SPAWN : TOOL_PLACE;
         if (PrevBlock) {
           PrevBlock->Spawn = spawn ? 1 : 0;
           PrevBlock->OPos = HeldBlock->OPos;
@@ -133,7 +133,7 @@ void LeftClickOnStage() {
       break;
     case TOOL_PLACE:
       if (PlacementValid != 0) {
-        EditorTool = TOOL_IDLE;
+        EditorView.EditorTool = TOOL_IDLE;
         HeldBlock->Placed = 1;
         Fade.ScreenIntroMode = SLIDE_BACK;
         UnsavedChanges = 1;
@@ -153,7 +153,7 @@ void LeftClickOnStage() {
       break;
     case TOOL_SPAWN:
       // Spawn points cost nothing: no limit test.
-      EditorTool = TOOL_IDLE;
+      EditorView.EditorTool = TOOL_IDLE;
       UnsavedChanges = 1;
       HeldBlock->Placed = 1;
       PlaySfx(SFX_PLACE, 0);
@@ -166,19 +166,21 @@ void LeftClickOnStage() {
 
 // A right click on the stage.
 void RightClickOnStage() {
-  if (EditorTool == TOOL_IDLE) {
+  if (EditorView.EditorTool == TOOL_IDLE) {
     // Copy the block under the mouse into consecutive placing; spawn points
     // have no copies.
     if (HeldBlock->Spawn == 1) return;
     PlaceCopyOfHeld();
-    EditorTool = TOOL_CONSECUTIVE;
+    EditorView.EditorTool = TOOL_CONSECUTIVE;
     Fade.ScreenIntroMode = SLIDE_OUT;
     PlaySfx(SFX_GET, 0);
     return;
   }
-  const bool pickedUp = (EditorTool == TOOL_PLACE || EditorTool == TOOL_SPAWN) && PrevBlock &&
-                        PrevBlock->Active == PREV_PICKED_UP;
-  if (EditorTool == TOOL_SPAWN && PrevBlock && PrevBlock->Active == PREV_REPLACED_SPAWN) {
+  const bool pickedUp =
+      (EditorView.EditorTool == TOOL_PLACE || EditorView.EditorTool == TOOL_SPAWN) && PrevBlock &&
+      PrevBlock->Active == PREV_PICKED_UP;
+  if (EditorView.EditorTool == TOOL_SPAWN && PrevBlock &&
+      PrevBlock->Active == PREV_REPLACED_SPAWN) {
     // A cancelled pick from the shelf: the spawn point it replaced comes back.
     CancelHeldBlock();
     return;
@@ -190,7 +192,7 @@ void RightClickOnStage() {
   } else {
     PlaySfx(SFX_CANCEL, 0);
   }
-  EditorTool = TOOL_IDLE;
+  EditorView.EditorTool = TOOL_IDLE;
   if (HeldBlock) HeldBlock->Destroy();
   Fade.ScreenIntroMode = SLIDE_BACK;
 }
@@ -202,7 +204,7 @@ void HandleStageClicks() {
   // Until the next frame finds the block under the mouse again, the idle
   // tool's target may be a block that has just been deleted or cancelled:
   // picking that one up would hold (and drop) a block the stage no longer has.
-  if (EditorTool == TOOL_IDLE && !HeldBlock->InList()) return;
+  if (EditorView.EditorTool == TOOL_IDLE && !HeldBlock->InList()) return;
   if (Input.MouseLeft == 1)
     LeftClickOnStage();
   else if (Input.MouseRight == 1)
@@ -212,15 +214,15 @@ void HandleStageClicks() {
 // Step 13: the held block follows the mouse on its grid, kept within the
 // stage; EdgeFlags keeps the sides it can still move toward. Shift flips it.
 void SnapHeldBlock() {
-  if (EditorTool == TOOL_IDLE || MessageBoxOpen() || !HeldBlock) return;
+  if (EditorView.EditorTool == TOOL_IDLE || MessageBoxOpen() || !HeldBlock) return;
   TBlock& b = *HeldBlock;
-  const bool spawn = EditorTool == TOOL_SPAWN;
+  const bool spawn = EditorView.EditorTool == TOOL_SPAWN;
   const int32_t cell = spawn ? 16 : 32;
   const int32_t cols = spawn ? 36 : 18;
   const int32_t w = StageLastColumn();
   const int32_t h = StageLastRow();
   const float s = StageViewScale();
-  EdgeFlags = 15;
+  EditorView.EdgeFlags = 15;
 
   const float originX = StageToCanvasX(static_cast<float>(b.GFXMidX), s);
   const float originY = StageToCanvasY(static_cast<float>(b.GFXMidY), s);
@@ -230,54 +232,54 @@ void SnapHeldBlock() {
   if (!spawn) {
     if (col - b.RedLeft <= 0) {
       col = b.RedLeft;
-      EdgeFlags &= ~2;
+      EditorView.EdgeFlags &= ~2;
     }
     if (row - b.RedTop <= 0) {
       row = b.RedTop;
-      EdgeFlags &= ~1;
+      EditorView.EdgeFlags &= ~1;
     }
     if (NoBoundaryLimits == 0) {
       if (col + b.RedRight >= w) {
         col = w - b.RedRight;
-        EdgeFlags &= ~8;
+        EditorView.EdgeFlags &= ~8;
       }
       if (row + b.RedBottom >= h) {
         row = h - b.RedBottom;
-        EdgeFlags &= ~4;
+        EditorView.EdgeFlags &= ~4;
       }
     } else {
       // Only the anchor stays on the stage; the block may hang over the
       // right and bottom edges.
       if (col >= w) {
         col = w;
-        EdgeFlags &= ~8;
+        EditorView.EdgeFlags &= ~8;
       }
       if (row >= h) {
         row = h;
-        EdgeFlags &= ~4;
+        EditorView.EdgeFlags &= ~4;
       }
     }
   } else {
     if (col >= 2 * w) {
       col = 2 * w;
-      EdgeFlags &= ~8;
+      EditorView.EdgeFlags &= ~8;
     }
     if (col <= 0) {
       col = 0;
-      EdgeFlags &= ~2;
+      EditorView.EdgeFlags &= ~2;
     }
     if (row >= 2 * h) {
       row = 2 * h;
-      EdgeFlags &= ~4;
+      EditorView.EdgeFlags &= ~4;
     }
     if (row <= 0) {
       row = 0;
-      EdgeFlags &= ~1;
+      EditorView.EdgeFlags &= ~1;
     }
   }
   b.OPos = col + row * cols;
 
-  if (Input.KeyShift == 1 && EditorTool < TOOL_SPAWN) {
+  if (Input.KeyShift == 1 && EditorView.EditorTool < TOOL_SPAWN) {
     b.FlipObject();
     PlaySfx(SFX_TURN, 0);
   }
@@ -294,15 +296,15 @@ uint8_t StageLastRow() {
 }
 
 float StageViewScale() {
-  return ZoomScale + 0.5f;
+  return Camera.ZoomScale + 0.5f;
 }
 
 float StageToCanvasX(float px, float s) {
-  return static_cast<float>(StageViewOriginX) + (std::trunc(CameraViewX) + px) * s;
+  return static_cast<float>(Camera.StageViewOriginX) + (std::trunc(Camera.CameraViewX) + px) * s;
 }
 
 float StageToCanvasY(float py, float s) {
-  return static_cast<float>(StageViewOriginY) + (std::trunc(CameraViewY) + py) * s;
+  return static_cast<float>(Camera.StageViewOriginY) + (std::trunc(Camera.CameraViewY) + py) * s;
 }
 
 bool MouseInStageView() {
@@ -338,7 +340,7 @@ void UpdateEditor() {
   UpdateCamera();
 
   if (Input.KeyTab == 1 && Hover.HoverId < 101 && !MessageBoxOpen()) {
-    if (EditorTool >= TOOL_PLACE && EditorTool < TOOL_SPAWN)
+    if (EditorView.EditorTool >= TOOL_PLACE && EditorView.EditorTool < TOOL_SPAWN)
       ResizeHeldBlock();
     else
       CycleShelfSet();
@@ -350,7 +352,7 @@ void UpdateEditor() {
     // A toolbar command may have left the editor screen: the rest of this
     // tick belongs to it no more.
     if (App.AppState != STATE_EDITOR) return;
-    if (EditorTool == TOOL_IDLE) {
+    if (EditorView.EditorTool == TOOL_IDLE) {
       PickFromShelf();
       UpdateShelfScrollInput();
     } else {
@@ -397,7 +399,7 @@ void CancelHeldBlock() {
     // Back to where it was picked up (or placed before the pick from the
     // shelf replaced it), with its old size and orientation.
     PlaySfx(SFX_CANCEL, 0);
-    EditorTool = TOOL_IDLE;
+    EditorView.EditorTool = TOOL_IDLE;
     const int32_t cols = PrevBlock->Spawn == 1 ? 36 : 18;
     std::shared_ptr<TBlock> restored = TBlock::Create(
         static_cast<uint8_t>(PrevBlock->OPos % cols), static_cast<uint8_t>(PrevBlock->OPos / cols),
@@ -408,7 +410,7 @@ void CancelHeldBlock() {
     PrevBlock->Active = 0;
     Fade.ScreenIntroMode = SLIDE_BACK;
   } else {
-    EditorTool = TOOL_IDLE;
+    EditorView.EditorTool = TOOL_IDLE;
     if (HeldBlock) HeldBlock->Destroy();
     PrevBlock->Active = 0;
     Fade.ScreenIntroMode = SLIDE_BACK;

@@ -84,7 +84,7 @@ void DrawSetSwitcher(float t) {
   const float anim = ShelfSwitchAnim;
   SetRotation(-10.0f * SinDeg(anim));
   DrawImage(MiscSwitcherImage, 474 + t, 58, ShelfSetFilter);
-  if (ShowHotkeys == 1) {
+  if (EditorView.ShowHotkeys == 1) {
     SetRotation(0.0f);
     DrawImage(KeyTabImage, 377 + t, 30);
   }
@@ -149,26 +149,26 @@ void DrawToolbar(float t) {
 
 void DrawZoomButtons(float t) {
   const float yz = EditorOpen == 1 ? 422 + t : 422;
-  if (ZoomIndex == 2) {
+  if (Camera.ZoomIndex == 2) {
     SetColor(150, 150, 150);
   } else {
     ColorOrPulse(Hover.HoverId == 14, 5, 240, 200, 75);
   }
   DrawImage(ButtonMini01Image, 303, yz);
   White();
-  if (ZoomIndex == 2) SetAlpha(0.5f);
+  if (Camera.ZoomIndex == 2) SetAlpha(0.5f);
   DrawImage(MiscZoomInImage, 303, yz);
-  if (ShowHotkeys == 1) DrawImage(KeyPlusImage, 334, yz);
+  if (EditorView.ShowHotkeys == 1) DrawImage(KeyPlusImage, 334, yz);
   SetAlpha(1.0f);
 
-  if (ZoomIndex == 0) {
+  if (Camera.ZoomIndex == 0) {
     SetColor(150, 150, 150);
   } else {
     ColorOrPulse(Hover.HoverId == 15, 5, 240, 200, 75);
   }
   DrawImage(ButtonMini01Image, 248, yz);
   White();
-  if (ZoomIndex == 0) SetAlpha(0.5f);
+  if (Camera.ZoomIndex == 0) SetAlpha(0.5f);
   DrawImage(MiscZoomOutImage, 248, yz + 1);
   SetAlpha(1.0f);
 }
@@ -176,13 +176,13 @@ void DrawZoomButtons(float t) {
 // The resize button is active while a block that can change its size is
 // held; single placing also shows the held block's size letter.
 void DrawResizeButton() {
-  uint8_t k = EditorTool;
+  uint8_t k = EditorView.EditorTool;
   uint8_t size = 0;
-  if (EditorTool < TOOL_SPAWN && HeldBlock) {
+  if (EditorView.EditorTool < TOOL_SPAWN && HeldBlock) {
     size = std::min<uint8_t>(HeldBlock->OSize, 2);
     if (HeldBlock->BlockID == 25) k = TOOL_IDLE;
   }
-  if (EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
+  if (EditorView.EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
   if (k == TOOL_IDLE) SetAlpha(0.5f);
   DrawImage(ButtonChangeSizeImage, 445, 412, Hover.HoverId == 16 ? 1 : 0);
   SetAlpha(1.0f);
@@ -195,7 +195,7 @@ void DrawResizeButton() {
 }
 
 void DrawFlipButton() {
-  if (EditorTool == TOOL_IDLE || EditorTool == TOOL_SPAWN) SetAlpha(0.5f);
+  if (EditorView.EditorTool == TOOL_IDLE || EditorView.EditorTool == TOOL_SPAWN) SetAlpha(0.5f);
   DrawImage(ButtonFlipImage, 390, 412, Hover.HoverId == 17 ? 1 : 0);
   SetAlpha(1.0f);
   if (Hover.HoverId == 17) {
@@ -214,7 +214,7 @@ void DrawBottomLabels(float t) {
   }
   DrawImage(KeyF1Image, 350, 445 + t);
   DrawImage(LabelKeyDisplayHelpImage, 376, 450 + t);
-  if (ShowHotkeys == 1) {
+  if (EditorView.ShowHotkeys == 1) {
     DrawImage(KeyF3Image, 124, 450 + t);
     DrawImage(KeyF4Image, 181, 450 + t);
     DrawImage(KeyMinusImage, 243, EditorOpen == 1 ? 409 + t : 409);
@@ -230,16 +230,16 @@ void DrawBottomLabels(float t) {
 
 void DrawStageInfoBar() {
   const int32_t limit = BlockLimitMode != 0 ? 8000 : 252;
-  const float used =
-      std::trunc(static_cast<float>(StageMemoryUsed) / static_cast<float>(limit) * 175.0f);
+  const float used = std::trunc(static_cast<float>(EditorView.StageMemoryUsed) /
+                                static_cast<float>(limit) * 175.0f);
   DrawImage(RemainingImage, 155, 30);
   if (PlacementValid == 1) {
     SetColor(128, 128, 128);
     DrawRect(157, 44, used, 6);
-    if (HeldBlockCost > 0) {
+    if (EditorView.HeldBlockCost > 0) {
       SetPulseColor(21, 0.0f, 0.0f);
-      const float held =
-          std::trunc(static_cast<float>(HeldBlockCost) / static_cast<float>(limit) * 175.0f);
+      const float held = std::trunc(static_cast<float>(EditorView.HeldBlockCost) /
+                                    static_cast<float>(limit) * 175.0f);
       DrawRect(157 + used, 44, held, 6);
     }
   } else {
@@ -284,7 +284,7 @@ void DrawToolHints(uint8_t tool) {
   BlackText(second, textX, 179);
   DrawImage(KeyEscImage, x, 270);
   BlackText(u"Cancel", textX, 259);
-  if (EditorTool < TOOL_SPAWN) {
+  if (EditorView.EditorTool < TOOL_SPAWN) {
     DrawImage(KeyBigTabImage, x, 340);
     BlackText(u"Resize", 675.0f - h, 329);
     DrawImage(KeyBigShiftImage, x, 380);
@@ -296,7 +296,7 @@ void DrawToolHints(uint8_t tool) {
     SetAlpha(0.75f);
     SetImageFont(FontArialNum36);
     DrawImage(MiscLimitImage, textX, 15);
-    const std::u16string count = AsciiToU16(std::to_string(StageMemoryUsed));
+    const std::u16string count = AsciiToU16(std::to_string(EditorView.StageMemoryUsed));
     DrawText(count, 668.0f - h - static_cast<float>(TextWidth(count)), 25);
     SetAlpha(1.0f);
   }
@@ -316,7 +316,7 @@ void DrawEditorScreen() {
   DrawPanel(5, 51, 80, 444, 354, 0, 0, 0, 255, 255, 255, 100);
   SetViewport(0, 0, 640, 480);
 
-  if (EditorOpen >= 2) DrawToolHints(EditorTool);
+  if (EditorOpen >= 2) DrawToolHints(EditorView.EditorTool);
   DrawShelfColumn(t);
   DrawStageInfoBar();
   ResetDrawState();

@@ -39,9 +39,9 @@ void EditorViewTest::SetUp() {
   StageTheme = THEME_NATURE;
   BlockLimitMode = 1;
   NoBoundaryLimits = 0;
-  ShowGrid = 1;
-  ShowPlayerNumbers = 1;
-  ShowHotkeys = 0;
+  EditorView.ShowGrid = 1;
+  EditorView.ShowPlayerNumbers = 1;
+  EditorView.ShowHotkeys = 0;
   HoveredShelfItem = nullptr;
   // A grey preview picture, for the saves.
   PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
@@ -71,15 +71,15 @@ void EditorViewTest::DrawView() {
 float EditorViewTest::CellX(const TBlock& held, int col) const {
   const bool spawn = held.Spawn == 1;
   const float cell = spawn ? 16.0f : 32.0f;
-  const float s = ZoomScale + 0.5f;
-  return 265.0f + (std::trunc(CameraViewX) + held.GFXMidX + col * cell + cell / 2) * s;
+  const float s = Camera.ZoomScale + 0.5f;
+  return 265.0f + (std::trunc(Camera.CameraViewX) + held.GFXMidX + col * cell + cell / 2) * s;
 }
 
 float EditorViewTest::CellY(const TBlock& held, int row) const {
   const bool spawn = held.Spawn == 1;
   const float cell = spawn ? 16.0f : 32.0f;
-  const float s = ZoomScale + 0.5f;
-  return 243.0f + (std::trunc(CameraViewY) + held.GFXMidY + row * cell + cell / 2) * s;
+  const float s = Camera.ZoomScale + 0.5f;
+  return 243.0f + (std::trunc(Camera.CameraViewY) + held.GFXMidY + row * cell + cell / 2) * s;
 }
 
 void EditorViewTest::PointAtCell(const TBlock& held, int col, int row) {
@@ -90,13 +90,13 @@ void EditorViewTest::PointAtBlock(const TBlock& block) {
   const bool spawn = block.Spawn == 1;
   const int cols = spawn ? 36 : 18;
   const float cell = spawn ? 16.0f : 32.0f;
-  const float s = ZoomScale + 0.5f;
+  const float s = Camera.ZoomScale + 0.5f;
   const int col = block.OPos % cols, row = block.OPos / cols;
   // The middle of a block's anchor cell, or the point of a spawn point (the
   // middle of its 32-pixel square).
   const float off = 16.0f;
-  MoveMouse(265.0f + (std::trunc(CameraViewX) + col * cell + off) * s,
-            243.0f + (std::trunc(CameraViewY) + row * cell + off) * s);
+  MoveMouse(265.0f + (std::trunc(Camera.CameraViewX) + col * cell + off) * s,
+            243.0f + (std::trunc(Camera.CameraViewY) + row * cell + off) * s);
 }
 
 std::shared_ptr<TBlock> EditorViewTest::PlaceBlock(uint8_t col, uint8_t row, uint8_t id,

@@ -108,7 +108,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     App.PrevState = c.Prev;
     EditorOpen = c.EditorOpen;
     UnsavedChanges = c.Unsaved;
-    EditorTool = c.Tool;
+    EditorView.EditorTool = c.Tool;
     ActiveTextField = c.TextField;
     App.Quitting = 0;
     Fade.ScreenFadeTarget = 0;
@@ -130,7 +130,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
       EXPECT_EQ(ActiveTextField, 0);
     }
     if (c.Tool) {
-      EXPECT_EQ(EditorTool, 0);
+      EXPECT_EQ(EditorView.EditorTool, 0);
     }
     if (c.WantState == 1 && c.State == 10) {
       EXPECT_EQ(EditorOpen, 0);

@@ -75,11 +75,11 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     ShelfThumbY = 40;
     ChangeState(10, 0);
     EXPECT_EQ(App.AppState, 10);
-    EXPECT_EQ(CameraX, c.X);
-    EXPECT_EQ(CameraY, c.Y);
-    EXPECT_EQ(ZoomIndex, c.Zoom);
-    EXPECT_EQ(ZoomScale, c.Zoom * 0.25f);
-    EXPECT_EQ(CameraViewX, float(c.X));
+    EXPECT_EQ(Camera.CameraX, c.X);
+    EXPECT_EQ(Camera.CameraY, c.Y);
+    EXPECT_EQ(Camera.ZoomIndex, c.Zoom);
+    EXPECT_EQ(Camera.ZoomScale, c.Zoom * 0.25f);
+    EXPECT_EQ(Camera.CameraViewX, float(c.X));
     EXPECT_EQ(ShelfThumbY, 0);
     EXPECT_EQ(Fade.ScreenIntroTimer, 600);
     EXPECT_EQ(EditorOpen, 1);
@@ -88,19 +88,19 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   }
   // Back from the options: the camera of the last visit stays, and so does
   // the shelf's thumb over the entries the last editor frame drew.
-  CameraX = -10;
+  Camera.CameraX = -10;
   ShelfContentHeight = 1232;
   ShelfThumbY = 40;
   ChangeState(4, 0);
   ChangeState(10, 0);
-  EXPECT_EQ(CameraX, -10);
+  EXPECT_EQ(Camera.CameraX, -10);
   EXPECT_EQ(ShelfThumbY, 40);
   EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
   StageSize = 2;
   App.CameraResetPending = 1;
   ChangeState(10, 0);
-  EXPECT_EQ(CameraX, -288);
+  EXPECT_EQ(Camera.CameraX, -288);
   EXPECT_EQ(App.CameraResetPending, 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   auto block = TBlock::Create(2, 2, 1, 0, {1, 1}, 0, 1.0f, 10);
   auto spawn = TBlock::Create(4, 4, 1, 10, {}, 0, 1.0f, 0);
   HeldBlock = block;
-  EditorTool = 1;
+  EditorView.EditorTool = 1;
   PrevBlock->Active = 1;
   StageSize = 2;
   StageTheme = 1;
@@ -122,7 +122,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_FALSE(spawn->InList());
   EXPECT_TRUE(PrevBlock->InList());  // not a block: it stays
   EXPECT_EQ(HeldBlock, nullptr);
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(PrevBlock->Active, 0);
   EXPECT_EQ(StageSize + StageTheme + MusicIndex + PreviewEnabled, 0);
   EXPECT_EQ(Fade.ScreenIntroTimer, 500);

@@ -334,8 +334,8 @@ class InfoBarTest : public DrawingTest, public ::testing::WithParamInterface<Bar
 TEST_P(InfoBarTest, BarLengths) {
   const BarCase& c = GetParam();
   BlockLimitMode = c.mode;
-  StageMemoryUsed = c.used;
-  HeldBlockCost = c.held;
+  EditorView.StageMemoryUsed = c.used;
+  EditorView.HeldBlockCost = c.held;
   PlacementValid = 1;
   DrawStageInfoBar();
   const auto used = RectsAt(157, 44);
@@ -358,8 +358,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoBarTest,
 
 TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
   BlockLimitMode = 1;
-  StageMemoryUsed = 7950;
-  HeldBlockCost = 134;
+  EditorView.StageMemoryUsed = 7950;
+  EditorView.HeldBlockCost = 134;
   PlacementValid = 0;
   StageName = u"";
   StageComment = u"Hi";
@@ -381,7 +381,7 @@ TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
 
   Fade.ScreenIntroTimer = 300;
   BlockLimitMode = 0;
-  StageMemoryUsed = 42;
+  EditorView.StageMemoryUsed = 42;
   PlacementValid = 0;
   DrawToolHints(2);
   const auto mouse = ImageCalls(KeyMouseImage);
@@ -410,8 +410,8 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EditorOpen = 1;
   Fade.ScreenIntroTimer = 120;
   Hover.HoverId = 12;
-  ZoomIndex = 2;
-  EditorTool = 1;
+  Camera.ZoomIndex = 2;
+  EditorView.EditorTool = 1;
   ShelfThumbY = 0;
   ShelfThumbLength = 332;
   HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);

@@ -22,7 +22,7 @@ void FixClocks() {
   App.PulsePhase = 3;
   App.PulseAngle = 40;
   App.PulseAngleFast = 80;
-  SpawnGlowAngle = 30.0f;
+  EditorView.SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
   Fade.ScreenIntroMode = 0;
@@ -104,17 +104,17 @@ std::vector<std::pair<uint8_t, uint8_t>> SingleCellBlocks() {
 void Editor(int zoom) {
   BlockLimitMode = 1;
   NoBoundaryLimits = 0;
-  ShowGrid = 1;
-  ShowPlayerNumbers = 1;
-  ShowHotkeys = 0;
-  ZoomIndex = static_cast<uint8_t>(zoom);
-  CameraX = -288 + 40 * zoom;
-  CameraY = -224 + 30 * zoom;
+  EditorView.ShowGrid = 1;
+  EditorView.ShowPlayerNumbers = 1;
+  EditorView.ShowHotkeys = 0;
+  Camera.ZoomIndex = static_cast<uint8_t>(zoom);
+  Camera.CameraX = -288 + 40 * zoom;
+  Camera.CameraY = -224 + 30 * zoom;
   Enter(10, 300, 200, 0, 2);
   EditorOpen = 2;
-  ZoomScale = static_cast<float>(zoom) * 0.25f;
-  CameraViewX = static_cast<float>(CameraX);
-  CameraViewY = static_cast<float>(CameraY);
+  Camera.ZoomScale = static_cast<float>(zoom) * 0.25f;
+  Camera.CameraViewX = static_cast<float>(Camera.CameraX);
+  Camera.CameraViewY = static_cast<float>(Camera.CameraY);
 
   static const std::vector<std::pair<uint8_t, uint8_t>> kinds = SingleCellBlocks();
   int n = 0;
@@ -130,10 +130,10 @@ void Editor(int zoom) {
     auto b = TBlock::Create(static_cast<uint8_t>(4 + 7 * p), 20, p, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
     b->Placed = 1;
   }
-  EditorTool = 1;
+  EditorView.EditorTool = 1;
   HeldBlock = TBlock::Create(5, 5, 1, BLOCKSET_BASIC, {}, 0, 1.0f, 1);
   PlacementValid = zoom == 1 ? 0 : 1;
-  EdgeFlags = 15;
+  EditorView.EdgeFlags = 15;
 }
 
 void Editor0() {
