@@ -80,12 +80,6 @@ std::u16string StageCommentBackup;
 uint8_t CaretBlink = 0;
 uint8_t PreviewEnabled = 0;
 
-// Editor screen: the shelf view.
-uint8_t ShelfSetFilterPrev = 0;
-uint8_t ShelfSwitchAnim = 0;
-int32_t ShelfThumbGrab = 0;
-uint8_t ShelfThumbDragging = 0;
-
 // --- Reset, one part per concern ----------------------------------------------
 
 namespace {
@@ -133,18 +127,7 @@ void ResetEditorScreenState() {
 }
 
 void ResetShelfState() {
-  ShelfSetFilterPrev = 0;
-  ShelfSwitchAnim = 0;
-  ShelfThumbGrab = 0;
-  ShelfThumbDragging = 0;
-  ShelfTheme = 255;
-  ShelfContentHeight = 0;
-  ShelfScrollRatio = 0.0f;
-  ShelfThumbLength = 332;
-  ShelfScrollY = 0;
-  ShelfSetFilter = 0;
-  ShelfThumbY = 0;
-  HoveredShelfItem = nullptr;
+  ShelfView.Reset();
 }
 
 void ResetMessageBoxState() {

@@ -183,11 +183,7 @@ extern std::u16string StageCommentBackup;  // likewise for the comment
 extern uint8_t CaretBlink;                 // caret brightness; 255 after every typed character
 extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
 
-// --- Editor screen: the shelf view --------------------
-extern uint8_t ShelfSetFilterPrev;
-extern uint8_t ShelfSwitchAnim;  // 180 after a set switch, -30 per tick
-extern int32_t ShelfThumbGrab;   // mouse offset while the thumb is dragged
-extern uint8_t ShelfThumbDragging;
+// The shelf state lives in editor/stageview/Shelf.h.
 
 // --- Reset --------------------------------------------------------------------
 // Every mutable global of the editor (and of the stage state it edits) back

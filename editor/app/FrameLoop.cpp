@@ -16,6 +16,7 @@
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/Shelf.h"
 #include "editor/ui/FileDialogs.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/MessageBoxDraw.h"
@@ -345,7 +346,7 @@ void UpdateTick() {
   }
   UpdateMessageBox();
   if (Hover.HoverThisTick == 0) {
-    if (ShelfThumbDragging != 1) Hover.HoverId = 0;
+    if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = 0;
     ActiveMessageBox.MouseOver = 0;
   }
   HandleKey(0, 0);

@@ -97,15 +97,15 @@ void EnterEditor() {
     App.CameraResetPending = 0;
   }
   if (EditorOpen == 0) {
-    ShelfSetFilter = 0;
-    ShelfSetFilterPrev = 0;
-    ShelfSwitchAnim = 0;
-    ShelfThumbLength = 332;
-    ShelfContentHeight = 0;
-    ShelfScrollRatio = 0.0f;
-    ShelfScrollY = 0;
-    ShelfThumbY = 0;
-    ShelfThumbGrab = 0;
+    ShelfView.ShelfSetFilter = 0;
+    ShelfView.ShelfSetFilterPrev = 0;
+    ShelfView.ShelfSwitchAnim = 0;
+    ShelfView.ShelfThumbLength = 332;
+    ShelfView.ShelfContentHeight = 0;
+    ShelfView.ShelfScrollRatio = 0.0f;
+    ShelfView.ShelfScrollY = 0;
+    ShelfView.ShelfThumbY = 0;
+    ShelfView.ShelfThumbGrab = 0;
     Fade.ScreenIntroTimer = 600;
   } else {
     Fade.ScreenIntroTimer = 400;

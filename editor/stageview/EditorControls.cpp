@@ -123,16 +123,17 @@ void UpdateCamera() {
 
 void CycleShelfSet() {
   PlaySfx(SFX_SHELF, 0);
-  ShelfSetFilterPrev = ShelfSetFilter;
-  ShelfSetFilter = static_cast<uint8_t>(ShelfSetFilter + 1);
-  if (ShelfSetFilter > 4) ShelfSetFilter = 0;
-  ShelfSwitchAnim = 180;
+  ShelfView.ShelfSetFilterPrev = ShelfView.ShelfSetFilter;
+  ShelfView.ShelfSetFilter = static_cast<uint8_t>(ShelfView.ShelfSetFilter + 1);
+  if (ShelfView.ShelfSetFilter > 4) ShelfView.ShelfSetFilter = 0;
+  ShelfView.ShelfSwitchAnim = 180;
   LayoutShelf();
 }
 
 void DecayShelfSwitch() {
-  if (ShelfSwitchAnim > 0) ShelfSwitchAnim = static_cast<uint8_t>(ShelfSwitchAnim - 30);
-  if (ShelfSwitchAnim > 180) ShelfSwitchAnim = 0;
+  if (ShelfView.ShelfSwitchAnim > 0)
+    ShelfView.ShelfSwitchAnim = static_cast<uint8_t>(ShelfView.ShelfSwitchAnim - 30);
+  if (ShelfView.ShelfSwitchAnim > 180) ShelfView.ShelfSwitchAnim = 0;
 }
 
 void UpdateToolbar() {
@@ -194,30 +195,31 @@ std::string QuickSavePath(std::string_view stagePath) {
 }
 
 void UpdateShelfScrollInput() {
-  if (ShelfContentHeight <= 395) return;  // the entries fit: nothing to scroll
+  if (ShelfView.ShelfContentHeight <= 395) return;  // the entries fit: nothing to scroll
 
-  if (MouseInRect(588, ShelfThumbY + 94, 12, static_cast<uint16_t>(ShelfThumbLength + 6), 1.0f,
-                  0)) {
+  if (MouseInRect(588, ShelfView.ShelfThumbY + 94, 12,
+                  static_cast<uint16_t>(ShelfView.ShelfThumbLength + 6), 1.0f, 0)) {
     Hover.HoverId = 100;
     Hover.HoverThisTick = 1;
     if (Input.MouseLeft == 1) {
-      ShelfThumbDragging = 1;
+      ShelfView.ShelfThumbDragging = 1;
       Hover.HoverId = 101;
-      ShelfThumbGrab =
-          static_cast<int32_t>(std::trunc(Input.MouseY - static_cast<float>(ShelfThumbY + 94)));
+      ShelfView.ShelfThumbGrab = static_cast<int32_t>(
+          std::trunc(Input.MouseY - static_cast<float>(ShelfView.ShelfThumbY + 94)));
     }
   }
 
   if (Input.MouseWheelDelta != 0 && MouseInRect(480, 30, 120, 410, 1.0f, 0))
-    ShelfThumbY = static_cast<uint16_t>(ShelfThumbY - 20 * Input.MouseWheelDelta);
+    ShelfView.ShelfThumbY =
+        static_cast<uint16_t>(ShelfView.ShelfThumbY - 20 * Input.MouseWheelDelta);
 
   if (Input.MouseLeft > 0) {
-    if (ShelfThumbDragging == 1) {
+    if (ShelfView.ShelfThumbDragging == 1) {
       Hover.HoverId = 101;
-      ShelfThumbY = static_cast<uint16_t>(static_cast<int32_t>(
-          std::trunc(Input.MouseY - 94.0f - static_cast<float>(ShelfThumbGrab))));
+      ShelfView.ShelfThumbY = static_cast<uint16_t>(static_cast<int32_t>(
+          std::trunc(Input.MouseY - 94.0f - static_cast<float>(ShelfView.ShelfThumbGrab))));
     }
   } else {
-    ShelfThumbDragging = 0;
+    ShelfView.ShelfThumbDragging = 0;
   }
 }

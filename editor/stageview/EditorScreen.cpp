@@ -54,7 +54,7 @@ void RememberReplacedSpawnPoint(const TBlock& spawn) {
 // once), the right button for consecutive drops (blocks only).
 void PickFromShelf() {
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
-    if (entry != HoveredShelfItem || HeldBlock) return;
+    if (entry != ShelfView.HoveredShelfItem || HeldBlock) return;
     const bool left = Input.MouseLeft == 1;
     if (!left && !(Input.MouseRight == 1 && entry->BlockSet < BLOCKSET_SPAWN)) return;
 
@@ -81,7 +81,7 @@ void PickFromShelf() {
     }
     PlaySfx(SFX_GET, 0);
     Fade.ScreenIntroMode = SLIDE_OUT;
-    HoveredShelfItem = nullptr;
+    ShelfView.HoveredShelfItem = nullptr;
     HeldBlock = TBlock::Create(StageLastColumn() / 2, StageLastRow() / 2, entry->BlockID,
                                entry->BlockSet, {}, 0, 1.0f, 0);
   });
@@ -356,12 +356,12 @@ void UpdateEditor() {
       PickFromShelf();
       UpdateShelfScrollInput();
     } else {
-      ShelfThumbDragging = 0;
+      ShelfView.ShelfThumbDragging = 0;
     }
   }
 
-  HoveredShelfItem = nullptr;  // the next frame's shelf drawing sets it again
-  if (ShelfThumbY > 2000) ShelfThumbY = 0;
+  ShelfView.HoveredShelfItem = nullptr;  // the next frame's shelf drawing sets it again
+  if (ShelfView.ShelfThumbY > 2000) ShelfView.ShelfThumbY = 0;
 
   UpdateHeldBlockButtons();
   ComputeStageLimit();

@@ -81,26 +81,27 @@ void DrawShelfColumnEntries(uint16_t t) {
 void DrawSetSwitcher(float t) {
   DrawImage(MenuBlackImage, 455 + t, 0);
   DrawImage(MiscSwitcherBGImage, 354 + t, 42);
-  const float anim = ShelfSwitchAnim;
+  const float anim = ShelfView.ShelfSwitchAnim;
   SetRotation(-10.0f * SinDeg(anim));
-  DrawImage(MiscSwitcherImage, 474 + t, 58, ShelfSetFilter);
+  DrawImage(MiscSwitcherImage, 474 + t, 58, ShelfView.ShelfSetFilter);
   if (EditorView.ShowHotkeys == 1) {
     SetRotation(0.0f);
     DrawImage(KeyTabImage, 377 + t, 30);
   }
-  if (ShelfSwitchAnim > 0) {
+  if (ShelfView.ShelfSwitchAnim > 0) {
     // The old label turns away over the new one.
     SetRotation(30.0f * SinDeg(anim));
-    DrawImage(MiscSwitcherImage, 474 + t, 61, ShelfSetFilterPrev);
+    DrawImage(MiscSwitcherImage, 474 + t, 61, ShelfView.ShelfSetFilterPrev);
   }
   SetRotation(0.0f);
   DrawImage(MiscEdgeImage, 465 + t, 39);
   DrawImage(MiscDotImage, 472 + t, 48);
-  if (ShelfSetFilter > 0) DrawImage(MiscIconsImage, 472 + t, 48, ShelfSetFilter - 1);
+  if (ShelfView.ShelfSetFilter > 0)
+    DrawImage(MiscIconsImage, 472 + t, 48, ShelfView.ShelfSetFilter - 1);
 }
 
 void DrawShelfScrollbar(float t) {
-  ShelfThumbLength = std::clamp<uint16_t>(ShelfThumbLength, 1, 332);
+  ShelfView.ShelfThumbLength = std::clamp<uint16_t>(ShelfView.ShelfThumbLength, 1, 332);
   if (Hover.HoverId == 100) {
     SetColor(5, 100, 255);
   } else if (Hover.HoverId == 101) {
@@ -108,8 +109,8 @@ void DrawShelfScrollbar(float t) {
   } else {
     SetColor(5, 92, 232);
   }
-  const float length = ShelfThumbLength;
-  const float top = ShelfThumbY;
+  const float length = ShelfView.ShelfThumbLength;
+  const float top = ShelfView.ShelfThumbY;
   SetScale(1.0f, length);
   DrawImage(ScrollbarMidImage, 588 + t, top + 98);
   SetScale(1.0f, 1.0f);

@@ -12,14 +12,7 @@
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"
 
-uint8_t ShelfTheme = 255;
-uint16_t ShelfContentHeight = 0;
-float ShelfScrollRatio = 0.0f;
-uint16_t ShelfThumbLength = 332;
-uint16_t ShelfScrollY = 0;
-uint8_t ShelfSetFilter = 0;
-uint16_t ShelfThumbY = 0;
-std::shared_ptr<TSwitch> HoveredShelfItem;
+TShelfState ShelfView;
 
 namespace {
 
@@ -210,14 +203,14 @@ void TSwitch::DetermineGFX() {
 }
 
 void SetShelfTheme(uint8_t theme) {
-  if (theme == ShelfTheme) return;
+  if (theme == ShelfView.ShelfTheme) return;
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
     if (entry->BlockSet == 2) entry->Destroy();
   });
   size_t count = 0;
   const TShelfLayout* table = FixTable(theme, count);
   for (size_t i = 0; i < count; ++i) TSwitch::Create(table[i].Id, 2, 0);
-  ShelfTheme = theme;
+  ShelfView.ShelfTheme = theme;
 }
 
 void LayoutShelf() {
@@ -244,28 +237,30 @@ void CreateShelfEntries() {
 void UpdateShelfScrollbar() {
   constexpr uint16_t kVisible = 395;  // height of the shelf's visible part
   constexpr uint16_t kTrack = 332;    // length of the thumb's track
-  if (ShelfContentHeight <= kVisible) {
-    ShelfScrollRatio = 1.0f;
-    ShelfThumbLength = kTrack;
-    ShelfScrollY = 0;
+  if (ShelfView.ShelfContentHeight <= kVisible) {
+    ShelfView.ShelfScrollRatio = 1.0f;
+    ShelfView.ShelfThumbLength = kTrack;
+    ShelfView.ShelfScrollY = 0;
   } else {
-    const int32_t overflow = ShelfContentHeight - kVisible;
-    ShelfScrollRatio = static_cast<float>(ShelfContentHeight) / static_cast<float>(kVisible);
-    ShelfThumbLength = static_cast<uint16_t>(std::trunc(332.0f * (1.0f / ShelfScrollRatio)));
+    const int32_t overflow = ShelfView.ShelfContentHeight - kVisible;
+    ShelfView.ShelfScrollRatio =
+        static_cast<float>(ShelfView.ShelfContentHeight) / static_cast<float>(kVisible);
+    ShelfView.ShelfThumbLength =
+        static_cast<uint16_t>(std::trunc(332.0f * (1.0f / ShelfView.ShelfScrollRatio)));
     // The offset follows the thumb before the thumb is clamped, so a thumb
     // pushed past the end shows the end at once. A thumb that went below 0
     // (wrapped to a large value) gives an offset above 3000, which means 0.
-    const double scroll =
-        std::trunc(static_cast<double>(ShelfThumbY) /
-                   static_cast<double>(kTrack - ShelfThumbLength) * static_cast<double>(overflow));
+    const double scroll = std::trunc(static_cast<double>(ShelfView.ShelfThumbY) /
+                                     static_cast<double>(kTrack - ShelfView.ShelfThumbLength) *
+                                     static_cast<double>(overflow));
     if (scroll > 3000.0)
-      ShelfScrollY = 0;
+      ShelfView.ShelfScrollY = 0;
     else
-      ShelfScrollY = static_cast<uint16_t>(std::min<double>(scroll, overflow));
+      ShelfView.ShelfScrollY = static_cast<uint16_t>(std::min<double>(scroll, overflow));
   }
-  if (ShelfThumbY > 3000) ShelfThumbY = 0;
-  if (ShelfThumbY > kTrack - ShelfThumbLength)
-    ShelfThumbY = static_cast<uint16_t>(kTrack - ShelfThumbLength);
+  if (ShelfView.ShelfThumbY > 3000) ShelfView.ShelfThumbY = 0;
+  if (ShelfView.ShelfThumbY > kTrack - ShelfView.ShelfThumbLength)
+    ShelfView.ShelfThumbY = static_cast<uint16_t>(kTrack - ShelfView.ShelfThumbLength);
 }
 
 void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
@@ -305,7 +300,7 @@ void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
 
 uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
   const int32_t t = Fade.ScreenIntroTimer;
-  int32_t s = ShelfScrollY;
+  int32_t s = ShelfView.ShelfScrollY;
   if (titled == 1) {
     int frame = set;
     if (set >= 2) frame -= 1;
@@ -331,7 +326,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
     const uint16_t boxW = static_cast<uint16_t>((entry->RedRight + 1) * 32);
     const uint16_t boxH = static_cast<uint16_t>((entry->RedBottom + 1) * 32);
     if (Fade.ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0))
-      HoveredShelfItem = entry;
+      ShelfView.HoveredShelfItem = entry;
 
     SetColor(0, 0, 0);
     SetAlpha(0.4f);
@@ -341,7 +336,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
     SetAlpha(1.0f);
     DrawShelfItemImage(*entry, static_cast<uint16_t>(x + entry->GFXPosX), top + entry->GFXPosY);
 
-    if (entry == HoveredShelfItem) {
+    if (entry == ShelfView.HoveredShelfItem) {
       SetColor(100, 100, 200);
       SetPulseColor(2, 0.0f, 0.0f);
       SetAlpha(0.5f);
@@ -356,7 +351,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
 
 void DrawShelfEntries() {
   uint16_t end = 0;
-  switch (ShelfSetFilter) {
+  switch (ShelfView.ShelfSetFilter) {
     case 0:
       end = DrawShelfSet(BLOCKSET_BASIC, 0, 1);
       end = DrawShelfSet(BLOCKSET_FIX, end, 1);
@@ -378,6 +373,6 @@ void DrawShelfEntries() {
     default:
       break;  // no set shown: nothing to scroll
   }
-  ShelfContentHeight = end;
+  ShelfView.ShelfContentHeight = end;
   UpdateShelfScrollbar();
 }

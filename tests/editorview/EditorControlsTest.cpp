@@ -94,43 +94,43 @@ TEST_F(EditorControls, ZoomKeysWheelAndButtons) {
 }
 
 TEST_F(EditorControls, WheelOverTheShelfScrollsIt) {
-  ShelfSetFilter = 0;
+  ShelfView.ShelfSetFilter = 0;
   LayoutShelf();
   DrawView();
-  ASSERT_GT(ShelfContentHeight, 395);
+  ASSERT_GT(ShelfView.ShelfContentHeight, 395);
   MoveMouse(530, 200);
   Send(EVENT_MOUSEWHEEL, -2);
   Step();
-  EXPECT_EQ(ShelfThumbY, 40);
-  EXPECT_GT(ShelfScrollY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 40);
+  EXPECT_GT(ShelfView.ShelfScrollY, 0);
   // Scrolling above the top wraps the 16-bit thumb and lands on 0.
   Send(EVENT_MOUSEWHEEL, 3);
   Step();
-  EXPECT_EQ(ShelfThumbY, 0);
-  EXPECT_EQ(ShelfScrollY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 0);
+  EXPECT_EQ(ShelfView.ShelfScrollY, 0);
 }
 
 TEST_F(EditorControls, DraggingTheThumbAboveItsTrackGivesZero) {
-  ShelfSetFilter = 0;
+  ShelfView.ShelfSetFilter = 0;
   LayoutShelf();
   DrawView();
-  ShelfThumbY = 100;
+  ShelfView.ShelfThumbY = 100;
   DrawView();
   MoveMouse(592, 100 + 94 + 10);
   Step();
   EXPECT_EQ(Hover.HoverId, 100);
   Send(EVENT_MOUSEDOWN, MOUSE_LEFT);
   Step();
-  EXPECT_EQ(ShelfThumbDragging, 1);
+  EXPECT_EQ(ShelfView.ShelfThumbDragging, 1);
   MoveMouse(592, 150);
   Step();
-  EXPECT_EQ(ShelfThumbY, 46);  // 150 - 94 - grab 10
+  EXPECT_EQ(ShelfView.ShelfThumbY, 46);  // 150 - 94 - grab 10
   MoveMouse(592, 20);
   Step();
-  EXPECT_EQ(ShelfThumbY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 0);
   Send(EVENT_MOUSEUP, MOUSE_LEFT);
   Step();
-  EXPECT_EQ(ShelfThumbDragging, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbDragging, 0);
 }
 
 TEST_F(EditorControls, TabCyclesTheShelfSetsWhenNothingIsHeld) {
@@ -138,11 +138,11 @@ TEST_F(EditorControls, TabCyclesTheShelfSetsWhenNothingIsHeld) {
   for (uint8_t filter : expected) {
     Key(KEY_TAB);
     Step();
-    EXPECT_EQ(ShelfSetFilter, filter);
-    EXPECT_EQ(ShelfSwitchAnim, 150);  // 180, less one step of the decay
+    EXPECT_EQ(ShelfView.ShelfSetFilter, filter);
+    EXPECT_EQ(ShelfView.ShelfSwitchAnim, 150);  // 180, less one step of the decay
   }
   Steps(6);
-  EXPECT_EQ(ShelfSwitchAnim, 0);
+  EXPECT_EQ(ShelfView.ShelfSwitchAnim, 0);
   EXPECT_TRUE(Played(25));
 }
 

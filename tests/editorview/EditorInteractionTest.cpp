@@ -256,7 +256,7 @@ TEST_F(EditorInteraction, ResizeCyclesSizesButNotTheSingleSizeGimmick) {
   Key(KEY_TAB);
   Step();
   EXPECT_EQ(HeldBlock->OSize, 0);
-  EXPECT_EQ(ShelfSetFilter, 3);  // Tab resized (nothing), it did not switch the shelf
+  EXPECT_EQ(ShelfView.ShelfSetFilter, 3);  // Tab resized (nothing), it did not switch the shelf
 }
 
 // Picking spawn point n from the shelf takes the placed n away at once;

@@ -31,7 +31,7 @@ void EditorViewTest::SetUp() {
   HookTest::SetUp();
   // The shelf entries in the order start-up makes them, before PrevBlock.
   ResetEntities();
-  ShelfTheme = 255;
+  ShelfView.ShelfTheme = 255;
   CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
 
@@ -42,7 +42,7 @@ void EditorViewTest::SetUp() {
   EditorView.ShowGrid = 1;
   EditorView.ShowPlayerNumbers = 1;
   EditorView.ShowHotkeys = 0;
-  HoveredShelfItem = nullptr;
+  ShelfView.HoveredShelfItem = nullptr;
   // A grey preview picture, for the saves.
   PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
   TPicture grey(160, 120);
@@ -125,16 +125,16 @@ void EditorViewTest::HoverShelfEntry(uint8_t set, uint8_t id) {
   for (int i = 0; i < 20 && Fade.ScreenIntroMode != 0; ++i) Step();
   // Show only that set, so the entry is near the top whatever the theme.
   const uint8_t filter = set == 0 ? 1 : set == 2 ? 2 : set == 3 ? 3 : 4;
-  ShelfSetFilter = filter;
-  ShelfThumbY = 0;
+  ShelfView.ShelfSetFilter = filter;
+  ShelfView.ShelfThumbY = 0;
   LayoutShelf();
   DrawView();
   std::shared_ptr<TSwitch> e = ShelfEntry(set, id);
   ASSERT_TRUE(e);
   MoveMouse(static_cast<float>(e->GetX() + 4),
-            static_cast<float>(e->GetY(0) - 25 - ShelfScrollY + 4));
+            static_cast<float>(e->GetY(0) - 25 - ShelfView.ShelfScrollY + 4));
   DrawView();
-  ASSERT_EQ(HoveredShelfItem, e);
+  ASSERT_EQ(ShelfView.HoveredShelfItem, e);
 }
 
 int EditorViewTest::BlockCount() const {

@@ -12,6 +12,7 @@
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
 #include "editor/screens/ScreenStates.h"
+#include "editor/stageview/Shelf.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Image.h"
@@ -186,7 +187,7 @@ TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovere
   Tick();
   EXPECT_EQ(Hover.HoverId, 0);
   Hover.HoverId = 7;
-  ShelfThumbDragging = 1;
+  ShelfView.ShelfThumbDragging = 1;
   Tick();
   EXPECT_EQ(Hover.HoverId, 7);  // a dragged scrollbar keeps its hover
 }

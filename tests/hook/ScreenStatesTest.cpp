@@ -72,7 +72,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     EditorOpen = 0;
     StageSize = c.Size;
     StagePath = "C:\\Stages\\st_test.bin";
-    ShelfThumbY = 40;
+    ShelfView.ShelfThumbY = 40;
     ChangeState(10, 0);
     EXPECT_EQ(App.AppState, 10);
     EXPECT_EQ(Camera.CameraX, c.X);
@@ -80,7 +80,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     EXPECT_EQ(Camera.ZoomIndex, c.Zoom);
     EXPECT_EQ(Camera.ZoomScale, c.Zoom * 0.25f);
     EXPECT_EQ(Camera.CameraViewX, float(c.X));
-    EXPECT_EQ(ShelfThumbY, 0);
+    EXPECT_EQ(ShelfView.ShelfThumbY, 0);
     EXPECT_EQ(Fade.ScreenIntroTimer, 600);
     EXPECT_EQ(EditorOpen, 1);
     EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:/Stages/st_test.bin]");
@@ -89,12 +89,12 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   // Back from the options: the camera of the last visit stays, and so does
   // the shelf's thumb over the entries the last editor frame drew.
   Camera.CameraX = -10;
-  ShelfContentHeight = 1232;
-  ShelfThumbY = 40;
+  ShelfView.ShelfContentHeight = 1232;
+  ShelfView.ShelfThumbY = 40;
   ChangeState(4, 0);
   ChangeState(10, 0);
   EXPECT_EQ(Camera.CameraX, -10);
-  EXPECT_EQ(ShelfThumbY, 40);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 40);
   EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
   StageSize = 2;

@@ -412,8 +412,8 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   Hover.HoverId = 12;
   Camera.ZoomIndex = 2;
   EditorView.EditorTool = 1;
-  ShelfThumbY = 0;
-  ShelfThumbLength = 332;
+  ShelfView.ShelfThumbY = 0;
+  ShelfView.ShelfThumbLength = 332;
   HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);
   DrawScreen();
   const auto buttons = ImageCalls(ButtonSize01Image);
@@ -455,9 +455,9 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   App.AppState = 10;
   EditorOpen = 2;
   Fade.ScreenIntroTimer = 0;
-  ShelfSetFilter = 2;
-  ShelfSetFilterPrev = 1;
-  ShelfSwitchAnim = 90;
+  ShelfView.ShelfSetFilter = 2;
+  ShelfView.ShelfSetFilterPrev = 1;
+  ShelfView.ShelfSwitchAnim = 90;
   DrawScreen();
   const auto labels = ImageCalls(MiscSwitcherImage);
   ASSERT_EQ(labels.size(), 2u);
@@ -471,7 +471,7 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   EXPECT_EQ(DrawState().Rotation, 0.0f);
 
   recorder.Clear();
-  ShelfSwitchAnim = 0;
+  ShelfView.ShelfSwitchAnim = 0;
   DrawScreen();
   ASSERT_EQ(ImageCalls(MiscSwitcherImage).size(), 1u);
   EXPECT_NEAR(ImageCalls(MiscSwitcherImage)[0].State.Rotation, 0.0f, 1e-4);

@@ -108,7 +108,7 @@ TEST_F(ShelfTest, FixEntriesOfEachThemeAreLaidOutInTheirRows) {
   };
   for (const auto& t : themes) {
     ResetEntities();
-    ShelfTheme = 255;
+    ShelfView.ShelfTheme = 255;
     BuildFor(t.theme);
     auto fix = OfSet(2);
     ASSERT_EQ(fix.size(), t.rows.size()) << int(t.theme);
@@ -168,7 +168,7 @@ TEST_F(ShelfTest, SettingTheSameThemeAgainKeepsTheEntries) {
   ASSERT_EQ(after.size(), 8u);
   EXPECT_NE(after.front(), before.front());
   EXPECT_FALSE(before.front()->InList());
-  EXPECT_EQ(ShelfTheme, 0);
+  EXPECT_EQ(ShelfView.ShelfTheme, 0);
 }
 
 TEST_F(ShelfTest, FixEntriesMadeForAnotherThemeShowThePlaceholder) {

@@ -160,7 +160,7 @@ TEST_F(StartupTest, EntityListHoldsTheShelfInItsOrderThenPrevBlock) {
   int blocks = 0;
   ForEachBlock([&](std::shared_ptr<TBlock>&) { ++blocks; });
   EXPECT_EQ(blocks, 0);
-  EXPECT_EQ(ShelfTheme, 1);
+  EXPECT_EQ(ShelfView.ShelfTheme, 1);
   // The layout of the sets that do not depend on the theme; the spawn
   // entries keep Y 0 until the editor lays the shelf out again.
   const uint16_t basicY[] = {0, 0, 40, 40, 76, 76, 112, 148};

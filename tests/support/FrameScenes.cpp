@@ -47,7 +47,7 @@ void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t 
   PreviewImage = DefaultPreviewImage;
   PreviewEnabled = 0;
   ResetEntities();
-  ShelfTheme = 255;
+  ShelfView.ShelfTheme = 255;
   CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
   ResetInput();
