@@ -34,9 +34,6 @@ TInputState Input;
 TCameraState Camera;
 TEditorViewState EditorView;
 
-// Music selection of the stage window.
-uint8_t MusicSetIndex = 0;
-
 // Sound effects and music.
 uint8_t OpenALOk = 0;
 uint8_t OpenALFailPending = 0;
@@ -73,12 +70,8 @@ ImageRef ButtonOptVolumeImage;
 ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
 ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
 
-// Stage window: text fields and the preview switch.
-uint8_t ActiveTextField = 0;
-std::u16string StageNameBackup;
-std::u16string StageCommentBackup;
-uint8_t CaretBlink = 0;
-uint8_t PreviewEnabled = 0;
+// Stage window.
+TStageWindowState StageWindow;
 
 // --- Reset, one part per concern ----------------------------------------------
 
@@ -103,7 +96,6 @@ void ResetSoundState() {
   MusicAvailable = 1;
   MusicFade = 255;
   MusicGain = 0.8f;
-  MusicSetIndex = 0;
 }
 
 void ResetSettings() {
@@ -114,11 +106,7 @@ void ResetSettings() {
 }
 
 void ResetStageWindowState() {
-  ActiveTextField = 0;
-  StageNameBackup.clear();
-  StageCommentBackup.clear();
-  CaretBlink = 0;
-  PreviewEnabled = 0;
+  StageWindow.Reset();
 }
 
 void ResetEditorScreenState() {

@@ -125,9 +125,6 @@ struct TEditorViewState {
 };
 extern TEditorViewState EditorView;
 
-// --- Music selection of the stage window ------------------------------------
-extern uint8_t MusicSetIndex;
-
 // --- Sound effects and music (SoundEffects.h) ---------------------------------
 // MasterVolume, MusicOn and MusicTrack are settings (Settings.h).
 extern uint8_t OpenALOk;           // 1 = the OpenAL library was found and bound
@@ -176,12 +173,18 @@ extern ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, Stri
 // The music, block-limit and boundary switches, 2 cells each.
 extern ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
 
-// --- Stage window: text fields and the preview switch -------------------------
-extern uint8_t ActiveTextField;            // 0 none, 1 the stage name, 2 the comment being edited
-extern std::u16string StageNameBackup;     // the name when editing began (Escape restores it)
-extern std::u16string StageCommentBackup;  // likewise for the comment
-extern uint8_t CaretBlink;                 // caret brightness; 255 after every typed character
-extern uint8_t PreviewEnabled;             // the custom preview switch of page 2
+// --- Stage window: text fields, the preview switch and the music set ---------
+struct TStageWindowState {
+  uint8_t ActiveTextField = 0;        // 0 none, 1 the stage name, 2 the comment being edited
+  std::u16string StageNameBackup;     // the name when editing began (Escape restores it)
+  std::u16string StageCommentBackup;  // likewise for the comment
+  uint8_t CaretBlink = 0;             // caret brightness; 255 after every typed character
+  uint8_t PreviewEnabled = 0;         // the custom preview switch of page 2
+  uint8_t MusicSetIndex = 0;          // the music set shown by the music selection
+
+  void Reset() { *this = {}; }
+};
+extern TStageWindowState StageWindow;
 
 // The shelf state lives in editor/stageview/Shelf.h.
 

@@ -140,12 +140,12 @@ void HandleEscape() {
       break;
     case STATE_STAGEWINDOW:
     case STATE_STAGEWINDOW2:
-      if (ActiveTextField > 0) {
-        if (ActiveTextField == 1) StageName = StageNameBackup;
-        if (ActiveTextField == 2) StageComment = StageCommentBackup;
-        StageNameBackup.clear();
-        StageCommentBackup.clear();
-        ActiveTextField = 0;
+      if (StageWindow.ActiveTextField > 0) {
+        if (StageWindow.ActiveTextField == 1) StageName = StageWindow.StageNameBackup;
+        if (StageWindow.ActiveTextField == 2) StageComment = StageWindow.StageCommentBackup;
+        StageWindow.StageNameBackup.clear();
+        StageWindow.StageCommentBackup.clear();
+        StageWindow.ActiveTextField = 0;
         PlaySfx(SFX_CANCEL, 0);
       } else if (App.AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
         OnScreenChange(0);
@@ -220,10 +220,10 @@ void HandleDrop(const TGuiEvent& event) {
 void TypeCharacter(uint16_t code) {
   std::u16string* field = nullptr;
   size_t maximum = 0;
-  if (ActiveTextField == 1) {
+  if (StageWindow.ActiveTextField == 1) {
     field = &StageName;
     maximum = 16;
-  } else if (ActiveTextField == 2) {
+  } else if (StageWindow.ActiveTextField == 2) {
     field = &StageComment;
     maximum = 20;
   } else {
@@ -231,7 +231,7 @@ void TypeCharacter(uint16_t code) {
   }
   if (code == 8) {
     if (!field->empty()) {
-      CaretBlink = 255;
+      StageWindow.CaretBlink = 255;
       field->pop_back();
     }
     return;
@@ -239,7 +239,7 @@ void TypeCharacter(uint16_t code) {
   if (field->size() >= maximum) return;
   const uint16_t accepted = FilterTextChar(code);
   if (accepted == 0) return;
-  CaretBlink = 255;
+  StageWindow.CaretBlink = 255;
   field->push_back(static_cast<char16_t>(accepted));
 }
 

@@ -135,25 +135,25 @@ void PreviousSong() {
 
 void NextCategory() {
   PlaySfx(SFX_DECISION03, 0);
-  if (MusicSetIndex < kLastSet) {
-    ++MusicSetIndex;
-    MusicIndex = MusicCatStart[MusicSetIndex - 1];
+  if (StageWindow.MusicSetIndex < kLastSet) {
+    ++StageWindow.MusicSetIndex;
+    MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
   } else {
-    MusicSetIndex = 0;
+    StageWindow.MusicSetIndex = 0;
     MusicIndex = 0;
   }
 }
 
 void PreviousCategory() {
   PlaySfx(SFX_DECISION03, 0);
-  if (MusicSetIndex > 1) {
-    --MusicSetIndex;
-    MusicIndex = MusicCatStart[MusicSetIndex - 1];
-  } else if (MusicSetIndex == 1) {
-    MusicSetIndex = 0;
+  if (StageWindow.MusicSetIndex > 1) {
+    --StageWindow.MusicSetIndex;
+    MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
+  } else if (StageWindow.MusicSetIndex == 1) {
+    StageWindow.MusicSetIndex = 0;
     MusicIndex = 0;
   } else {
-    MusicSetIndex = kLastSet;
+    StageWindow.MusicSetIndex = kLastSet;
     MusicIndex = MusicCatStart[kLastSet - 1];
   }
 }
@@ -200,19 +200,19 @@ void UpdateStagePage1() {
 
 void BeginTextEdit(uint8_t field) {
   if (field == 1) {
-    StageNameBackup = StageName;
+    StageWindow.StageNameBackup = StageName;
   } else {
-    StageCommentBackup = StageComment;
+    StageWindow.StageCommentBackup = StageComment;
   }
-  ActiveTextField = field;
+  StageWindow.ActiveTextField = field;
   Hover.TextEditDim = 0;
-  CaretBlink = 255;
+  StageWindow.CaretBlink = 255;
   PlaySfx(SFX_DECISION01, 0);
 }
 
 // Page 2: name, comment and the preview image.
 void UpdateStagePage2() {
-  if (ActiveTextField != 0) {
+  if (StageWindow.ActiveTextField != 0) {
     if (Hover.TextEditDim < 255)
       Hover.TextEditDim = static_cast<uint16_t>(std::min(255, Hover.TextEditDim + 50));
     return;
@@ -226,10 +226,10 @@ void UpdateStagePage2() {
     if (Clicked()) BeginTextEdit(2);
   }
   if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
-    PreviewEnabled = 1 - PreviewEnabled;
+    StageWindow.PreviewEnabled = 1 - StageWindow.PreviewEnabled;
     PlaySfx(SFX_DECISION03, 0);
   }
-  if (PreviewEnabled == 1 &&
+  if (StageWindow.PreviewEnabled == 1 &&
       HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
     App.PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
     PlaySfx(SFX_DECISION01, 0);
@@ -249,7 +249,7 @@ void OpenEditorFromStageWindow() {
 
 // The confirm and page buttons at the bottom of both pages, and Enter.
 void UpdateStageWindowButtons() {
-  if (ActiveMessageBox.SID == 0 && ActiveTextField == 0) {
+  if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == 0) {
     bool confirm = Input.KeyEnter == 1;
     const bool fromEditor = EditorOpen > 0;
     const bool confirmHovered =
@@ -269,8 +269,8 @@ void UpdateStageWindowButtons() {
         App.AppState = STATE_STAGEWINDOW2;
       }
     }
-  } else if (ActiveTextField != 0 && Input.KeyEnter == 1) {
-    ActiveTextField = 0;  // the edited text stays
+  } else if (StageWindow.ActiveTextField != 0 && Input.KeyEnter == 1) {
+    StageWindow.ActiveTextField = 0;  // the edited text stays
     PlaySfx(SFX_DECISION01, 0);
   }
 }

@@ -175,7 +175,8 @@ void DrawStagePage1() {
 
   SetColor(24, 24, 24);
   SetImageFont(FontArialExt22);
-  if (MusicSetIndex < MUSIC_SET_COUNT) DrawTextEx(MusicSetNames[MusicSetIndex], 363, 266, 1);
+  if (StageWindow.MusicSetIndex < MUSIC_SET_COUNT)
+    DrawTextEx(MusicSetNames[StageWindow.MusicSetIndex], 363, 266, 1);
   if (MusicIndex < MUSIC_SONG_COUNT) DrawFittedText(MusicNames[MusicIndex], 363, 310, 1, 365);
   White();
   DrawStageWindowButtons(0);
@@ -195,7 +196,7 @@ void DrawTextField(std::u16string_view text, uint16_t x, float y, int limit, boo
   const uint16_t w = static_cast<uint16_t>(TextWidth(text));
   DrawFittedText(text, x, y, 0, limit);
   if (edited) {
-    SetAlpha(CaretBlink / 255.0f);
+    SetAlpha(StageWindow.CaretBlink / 255.0f);
     DrawRect(static_cast<float>(x + std::min<int>(w, limit) + 2), y, 3, 24);
     SetAlpha(1.0f);
   }
@@ -217,49 +218,49 @@ void DrawStagePage2() {
   White();
   DrawImage(LabelPreviewImage, 268, 262);
 
-  if (PreviewEnabled == 1) {
+  if (StageWindow.PreviewEnabled == 1) {
     ColorOrPulse(Hover.HoverId == 12, 13, 25, 180, 25);
   } else {
     ColorOrPulse(Hover.HoverId == 12, 14, 240, 50, 50);
   }
   DrawBorder(21, 268, 212, 130, 26, 1, 1, 1);
-  DrawImage(PreviewEnabled == 1 ? LabelPreviewEnImage : LabelPreviewDisImage, 268, 212);
+  DrawImage(StageWindow.PreviewEnabled == 1 ? LabelPreviewEnImage : LabelPreviewDisImage, 268, 212);
 
-  if (PreviewEnabled == 1) {
+  if (StageWindow.PreviewEnabled == 1) {
     ColorOrPulse(Hover.HoverId == 13, 15, 232, 220, 25);
   } else {
     SetColor(200, 200, 200);
   }
   DrawBorder(21, 268, 312, 130, 26, 1, 1, 1);
-  if (PreviewEnabled == 0) SetAlpha(0.5f);
+  if (StageWindow.PreviewEnabled == 0) SetAlpha(0.5f);
   DrawImage(LabelPreviewLoadImage, 268, 313);
   SetAlpha(1.0f);
 
   DrawStageWindowButtons(1);
 
   // While a field is edited, everything but its box darkens by up to half.
-  if (ActiveTextField == 0) {
+  if (StageWindow.ActiveTextField == 0) {
     DrawTextFieldBox(1);
     DrawTextFieldBox(2);
   } else {
-    DrawTextFieldBox(ActiveTextField == 1 ? 2 : 1);
+    DrawTextFieldBox(StageWindow.ActiveTextField == 1 ? 2 : 1);
     SetAlpha(Hover.TextEditDim / 255.0f * 0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
     White();
     SetAlpha(1.0f);
-    DrawTextFieldBox(ActiveTextField == 1 ? 1 : 2);
+    DrawTextFieldBox(StageWindow.ActiveTextField == 1 ? 1 : 2);
   }
 
   SetColor(24, 24, 24);
   SetImageFont(FontArialExt22);
   SetScale(1.0f, 1.0f);
-  CaretBlink = static_cast<uint8_t>(CaretBlink - 8);
-  DrawTextField(StageName, 175, 76, 325, ActiveTextField == 1);
-  DrawTextField(StageComment, 175, 134, 376, ActiveTextField == 2);
+  StageWindow.CaretBlink = static_cast<uint8_t>(StageWindow.CaretBlink - 8);
+  DrawTextField(StageName, 175, 76, 325, StageWindow.ActiveTextField == 1);
+  DrawTextField(StageComment, 175, 134, 376, StageWindow.ActiveTextField == 2);
   White();
 
-  if (ActiveTextField == 0 && Hover.HoverId >= 10) {
+  if (StageWindow.ActiveTextField == 0 && Hover.HoverId >= 10) {
     SetPulseColor(1, 0.0f, 0.0f);
     if (Hover.HoverId == 10) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
     if (Hover.HoverId == 11) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);

@@ -20,10 +20,10 @@ void SetMainWindowTitle(std::string_view title) {
 
 void SelectMusicSetForSong() {
   constexpr uint8_t count = sizeof(MusicCatStart) / sizeof(MusicCatStart[0]);
-  MusicSetIndex = count;
+  StageWindow.MusicSetIndex = count;
   for (uint8_t i = 0; i < count; ++i) {
     if (MusicIndex < MusicCatStart[i]) {
-      MusicSetIndex = i;
+      StageWindow.MusicSetIndex = i;
       return;
     }
   }
@@ -48,7 +48,7 @@ void ResetScreenState() {
 void EnterStageWindow(uint8_t flag) {
   LoadMusicTables(0);
   SelectMusicSetForSong();
-  ActiveTextField = 0;
+  StageWindow.ActiveTextField = 0;
   if (flag == CHANGE_NEWSTAGE) {
     PreviewImage = DefaultPreviewImage;
     StageName = u"New Stage";
@@ -137,7 +137,7 @@ void EnterMainMenu() {
   StageSize = 0;
   StageTheme = 0;
   MusicIndex = 0;
-  PreviewEnabled = 0;
+  StageWindow.PreviewEnabled = 0;
   Fade.ScreenIntroMode = 1;
   Fade.ScreenIntroTimer = 500;
   App.AppState = STATE_MAINMENU;

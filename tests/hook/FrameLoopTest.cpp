@@ -110,12 +110,12 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     EditorOpen = c.EditorOpen;
     UnsavedChanges = c.Unsaved;
     EditorView.EditorTool = c.Tool;
-    ActiveTextField = c.TextField;
+    StageWindow.ActiveTextField = c.TextField;
     App.Quitting = 0;
     Fade.ScreenFadeTarget = 0;
     ActiveMessageBox = TMessageBox();
     StageName = u"Edited";
-    StageNameBackup = u"Before";
+    StageWindow.StageNameBackup = u"Before";
     if (c.Close)
       CloseRequest();
     else
@@ -128,7 +128,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     EXPECT_EQ(std::filesystem::exists(CONFIG_FILE_NAME), c.WantConfig);
     if (c.TextField == 1) {
       EXPECT_EQ(StageName, u"Before");
-      EXPECT_EQ(ActiveTextField, 0);
+      EXPECT_EQ(StageWindow.ActiveTextField, 0);
     }
     if (c.Tool) {
       EXPECT_EQ(EditorView.EditorTool, 0);
@@ -155,9 +155,9 @@ TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
   App.AppState = 3;
   EditorOpen = 1;
   App.PrevState = 10;
-  ActiveTextField = 1;
+  StageWindow.ActiveTextField = 1;
   StageName = u"Typed";
-  StageNameBackup = u"Stage";
+  StageWindow.StageNameBackup = u"Stage";
   Key(27);
   Tick();
   EXPECT_EQ(App.AppState, 3);
@@ -268,14 +268,14 @@ TEST_F(HookTest, TypedCharactersGoThroughTheFilterUpToEachFieldsLength) {
   };
   for (const TTypeCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ActiveTextField = c.Field;
+    StageWindow.ActiveTextField = c.Field;
     StageName = c.Field == 2 ? u"" : c.Start;
     StageComment = c.Field == 2 ? c.Start : u"";
-    CaretBlink = 0;
+    StageWindow.CaretBlink = 0;
     Send(EVENT_KEYCHAR, c.Code);
     EXPECT_EQ(c.Field == 2 ? StageComment : StageName, c.Want);
     const bool changed = c.Want != c.Start;
-    EXPECT_EQ(CaretBlink, changed ? 255 : 0);
+    EXPECT_EQ(StageWindow.CaretBlink, changed ? 255 : 0);
   }
 }
 
@@ -441,10 +441,10 @@ TEST_F(DropTest, EveryAcceptedCharacterComesBackFromASavedStage) {
     StageName.clear();
     StageComment.clear();
     for (size_t i = start; i < codes.size() && i < start + 16 + 20; ++i) {
-      ActiveTextField = i < start + 16 ? 1 : 2;
+      StageWindow.ActiveTextField = i < start + 16 ? 1 : 2;
       Send(EVENT_KEYCHAR, codes[i]);
     }
-    ActiveTextField = 0;
+    StageWindow.ActiveTextField = 0;
     const std::u16string typedName = StageName, typedComment = StageComment;
     ASSERT_EQ(typedName.size() + typedComment.size(),
               std::min<size_t>(codes.size() - start, 16 + 20));

@@ -16,11 +16,11 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   PreviewImage.reset();
   StageName = u"Old";
   StageComment = u"Old comment";
-  ActiveTextField = 2;
+  StageWindow.ActiveTextField = 2;
   ChangeState(3, 0);
   EXPECT_EQ(App.AppState, 2);
   EXPECT_EQ(App.PrevState, 1);
-  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(StageWindow.ActiveTextField, 0);
   EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
   ChangeState(2, 100);
   EXPECT_EQ(App.PrevState, 1);  // re-entering the same screen keeps PrevState
@@ -113,7 +113,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   StageSize = 2;
   StageTheme = 1;
   MusicIndex = 30;
-  PreviewEnabled = 1;
+  StageWindow.PreviewEnabled = 1;
   App.AppState = 10;
   ChangeState(1, 0);
   EXPECT_EQ(App.AppState, 1);
@@ -124,7 +124,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_EQ(HeldBlock, nullptr);
   EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(PrevBlock->Active, 0);
-  EXPECT_EQ(StageSize + StageTheme + MusicIndex + PreviewEnabled, 0);
+  EXPECT_EQ(StageSize + StageTheme + MusicIndex + StageWindow.PreviewEnabled, 0);
   EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
   ChangeState(77, 0);  // no such screen: the main menu
@@ -161,7 +161,7 @@ TEST_F(HookTest, TheMusicCategoryFollowsTheCategoryStarts) {
   for (auto [song, set] : cases) {
     MusicIndex = song;
     SelectMusicSetForSong();
-    EXPECT_EQ(MusicSetIndex, set) << song;
+    EXPECT_EQ(StageWindow.MusicSetIndex, set) << song;
   }
   MusicIndex = 0;
 }

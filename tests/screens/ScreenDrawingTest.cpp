@@ -46,7 +46,7 @@ class DrawingTest : public ::testing::Test {
     for (uint8_t& g : Hover.ButtonGlow) g = 0;
     Fade.ScreenIntroTimer = 0;
     EditorOpen = 0;
-    ActiveTextField = 0;
+    StageWindow.ActiveTextField = 0;
     ActiveMessageBox = TMessageBox();
   }
   void TearDown() override { ResetEntities(); }
@@ -183,7 +183,7 @@ class StageWindowDrawingTest : public DrawingTest {
     LabelNextImage = Centred(60, 20);
     Selection01Image = CreateImage(8, 8, 4);
     MusicNames[7] = u"A";
-    MusicSetIndex = 0;
+    StageWindow.MusicSetIndex = 0;
     MusicIndex = 7;
   }
 };
@@ -247,8 +247,8 @@ TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
 
 TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   App.AppState = 3;
-  ActiveTextField = 1;
-  CaretBlink = 255;
+  StageWindow.ActiveTextField = 1;
+  StageWindow.CaretBlink = 255;
   StageName = std::u16string(16, u'W');
   DrawScreen();
   ASSERT_GT(FontArialExt22->TextWidth(StageName), 325);
@@ -256,7 +256,7 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   ASSERT_EQ(caret.size(), 1u);
   EXPECT_FLOAT_EQ(caret[0].Width, 3);
   EXPECT_NEAR(caret[0].State.Alpha, 247.0f / 255.0f, 1e-5);  // lowered by 8 this frame
-  EXPECT_EQ(CaretBlink, 247);
+  EXPECT_EQ(StageWindow.CaretBlink, 247);
   const auto name = TextCalls(StageName).at(0);
   EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(StageName), 325.0f, 1e-3);
 

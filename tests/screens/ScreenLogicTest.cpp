@@ -195,11 +195,11 @@ TEST_F(StagePage1Test, SongRowStepsAndWraps) {
   PressKey(kKeyRight);
   Tick();
   EXPECT_EQ(MusicIndex, 264);
-  EXPECT_EQ(MusicSetIndex, 20);
+  EXPECT_EQ(StageWindow.MusicSetIndex, 20);
   Click();
   Tick();
   EXPECT_EQ(MusicIndex, 0);
-  EXPECT_EQ(MusicSetIndex, 0);  // the category follows the song in the same tick
+  EXPECT_EQ(StageWindow.MusicSetIndex, 0);  // the category follows the song in the same tick
   Click(2);
   Tick();
   EXPECT_EQ(MusicIndex, 264);
@@ -228,7 +228,7 @@ TEST_P(CategoryRowTest, StepsToTheFirstSongOfTheCategory) {
   const CategoryCase& c = GetParam();
   MusicIndex = c.song;
   ClickAt(kCategoryX, kCategoryY, c.button);
-  EXPECT_EQ(MusicSetIndex, c.wantSet);
+  EXPECT_EQ(StageWindow.MusicSetIndex, c.wantSet);
   const uint16_t first = c.wantSet == 0 ? 0 : MusicCatStart[c.wantSet - 1];
   EXPECT_EQ(MusicIndex, first);
   EXPECT_EQ(Hover.HoverId, 16);
@@ -236,7 +236,7 @@ TEST_P(CategoryRowTest, StepsToTheFirstSongOfTheCategory) {
   EXPECT_EQ(Hover.HighlightY, 266);
   // The next tick keeps the category: the song lies in it.
   Tick();
-  EXPECT_EQ(MusicSetIndex, c.wantSet);
+  EXPECT_EQ(StageWindow.MusicSetIndex, c.wantSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryRowTest,
@@ -289,9 +289,9 @@ TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
 TEST_F(StagePage2Test, NameFieldEditing) {
   StageName = u"Stage";
   ClickAt(300, 88);
-  EXPECT_EQ(ActiveTextField, 1);
-  EXPECT_EQ(StageNameBackup, u"Stage");
-  EXPECT_EQ(CaretBlink, 255);
+  EXPECT_EQ(StageWindow.ActiveTextField, 1);
+  EXPECT_EQ(StageWindow.StageNameBackup, u"Stage");
+  EXPECT_EQ(StageWindow.CaretBlink, 255);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
   EXPECT_EQ(Hover.TextEditDim, 0);
   Tick(3);
@@ -301,7 +301,7 @@ TEST_F(StagePage2Test, NameFieldEditing) {
 
   // While editing, the other controls do not react.
   ClickAt(268, 212);
-  EXPECT_EQ(PreviewEnabled, 0);
+  EXPECT_EQ(StageWindow.PreviewEnabled, 0);
 
   // Typed characters pass the filter: a no-break space becomes a space,
   // a tab and a CJK character are refused.
@@ -316,7 +316,7 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   // Enter ends the editing and keeps the text; the stage is not created.
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(StageWindow.ActiveTextField, 0);
   EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(StageName, u"Stage \u00E9\"");
 }
@@ -324,13 +324,13 @@ TEST_F(StagePage2Test, NameFieldEditing) {
 TEST_F(StagePage2Test, CommentFieldAndEscape) {
   StageComment = u"Hello";
   ClickAt(500, 146);
-  EXPECT_EQ(ActiveTextField, 2);
+  EXPECT_EQ(StageWindow.ActiveTextField, 2);
   EXPECT_EQ(Hover.HighlightX, 363);
   EXPECT_EQ(Hover.HighlightY, 146);
   TypeChar(u'!');
   PressKey(kKeyEscape);
   Tick();
-  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(StageWindow.ActiveTextField, 0);
   EXPECT_EQ(StageComment, u"Hello");
   EXPECT_EQ(App.AppState, 3);
 }
@@ -340,14 +340,14 @@ TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
   EXPECT_EQ(App.PendingDialog, 0);
   EXPECT_EQ(Hover.HoverId, 0);
   ClickAt(268, 212);
-  EXPECT_EQ(PreviewEnabled, 1);
+  EXPECT_EQ(StageWindow.PreviewEnabled, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
   ClickAt(268, 312);
   EXPECT_EQ(Hover.HoverId, 13);
   EXPECT_EQ(App.PendingDialog, 3);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
   ClickAt(268, 212);
-  EXPECT_EQ(PreviewEnabled, 0);
+  EXPECT_EQ(StageWindow.PreviewEnabled, 0);
 }
 
 // --- Stage window opened from the editor ------------------------------------------

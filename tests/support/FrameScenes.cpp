@@ -36,7 +36,7 @@ void FixClocks() {
   Input.MouseInside = 1;
   ActiveMessageBox = TMessageBox();
   App.PendingDialog = 0;
-  ActiveTextField = 0;
+  StageWindow.ActiveTextField = 0;
 }
 
 // The stage header of a fresh small stage, or of the editor's large one.
@@ -45,7 +45,7 @@ void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t 
   StageTheme = THEME_NATURE;
   MusicIndex = 0;
   PreviewImage = DefaultPreviewImage;
-  PreviewEnabled = 0;
+  StageWindow.PreviewEnabled = 0;
   ResetEntities();
   ShelfView.ShelfTheme = 255;
   CreateShelfEntries();
