@@ -35,11 +35,7 @@ TCameraState Camera;
 TEditorViewState EditorView;
 
 // Sound effects and music.
-uint8_t OpenALOk = 0;
-uint8_t OpenALFailPending = 0;
-uint8_t MusicAvailable = 1;
-uint8_t MusicFade = 255;
-float MusicGain = 0.8f;
+TSoundState Sound;
 std::unique_ptr<TOggVorbis> MusicTracks[2];
 TAudioHandle SfxChannels[14] = {};
 TAudioHandle SoundEffects[16] = {};
@@ -91,11 +87,7 @@ void ResetInputState() {
 }
 
 void ResetSoundState() {
-  OpenALOk = 0;
-  OpenALFailPending = 0;
-  MusicAvailable = 1;
-  MusicFade = 255;
-  MusicGain = 0.8f;
+  Sound.Reset();
 }
 
 void ResetSettings() {

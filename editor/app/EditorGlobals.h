@@ -127,11 +127,17 @@ extern TEditorViewState EditorView;
 
 // --- Sound effects and music (SoundEffects.h) ---------------------------------
 // MasterVolume, MusicOn and MusicTrack are settings (Settings.h).
-extern uint8_t OpenALOk;           // 1 = the OpenAL library was found and bound
-extern uint8_t OpenALFailPending;  // 1 = show MSG_OPENALFAIL when the start-up countdown ends
-extern uint8_t MusicAvailable;     // 1 = at least one music track loaded (initially 1)
-extern uint8_t MusicFade;          // fade-in level of the music, 0..255 (initially 255)
-extern float MusicGain;            // 0.8: the music's share of the master volume
+struct TSoundState {
+  uint8_t OpenALOk = 0;           // 1 = the OpenAL library was found and bound
+  uint8_t OpenALFailPending = 0;  // 1 = show MSG_OPENALFAIL when the start-up countdown ends
+  uint8_t MusicAvailable = 1;     // 1 = at least one music track loaded
+  uint8_t MusicFade = 255;        // fade-in level of the music, 0..255
+  float MusicGain = 0.8f;         // the music's share of the master volume
+
+  void Reset() { *this = {}; }
+};
+extern TSoundState Sound;
+// Loaded at start-up and kept by the reset.
 extern std::unique_ptr<TOggVorbis> MusicTracks[2];  // null when the track's file did not load
 extern TAudioHandle SfxChannels[14];                // ch0..ch13
 extern TAudioHandle SoundEffects[16];               // in the order of their loading

@@ -67,9 +67,9 @@ void RunStartupCountdown() {
   if (App.StartupCountdown > 0) --App.StartupCountdown;
   if (App.StartupCountdown != 0) return;
   App.StartupCountdown = 255;
-  if (OpenALFailPending == 1) ShowMessageBox(MSG_OPENALFAIL, "");
-  OpenALFailPending = 0;
-  if (OpenALOk == 1) PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_SETTINGS);
+  if (Sound.OpenALFailPending == 1) ShowMessageBox(MSG_OPENALFAIL, "");
+  Sound.OpenALFailPending = 0;
+  if (Sound.OpenALOk == 1) PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_SETTINGS);
 }
 
 void RunBackgroundTest() {

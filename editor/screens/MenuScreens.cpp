@@ -334,7 +334,7 @@ void UpdateOptions() {
     } else if (Hover.ButtonGlow[0] > 0) {
       --Hover.ButtonGlow[0];
     }
-    if (MusicAvailable == 1 &&
+    if (Sound.MusicAvailable == 1 &&
         HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != THoverResult::None) {
       Hover.OptionsTipIndex = 1;
       if (Clicked()) {

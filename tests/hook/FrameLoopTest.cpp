@@ -236,13 +236,13 @@ TEST_F(HookTest, AQuitFadeKeepsRunningInTheBackground) {
 
 TEST_F(HookTest, TheStartupCountdownShowsTheAudioFailureOnThe20thTick) {
   App.StartupCountdown = 20;
-  OpenALFailPending = 1;
+  Sound.OpenALFailPending = 1;
   Ticks(19);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_OPENALFAIL);
   EXPECT_EQ(App.StartupCountdown, 255);
-  EXPECT_EQ(OpenALFailPending, 0);
+  EXPECT_EQ(Sound.OpenALFailPending, 0);
 }
 
 struct TTypeCase {

@@ -62,7 +62,7 @@ void HookTest::SetUp() {
   oldAudio_ = SetAudioLayer(&audio);
   for (int i = 0; i < 14; ++i) SfxChannels[i] = static_cast<TAudioHandle>(1 + i);
   for (int i = 0; i < 16; ++i) SoundEffects[i] = kFirstSound + static_cast<TAudioHandle>(i);
-  MusicAvailable = 0;
+  Sound.MusicAvailable = 0;
   Fade.ScreenFade = 0;
   App.StartupCountdown = 255;
   Input.MouseX = -100.0f;

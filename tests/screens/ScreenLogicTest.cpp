@@ -450,7 +450,7 @@ TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
   EXPECT_EQ(Hover.HoverId, 11);
   EXPECT_EQ(Hover.OptionsTipIndex, 1);
   EXPECT_EQ(MusicOn, 0);
-  MusicAvailable = 0;
+  Sound.MusicAvailable = 0;
   MoveMouse(20, 20);
   Tick();
   ClickAt(504, 140);

@@ -226,12 +226,12 @@ TEST_F(StartupTest, LoadsTheEightFontsAtTheirHeights) {
 TEST_F(StartupTest, WithoutOpenALTheEditorStartsSilentAndMarksTheMessage) {
   SetOpenALLibraryName("libkelvane-no-such-openal.so.1");
   ASSERT_TRUE(Start()) << error_;
-  EXPECT_EQ(OpenALOk, 0);
-  EXPECT_EQ(OpenALFailPending, 1);
+  EXPECT_EQ(Sound.OpenALOk, 0);
+  EXPECT_EQ(Sound.OpenALFailPending, 1);
   EXPECT_EQ(MusicTracks[0], nullptr);
   EXPECT_EQ(MusicTracks[1], nullptr);
   EXPECT_EQ(MusicOn, 0);
-  EXPECT_EQ(MusicAvailable, 0);
+  EXPECT_EQ(Sound.MusicAvailable, 0);
   for (int i = 0; i < 16; ++i) EXPECT_NE(SoundEffects[i], 0u) << i;
   for (int i = 0; i < 14; ++i) EXPECT_NE(SfxChannels[i], 0u) << i;
 }
@@ -239,11 +239,11 @@ TEST_F(StartupTest, WithoutOpenALTheEditorStartsSilentAndMarksTheMessage) {
 TEST_F(StartupTest, MusicFilesBesideTheProgramAreOpenedWhenAudioWorks) {
   // The tracks are looked for relative to the working directory: none here.
   ASSERT_TRUE(Start()) << error_;
-  if (OpenALOk == 0) GTEST_SKIP() << "no OpenAL library on this machine";
-  EXPECT_EQ(OpenALFailPending, 0);
+  if (Sound.OpenALOk == 0) GTEST_SKIP() << "no OpenAL library on this machine";
+  EXPECT_EQ(Sound.OpenALFailPending, 0);
   EXPECT_EQ(MusicTracks[0], nullptr);
   EXPECT_EQ(MusicOn, 0);
-  EXPECT_EQ(MusicAvailable, 0);
+  EXPECT_EQ(Sound.MusicAvailable, 0);
 }
 
 TEST_F(StartupTest, WithoutItsPicturesStartUpEndsNamingTheFirstMissing) {
