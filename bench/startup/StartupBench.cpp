@@ -75,7 +75,7 @@ void BM_TypicalFrame(benchmark::State& state) {
     DrawPanel(100, 0, 0, 375, 175, 1, 1, 0, 0, 0, 0, 100);
     SetImageFont(FontArial14);
     DrawTextEx(u"Create a new stage", 320, 240, 1);
-    DrawImage(CursorImage, 100, 100);
+    DrawImage(EditorImg.CursorImage, 100, 100);
     Flip();
   }
 }

@@ -404,7 +404,7 @@ void RenderFrame() {
   SetColor(255, 255, 255);
   DrawMessageBox();
   ResetDrawState();
-  if (Input.MouseInside == 1) DrawImage(CursorImage, Input.MouseX, Input.MouseY, 0);
+  if (Input.MouseInside == 1) DrawImage(EditorImg.CursorImage, Input.MouseX, Input.MouseY, 0);
   DrawFadeOverlay();
 }
 

@@ -47,14 +47,14 @@ struct TMenuButtonArt {
 };
 
 const TMenuButtonArt kMenuArt[4] = {
-    {10, 0, 8.0f, &GlowNewImage, 330, 190, &ButtonNewImage, 330, 190, 1.0f, &IconNewImage, 253, 190,
-     100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
-    {11, 1, 8.0f, &GlowLoadImage, 274, 310, &ButtonLoadImage, 274, 310, -1.0f, &IconLoadImage, 193,
-     310, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
-    {12, 2, 7.0f, &GlowOptionsImage, 500, 315, &ButtonOptionsImage, 500, 315, 1.0f / 1.5f,
-     &IconOptionsImage, 500, 310, 0.0f, 1.04f, 16.0f, 15.0f, 0.07f, 0.07f},
-    {13, 3, 6.0f, &GlowAboutImage, 572, 86, &ButtonAboutImage, 572, 86, 1.0f / 2.5f, nullptr, 0, 0,
-     0.0f, 1.04f, 15.0f, 14.0f, 0.07f, 0.07f},
+    {10, 0, 8.0f, &EditorImg.GlowNewImage, 330, 190, &EditorImg.ButtonNewImage, 330, 190, 1.0f,
+     &EditorImg.IconNewImage, 253, 190, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {11, 1, 8.0f, &EditorImg.GlowLoadImage, 274, 310, &EditorImg.ButtonLoadImage, 274, 310, -1.0f,
+     &EditorImg.IconLoadImage, 193, 310, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {12, 2, 7.0f, &EditorImg.GlowOptionsImage, 500, 315, &EditorImg.ButtonOptionsImage, 500, 315,
+     1.0f / 1.5f, &EditorImg.IconOptionsImage, 500, 310, 0.0f, 1.04f, 16.0f, 15.0f, 0.07f, 0.07f},
+    {13, 3, 6.0f, &EditorImg.GlowAboutImage, 572, 86, &EditorImg.ButtonAboutImage, 572, 86,
+     1.0f / 2.5f, nullptr, 0, 0, 0.0f, 1.04f, 15.0f, 14.0f, 0.07f, 0.07f},
 };
 
 // The glow behind a hovered button: a pulse that grows and fades out while
@@ -98,13 +98,13 @@ void DrawMainMenu() {
   DrawImage(LabelShapeImage, 250, 418);
   White();
   Panel(10, -20, 421, 270, 22, 0, 0, 0, 166, 200, 166);
-  DrawImage(Logo01Image, 8, 10);
+  DrawImage(EditorImg.Logo01Image, 8, 10);
 
   SetAlpha(0.5f);
-  DrawImage(ShadowBigImage, 335 + t, 195);
-  DrawImage(ShadowBigImage, 279 - t, 315);
-  DrawImage(ShadowSmallImage, 505 + t / 1.5f, 320);
-  DrawImage(ShadowRoundImage, 577 + t / 2.5f, 91);
+  DrawImage(EditorImg.ShadowBigImage, 335 + t, 195);
+  DrawImage(EditorImg.ShadowBigImage, 279 - t, 315);
+  DrawImage(EditorImg.ShadowSmallImage, 505 + t / 1.5f, 320);
+  DrawImage(EditorImg.ShadowRoundImage, 577 + t / 2.5f, 91);
   SetAlpha(1.0f);
 
   for (const TMenuButtonArt& b : kMenuArt) DrawMenuButton(b, t);

@@ -178,8 +178,8 @@ void TSwitch::DetermineGFX() {
     RedBottom = layout->RedBottom;
     OSize = layout->OSize;
     // The two platforms show a picture of their own on the shelf.
-    if (BlockSet == 3 && BlockID == 17) Graphic = GimmickShelfImages[0];
-    if (BlockSet == 3 && BlockID == 18) Graphic = GimmickShelfImages[1];
+    if (BlockSet == 3 && BlockID == 17) Graphic = EditorImg.GimmickShelfImages[0];
+    if (BlockSet == 3 && BlockID == 18) Graphic = EditorImg.GimmickShelfImages[1];
   }
 
   if (Graphic && Graphic == UnknownBlockImage) OSize = 0;
@@ -267,7 +267,7 @@ void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
   if (entry.BlockSet == BLOCKSET_SPAWN) {
-    DrawImage(SpawnPointMenuImage, fx, fy, entry.BlockID - 1);
+    DrawImage(EditorImg.SpawnPointMenuImage, fx, fy, entry.BlockID - 1);
     return;
   }
   if (entry.BlockSet != BLOCKSET_BASIC && entry.BlockSet != BLOCKSET_FIX &&
@@ -308,7 +308,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
     // The gimmicks' title sits lower in every theme but FACTORY.
     if (set == BLOCKSET_GIMMICK && StageTheme != THEME_FACTORY)
       base = static_cast<uint16_t>(base + 32);
-    DrawImage(MiscPickerTitleImage, static_cast<float>(499 + t),
+    DrawImage(EditorImg.MiscPickerTitleImage, static_cast<float>(499 + t),
               static_cast<float>(base + 80 - 28 - s), frame);
   } else {
     s += 25;  // no title: the entries move up by the space it would take

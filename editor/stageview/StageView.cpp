@@ -128,19 +128,19 @@ void DrawHeldOverlay(float s) {
     const int wb = static_cast<int>(w), hb = static_cast<int>(h);
     if (EditorView.EdgeFlags & 8) {
       SetRotation(0);
-      DrawImage(PlaceArrowImage, MapX(l + w, s), MapY(t + static_cast<float>(hb / 2), s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l + w, s), MapY(t + static_cast<float>(hb / 2), s));
     }
     if (EditorView.EdgeFlags & 4) {
       SetRotation(90);
-      DrawImage(PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t + h, s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t + h, s));
     }
     if (EditorView.EdgeFlags & 2) {
       SetRotation(180);
-      DrawImage(PlaceArrowImage, MapX(l, s), MapY(t + static_cast<float>(hb / 2), s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l, s), MapY(t + static_cast<float>(hb / 2), s));
     }
     if (EditorView.EdgeFlags & 1) {
       SetRotation(270);
-      DrawImage(PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t, s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t, s));
     }
     SetRotation(0);
     SetColor(255, 255, 255);
@@ -155,17 +155,17 @@ void DrawSpawnPoint(TBlock& b, float x, float y, float s) {
   SetAlpha(0.75f);
   SetRotation(-EditorView.SpawnGlowAngle);
   SetScale(0.8f * s, 0.8f * s);
-  DrawImage(SpawnPointImage, x, y, frame);
+  DrawImage(EditorImg.SpawnPointImage, x, y, frame);
   SetAlpha(1.0f);
   SetRotation(EditorView.SpawnGlowAngle);
   SetScale(s, s);
-  DrawImage(SpawnPointImage, x, y, frame);
+  DrawImage(EditorImg.SpawnPointImage, x, y, frame);
 
   SetBlend(BLEND_LIGHT);
   const uint8_t c = static_cast<uint8_t>(static_cast<int>(
       std::trunc(((SinDeg(4.0f * EditorView.SpawnGlowAngle) + 1.0f) / 12.0f + 0.15f) * 255.0f)));
   SetColor(c, c, c);
-  DrawImage(SpawnPointGlowImage, x, y);
+  DrawImage(EditorImg.SpawnPointGlowImage, x, y);
   ResetDrawState();
   SetBlend(BLEND_ALPHA);
   SetScale(s, s);
@@ -190,10 +190,10 @@ void DrawGimmickExtras(const TBlock& b, float xo, float yo, float cellX, float c
     SetViewport(static_cast<int>(std::trunc(OriginX() + (Camera.CameraViewX + 9 + xo + cellX) * s)),
                 static_cast<int>(std::trunc(OriginY() + (Camera.CameraViewY + yo + cellY) * s)),
                 static_cast<int>(std::trunc((32.0f * b.OSize + 46.0f) * s)), 32);
-    DrawImage(Gimmick07AnimImage,
+    DrawImage(EditorImg.Gimmick07AnimImage,
               OriginX() + (Camera.CameraViewX - 20 + b.GFXAnim + xo + cellX) * s,
               OriginY() + (Camera.CameraViewY + 14 + yo + cellY) * s);
-    DrawImage(Gimmick07AnimImage,
+    DrawImage(EditorImg.Gimmick07AnimImage,
               OriginX() + (Camera.CameraViewX - 10 - b.GFXAnim + xo + cellX) * s,
               OriginY() + (Camera.CameraViewY + 30 + yo + cellY) * s);
     SetViewport(0, 0, 640, 480);
@@ -216,7 +216,7 @@ void DrawGimmickExtras(const TBlock& b, float xo, float yo, float cellX, float c
     SetScale(q * s, q * s);
     for (int a = 0; a < 360; a += 90) {
       const float angle = b.GFXAnim + static_cast<float>(a);
-      DrawImage(Gimmick03PImage,
+      DrawImage(EditorImg.Gimmick03PImage,
                 OriginX() + (Camera.CameraViewX + CosDeg(angle) * radius + xo + cellX) * s,
                 OriginY() + (Camera.CameraViewY + SinDeg(angle) * radius + yo + cellY) * s);
     }

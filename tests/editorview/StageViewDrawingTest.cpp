@@ -99,7 +99,7 @@ TEST_F(StageViewDrawing, EdgeArrowsShowTheSidesTheBlockCanStillMoveTo) {
   DrawStageBlocks();
   std::vector<float> rotations;
   for (const TDrawCall& c : rec.Calls())
-    if (c.Op == DrawOp::Image && c.Image == PlaceArrowImage.get())
+    if (c.Op == DrawOp::Image && c.Image == EditorImg.PlaceArrowImage.get())
       rotations.push_back(c.State.Rotation);
   EXPECT_EQ(rotations, (std::vector<float>{0.0f, 90.0f}));
 }

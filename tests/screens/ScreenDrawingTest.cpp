@@ -80,13 +80,13 @@ class MainMenuDrawingTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    ButtonNewImage = Centred(256, 94, 2);
-    ButtonLoadImage = Centred(256, 94, 2);
-    ButtonOptionsImage = Centred(110, 90, 2);
-    ButtonAboutImage = Centred(68, 70, 2);
-    IconNewImage = Centred(60, 60);
-    GlowNewImage = Centred(260, 100);
-    ShadowBigImage = Centred(250, 90);
+    EditorImg.ButtonNewImage = Centred(256, 94, 2);
+    EditorImg.ButtonLoadImage = Centred(256, 94, 2);
+    EditorImg.ButtonOptionsImage = Centred(110, 90, 2);
+    EditorImg.ButtonAboutImage = Centred(68, 70, 2);
+    EditorImg.IconNewImage = Centred(60, 60);
+    EditorImg.GlowNewImage = Centred(260, 100);
+    EditorImg.ShadowBigImage = Centred(250, 90);
     App.AppState = 1;
   }
 };
@@ -94,23 +94,23 @@ class MainMenuDrawingTest : public DrawingTest {
 TEST_F(MainMenuDrawingTest, ButtonsSlideInFromBothSides) {
   Fade.ScreenIntroTimer = 300;
   DrawScreen();
-  const auto news = ImageCalls(ButtonNewImage);
+  const auto news = ImageCalls(EditorImg.ButtonNewImage);
   ASSERT_EQ(news.size(), 1u);
   EXPECT_FLOAT_EQ(news[0].X, 630);
   EXPECT_FLOAT_EQ(news[0].Y, 190);
   EXPECT_EQ(news[0].Frame, 0);
-  const auto loads = ImageCalls(ButtonLoadImage);
+  const auto loads = ImageCalls(EditorImg.ButtonLoadImage);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_FLOAT_EQ(loads[0].X, -26);
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonOptionsImage).at(0).X, 700);
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonAboutImage).at(0).X, 692);
-  EXPECT_FLOAT_EQ(ImageCalls(IconNewImage).at(0).X, 553);
-  const auto shadows = ImageCalls(ShadowBigImage);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonOptionsImage).at(0).X, 700);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonAboutImage).at(0).X, 692);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.IconNewImage).at(0).X, 553);
+  const auto shadows = ImageCalls(EditorImg.ShadowBigImage);
   ASSERT_EQ(shadows.size(), 2u);
   EXPECT_FLOAT_EQ(shadows[0].X, 635);
   EXPECT_FLOAT_EQ(shadows[0].State.Alpha, 0.5f);
   EXPECT_FLOAT_EQ(shadows[1].X, -21);
-  EXPECT_TRUE(ImageCalls(GlowNewImage).empty());  // only a hovered button glows
+  EXPECT_TRUE(ImageCalls(EditorImg.GlowNewImage).empty());  // only a hovered button glows
 }
 
 TEST_F(MainMenuDrawingTest, HoveredButtonGlowsPulsesAndShowsItsTip) {
@@ -120,18 +120,18 @@ TEST_F(MainMenuDrawingTest, HoveredButtonGlowsPulsesAndShowsItsTip) {
   Hover.MenuIconWobble = 0;
   DrawScreen();
   const float p = 1.0f + std::sin(72.0f * 3.14159265f / 180.0f) / 8.0f;
-  const auto glow = ImageCalls(GlowNewImage);
+  const auto glow = ImageCalls(EditorImg.GlowNewImage);
   ASSERT_EQ(glow.size(), 1u);
   EXPECT_FLOAT_EQ(glow[0].X, 330);  // the glow does not slide
   EXPECT_FLOAT_EQ(glow[0].State.Alpha, 1.0f);
   EXPECT_NEAR(glow[0].State.ScaleX, p * 1.02f + 0.5f * 0.04f, 1e-5);
   EXPECT_NEAR(glow[0].State.ScaleY, p * 1.02f + 0.5f * 0.07f, 1e-5);
-  const auto button = ImageCalls(ButtonNewImage).at(0);
+  const auto button = ImageCalls(EditorImg.ButtonNewImage).at(0);
   EXPECT_EQ(button.Frame, 1);
   EXPECT_NEAR(button.State.ScaleX, p, 1e-5);
-  EXPECT_NEAR(ImageCalls(IconNewImage).at(0).X, 253 - (p - 1) * 100, 1e-3);
-  EXPECT_EQ(ImageCalls(ButtonLoadImage).at(0).Frame, 0);
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonLoadImage).at(0).State.ScaleX, 1.0f);
+  EXPECT_NEAR(ImageCalls(EditorImg.IconNewImage).at(0).X, 253 - (p - 1) * 100, 1e-3);
+  EXPECT_EQ(ImageCalls(EditorImg.ButtonLoadImage).at(0).Frame, 0);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonLoadImage).at(0).State.ScaleX, 1.0f);
 
   const auto tip = TextCalls(u"Create a new stage");
   ASSERT_EQ(tip.size(), 1u);
@@ -157,7 +157,7 @@ TEST_P(MenuGlowTest, GlowVisibility) {
   Hover.ButtonGlow[0] = 5;
   Hover.MenuGlowTimer = GetParam().timer;
   DrawScreen();
-  const auto glow = ImageCalls(GlowNewImage);
+  const auto glow = ImageCalls(EditorImg.GlowNewImage);
   ASSERT_EQ(glow.size(), GetParam().drawn ? 1u : 0u);
   if (GetParam().drawn) {
     EXPECT_NEAR(glow[0].State.Alpha, GetParam().alpha, 1e-5);
@@ -181,7 +181,7 @@ class StageWindowDrawingTest : public DrawingTest {
     LabelSwitchImage = Centred(60, 20);
     LabelEnterImage = Centred(40, 20);
     LabelNextImage = Centred(60, 20);
-    Selection01Image = CreateImage(8, 8, 4);
+    EditorImg.Selection01Image = CreateImage(8, 8, 4);
     MusicNames[7] = u"A";
     StageWindow.MusicSetIndex = 0;
     MusicIndex = 7;
@@ -238,7 +238,7 @@ TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
   Hover.HighlightX = 363;
   Hover.HighlightY = 103;
   DrawScreen();
-  const auto corners = ImageCalls(Selection01Image);
+  const auto corners = ImageCalls(EditorImg.Selection01Image);
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_FLOAT_EQ(corners[0].X, 363 - 63);
   EXPECT_FLOAT_EQ(corners[0].Y, 103 - 33);
@@ -373,8 +373,8 @@ TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
 }
 
 TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
-  KeyMouseImage = Centred(40, 52, 2);
-  InvalidCrossImage = Centred(30, 30);
+  EditorImg.KeyMouseImage = Centred(40, 52, 2);
+  EditorImg.InvalidCrossImage = Centred(30, 30);
   Fade.ScreenIntroTimer = 19;
   DrawToolHints(1);
   EXPECT_TRUE(recorder.Calls().empty());
@@ -384,7 +384,7 @@ TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
   EditorView.StageMemoryUsed = 42;
   PlacementValid = 0;
   DrawToolHints(2);
-  const auto mouse = ImageCalls(KeyMouseImage);
+  const auto mouse = ImageCalls(EditorImg.KeyMouseImage);
   ASSERT_EQ(mouse.size(), 2u);
   EXPECT_FLOAT_EQ(mouse[0].X, 495);
   EXPECT_FLOAT_EQ(mouse[0].State.Alpha, 0.5f);
@@ -394,18 +394,18 @@ TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
   if (w > 95) {
     EXPECT_NEAR(first.State.ScaleX * w, 95.0f, 1e-3);
   }
-  EXPECT_FLOAT_EQ(ImageCalls(InvalidCrossImage).at(0).X, 520 + 46);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.InvalidCrossImage).at(0).X, 520 + 46);
   EXPECT_EQ(TextCalls(u"Cancel").size(), 2u);
   const auto count = TextCalls(u"42").at(0);
   EXPECT_FLOAT_EQ(count.X + static_cast<float>(FontArialNum36->TextWidth(u"42")), 518);
 }
 
 TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
-  ButtonSize01Image = Centred(56, 70, 2);
-  ButtonMini01Image = Centred(40, 40);
-  ScrollbarMidImage = CreateImage(12, 1);
-  ButtonChangeSizeImage = Centred(44, 40, 2);
-  MiscSizesImage = Centred(34, 16, 3);
+  EditorImg.ButtonSize01Image = Centred(56, 70, 2);
+  EditorImg.ButtonMini01Image = Centred(40, 40);
+  EditorImg.ScrollbarMidImage = CreateImage(12, 1);
+  EditorImg.ButtonChangeSizeImage = Centred(44, 40, 2);
+  EditorImg.MiscSizesImage = Centred(34, 16, 3);
   App.AppState = 10;
   EditorOpen = 1;
   Fade.ScreenIntroTimer = 120;
@@ -416,7 +416,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   ShelfView.ShelfThumbLength = 332;
   HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);
   DrawScreen();
-  const auto buttons = ImageCalls(ButtonSize01Image);
+  const auto buttons = ImageCalls(EditorImg.ButtonSize01Image);
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_FLOAT_EQ(buttons[0].X, 67 - 120);
   EXPECT_EQ(buttons[0].Frame, 0);
@@ -424,24 +424,24 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EXPECT_EQ(buttons[1].Frame, 1);
   EXPECT_EQ(buttons[1].State.Red, 255);  // pulse style 4
   EXPECT_EQ(buttons[2].State.Green, 140);
-  const auto zoom = ImageCalls(ButtonMini01Image);
+  const auto zoom = ImageCalls(EditorImg.ButtonMini01Image);
   ASSERT_EQ(zoom.size(), 2u);
   EXPECT_FLOAT_EQ(zoom[0].Y, 422 + 120);  // the zoom buttons slide during the entry
   EXPECT_EQ(zoom[0].State.Red, 150);      // zoom in greyed at the largest zoom
   // Nothing on the shelf: the thumb fills its track.
-  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).State.ScaleY, 332.0f);
-  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).X, 588 + 120);
-  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).Y, 98);
-  EXPECT_EQ(ImageCalls(MiscSizesImage).at(0).Frame, 1);  // size M while placing singly
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ScrollbarMidImage).at(0).State.ScaleY, 332.0f);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ScrollbarMidImage).at(0).X, 588 + 120);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ScrollbarMidImage).at(0).Y, 98);
+  EXPECT_EQ(ImageCalls(EditorImg.MiscSizesImage).at(0).Frame, 1);  // size M while placing singly
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
 
   recorder.Clear();
   EditorOpen = 2;
   HeldBlock->BlockID = 25;
   DrawScreen();
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonMini01Image).at(0).Y, 422);
-  EXPECT_TRUE(ImageCalls(MiscSizesImage).empty());
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 0.5f);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonMini01Image).at(0).Y, 422);
+  EXPECT_TRUE(ImageCalls(EditorImg.MiscSizesImage).empty());
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonChangeSizeImage).at(0).State.Alpha, 0.5f);
   HeldBlock.reset();
 }
 
@@ -450,8 +450,8 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
 namespace {
 
 TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
-  MiscSwitcherImage = CreateImage(114, 42, 5);
-  SetImageHandle(*MiscSwitcherImage, 114, 21);
+  EditorImg.MiscSwitcherImage = CreateImage(114, 42, 5);
+  SetImageHandle(*EditorImg.MiscSwitcherImage, 114, 21);
   App.AppState = 10;
   EditorOpen = 2;
   Fade.ScreenIntroTimer = 0;
@@ -459,7 +459,7 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   ShelfView.ShelfSetFilterPrev = 1;
   ShelfView.ShelfSwitchAnim = 90;
   DrawScreen();
-  const auto labels = ImageCalls(MiscSwitcherImage);
+  const auto labels = ImageCalls(EditorImg.MiscSwitcherImage);
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(labels[0].Frame, 2);
   EXPECT_FLOAT_EQ(labels[0].X, 474);
@@ -473,8 +473,8 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   recorder.Clear();
   ShelfView.ShelfSwitchAnim = 0;
   DrawScreen();
-  ASSERT_EQ(ImageCalls(MiscSwitcherImage).size(), 1u);
-  EXPECT_NEAR(ImageCalls(MiscSwitcherImage)[0].State.Rotation, 0.0f, 1e-4);
+  ASSERT_EQ(ImageCalls(EditorImg.MiscSwitcherImage).size(), 1u);
+  EXPECT_NEAR(ImageCalls(EditorImg.MiscSwitcherImage)[0].State.Rotation, 0.0f, 1e-4);
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ TEST_F(ShelfTest, SpawnEntriesShowTheSpawnStripAndTheGimmicksTheirShelfPictures)
     EXPECT_TRUE(spawns[i]->Graphic && spawns[i]->Graphic->empty());
   }
   auto gimmicks = OfSet(3);
-  EXPECT_EQ(gimmicks[0]->Graphic, GimmickShelfImages[0]);
-  EXPECT_EQ(gimmicks[1]->Graphic, GimmickShelfImages[1]);
+  EXPECT_EQ(gimmicks[0]->Graphic, EditorImg.GimmickShelfImages[0]);
+  EXPECT_EQ(gimmicks[1]->Graphic, EditorImg.GimmickShelfImages[1]);
   EXPECT_EQ(gimmicks[2]->GFXHeight, 68);  // GIMMICK_03's 108 pixels, limited to 64
   EXPECT_EQ(gimmicks[6]->BlockID, 24);
   EXPECT_EQ(gimmicks[6]->GFXHeight, 36);  // a 32-pixel row whatever its picture

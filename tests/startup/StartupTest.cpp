@@ -173,24 +173,24 @@ TEST_F(StartupTest, EntityListHoldsTheShelfInItsOrderThenPrevBlock) {
 TEST_F(StartupTest, LoadsEveryImageWithItsOptionsAndHandle) {
   ASSERT_TRUE(Start()) << error_;
   EXPECT_EQ(ImageDefaultFlags, IMAGE_NONE);
-  ASSERT_NE(CursorImage, nullptr);
-  EXPECT_EQ(CursorImage->HandleX, 4);
-  EXPECT_EQ(CursorImage->HandleY, 4);
-  EXPECT_EQ(CursorImage->Flags, IMAGE_MIPMAPPED);
-  EXPECT_EQ(Logo01Image->Flags, IMAGE_MASK | IMAGE_FILTERED);
-  ASSERT_EQ(ButtonNewImage->FrameCount(), 2);
-  EXPECT_EQ(ButtonNewImage->Width, 256);
-  EXPECT_EQ(ButtonNewImage->HandleX, 128);
-  EXPECT_EQ(ButtonNewImage->HandleY, 47);
-  EXPECT_EQ(ButtonNewImage->Flags, IMAGE_FILTERED | IMAGE_MIPMAPPED);
-  EXPECT_EQ(MiscSwitcherImage->FrameCount(), 5);
-  EXPECT_EQ(MiscSwitcherImage->HandleX, 114);
-  EXPECT_EQ(DonateUSDImage->HandleX, 48);
-  EXPECT_EQ(Selection01ArrowImage->HandleY, 10);
-  EXPECT_EQ(PlaceArrowImage->HandleY, 9);
-  EXPECT_EQ(KeyMouseImage->Flags, IMAGE_NONE);
-  EXPECT_EQ(KeyTabImage->Flags, IMAGE_NONE);
-  EXPECT_EQ(KeyF3Image->HandleX, 11);
+  ASSERT_NE(EditorImg.CursorImage, nullptr);
+  EXPECT_EQ(EditorImg.CursorImage->HandleX, 4);
+  EXPECT_EQ(EditorImg.CursorImage->HandleY, 4);
+  EXPECT_EQ(EditorImg.CursorImage->Flags, IMAGE_MIPMAPPED);
+  EXPECT_EQ(EditorImg.Logo01Image->Flags, IMAGE_MASK | IMAGE_FILTERED);
+  ASSERT_EQ(EditorImg.ButtonNewImage->FrameCount(), 2);
+  EXPECT_EQ(EditorImg.ButtonNewImage->Width, 256);
+  EXPECT_EQ(EditorImg.ButtonNewImage->HandleX, 128);
+  EXPECT_EQ(EditorImg.ButtonNewImage->HandleY, 47);
+  EXPECT_EQ(EditorImg.ButtonNewImage->Flags, IMAGE_FILTERED | IMAGE_MIPMAPPED);
+  EXPECT_EQ(EditorImg.MiscSwitcherImage->FrameCount(), 5);
+  EXPECT_EQ(EditorImg.MiscSwitcherImage->HandleX, 114);
+  EXPECT_EQ(EditorImg.DonateUSDImage->HandleX, 48);
+  EXPECT_EQ(EditorImg.Selection01ArrowImage->HandleY, 10);
+  EXPECT_EQ(EditorImg.PlaceArrowImage->HandleY, 9);
+  EXPECT_EQ(EditorImg.KeyMouseImage->Flags, IMAGE_NONE);
+  EXPECT_EQ(EditorImg.KeyTabImage->Flags, IMAGE_NONE);
+  EXPECT_EQ(EditorImg.KeyF3Image->HandleX, 11);
   // Block images: filtered, GIMMICK_02 and GIMMICK_03 centred.
   ASSERT_NE(NatureBasicImages[7], nullptr);
   EXPECT_EQ((*FactoryBasicImages[7])[2]->Width, 128);
@@ -199,8 +199,8 @@ TEST_F(StartupTest, LoadsEveryImageWithItsOptionsAndHandle) {
   EXPECT_EQ((*GimmickImages[3])[0]->HandleX, 0);
   EXPECT_EQ(GimmickImages[9]->size(), 1u);
   EXPECT_EQ(UnknownBlockImage->size(), 1u);
-  EXPECT_EQ(Gimmick03PImage->HandleX, 33);
-  EXPECT_NE(GimmickShelfImages[1], nullptr);
+  EXPECT_EQ(EditorImg.Gimmick03PImage->HandleX, 33);
+  EXPECT_NE(EditorImg.GimmickShelfImages[1], nullptr);
   // Screen images.
   EXPECT_NE(MainMenuImage, nullptr);
   EXPECT_NE(LabelShapeImage, nullptr);
