@@ -51,20 +51,7 @@ std::u16string MusicSetNames[MUSIC_SET_COUNT];
 uint8_t MusicCatStart[MUSIC_SET_COUNT - 1] = {};
 
 // Screen images.
-ImageRef MainMenuImage, LabelShapeImage;
-ImageRef OptionSizeImages[2], OptionBackImages[2];
-ImageRef ButtonCreateImage, ButtonCreateMidImage;
-ImageRef Border03Image, Border03BevelImage, Border03BevelMImage;
-ImageRef StringSizeImage, StringBackgroundImage, StringMusicImage, StringNameImage,
-    StringCommentImage, StringPreviewImage;
-ImageRef MenuLabelOKImage;
-ImageRef LabelNextImage, LabelSwitchImage, LabelPreviewImage, LabelPreviewEnImage,
-    LabelPreviewDisImage, LabelPreviewLoadImage, LabelEnterImage;
-ImageRef MiscGearImage, MiscOptVolumeImage;
-ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;
-ImageRef ButtonOptVolumeImage;
-ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
-ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
+TScreenImages ScreenImg;
 
 // Stage window.
 TStageWindowState StageWindow;

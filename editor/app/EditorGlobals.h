@@ -157,27 +157,30 @@ extern std::u16string MusicSetNames[MUSIC_SET_COUNT];  // category names
 extern uint8_t MusicCatStart[MUSIC_SET_COUNT - 1];     // first song of categories 1 to 20
 
 // --- Screen images (loaded by LoadScreenImages, ScreenImages.h) -------------
-// Main menu.
-extern ImageRef MainMenuImage;    // GFX\Main\MainMenu.png, the full-screen background
-extern ImageRef LabelShapeImage;  // GFX\Main\Shape_Label.png
-// Stage window (its DefaultPreviewImage lives in StageState.h). The option
-// strips hold element 0 the small strip, element 1 the large strip.
-extern ImageRef OptionSizeImages[2];                      // Option_Size01/02, 3 cells each
-extern ImageRef OptionBackImages[2];                      // Option_Back01/02, 3 cells each
-extern ImageRef ButtonCreateImage, ButtonCreateMidImage;  // border style 20
-extern ImageRef Border03Image, Border03BevelImage, Border03BevelMImage;  // border style 21
-extern ImageRef StringSizeImage, StringBackgroundImage, StringMusicImage, StringNameImage,
-    StringCommentImage, StringPreviewImage;
-extern ImageRef MenuLabelOKImage;  // GFX\Menu\Label_OK.png
-extern ImageRef LabelNextImage, LabelSwitchImage, LabelPreviewImage, LabelPreviewEnImage,
-    LabelPreviewDisImage, LabelPreviewLoadImage, LabelEnterImage;
-// Options screen.
-extern ImageRef MiscGearImage, MiscOptVolumeImage;
-extern ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;  // border style 22
-extern ImageRef ButtonOptVolumeImage;                         // the knob, 2 cells
-extern ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
-// The music, block-limit and boundary switches, 2 cells each.
-extern ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
+struct TScreenImages {
+  // Main menu.
+  ImageRef MainMenuImage;    // GFX\Main\MainMenu.png, the full-screen background
+  ImageRef LabelShapeImage;  // GFX\Main\Shape_Label.png
+  // Stage window (its DefaultPreviewImage lives in StageState.h). The option
+  // strips hold element 0 the small strip, element 1 the large strip.
+  ImageRef OptionSizeImages[2];                      // Option_Size01/02, 3 cells each
+  ImageRef OptionBackImages[2];                      // Option_Back01/02, 3 cells each
+  ImageRef ButtonCreateImage, ButtonCreateMidImage;  // border style 20
+  ImageRef Border03Image, Border03BevelImage, Border03BevelMImage;  // border style 21
+  ImageRef StringSizeImage, StringBackgroundImage, StringMusicImage, StringNameImage,
+      StringCommentImage, StringPreviewImage;
+  ImageRef MenuLabelOKImage;  // GFX\Menu\Label_OK.png
+  ImageRef LabelNextImage, LabelSwitchImage, LabelPreviewImage, LabelPreviewEnImage,
+      LabelPreviewDisImage, LabelPreviewLoadImage, LabelEnterImage;
+  // Options screen.
+  ImageRef MiscGearImage, MiscOptVolumeImage;
+  ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;  // border style 22
+  ImageRef ButtonOptVolumeImage;                         // the knob, 2 cells
+  ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
+  // The music, block-limit and boundary switches, 2 cells each.
+  ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
+};
+extern TScreenImages ScreenImg;
 
 // --- Stage window: text fields, the preview switch and the music set ---------
 struct TStageWindowState {

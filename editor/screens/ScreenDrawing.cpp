@@ -92,10 +92,10 @@ void DrawMenuButton(const TMenuButtonArt& b, float t) {
 
 void DrawMainMenu() {
   const float t = Fade.ScreenIntroTimer;
-  DrawImage(MainMenuImage, 0, 0);
+  DrawImage(ScreenImg.MainMenuImage, 0, 0);
   SetColor(50, 120, 50);
   DrawRect(0, 418, 250, 25);
-  DrawImage(LabelShapeImage, 250, 418);
+  DrawImage(ScreenImg.LabelShapeImage, 250, 418);
   White();
   Panel(10, -20, 421, 270, 22, 0, 0, 0, 166, 200, 166);
   DrawImage(EditorImg.Logo01Image, 8, 10);
@@ -154,21 +154,21 @@ void DrawFittedText(std::u16string_view text, uint16_t x, float y, uint8_t flags
 
 void DrawStagePage1() {
   DrawStageWindowFrame(false);
-  DrawImage(StringSizeImage, 118, 103);
-  DrawImage(StringBackgroundImage, 118, 191);
-  DrawImage(StringMusicImage, 118, 266);
+  DrawImage(ScreenImg.StringSizeImage, 118, 103);
+  DrawImage(ScreenImg.StringBackgroundImage, 118, 191);
+  DrawImage(ScreenImg.StringMusicImage, 118, 266);
 
   if (Hover.HoverId >= 10 && Hover.HoverId <= 12) DrawHighlightFrame(126, 66, 0);
   static constexpr float kChoiceX[3] = {235, 363, 491};
   for (int size = 0; size < 3; ++size) {
-    DrawImage(OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
+    DrawImage(ScreenImg.OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
   }
   if (Hover.HoverId >= 13 && Hover.HoverId <= 15) DrawHighlightFrame(126, 66, 0);
   // Theme 0 NATURE left, 2 REMAINS in the middle, 1 FACTORY right.
   static constexpr int kThemeFrame[3] = {0, 2, 1};
   static constexpr float kThemeX[3] = {235, 491, 363};
   for (int theme = 0; theme < 3; ++theme) {
-    DrawImage(OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
+    DrawImage(ScreenImg.OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
               kThemeFrame[theme]);
   }
   if (Hover.HoverId == 16 || Hover.HoverId == 17) DrawHighlightFrame(394, 48, 1);
@@ -204,9 +204,9 @@ void DrawTextField(std::u16string_view text, uint16_t x, float y, int limit, boo
 
 void DrawStagePage2() {
   DrawStageWindowFrame(true);
-  DrawImage(StringNameImage, 118, 88);
-  DrawImage(StringCommentImage, 118, 146);
-  DrawImage(StringPreviewImage, 118, 224);
+  DrawImage(ScreenImg.StringNameImage, 118, 88);
+  DrawImage(ScreenImg.StringCommentImage, 118, 146);
+  DrawImage(ScreenImg.StringPreviewImage, 118, 224);
 
   DrawRect(396, 198, 168, 128);
   if (PreviewImage) DrawImage(PreviewImage, 400, 202);
@@ -216,7 +216,7 @@ void DrawStagePage2() {
   DrawRect(400, 202, 1, 120);
   DrawRect(560, 202, -1, 120);
   White();
-  DrawImage(LabelPreviewImage, 268, 262);
+  DrawImage(ScreenImg.LabelPreviewImage, 268, 262);
 
   if (StageWindow.PreviewEnabled == 1) {
     ColorOrPulse(Hover.HoverId == 12, 13, 25, 180, 25);
@@ -224,7 +224,9 @@ void DrawStagePage2() {
     ColorOrPulse(Hover.HoverId == 12, 14, 240, 50, 50);
   }
   DrawBorder(21, 268, 212, 130, 26, 1, 1, 1);
-  DrawImage(StageWindow.PreviewEnabled == 1 ? LabelPreviewEnImage : LabelPreviewDisImage, 268, 212);
+  DrawImage(StageWindow.PreviewEnabled == 1 ? ScreenImg.LabelPreviewEnImage
+                                            : ScreenImg.LabelPreviewDisImage,
+            268, 212);
 
   if (StageWindow.PreviewEnabled == 1) {
     ColorOrPulse(Hover.HoverId == 13, 15, 232, 220, 25);
@@ -233,7 +235,7 @@ void DrawStagePage2() {
   }
   DrawBorder(21, 268, 312, 130, 26, 1, 1, 1);
   if (StageWindow.PreviewEnabled == 0) SetAlpha(0.5f);
-  DrawImage(LabelPreviewLoadImage, 268, 313);
+  DrawImage(ScreenImg.LabelPreviewLoadImage, 268, 313);
   SetAlpha(1.0f);
 
   DrawStageWindowButtons(1);
@@ -278,13 +280,13 @@ void DrawOptions() {
   SetViewport(0, 0, 592, 418);
   SetBlend(BLEND_LIGHT);
   SetRotation(Hover.ScreenAnimValues[0] - 90.0f);
-  DrawImage(MiscGearImage, 590, 420);
+  DrawImage(ScreenImg.MiscGearImage, 590, 420);
   SetViewport(0, 0, 640, 480);
   SetBlend(BLEND_ALPHA);
   SetRotation(0.0f);
 
   Panel(2, 0, 20, 550, 400, 1, 0, 0);
-  DrawImage(WindowOptionsTitleImage, 170, 53);
+  DrawImage(ScreenImg.WindowOptionsTitleImage, 170, 53);
 
   Panel(3, 0, 430, 550, 36, 1, 0, 1);
   Panel(11, 0, 430, 546, 32, 1, 0, 0, 215, 230, 255);
@@ -308,8 +310,8 @@ void DrawOptions() {
   Panel(12, 0, 220, 512, 70, 1, 0, 0, 0, 30, 150);
   ResetDrawState();
 
-  DrawImage(StringAudioImage, 107, 140);
-  DrawImage(StringEditorImage, 120, 210);
+  DrawImage(ScreenImg.StringAudioImage, 107, 140);
+  DrawImage(ScreenImg.StringEditorImage, 120, 210);
 
   // The volume scale, its fill up to the knob, and the knob.
   SetColor(0, 0, 0);
@@ -317,15 +319,16 @@ void DrawOptions() {
   for (int i = 0; i < 5; ++i) DrawRect(static_cast<float>(162 + 63 * i), 161, 3, 3);
   White();
   SetViewport(100, 90, MasterVolume + 62, 100);
-  DrawImage(MiscOptVolumeImage, 290, 140);
+  DrawImage(ScreenImg.MiscOptVolumeImage, 290, 140);
   SetViewport(0, 0, 640, 480);
   const bool dragged = Hover.ButtonGlow[2] == 1;
   if (dragged) Hover.HoverId = 10;  // the knob stays lit while the pointer is elsewhere
   if (Hover.HoverId != 10) SetColor(240, 220, 240);
-  DrawImage(ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140, dragged ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140,
+            dragged ? 1 : 0);
   White();
 
-  DrawImage(ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
   if (Hover.HoverId == 11) {
     SetPulseColor(10, App.PulsePhase, 0.15f);
     DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
@@ -338,8 +341,8 @@ void DrawOptions() {
     Panel(10, 77 + 124 * i, 225, 114, 60, 0, 0, 0, 220, 230, 255);
     SetAlpha(1.0f);
   }
-  DrawImage(ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
-  DrawImage(ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
   SetPulseColor(10, App.PulsePhase, 0.15f);
   if (Hover.HoverId >= 12 && Hover.HoverId <= 15) {
@@ -350,7 +353,7 @@ void DrawOptions() {
 
   ColorOrPulse(Hover.HoverId == 20, 12, 80, 100, 245);
   DrawBorder(22, 320, 382, 470, 50, 1, 1, 0);
-  DrawImage(LabelApplyImage, 320, 380);
+  DrawImage(ScreenImg.LabelApplyImage, 320, 380);
 }
 
 }  // namespace
@@ -362,14 +365,14 @@ void DrawStageWindowButtons(uint8_t page) {
   ColorOrPulse(Hover.HoverId == 18, 11, 255, 25, 25);
   DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0);
   if (!fromEditor) {
-    DrawImage(page == 0 ? LabelNextImage : MenuLabelOKImage, 320, 390);
+    DrawImage(page == 0 ? ScreenImg.LabelNextImage : ScreenImg.MenuLabelOKImage, 320, 390);
   } else {
     ColorOrPulse(Hover.HoverId == 19, 12, 80, 100, 245);
     DrawBorder(20, 120, 392, 100, 54, 1, 1, 0);
-    DrawImage(LabelSwitchImage, 120, 390);
-    DrawImage(MenuLabelOKImage, 373, 390);
+    DrawImage(ScreenImg.LabelSwitchImage, 120, 390);
+    DrawImage(ScreenImg.MenuLabelOKImage, 373, 390);
   }
-  DrawImage(LabelEnterImage, 430.0f + static_cast<float>(s) / 1.25f, 390);
+  DrawImage(ScreenImg.LabelEnterImage, 430.0f + static_cast<float>(s) / 1.25f, 390);
 }
 
 void DrawScreen() {

@@ -232,7 +232,7 @@ void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t he
       Image(EditorImg.Border02Image, x + w - 10, yy, 1);
       Image(EditorImg.Border02Image, x, yy + h - 10, 2);
       Image(EditorImg.Border02Image, x + w - 10, yy + h - 10, 3);
-      Image(LabelShapeImage, x + l, yy - 25);
+      Image(ScreenImg.LabelShapeImage, x + l, yy - 25);
       Rect(x, yy - 15, 10, h + 5);
       Rect(x + 10, yy - 25, l - 10, h + 25);
       Rect(x + l, yy, w - 10 - l, h);
@@ -306,21 +306,21 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
       break;
     case 20:
       ResetScaleRotation();
-      ButtonBody(ButtonCreateImage, ButtonCreateMidImage, 16, xx, yy, w);
+      ButtonBody(ScreenImg.ButtonCreateImage, ScreenImg.ButtonCreateMidImage, 16, xx, yy, w);
       break;
     case 22:
       ResetScaleRotation();
-      ButtonBody(ButtonOptApplyImage, ButtonOptApplyMidImage, 16, xx, yy, w);
+      ButtonBody(ScreenImg.ButtonOptApplyImage, ScreenImg.ButtonOptApplyMidImage, 16, xx, yy, w);
       break;
     case 21:
       ResetScaleRotation();
-      Image(Border03Image, xx, yy);
+      Image(ScreenImg.Border03Image, xx, yy);
       Scale(-1, 1);
-      Image(Border03Image, xx + w, yy);
+      Image(ScreenImg.Border03Image, xx + w, yy);
       Scale(1, -1);
-      Image(Border03Image, xx, yy + h);
+      Image(ScreenImg.Border03Image, xx, yy + h);
       Scale(-1, -1);
-      Image(Border03Image, xx + w, yy + h);
+      Image(ScreenImg.Border03Image, xx + w, yy + h);
       Scale(1, 1);
       Rect(xx + 10, yy, w - 20, h);
       Rect(xx, yy + 10, 10, h - 20);
@@ -332,10 +332,10 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
       Rect(xx + w - 2, yy + 10, 2, h - 20);
       if (highlight == 1) {
         White();
-        Image(Border03BevelImage, xx + 2, yy + 2, 0);
-        Image(Border03BevelImage, xx + w - 14, yy + 2, 1);
+        Image(ScreenImg.Border03BevelImage, xx + 2, yy + 2, 0);
+        Image(ScreenImg.Border03BevelImage, xx + w - 14, yy + 2, 1);
         Scale(w - 28, 1);
-        Image(Border03BevelMImage, xx + 14, yy + 2);
+        Image(ScreenImg.Border03BevelMImage, xx + 14, yy + 2);
       }
       break;
     default:

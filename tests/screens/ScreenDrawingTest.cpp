@@ -176,11 +176,11 @@ class StageWindowDrawingTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    ButtonCreateImage = CreateImage(16, 50);
-    ButtonCreateMidImage = CreateImage(1, 50);
-    LabelSwitchImage = Centred(60, 20);
-    LabelEnterImage = Centred(40, 20);
-    LabelNextImage = Centred(60, 20);
+    ScreenImg.ButtonCreateImage = CreateImage(16, 50);
+    ScreenImg.ButtonCreateMidImage = CreateImage(1, 50);
+    ScreenImg.LabelSwitchImage = Centred(60, 20);
+    ScreenImg.LabelEnterImage = Centred(40, 20);
+    ScreenImg.LabelNextImage = Centred(60, 20);
     EditorImg.Selection01Image = CreateImage(8, 8, 4);
     MusicNames[7] = u"A";
     StageWindow.MusicSetIndex = 0;
@@ -190,27 +190,27 @@ class StageWindowDrawingTest : public DrawingTest {
 
 TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
   DrawStageWindowButtons(0);
-  auto caps = ImageCalls(ButtonCreateImage);
+  auto caps = ImageCalls(ScreenImg.ButtonCreateImage);
   ASSERT_EQ(caps.size(), 2u);
   EXPECT_FLOAT_EQ(caps[0].X, 320 - 225);  // 450 wide, centred at 320
   EXPECT_FLOAT_EQ(caps[1].X, 320 + 225);
   EXPECT_EQ(caps[0].State.Red, 255);
   EXPECT_EQ(caps[0].State.Green, 25);
-  EXPECT_TRUE(ImageCalls(LabelSwitchImage).empty());
-  EXPECT_FLOAT_EQ(ImageCalls(LabelEnterImage).at(0).X, 430);
-  EXPECT_EQ(ImageCalls(LabelNextImage).size(), 1u);
+  EXPECT_TRUE(ImageCalls(ScreenImg.LabelSwitchImage).empty());
+  EXPECT_FLOAT_EQ(ImageCalls(ScreenImg.LabelEnterImage).at(0).X, 430);
+  EXPECT_EQ(ImageCalls(ScreenImg.LabelNextImage).size(), 1u);
 
   recorder.Clear();
   EditorOpen = 1;
   Hover.HoverId = 19;
   DrawStageWindowButtons(1);
-  caps = ImageCalls(ButtonCreateImage);
+  caps = ImageCalls(ScreenImg.ButtonCreateImage);
   ASSERT_EQ(caps.size(), 4u);
   EXPECT_FLOAT_EQ(caps[0].X, 373 - 197);  // 394 wide, centred at 373
   EXPECT_FLOAT_EQ(caps[2].X, 120 - 50);   // the page switch button
   EXPECT_EQ(caps[2].State.Blue, 245);     // pulse style 12 while hovered
-  EXPECT_FLOAT_EQ(ImageCalls(LabelSwitchImage).at(0).X, 120);
-  EXPECT_NEAR(ImageCalls(LabelEnterImage).at(0).X, 472.4f, 1e-4);
+  EXPECT_FLOAT_EQ(ImageCalls(ScreenImg.LabelSwitchImage).at(0).X, 120);
+  EXPECT_NEAR(ImageCalls(ScreenImg.LabelEnterImage).at(0).X, 472.4f, 1e-4);
 }
 
 TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
@@ -274,16 +274,16 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
 // --- Options ---------------------------------------------------------------------------
 
 TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
-  MiscOptVolumeImage = Centred(300, 40);
-  ButtonOptVolumeImage = Centred(20, 44, 2);
+  ScreenImg.MiscOptVolumeImage = Centred(300, 40);
+  ScreenImg.ButtonOptVolumeImage = Centred(20, 44, 2);
   App.AppState = 4;
   MasterVolume = 0;
   Hover.ButtonGlow[2] = 1;  // dragging
   DrawScreen();
-  const auto fill = ImageCalls(MiscOptVolumeImage).at(0);
+  const auto fill = ImageCalls(ScreenImg.MiscOptVolumeImage).at(0);
   EXPECT_EQ(fill.State.ViewX, 100);
   EXPECT_EQ(fill.State.ViewX + fill.State.ViewWidth, 162);
-  const auto knob = ImageCalls(ButtonOptVolumeImage).at(0);
+  const auto knob = ImageCalls(ScreenImg.ButtonOptVolumeImage).at(0);
   EXPECT_FLOAT_EQ(knob.X, 162);
   EXPECT_EQ(knob.Frame, 1);
   EXPECT_EQ(knob.State.Green, 255);  // lit while dragged
@@ -295,8 +295,8 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   Hover.HoverId = 0;
   MasterVolume = 200;
   DrawScreen();
-  EXPECT_EQ(ImageCalls(MiscOptVolumeImage).at(0).State.ViewWidth, 262);
-  EXPECT_EQ(ImageCalls(ButtonOptVolumeImage).at(0).State.Green, 220);
+  EXPECT_EQ(ImageCalls(ScreenImg.MiscOptVolumeImage).at(0).State.ViewWidth, 262);
+  EXPECT_EQ(ImageCalls(ScreenImg.ButtonOptVolumeImage).at(0).State.Green, 220);
 }
 
 TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {

@@ -107,8 +107,8 @@ TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
   ASSERT_EQ(Fade.ScreenFade, 0);
   // The main menu's background picture covers the canvas.
   const uint8_t* corner = LastPresentedFrame().Pixel(639, 479);
-  ASSERT_TRUE(MainMenuImage);
-  const uint8_t* picture = MainMenuImage->Frames.at(0).Pixel(639, 479);
+  ASSERT_TRUE(ScreenImg.MainMenuImage);
+  const uint8_t* picture = ScreenImg.MainMenuImage->Frames.at(0).Pixel(639, 479);
   EXPECT_EQ(picture[3], 255);
   EXPECT_EQ(corner[0], picture[0]);
   EXPECT_EQ(corner[1], picture[1]);
@@ -202,9 +202,9 @@ TEST_F(StartupTest, LoadsEveryImageWithItsOptionsAndHandle) {
   EXPECT_EQ(EditorImg.Gimmick03PImage->HandleX, 33);
   EXPECT_NE(EditorImg.GimmickShelfImages[1], nullptr);
   // Screen images.
-  EXPECT_NE(MainMenuImage, nullptr);
-  EXPECT_NE(LabelShapeImage, nullptr);
-  EXPECT_NE(ButtonOptApplyImage, nullptr);
+  EXPECT_NE(ScreenImg.MainMenuImage, nullptr);
+  EXPECT_NE(ScreenImg.LabelShapeImage, nullptr);
+  EXPECT_NE(ScreenImg.ButtonOptApplyImage, nullptr);
   // An image loaded after start-up without options has none.
   EXPECT_EQ(LoadImage("IncBin::GFX\\Cursor.png")->Flags, IMAGE_NONE);
 }

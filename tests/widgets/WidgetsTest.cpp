@@ -46,9 +46,9 @@ class WidgetsTest : public ::testing::Test {
     SetImageHandle(*EditorImg.Selection01ArrowImage, 18, 10);
     Fake(EditorImg.MessageBoxButton01Image, 16, 32);
     Fake(EditorImg.MessageBoxButton01MidImage, 1, 32);
-    Fake(Border03Image, 10, 10);
-    Fake(Border03BevelImage, 12, 22, 2);
-    Fake(Border03BevelMImage, 1, 22);
+    Fake(ScreenImg.Border03Image, 10, 10);
+    Fake(ScreenImg.Border03BevelImage, 12, 22, 2);
+    Fake(ScreenImg.Border03BevelMImage, 1, 22);
     Fake(EditorImg.MiscHelpBorderImage, 12, 12, 4);
     FontArial14 = LoadFont(TEST_FONT_FILE, 14);
     ASSERT_NE(FontArial14, nullptr);
@@ -287,18 +287,18 @@ TEST_F(WidgetsTest, TextFieldHasABlackOutlineAndTheBevelOnlyWhileEdited) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rects[i]->State.Red, 250);
     for (int i = 3; i < 7; ++i) EXPECT_EQ(rects[i]->State.Red, 0);
     EXPECT_AT(rects[4], 110, 128);
-    auto corners = Of(rec, Border03Image);
+    auto corners = Of(rec, ScreenImg.Border03Image);
     ASSERT_EQ(corners.size(), 4u);
     EXPECT_AT(corners[3], 300, 130);
     EXPECT_FLOAT_EQ(corners[3]->State.ScaleX, -1);
     EXPECT_FLOAT_EQ(corners[3]->State.ScaleY, -1);
-    auto bevel = Of(rec, Border03BevelImage);
+    auto bevel = Of(rec, ScreenImg.Border03BevelImage);
     EXPECT_EQ(bevel.size(), highlight == 1 ? 2u : 0u);
     if (highlight == 1) {
       EXPECT_AT(bevel[1], 286, 102);
       EXPECT_EQ(bevel[1]->Frame, 1);
       EXPECT_EQ(bevel[1]->State.Red, 255);
-      EXPECT_FLOAT_EQ(Of(rec, Border03BevelMImage)[0]->State.ScaleX, 172);
+      EXPECT_FLOAT_EQ(Of(rec, ScreenImg.Border03BevelMImage)[0]->State.ScaleX, 172);
     }
   }
 }
