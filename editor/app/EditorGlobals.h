@@ -1,8 +1,12 @@
-// The editor's global state, gathered in one place. Each section belongs to
-// one concern of the editor; add a global to the section of the code that
-// owns it. The stage header state and the globals that the stage code reads
-// live in stage/StageState.h, the entity list and the block images in
-// stage/Entities.h and stage/BlockGraphics.h, the settings in Settings.h.
+// The editor's global state, gathered in one place. The mutable state is
+// grouped by concern: one struct per concern (input, fade, app, hover,
+// camera, editor view, stage window, sound), one global instance of it, and
+// a Reset() that brings it back to the start-up values of its member
+// initialisers; the shelf state is in editor/stageview/Shelf.h. Add a field
+// to the group of the code that owns it. The stage header state and the
+// globals that the stage code reads live in stage/StageState.h, the entity
+// list and the block images in stage/Entities.h and stage/BlockGraphics.h,
+// the settings in Settings.h.
 #pragma once
 
 #include <cstdint>
