@@ -70,12 +70,12 @@ void BM_TypicalFrame(benchmark::State& state) {
   for (auto _ : state) {
     Cls();
     ResetDrawState();
-    DrawImage(MainMenuImage, 0, 0);
+    DrawImage(ScreenImg.MainMenuImage, 0, 0);
     DrawPanel(1, 0, 0, 550, 400, 1, 1, 1, 0, 0, 0, 100);
     DrawPanel(100, 0, 0, 375, 175, 1, 1, 0, 0, 0, 0, 100);
     SetImageFont(FontArial14);
     DrawTextEx(u"Create a new stage", 320, 240, 1);
-    DrawImage(CursorImage, 100, 100);
+    DrawImage(EditorImg.CursorImage, 100, 100);
     Flip();
   }
 }

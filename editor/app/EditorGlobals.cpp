@@ -23,57 +23,19 @@ FontRef FontArialBlack17;
 FontRef FontArialNum36;
 
 // Screens and the frame loop.
-uint8_t AppState = 1;
-uint8_t PrevState = 1;
-uint8_t CameraResetPending = 0;
-uint8_t ScreenIntroMode = 1;
-uint16_t ScreenIntroTimer = 1000;
-uint8_t StartupCountdown = 20;
-uint8_t AppActive = 1;
-uint8_t InactiveTicks = 0;
-uint8_t Quitting = 0;
-uint8_t PendingDialog = 0;
-uint8_t ScreenFade = 255;
-uint8_t ScreenFadeTarget = 0;
-uint8_t ScreenFadeStep = 7;
-uint8_t HoverThisTick = 0;
-uint8_t PulsePhase = 0;
-uint16_t PulseAngle = 0;
-uint16_t PulseAngleFast = 0;
-std::string PendingDropPath;
+TAppState App;
 
-uint8_t ButtonGlow[5] = {};
-float ScreenAnimValues[3] = {};
-int32_t KnobDragOffset[1] = {};
-uint16_t MenuGlowTimer = 0;
-uint8_t MenuIconWobble = 0;
-uint16_t HoverId = 0;
-uint16_t HighlightX = 0;
-uint16_t HighlightY = 0;
+TFadeState Fade;
 
-// Input.
-uint8_t KeyEsc = 0, KeyEnter = 0, KeyF1 = 0, KeyF2 = 0, KeyF3 = 0, KeyF4 = 0, KeyG = 0, KeyP = 0,
-        KeyTab = 0, KeyPlus = 0, KeyMinus = 0, KeyArrowUp = 0, KeyArrowDown = 0, KeyArrowLeft = 0,
-        KeyArrowRight = 0, KeyW = 0, KeyS = 0, KeyA = 0, KeyD = 0, KeyShift = 0, KeyCtrl = 0;
-uint8_t MouseLeft = 0, MouseRight = 0, MouseMiddle = 0;
-int32_t MouseWheelDelta = 0;
-float MouseX = 0.0f, MouseY = 0.0f;
-uint8_t MouseInside = 1;
+THoverState Hover;
 
-// Stage view.
-uint8_t ShowGrid = 1;
-uint8_t ShowPlayerNumbers = 1;
-uint16_t StageViewOriginX = 265, StageViewOriginY = 243;
+TInputState Input;
 
-// Music selection of the stage window.
-uint8_t MusicSetIndex = 0;
+TCameraState Camera;
+TEditorViewState EditorView;
 
 // Sound effects and music.
-uint8_t OpenALOk = 0;
-uint8_t OpenALFailPending = 0;
-uint8_t MusicAvailable = 1;
-uint8_t MusicFade = 255;
-float MusicGain = 0.8f;
+TSoundState Sound;
 std::unique_ptr<TOggVorbis> MusicTracks[2];
 TAudioHandle SfxChannels[14] = {};
 TAudioHandle SoundEffects[16] = {};
@@ -89,101 +51,30 @@ std::u16string MusicSetNames[MUSIC_SET_COUNT];
 uint8_t MusicCatStart[MUSIC_SET_COUNT - 1] = {};
 
 // Screen images.
-ImageRef MainMenuImage, LabelShapeImage;
-ImageRef OptionSizeImages[2], OptionBackImages[2];
-ImageRef ButtonCreateImage, ButtonCreateMidImage;
-ImageRef Border03Image, Border03BevelImage, Border03BevelMImage;
-ImageRef StringSizeImage, StringBackgroundImage, StringMusicImage, StringNameImage,
-    StringCommentImage, StringPreviewImage;
-ImageRef MenuLabelOKImage;
-ImageRef LabelNextImage, LabelSwitchImage, LabelPreviewImage, LabelPreviewEnImage,
-    LabelPreviewDisImage, LabelPreviewLoadImage, LabelEnterImage;
-ImageRef MiscGearImage, MiscOptVolumeImage;
-ImageRef ButtonOptApplyImage, ButtonOptApplyMidImage;
-ImageRef ButtonOptVolumeImage;
-ImageRef WindowOptionsTitleImage, LabelApplyImage, StringAudioImage, StringEditorImage;
-ImageRef ButtonOptMusicImage, ButtonOptEditorModeImage, ButtonOptObjectPlaceImage;
+TScreenImages ScreenImg;
 
-// Stage window: text fields and the preview switch.
-uint8_t ActiveTextField = 0;
-std::u16string StageNameBackup;
-std::u16string StageCommentBackup;
-uint8_t CaretBlink = 0;
-uint8_t PreviewEnabled = 0;
-
-// Editor screen.
-uint8_t EditorTool = 0;
-uint8_t EdgeFlags = 0;
-uint8_t ZoomIndex = 0;
-float ZoomScale = 0.0f;
-int32_t CameraX = 0, CameraY = 0;
-float CameraViewX = 0.0f, CameraViewY = 0.0f;
-uint8_t ShowHotkeys = 0;
-float SpawnGlowAngle = 0.0f;
-uint8_t ShelfSetFilterPrev = 0;
-uint8_t ShelfSwitchAnim = 0;
-int32_t ShelfThumbGrab = 0;
-uint8_t ShelfThumbDragging = 0;
-
-// Main menu, stage window and options screens.
-uint16_t TextEditDim = 0;
-uint8_t OptionsTipIndex = 255;
-
-// Placement limit and census.
-int32_t StageMemoryUsed = 0;
-uint16_t HeldBlockCost = 0;
-uint8_t PlacedBlockCount = 0;
+// Stage window.
+TStageWindowState StageWindow;
 
 // --- Reset, one part per concern ----------------------------------------------
 
 namespace {
 
 void ResetScreenAndLoopState() {
-  AppState = 1;
-  PrevState = 1;
-  CameraResetPending = 0;
-  ScreenIntroMode = 1;
-  ScreenIntroTimer = 1000;
-  StartupCountdown = 20;
-  AppActive = 1;
-  InactiveTicks = 0;
-  Quitting = 0;
-  PendingDialog = 0;
-  ScreenFade = 255;
-  ScreenFadeTarget = 0;
-  ScreenFadeStep = 7;
-  HoverThisTick = 0;
-  PulsePhase = 0;
-  PulseAngle = 0;
-  PulseAngleFast = 0;
-  ResetFrameLoopState();  // also PendingDropPath
+  Fade.Reset();
+  App.Reset();
+  ResetFrameLoopState();
 
-  for (uint8_t& glow : ButtonGlow) glow = 0;
-  for (float& value : ScreenAnimValues) value = 0.0f;
-  for (int32_t& offset : KnobDragOffset) offset = 0;
-  MenuGlowTimer = 0;
-  MenuIconWobble = 0;
-  HoverId = 0;
-  HighlightX = 0;
-  HighlightY = 0;
-  TextEditDim = 0;
-  OptionsTipIndex = 255;
+  Hover.Reset();
 }
 
 void ResetInputState() {
-  ResetInput();
-  MouseX = 0.0f;
-  MouseY = 0.0f;
-  MouseInside = 1;
+  ResetInput();  // also the releases kept back for the next tick
+  Input.Reset();
 }
 
 void ResetSoundState() {
-  OpenALOk = 0;
-  OpenALFailPending = 0;
-  MusicAvailable = 1;
-  MusicFade = 255;
-  MusicGain = 0.8f;
-  MusicSetIndex = 0;
+  Sound.Reset();
 }
 
 void ResetSettings() {
@@ -194,44 +85,16 @@ void ResetSettings() {
 }
 
 void ResetStageWindowState() {
-  ActiveTextField = 0;
-  StageNameBackup.clear();
-  StageCommentBackup.clear();
-  CaretBlink = 0;
-  PreviewEnabled = 0;
+  StageWindow.Reset();
 }
 
 void ResetEditorScreenState() {
-  EditorTool = 0;
-  EdgeFlags = 0;
-  ZoomIndex = 0;
-  ZoomScale = 0.0f;
-  CameraX = CameraY = 0;
-  CameraViewX = CameraViewY = 0.0f;
-  ShowHotkeys = 0;
-  SpawnGlowAngle = 0.0f;
-  ShowGrid = 1;
-  ShowPlayerNumbers = 1;
-  StageViewOriginX = 265;
-  StageViewOriginY = 243;
-  StageMemoryUsed = 0;
-  HeldBlockCost = 0;
-  PlacedBlockCount = 0;
+  Camera.Reset();
+  EditorView.Reset();
 }
 
 void ResetShelfState() {
-  ShelfSetFilterPrev = 0;
-  ShelfSwitchAnim = 0;
-  ShelfThumbGrab = 0;
-  ShelfThumbDragging = 0;
-  ShelfTheme = 255;
-  ShelfContentHeight = 0;
-  ShelfScrollRatio = 0.0f;
-  ShelfThumbLength = 332;
-  ShelfScrollY = 0;
-  ShelfSetFilter = 0;
-  ShelfThumbY = 0;
-  HoveredShelfItem = nullptr;
+  ShelfView.Reset();
 }
 
 void ResetMessageBoxState() {

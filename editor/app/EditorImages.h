@@ -1,4 +1,4 @@
-// The editor's interface images: one global per embedded picture, named after
+// The editor's interface images: one field of EditorImg per embedded picture, named after
 // its file: the file name without folder, underscores and extension, followed
 // by "Image" (GFX\Menu\Window_CreateStage_Top.png is
 // WindowCreateStageTopImage). The one file name used in two folders,
@@ -13,77 +13,80 @@
 
 #include "platform/Image.h"
 
-// --- Loaded at start-up: animation strips -----------------------------------------
-extern ImageRef Selection01Image;        // 4 cells of 8x8: border style 1 corners
-extern ImageRef MessageBoxImage;         // 4 cells of 8x8: panel style 100 corners
-extern ImageRef WindowCreateStageImage;  // 4 cells of 16x16: panel style 1 corners
-extern ImageRef WindowShadow01Image;     // 4 cells of 16x16
-extern ImageRef WindowShadow02Image;     // 4 cells of 16x16
-extern ImageRef Border01Image;           // 4 cells of 8x8
-extern ImageRef Border02Image;           // 4 cells of 10x10
-extern ImageRef Border10Image;           // 4 cells of 20x20
-extern ImageRef DonateUSDImage;          // 2 cells of 96x28, handle (48, 0)
-extern ImageRef DonateEURImage;          // 2 cells of 96x28, handle (48, 0)
-extern ImageRef ButtonNewImage;          // 2 cells of 256x94, centred
-extern ImageRef ButtonLoadImage;         // 2 cells of 256x94, centred
-extern ImageRef ButtonOptionsImage;      // 2 cells of 110x90, centred
-extern ImageRef ButtonAboutImage;        // 2 cells of 68x70, centred
-extern ImageRef MiscSwitcherImage;       // 5 cells of 114x42, handle (114, 21)
-extern ImageRef ScrollbarImage;          // 2 cells of 12x6
-extern ImageRef ButtonSize01Image;       // 2 cells of 56x70, centred
-extern ImageRef MiscHelpBorderImage;     // 4 cells of 12x12
-extern ImageRef ButtonChangeSizeImage;   // 2 cells of 44x40, centred
-extern ImageRef ButtonFlipImage;         // 2 cells of 60x30, centred
-extern ImageRef MiscSizesImage;          // 3 cells of 34x16, centred
-extern ImageRef SpawnPointImage;         // 4 cells of 28x28, centred
-extern ImageRef SpawnPointMenuImage;     // 4 cells of 64x32
-extern ImageRef MiscIconsImage;          // 4 cells of 24x24
-extern ImageRef MiscPickerTitleImage;    // 4 cells of 76x22
-extern ImageRef KeyMouseImage;           // 2 cells of 40x52, centred
+struct TEditorImages {
+  // --- Loaded at start-up: animation strips -----------------------------------------
+  ImageRef Selection01Image;        // 4 cells of 8x8: border style 1 corners
+  ImageRef MessageBoxImage;         // 4 cells of 8x8: panel style 100 corners
+  ImageRef WindowCreateStageImage;  // 4 cells of 16x16: panel style 1 corners
+  ImageRef WindowShadow01Image;     // 4 cells of 16x16
+  ImageRef WindowShadow02Image;     // 4 cells of 16x16
+  ImageRef Border01Image;           // 4 cells of 8x8
+  ImageRef Border02Image;           // 4 cells of 10x10
+  ImageRef Border10Image;           // 4 cells of 20x20
+  ImageRef DonateUSDImage;          // 2 cells of 96x28, handle (48, 0)
+  ImageRef DonateEURImage;          // 2 cells of 96x28, handle (48, 0)
+  ImageRef ButtonNewImage;          // 2 cells of 256x94, centred
+  ImageRef ButtonLoadImage;         // 2 cells of 256x94, centred
+  ImageRef ButtonOptionsImage;      // 2 cells of 110x90, centred
+  ImageRef ButtonAboutImage;        // 2 cells of 68x70, centred
+  ImageRef MiscSwitcherImage;       // 5 cells of 114x42, handle (114, 21)
+  ImageRef ScrollbarImage;          // 2 cells of 12x6
+  ImageRef ButtonSize01Image;       // 2 cells of 56x70, centred
+  ImageRef MiscHelpBorderImage;     // 4 cells of 12x12
+  ImageRef ButtonChangeSizeImage;   // 2 cells of 44x40, centred
+  ImageRef ButtonFlipImage;         // 2 cells of 60x30, centred
+  ImageRef MiscSizesImage;          // 3 cells of 34x16, centred
+  ImageRef SpawnPointImage;         // 4 cells of 28x28, centred
+  ImageRef SpawnPointMenuImage;     // 4 cells of 64x32
+  ImageRef MiscIconsImage;          // 4 cells of 24x24
+  ImageRef MiscPickerTitleImage;    // 4 cells of 76x22
+  ImageRef KeyMouseImage;           // 2 cells of 40x52, centred
 
-// --- Loaded at start-up: single images ------------------------------------------------
-extern ImageRef Logo01Image;
-extern ImageRef Selection01ArrowImage;  // handle (18, 10)
-extern ImageRef CursorImage;            // the editor's mouse cursor, handle (4, 4)
-extern ImageRef MessageBox01Image, MessageBox02Image;
-extern ImageRef WindowCreateStageTopImage, WindowCreateStageBottomImage, WindowCreateStageLeftImage,
-    WindowCreateStageRightImage;
-extern ImageRef WindowOptionsTop01Image, WindowOptionsTop02Image, WindowOptionsTop03Image,
-    WindowOptionsTop04Image, WindowOptionsTop05Image;
-extern ImageRef WindowOptionsSideImage, WindowOptionsEdgeImage;
-extern ImageRef WindowShadow01MidImage, WindowShadow02EdgeImage, WindowShadow02MidImage;
-extern ImageRef Border10TopImage, Border10BottomImage, Border10LeftImage, Border10RightImage;
-extern ImageRef LabelAboutImage;
-extern ImageRef MenuEditorTopLeftImage, MenuEditorTopRightImage, MenuEditorBottomLeftImage,
-    MenuEditorBottomRightImage, MenuEditorLeftImage, MenuEditorRightImage, MenuEditorTopImage,
-    MenuEditorBottomImage;
-extern ImageRef MenuBlackImage, MenuBlue01Image, MenuBlue02Image;
-extern ImageRef MiscSwitcherBGImage, ScrollbarMidImage, LabelEditorHelpImage, RemainingImage,
-    MiscLimitImage, MiscDiskImage, LabelKeyDisplayHelpImage, LabelKeyQuickSaveImage;
-extern ImageRef MessageBoxButton01Image, MessageBoxButton01MidImage, MessageBoxButton02Image,
-    MessageBoxButton02MidImage;
-extern ImageRef ButtonBack02Image, ButtonBack01Image, MiscEdgeImage, MiscDotImage;
-// Centred.
-extern ImageRef ShadowBigImage, ShadowSmallImage, ShadowRoundImage, ButtonMini01Image,
-    MiscButton01Image, EditorLabelOKImage, LabelStageOptImage, LabelEditorOptImage, MiscZoomInImage,
-    MiscZoomOutImage, SelectionSizeImage, SelectionFlipImage, InvalidCrossImage;
-extern ImageRef GlowNewImage, GlowLoadImage, GlowOptionsImage, GlowAboutImage, IconNewImage,
-    IconLoadImage, IconOptionsImage;
-extern ImageRef SpawnPointGlowImage;  // centred
-extern ImageRef PlaceArrowImage;      // handle (0, 9)
+  // --- Loaded at start-up: single images ------------------------------------------------
+  ImageRef Logo01Image;
+  ImageRef Selection01ArrowImage;  // handle (18, 10)
+  ImageRef CursorImage;            // the editor's mouse cursor, handle (4, 4)
+  ImageRef MessageBox01Image, MessageBox02Image;
+  ImageRef WindowCreateStageTopImage, WindowCreateStageBottomImage, WindowCreateStageLeftImage,
+      WindowCreateStageRightImage;
+  ImageRef WindowOptionsTop01Image, WindowOptionsTop02Image, WindowOptionsTop03Image,
+      WindowOptionsTop04Image, WindowOptionsTop05Image;
+  ImageRef WindowOptionsSideImage, WindowOptionsEdgeImage;
+  ImageRef WindowShadow01MidImage, WindowShadow02EdgeImage, WindowShadow02MidImage;
+  ImageRef Border10TopImage, Border10BottomImage, Border10LeftImage, Border10RightImage;
+  ImageRef LabelAboutImage;
+  ImageRef MenuEditorTopLeftImage, MenuEditorTopRightImage, MenuEditorBottomLeftImage,
+      MenuEditorBottomRightImage, MenuEditorLeftImage, MenuEditorRightImage, MenuEditorTopImage,
+      MenuEditorBottomImage;
+  ImageRef MenuBlackImage, MenuBlue01Image, MenuBlue02Image;
+  ImageRef MiscSwitcherBGImage, ScrollbarMidImage, LabelEditorHelpImage, RemainingImage,
+      MiscLimitImage, MiscDiskImage, LabelKeyDisplayHelpImage, LabelKeyQuickSaveImage;
+  ImageRef MessageBoxButton01Image, MessageBoxButton01MidImage, MessageBoxButton02Image,
+      MessageBoxButton02MidImage;
+  ImageRef ButtonBack02Image, ButtonBack01Image, MiscEdgeImage, MiscDotImage;
+  // Centred.
+  ImageRef ShadowBigImage, ShadowSmallImage, ShadowRoundImage, ButtonMini01Image, MiscButton01Image,
+      EditorLabelOKImage, LabelStageOptImage, LabelEditorOptImage, MiscZoomInImage,
+      MiscZoomOutImage, SelectionSizeImage, SelectionFlipImage, InvalidCrossImage;
+  ImageRef GlowNewImage, GlowLoadImage, GlowOptionsImage, GlowAboutImage, IconNewImage,
+      IconLoadImage, IconOptionsImage;
+  ImageRef SpawnPointGlowImage;  // centred
+  ImageRef PlaceArrowImage;      // handle (0, 9)
 
-// Block pictures of the stage view and the shelf besides the block arrays.
-extern ImageRef Gimmick03PImage;          // GIMMICK_03P.png, centred
-extern ImageRef Gimmick07AnimImage;       // GIMMICK_07Anim.png
-extern ImageArray GimmickShelfImages[2];  // GIMMICK_01.png and GIMMICK_02.png, one image each
+  // Block pictures of the stage view and the shelf besides the block arrays.
+  ImageRef Gimmick03PImage;          // GIMMICK_03P.png, centred
+  ImageRef Gimmick07AnimImage;       // GIMMICK_07Anim.png
+  ImageArray GimmickShelfImages[2];  // GIMMICK_01.png and GIMMICK_02.png, one image each
 
-// Key images (no load options).
-extern ImageRef KeyTabImage, KeyF1Image, KeySaveImage;  // top-left
-extern ImageRef KeyF3Image, KeyF4Image, KeyEscImage, KeyPlusImage, KeyMinusImage, KeyBigShiftImage,
-    KeyBigTabImage;  // centred
-extern ImageRef KeyHelpF1Image, KeyHelpF2Image, KeyHelpTABImage, KeyHelpWSADImage, KeyHelpZoomImage,
-    KeyHelpEscImage, KeyHelpQuickSaveImage, KeyHelpMouseRightImage, KeyHelpGImage,
-    KeyHelpPImage;  // centred
+  // Key images (no load options).
+  ImageRef KeyTabImage, KeyF1Image, KeySaveImage;  // top-left
+  ImageRef KeyF3Image, KeyF4Image, KeyEscImage, KeyPlusImage, KeyMinusImage, KeyBigShiftImage,
+      KeyBigTabImage;  // centred
+  ImageRef KeyHelpF1Image, KeyHelpF2Image, KeyHelpTABImage, KeyHelpWSADImage, KeyHelpZoomImage,
+      KeyHelpEscImage, KeyHelpQuickSaveImage, KeyHelpMouseRightImage, KeyHelpGImage,
+      KeyHelpPImage;  // centred
+};
+extern TEditorImages EditorImg;
 
 // Loads the images of start-up, in the order and with the options, cells and
 // handles the editor relies on: the interface images (with the default

@@ -16,6 +16,7 @@
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/Shelf.h"
 #include "editor/ui/FileDialogs.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/MessageBoxDraw.h"
@@ -56,42 +57,42 @@ constexpr int PreviewMaxWidth = 640;
 constexpr int PreviewMaxHeight = 480;
 
 void RunStartupCountdown() {
-  if (StartupCountdown == 255) {
+  if (App.StartupCountdown == 255) {
     UpdateAudio();
     return;
   }
-  if (StartupCountdown > 0) --StartupCountdown;
-  if (StartupCountdown != 0) return;
-  StartupCountdown = 255;
-  if (OpenALFailPending == 1) ShowMessageBox(MSG_OPENALFAIL, "");
-  OpenALFailPending = 0;
-  if (OpenALOk == 1) PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_SETTINGS);
+  if (App.StartupCountdown > 0) --App.StartupCountdown;
+  if (App.StartupCountdown != 0) return;
+  App.StartupCountdown = 255;
+  if (Sound.OpenALFailPending == 1) ShowMessageBox(MSG_OPENALFAIL, "");
+  Sound.OpenALFailPending = 0;
+  if (Sound.OpenALOk == 1) PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_SETTINGS);
 }
 
 void RunBackgroundTest() {
   // One of our own file dialogs holds the keyboard focus while it is open;
   // the editor behind it is still the program in the foreground.
-  const bool foreground =
-      WindowIsForeground(MainWindow) || (PendingDialog >= PENDING_DIALOG_OPEN &&
-                                         PendingDialog < PENDING_DONATE && FileDialogHasFocus());
+  const bool foreground = WindowIsForeground(MainWindow) ||
+                          (App.PendingDialog >= PENDING_DIALOG_OPEN &&
+                           App.PendingDialog < PENDING_DONATE && FileDialogHasFocus());
   if (!foreground) {
-    if (Quitting == 0 && ScreenFade == ScreenFadeTarget) {
+    if (App.Quitting == 0 && Fade.ScreenFade == Fade.ScreenFadeTarget) {
       // Stops at its maximum, so a window left in the background stays paused.
-      if (InactiveTicks < 255) ++InactiveTicks;
-      if (InactiveTicks >= 50) AppActive = 0;
+      if (App.InactiveTicks < 255) ++App.InactiveTicks;
+      if (App.InactiveTicks >= 50) App.AppActive = 0;
     }
   } else {
-    InactiveTicks = 0;
+    App.InactiveTicks = 0;
   }
 }
 
 void RunTimerTick() {
   SetKeyboardFocus(MainCanvas);
-  AppActive = 1;
+  App.AppActive = 1;
   RunStartupCountdown();
   RunBackgroundTest();
   DropTakenSinceTick = false;
-  if (AppActive == 1) {
+  if (App.AppActive == 1) {
     HideSystemMouse();
     UpdateTick();
     ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Update(); });
@@ -105,7 +106,7 @@ void RunTimerTick() {
 void RunRepaint() {
   Cls();
   RenderFrame();
-  if (PendingDialog >= PENDING_DIALOG_OPEN && PendingDialog < PENDING_DONATE) {
+  if (App.PendingDialog >= PENDING_DIALOG_OPEN && App.PendingDialog < PENDING_DONATE) {
     SetAlpha(0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
@@ -113,50 +114,50 @@ void RunRepaint() {
     SetAlpha(1.0f);
   }
   Flip();
-  if (PendingDialog > PENDING_NONE && PendingDialog < PENDING_DIALOG_OPEN) {
+  if (App.PendingDialog > PENDING_NONE && App.PendingDialog < PENDING_DIALOG_OPEN) {
     EmitEvent(FileDialogEvent);
-  } else if (PendingDialog > PENDING_DONATE &&
-             PendingDialog < PENDING_DONATE + PENDING_PAGE_OPENING) {
+  } else if (App.PendingDialog > PENDING_DONATE &&
+             App.PendingDialog < PENDING_DONATE + PENDING_PAGE_OPENING) {
     EmitEvent(DonateEvent);
   }
 }
 
 // Escape in the tick, by screen.
 void HandleEscape() {
-  if (KeyEsc != 1) return;
+  if (Input.KeyEsc != 1) return;
   if (ActiveMessageBox.SID > 0) {
     CloseMessageBox();
     PlaySfx(SFX_DECISION01, 0);
     return;
   }
-  switch (AppState) {
+  switch (App.AppState) {
     case STATE_MAINMENU:
-      Quitting = 1;
+      App.Quitting = 1;
       PlaySfx(SFX_CANCEL, 0);
       break;
     case STATE_STAGEWINDOW:
     case STATE_STAGEWINDOW2:
-      if (ActiveTextField > 0) {
-        if (ActiveTextField == 1) StageName = StageNameBackup;
-        if (ActiveTextField == 2) StageComment = StageCommentBackup;
-        StageNameBackup.clear();
-        StageCommentBackup.clear();
-        ActiveTextField = 0;
+      if (StageWindow.ActiveTextField > 0) {
+        if (StageWindow.ActiveTextField == 1) StageName = StageWindow.StageNameBackup;
+        if (StageWindow.ActiveTextField == 2) StageComment = StageWindow.StageCommentBackup;
+        StageWindow.StageNameBackup.clear();
+        StageWindow.StageCommentBackup.clear();
+        StageWindow.ActiveTextField = 0;
         PlaySfx(SFX_CANCEL, 0);
-      } else if (AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
+      } else if (App.AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
         OnScreenChange(0);
-        ChangeState(PrevState, CHANGE_CANCELSOUND);
+        ChangeState(App.PrevState, CHANGE_CANCELSOUND);
       } else {
         PlaySfx(SFX_CANCEL, 0);
-        AppState = STATE_STAGEWINDOW;
+        App.AppState = STATE_STAGEWINDOW;
       }
       break;
     case STATE_OPTIONS:
       SaveConfig();
-      ChangeState(PrevState, CHANGE_CANCELSOUND);
+      ChangeState(App.PrevState, CHANGE_CANCELSOUND);
       break;
     case STATE_EDITOR:
-      if (EditorTool > TOOL_IDLE) {
+      if (EditorView.EditorTool > TOOL_IDLE) {
         CancelHeldBlock();
       } else if (UnsavedChanges == 1) {
         ShowMessageBox(MSG_SAVINGFIRST, "");
@@ -174,26 +175,26 @@ void HandleEscape() {
 // or the options screen of an open stage with unsaved changes it asks the
 // unsaved-changes question first; anywhere else it starts the quit fade.
 void HandleCloseRequest() {
-  if (AppState == STATE_EDITOR) {
+  if (App.AppState == STATE_EDITOR) {
     // A press and release of Escape: a hit for the next tick, up after it.
     HandleKey(KEY_ESCAPE, 1);
     HandleKey(KEY_ESCAPE, 2);
     return;
   }
-  const bool openStageScreen =
-      AppState == STATE_STAGEWINDOW || AppState == STATE_STAGEWINDOW2 || AppState == STATE_OPTIONS;
+  const bool openStageScreen = App.AppState == STATE_STAGEWINDOW ||
+                               App.AppState == STATE_STAGEWINDOW2 || App.AppState == STATE_OPTIONS;
   if (openStageScreen && EditorOpen > 0 && UnsavedChanges == 1) {
     ShowMessageBox(MSG_SAVINGFIRST, "");
     return;
   }
-  Quitting = 1;
+  App.Quitting = 1;
 }
 
 void HandleDrop(const TGuiEvent& event) {
   if (event.Source != MainWindow || event.Extra.empty()) return;
   // Not while a dialog or a page launch is up, nor while a question waits
   // for its answer or the program is quitting.
-  if (PendingDialog >= PENDING_DIALOG_OPEN || Quitting != 0) return;
+  if (App.PendingDialog >= PENDING_DIALOG_OPEN || App.Quitting != 0) return;
   if (ActiveMessageBox.SID > 0 && ActiveMessageBox.Typ != BTN_OK) return;
   if (DropTakenSinceTick) return;
   DropTakenSinceTick = true;
@@ -204,22 +205,22 @@ void HandleDrop(const TGuiEvent& event) {
     // Loading would discard the open stage's changes: ask first; YES loads
     // the dropped file (ConfirmMessageYes).
     ShowMessageBox(MSG_SAVINGFIRST, "");
-    PendingDropPath = event.Extra;
+    App.PendingDropPath = event.Extra;
   } else {
     LoadDroppedStage(event.Extra);
   }
-  InactiveTicks = 0;
-  AppActive = 1;
+  App.InactiveTicks = 0;
+  App.AppActive = 1;
   ActivateWindow(MainWindow);
 }
 
 void TypeCharacter(uint16_t code) {
   std::u16string* field = nullptr;
   size_t maximum = 0;
-  if (ActiveTextField == 1) {
+  if (StageWindow.ActiveTextField == 1) {
     field = &StageName;
     maximum = 16;
-  } else if (ActiveTextField == 2) {
+  } else if (StageWindow.ActiveTextField == 2) {
     field = &StageComment;
     maximum = 20;
   } else {
@@ -227,7 +228,7 @@ void TypeCharacter(uint16_t code) {
   }
   if (code == 8) {
     if (!field->empty()) {
-      CaretBlink = 255;
+      StageWindow.CaretBlink = 255;
       field->pop_back();
     }
     return;
@@ -235,7 +236,7 @@ void TypeCharacter(uint16_t code) {
   if (field->size() >= maximum) return;
   const uint16_t accepted = FilterTextChar(code);
   if (accepted == 0) return;
-  CaretBlink = 255;
+  StageWindow.CaretBlink = 255;
   field->push_back(static_cast<char16_t>(accepted));
 }
 
@@ -252,7 +253,7 @@ void LoadDroppedStage(const std::string& path) {
 
 void ResetFrameLoopState() {
   DropTakenSinceTick = false;
-  PendingDropPath.clear();
+  App.PendingDropPath.clear();
 }
 
 TProgramEndHandler SetProgramEndHandler(TProgramEndHandler handler) {
@@ -294,9 +295,9 @@ void OnGuiEvent(const TGuiEvent& event) {
       TypeCharacter(static_cast<uint16_t>(event.Data));
       break;
     case EVENT_MOUSEMOVE:
-      if (Quitting == 0) {
-        MouseX = static_cast<float>(event.X);
-        MouseY = static_cast<float>(event.Y);
+      if (App.Quitting == 0) {
+        Input.MouseX = static_cast<float>(event.X);
+        Input.MouseY = static_cast<float>(event.Y);
       }
       break;
     case EVENT_MOUSEDOWN:
@@ -309,12 +310,12 @@ void OnGuiEvent(const TGuiEvent& event) {
       HandleMouseButton(event.Data, 3);
       break;
     case EVENT_MOUSELEAVE:
-      MouseInside = 0;
-      MouseX = -100.0f;
-      MouseY = -100.0f;
+      Input.MouseInside = 0;
+      Input.MouseX = -100.0f;
+      Input.MouseY = -100.0f;
       break;
     case EVENT_MOUSEENTER:
-      MouseInside = 1;
+      Input.MouseInside = 1;
       break;
     case EVENT_WINDOWCLOSE:
       HandleCloseRequest();
@@ -332,17 +333,17 @@ void OnGuiEvent(const TGuiEvent& event) {
 }
 
 void UpdateTick() {
-  HoverThisTick = 0;
+  Hover.HoverThisTick = 0;
   UpdateState();
   UpdateScreenFade();
   HandleEscape();
-  if (Quitting == 1) {
-    ScreenFadeTarget = 255;
+  if (App.Quitting == 1) {
+    Fade.ScreenFadeTarget = 255;
     MasterVolume = MasterVolume < 7 ? 0 : static_cast<uint8_t>(MasterVolume - 7);
   }
   UpdateMessageBox();
-  if (HoverThisTick == 0) {
-    if (ShelfThumbDragging != 1) HoverId = 0;
+  if (Hover.HoverThisTick == 0) {
+    if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = 0;
     ActiveMessageBox.MouseOver = 0;
   }
   HandleKey(0, 0);
@@ -350,12 +351,13 @@ void UpdateTick() {
 }
 
 void UpdateState() {
-  PulsePhase = static_cast<uint8_t>(PulsePhase + 10);
-  PulseAngle = static_cast<uint16_t>(PulseAngle + 10);
-  if (PulseAngle >= 360) PulseAngle = static_cast<uint16_t>(PulseAngle - 360);
-  PulseAngleFast = static_cast<uint16_t>(PulseAngleFast + 13);
-  if (PulseAngleFast >= 360) PulseAngleFast = static_cast<uint16_t>(PulseAngleFast - 360);
-  switch (AppState) {
+  App.PulsePhase = static_cast<uint8_t>(App.PulsePhase + 10);
+  App.PulseAngle = static_cast<uint16_t>(App.PulseAngle + 10);
+  if (App.PulseAngle >= 360) App.PulseAngle = static_cast<uint16_t>(App.PulseAngle - 360);
+  App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast + 13);
+  if (App.PulseAngleFast >= 360)
+    App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast - 360);
+  switch (App.AppState) {
     case STATE_MAINMENU:
       UpdateMainMenu();
       break;
@@ -375,16 +377,17 @@ void UpdateState() {
 }
 
 void UpdateScreenFade() {
-  const int fade = ScreenFade, target = ScreenFadeTarget, step = ScreenFadeStep;
+  const int fade = Fade.ScreenFade, target = Fade.ScreenFadeTarget, step = Fade.ScreenFadeStep;
   if (fade < target) {
     if (target <= fade + step) {
-      ScreenFade = ScreenFadeTarget;
-      if (Quitting == 1) EndEditorProgram(0);
+      Fade.ScreenFade = Fade.ScreenFadeTarget;
+      if (App.Quitting == 1) EndEditorProgram(0);
     } else {
-      ScreenFade = static_cast<uint8_t>(fade + step);
+      Fade.ScreenFade = static_cast<uint8_t>(fade + step);
     }
   } else if (fade > target) {
-    ScreenFade = target >= fade - step ? ScreenFadeTarget : static_cast<uint8_t>(fade - step);
+    Fade.ScreenFade =
+        target >= fade - step ? Fade.ScreenFadeTarget : static_cast<uint8_t>(fade - step);
   }
 }
 
@@ -394,11 +397,11 @@ void RenderFrame() {
   DrawScreen();
   SetImageFont(FontArial14);
   SetColor(92, 142, 92);
-  if (AppState == STATE_MAINMENU) DrawTextEx(VersionLine(), 10, 455, 0);
+  if (App.AppState == STATE_MAINMENU) DrawTextEx(VersionLine(), 10, 455, 0);
   SetColor(255, 255, 255);
   DrawMessageBox();
   ResetDrawState();
-  if (MouseInside == 1) DrawImage(CursorImage, MouseX, MouseY, 0);
+  if (Input.MouseInside == 1) DrawImage(EditorImg.CursorImage, Input.MouseX, Input.MouseY, 0);
   DrawFadeOverlay();
 }
 
@@ -435,13 +438,13 @@ void ImportPreviewFromFile(const std::string& path) {
 
 void RunFileDialogRequest() {
   try {
-    if (PendingDialog >= PENDING_DIALOG_OPEN) return;
-    PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_DIALOG_OPEN);
+    if (App.PendingDialog >= PENDING_DIALOG_OPEN) return;
+    App.PendingDialog = static_cast<uint8_t>(App.PendingDialog + PENDING_DIALOG_OPEN);
     CloseMessageBox();
     EnableWindow(MainWindow, false);
 
     std::string path;
-    switch (PendingDialog) {
+    switch (App.PendingDialog) {
       case PENDING_LOADSTAGE_OPEN:
         path = RequestFilePath(u"Load Stage", StageFileFilter, 0);
         break;
@@ -461,7 +464,7 @@ void RunFileDialogRequest() {
     ResetInput();
 
     if (!path.empty()) {
-      switch (PendingDialog) {
+      switch (App.PendingDialog) {
         case PENDING_LOADSTAGE_OPEN:
           LoadStage(path);
           break;
@@ -475,22 +478,22 @@ void RunFileDialogRequest() {
           break;
       }
     }
-    PendingDialog = PENDING_NONE;
+    App.PendingDialog = PENDING_NONE;
   } catch (const std::exception& error) {
     DebugLog(std::string("Error while requesting File: ") + error.what());
     EnableMainWindowAgain();
-    PendingDialog = PENDING_NONE;
+    App.PendingDialog = PENDING_NONE;
   }
 }
 
 void RunDonationRequest() {
-  if (PendingDialog >= PENDING_DONATE + PENDING_PAGE_OPENING) return;
-  PendingDialog = static_cast<uint8_t>(PendingDialog + PENDING_PAGE_OPENING);
+  if (App.PendingDialog >= PENDING_DONATE + PENDING_PAGE_OPENING) return;
+  App.PendingDialog = static_cast<uint8_t>(App.PendingDialog + PENDING_PAGE_OPENING);
   EnableWindow(MainWindow, false);
   MinimizeWindow(MainWindow);
-  if (PendingDialog == PENDING_DONATE1_OPENING) OpenWebPage(DonatePageUsd);
-  if (PendingDialog == PENDING_DONATE2_OPENING) OpenWebPage(DonatePageEur);
+  if (App.PendingDialog == PENDING_DONATE1_OPENING) OpenWebPage(DonatePageUsd);
+  if (App.PendingDialog == PENDING_DONATE2_OPENING) OpenWebPage(DonatePageEur);
   EnableWindow(MainWindow, true);
   SetKeyboardFocus(MainCanvas);
-  PendingDialog = PENDING_NONE;
+  App.PendingDialog = PENDING_NONE;
 }

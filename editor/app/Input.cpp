@@ -14,29 +14,29 @@ struct TTrackedKey {
 
 // The tracked keys; Shift and Ctrl each have two codes for one state.
 const TTrackedKey TrackedKeys[] = {
-    {KEY_ESCAPE, &KeyEsc, 0},
-    {KEY_ENTER, &KeyEnter, 1},
-    {KEY_F1, &KeyF1, 2},
-    {KEY_F1 + 1, &KeyF2, 3},
-    {KEY_F1 + 2, &KeyF3, 4},
-    {KEY_F1 + 3, &KeyF4, 5},
-    {KEY_A + ('G' - 'A'), &KeyG, 6},
-    {KEY_A + ('P' - 'A'), &KeyP, 7},
-    {KEY_TAB, &KeyTab, 8},
-    {KEY_NUMADD, &KeyPlus, 9},
-    {KEY_NUMSUBTRACT, &KeyMinus, 10},
-    {KEY_UP, &KeyArrowUp, 11},
-    {KEY_DOWN, &KeyArrowDown, 12},
-    {KEY_LEFT, &KeyArrowLeft, 13},
-    {KEY_RIGHT, &KeyArrowRight, 14},
-    {KEY_A + ('W' - 'A'), &KeyW, 15},
-    {KEY_A + ('S' - 'A'), &KeyS, 16},
-    {KEY_A, &KeyA, 17},
-    {KEY_A + ('D' - 'A'), &KeyD, 18},
-    {KEY_LSHIFT, &KeyShift, 19},
-    {KEY_RSHIFT, &KeyShift, 19},
-    {KEY_LCONTROL, &KeyCtrl, 20},
-    {KEY_RCONTROL, &KeyCtrl, 20},
+    {KEY_ESCAPE, &Input.KeyEsc, 0},
+    {KEY_ENTER, &Input.KeyEnter, 1},
+    {KEY_F1, &Input.KeyF1, 2},
+    {KEY_F1 + 1, &Input.KeyF2, 3},
+    {KEY_F1 + 2, &Input.KeyF3, 4},
+    {KEY_F1 + 3, &Input.KeyF4, 5},
+    {KEY_A + ('G' - 'A'), &Input.KeyG, 6},
+    {KEY_A + ('P' - 'A'), &Input.KeyP, 7},
+    {KEY_TAB, &Input.KeyTab, 8},
+    {KEY_NUMADD, &Input.KeyPlus, 9},
+    {KEY_NUMSUBTRACT, &Input.KeyMinus, 10},
+    {KEY_UP, &Input.KeyArrowUp, 11},
+    {KEY_DOWN, &Input.KeyArrowDown, 12},
+    {KEY_LEFT, &Input.KeyArrowLeft, 13},
+    {KEY_RIGHT, &Input.KeyArrowRight, 14},
+    {KEY_A + ('W' - 'A'), &Input.KeyW, 15},
+    {KEY_A + ('S' - 'A'), &Input.KeyS, 16},
+    {KEY_A, &Input.KeyA, 17},
+    {KEY_A + ('D' - 'A'), &Input.KeyD, 18},
+    {KEY_LSHIFT, &Input.KeyShift, 19},
+    {KEY_RSHIFT, &Input.KeyShift, 19},
+    {KEY_LCONTROL, &Input.KeyCtrl, 20},
+    {KEY_RCONTROL, &Input.KeyCtrl, 20},
 };
 constexpr int KeyStateCount = 21;
 
@@ -44,11 +44,12 @@ constexpr int KeyStateCount = 21;
 bool KeyReleasePending[KeyStateCount] = {};
 bool ButtonReleasePending[3] = {};
 
-uint8_t* const ButtonStates[3] = {&MouseLeft, &MouseRight, &MouseMiddle};
+uint8_t* const ButtonStates[3] = {&Input.MouseLeft, &Input.MouseRight, &Input.MouseMiddle};
 
 // The keys that stop working while the program fades out.
-uint8_t* const QuitBlockedKeys[] = {&KeyEsc,     &KeyEnter,     &KeyG,         &KeyP,
-                                    &KeyArrowUp, &KeyArrowDown, &KeyArrowLeft, &KeyArrowRight};
+uint8_t* const QuitBlockedKeys[] = {&Input.KeyEsc,       &Input.KeyEnter,     &Input.KeyG,
+                                    &Input.KeyP,         &Input.KeyArrowUp,   &Input.KeyArrowDown,
+                                    &Input.KeyArrowLeft, &Input.KeyArrowRight};
 
 // Ages one state: a hit becomes held, or up when its release came meanwhile.
 void Age(uint8_t& state, bool& releasePending) {
@@ -88,7 +89,7 @@ void HandleKey(uint16_t code, uint8_t mode) {
       break;
     }
   }
-  if (Quitting == 1) {
+  if (App.Quitting == 1) {
     for (uint8_t* state : QuitBlockedKeys) *state = 0;
     for (const TTrackedKey& key : TrackedKeys)
       if (*key.State == 0) KeyReleasePending[key.Slot] = false;
@@ -98,21 +99,21 @@ void HandleKey(uint16_t code, uint8_t mode) {
 void HandleMouseButton(int32_t value, uint8_t mode) {
   if (mode == 0) {
     for (int i = 0; i < 3; ++i) Age(*ButtonStates[i], ButtonReleasePending[i]);
-    MouseWheelDelta = 0;
+    Input.MouseWheelDelta = 0;
   } else if (mode == 1 || mode == 2) {
     if (value >= 1 && value <= 3)
       Store(*ButtonStates[value - 1], ButtonReleasePending[value - 1], mode == 1 ? 1 : 0);
   } else if (mode == 3) {
     // Wraps like the 32-bit sum it is; computed unsigned so that it cannot overflow.
-    MouseWheelDelta =
-        static_cast<int32_t>(static_cast<uint32_t>(MouseWheelDelta) + static_cast<uint32_t>(value));
+    Input.MouseWheelDelta = static_cast<int32_t>(static_cast<uint32_t>(Input.MouseWheelDelta) +
+                                                 static_cast<uint32_t>(value));
   }
-  if (Quitting != 0) {
+  if (App.Quitting != 0) {
     for (int i = 0; i < 3; ++i) {
       *ButtonStates[i] = 0;
       ButtonReleasePending[i] = false;
     }
-    MouseWheelDelta = 0;
+    Input.MouseWheelDelta = 0;
   }
 }
 
@@ -125,13 +126,13 @@ void ResetInput() {
     *ButtonStates[i] = 0;
     ButtonReleasePending[i] = false;
   }
-  MouseWheelDelta = 0;
+  Input.MouseWheelDelta = 0;
 }
 
 bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox) {
   if (ignoreBox == 0 && ActiveMessageBox.SID > 0) return false;
   const float left = static_cast<float>(x);
   const float top = static_cast<float>(y);
-  return left <= MouseX && MouseX <= left + static_cast<float>(w) / divisor && top <= MouseY &&
-         MouseY <= top + static_cast<float>(h) / divisor;
+  return left <= Input.MouseX && Input.MouseX <= left + static_cast<float>(w) / divisor &&
+         top <= Input.MouseY && Input.MouseY <= top + static_cast<float>(h) / divisor;
 }

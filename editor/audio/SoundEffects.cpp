@@ -54,11 +54,11 @@ const char* SoundEffectFile(size_t index) {
 }
 
 void InitAudio() {
-  OpenALOk = static_cast<uint8_t>(EnableOpenAL());
-  if (OpenALOk == 1) {
+  Sound.OpenALOk = static_cast<uint8_t>(EnableOpenAL());
+  if (Sound.OpenALOk == 1) {
     SelectAudioDriver("OpenAL");  // a device that fails leaves the silent driver
   } else {
-    OpenALFailPending = 1;
+    Sound.OpenALFailPending = 1;
   }
 }
 
@@ -76,12 +76,12 @@ void LoadSoundEffects() {
 }
 
 void LoadMenuMusic() {
-  if (OpenALFailPending != 0) return;
+  if (Sound.OpenALFailPending != 0) return;
   try {
     MusicTracks[0] = TOggVorbis::Load("BGM\\BGMData01.dat");
     MusicTracks[1] = TOggVorbis::Load("BGM\\BGMData02.dat");
   } catch (const std::exception& e) {
-    OpenALFailPending = 1;
+    Sound.OpenALFailPending = 1;
     DebugLog(std::string("ERROR: OpenAL [Load] -> ") + e.what());
   }
 }
@@ -89,7 +89,7 @@ void LoadMenuMusic() {
 void CheckMusicTracks() {
   if (!MusicTracks[0] && !MusicTracks[1]) {
     MusicOn = 0;
-    MusicAvailable = 0;
+    Sound.MusicAvailable = 0;
   }
 }
 
@@ -101,12 +101,12 @@ void PlaySfx(uint8_t id, uint8_t flag) {
       return;
     }
   }
-  if (id != SFX_MUSIC_SWITCH || MusicAvailable == 0) return;
+  if (id != SFX_MUSIC_SWITCH || Sound.MusicAvailable == 0) return;
   if (MusicTrack > 1) MusicTrack = 0;
   if (flag == MUSIC_BY_USER) MusicOn = MusicOn == 1 ? 0 : 1;
   if (MusicOn == 1) {
     RewindTracks();
-    MusicFade = 0;
+    Sound.MusicFade = 0;
     // Fall back to the other track before the first volume is set, so that
     // it never sounds at the gain it was left with.
     if (!MusicTracks[MusicTrack]) MusicTrack = 1 - MusicTrack;
@@ -116,16 +116,17 @@ void PlaySfx(uint8_t id, uint8_t flag) {
     // Switching off moves to the other track for the next switch-on.
     if (flag == MUSIC_BY_USER) MusicTrack = 1 - MusicTrack;
     RewindTracks();
-    MusicFade = 0;
+    Sound.MusicFade = 0;
   }
 }
 
 void UpdateAudio() {
-  if (MusicFade < 255) MusicFade = static_cast<uint8_t>(std::min(MusicFade + 10, 255));
+  if (Sound.MusicFade < 255)
+    Sound.MusicFade = static_cast<uint8_t>(std::min(Sound.MusicFade + 10, 255));
   const float master = static_cast<float>(MasterVolume) / 255.0f;
-  if (MusicAvailable == 1 && MusicOn == 1 && MusicTrack <= 1 && MusicTracks[MusicTrack]) {
+  if (Sound.MusicAvailable == 1 && MusicOn == 1 && MusicTrack <= 1 && MusicTracks[MusicTrack]) {
     TOggVorbis& track = *MusicTracks[MusicTrack];
-    track.SetVolume(static_cast<float>(MusicFade) / 255.0f * master * MusicGain);
+    track.SetVolume(static_cast<float>(Sound.MusicFade) / 255.0f * master * Sound.MusicGain);
     if (track.State() == SOURCE_PLAYING) track.Update();
     if (track.State() == SOURCE_STOPPED) {
       track.Rewind();

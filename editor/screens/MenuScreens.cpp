@@ -24,32 +24,32 @@
 
 namespace {
 
-enum class Hover { None, Held, New };
+enum class THoverResult { None, Held, New };
 
 // The hover rule of every control on these screens: the control with id `id`
 // is hovered while the mouse is in its rectangle (never while a message box
 // is open, nor while a slider is dragged). A hover that is new since the last
 // tick plays `sound` and, with `restartPulse`, restarts the pulsing colour.
-Hover HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, uint8_t sound,
-                   bool restartPulse) {
-  if (HoverId >= 101 || !MouseInRect(x, y, w, h, 1.0f, 0)) return Hover::None;
-  Hover result = Hover::Held;
-  if (HoverId != id) {
-    HoverThisTick = 1;
+THoverResult HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, uint8_t sound,
+                          bool restartPulse) {
+  if (Hover.HoverId >= 101 || !MouseInRect(x, y, w, h, 1.0f, 0)) return THoverResult::None;
+  THoverResult result = THoverResult::Held;
+  if (Hover.HoverId != id) {
+    Hover.HoverThisTick = 1;
     PlaySfx(sound, 0);
-    if (restartPulse) PulsePhase = 0;
-    result = Hover::New;
+    if (restartPulse) App.PulsePhase = 0;
+    result = THoverResult::New;
   }
-  HoverId = id;
-  HoverThisTick = 1;
+  Hover.HoverId = id;
+  Hover.HoverThisTick = 1;
   return result;
 }
 
 bool Clicked() {
-  return MouseLeft == 1;
+  return Input.MouseLeft == 1;
 }
 bool RightClicked() {
-  return MouseRight == 1;
+  return Input.MouseRight == 1;
 }
 
 // --- Main menu ------------------------------------------------------------------------
@@ -81,7 +81,7 @@ bool PressMenuButton(int index) {
     case 1:  // Load: the open dialog runs after the next frame
       StageHasFile = 0;
       UnsavedChanges = 0;
-      PendingDialog = PENDING_LOADSTAGE;
+      App.PendingDialog = PENDING_LOADSTAGE;
       return false;
     case 2:
       ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
@@ -118,8 +118,8 @@ constexpr TChoice kThemeChoices[3] = {
 };
 
 void SetHighlight(uint16_t x, uint16_t y) {
-  HighlightX = x;
-  HighlightY = y;
+  Hover.HighlightX = x;
+  Hover.HighlightY = y;
 }
 
 void NextSong() {
@@ -135,25 +135,25 @@ void PreviousSong() {
 
 void NextCategory() {
   PlaySfx(SFX_DECISION03, 0);
-  if (MusicSetIndex < kLastSet) {
-    ++MusicSetIndex;
-    MusicIndex = MusicCatStart[MusicSetIndex - 1];
+  if (StageWindow.MusicSetIndex < kLastSet) {
+    ++StageWindow.MusicSetIndex;
+    MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
   } else {
-    MusicSetIndex = 0;
+    StageWindow.MusicSetIndex = 0;
     MusicIndex = 0;
   }
 }
 
 void PreviousCategory() {
   PlaySfx(SFX_DECISION03, 0);
-  if (MusicSetIndex > 1) {
-    --MusicSetIndex;
-    MusicIndex = MusicCatStart[MusicSetIndex - 1];
-  } else if (MusicSetIndex == 1) {
-    MusicSetIndex = 0;
+  if (StageWindow.MusicSetIndex > 1) {
+    --StageWindow.MusicSetIndex;
+    MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
+  } else if (StageWindow.MusicSetIndex == 1) {
+    StageWindow.MusicSetIndex = 0;
     MusicIndex = 0;
   } else {
-    MusicSetIndex = kLastSet;
+    StageWindow.MusicSetIndex = kLastSet;
     MusicIndex = MusicCatStart[kLastSet - 1];
   }
 }
@@ -161,16 +161,16 @@ void PreviousCategory() {
 // Page 1: size, background theme, music category and song.
 void UpdateStagePage1() {
   for (const TChoice& c : kSizeChoices) {
-    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == THoverResult::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
     if (Clicked() && StageSize != c.Value) {
       StageSize = c.Value;
       PlaySfx(SFX_DECISION03, 0);
-      CameraResetPending = 1;
+      App.CameraResetPending = 1;
     }
   }
   for (const TChoice& c : kThemeChoices) {
-    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == Hover::None) continue;
+    if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == THoverResult::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
     if (Clicked() && StageTheme != c.Value) {
       StageTheme = c.Value;
@@ -178,21 +178,21 @@ void UpdateStagePage1() {
       EditorBackgroundImage.reset();  // loaded again on entering the editor
     }
   }
-  if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 310);
-    if (Clicked() || KeyArrowRight == 1) {
+    if (Clicked() || Input.KeyArrowRight == 1) {
       NextSong();
-    } else if (RightClicked() || KeyArrowLeft == 1) {
+    } else if (RightClicked() || Input.KeyArrowLeft == 1) {
       PreviousSong();
     }
   }
   // The category always follows the song.
   SelectMusicSetForSong();
-  if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 266);
-    if (Clicked() || KeyArrowRight == 1) {
+    if (Clicked() || Input.KeyArrowRight == 1) {
       NextCategory();
-    } else if (RightClicked() || KeyArrowLeft == 1) {
+    } else if (RightClicked() || Input.KeyArrowLeft == 1) {
       PreviousCategory();
     }
   }
@@ -200,37 +200,38 @@ void UpdateStagePage1() {
 
 void BeginTextEdit(uint8_t field) {
   if (field == 1) {
-    StageNameBackup = StageName;
+    StageWindow.StageNameBackup = StageName;
   } else {
-    StageCommentBackup = StageComment;
+    StageWindow.StageCommentBackup = StageComment;
   }
-  ActiveTextField = field;
-  TextEditDim = 0;
-  CaretBlink = 255;
+  StageWindow.ActiveTextField = field;
+  Hover.TextEditDim = 0;
+  StageWindow.CaretBlink = 255;
   PlaySfx(SFX_DECISION01, 0);
 }
 
 // Page 2: name, comment and the preview image.
 void UpdateStagePage2() {
-  if (ActiveTextField != 0) {
-    if (TextEditDim < 255) TextEditDim = static_cast<uint16_t>(std::min(255, TextEditDim + 50));
+  if (StageWindow.ActiveTextField != 0) {
+    if (Hover.TextEditDim < 255)
+      Hover.TextEditDim = static_cast<uint16_t>(std::min(255, Hover.TextEditDim + 50));
     return;
   }
-  if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(337, 88);
     if (Clicked()) BeginTextEdit(1);
   }
-  if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != Hover::None) {
+  if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 146);
     if (Clicked()) BeginTextEdit(2);
   }
-  if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
-    PreviewEnabled = 1 - PreviewEnabled;
+  if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
+    StageWindow.PreviewEnabled = 1 - StageWindow.PreviewEnabled;
     PlaySfx(SFX_DECISION03, 0);
   }
-  if (PreviewEnabled == 1 &&
-      HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != Hover::None && Clicked()) {
-    PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
+  if (StageWindow.PreviewEnabled == 1 &&
+      HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
+    App.PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
     PlaySfx(SFX_DECISION01, 0);
   }
 }
@@ -248,28 +249,28 @@ void OpenEditorFromStageWindow() {
 
 // The confirm and page buttons at the bottom of both pages, and Enter.
 void UpdateStageWindowButtons() {
-  if (ActiveMessageBox.SID == 0 && ActiveTextField == 0) {
-    bool confirm = KeyEnter == 1;
+  if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == 0) {
+    bool confirm = Input.KeyEnter == 1;
     const bool fromEditor = EditorOpen > 0;
     const bool confirmHovered =
-        fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != Hover::None
-                   : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != Hover::None;
+        fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != THoverResult::None
+                   : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != THoverResult::None;
     if (confirmHovered && Clicked()) confirm = true;
-    if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != Hover::None &&
+    if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != THoverResult::None &&
         Clicked()) {
-      AppState = AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
+      App.AppState = App.AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
       PlaySfx(SFX_DECISION03, 0);
     }
     if (confirm) {
-      if (AppState == STATE_STAGEWINDOW2 || fromEditor) {
+      if (App.AppState == STATE_STAGEWINDOW2 || fromEditor) {
         OpenEditorFromStageWindow();
       } else {
         PlaySfx(SFX_DECISION01, 0);
-        AppState = STATE_STAGEWINDOW2;
+        App.AppState = STATE_STAGEWINDOW2;
       }
     }
-  } else if (ActiveTextField != 0 && KeyEnter == 1) {
-    ActiveTextField = 0;  // the edited text stays
+  } else if (StageWindow.ActiveTextField != 0 && Input.KeyEnter == 1) {
+    StageWindow.ActiveTextField = 0;  // the edited text stays
     PlaySfx(SFX_DECISION01, 0);
   }
 }
@@ -279,32 +280,33 @@ void UpdateStageWindowButtons() {
 void UpdateMainMenu() {
   AnimateScreenIntro(50, 500);
   bool hovered = false;
-  if (ScreenIntroMode == 0) {
+  if (Fade.ScreenIntroMode == 0) {
     for (int k = 0; k < 4; ++k) {
       const TMenuButton& b = kMenuButtons[k];
-      const Hover hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);
-      if (hover == Hover::None) {
-        ButtonGlow[k] = 0;
+      const THoverResult hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);
+      if (hover == THoverResult::None) {
+        Hover.ButtonGlow[k] = 0;
         continue;
       }
       hovered = true;
-      if (hover == Hover::New) MenuGlowTimer = 600;
-      if (ButtonGlow[k] < 5) ++ButtonGlow[k];
+      if (hover == THoverResult::New) Hover.MenuGlowTimer = 600;
+      if (Hover.ButtonGlow[k] < 5) ++Hover.ButtonGlow[k];
       if (Clicked() && PressMenuButton(k)) return;
     }
   }
   if (hovered) {
-    if (++MenuIconWobble >= 45) MenuIconWobble = 0;
-    MenuGlowTimer = static_cast<uint16_t>(MenuGlowTimer + 8);
-    if ((MenuGlowTimer >= 381 && MenuGlowTimer <= 499) || MenuGlowTimer >= 1000) MenuGlowTimer = 0;
+    if (++Hover.MenuIconWobble >= 45) Hover.MenuIconWobble = 0;
+    Hover.MenuGlowTimer = static_cast<uint16_t>(Hover.MenuGlowTimer + 8);
+    if ((Hover.MenuGlowTimer >= 381 && Hover.MenuGlowTimer <= 499) || Hover.MenuGlowTimer >= 1000)
+      Hover.MenuGlowTimer = 0;
   } else {
-    MenuIconWobble = 0;
-    MenuGlowTimer = 600;
+    Hover.MenuIconWobble = 0;
+    Hover.MenuGlowTimer = 600;
   }
 }
 
 void UpdateStageWindow() {
-  if (AppState == STATE_STAGEWINDOW) {
+  if (App.AppState == STATE_STAGEWINDOW) {
     UpdateStagePage1();
   } else {
     UpdateStagePage2();
@@ -313,26 +315,28 @@ void UpdateStageWindow() {
 }
 
 void UpdateOptions() {
-  OptionsTipIndex = 255;
-  ScreenAnimValues[0] -= 0.5f;
-  if (ScreenAnimValues[0] < 0.0f) ScreenAnimValues[0] += 90.0f;
+  Hover.OptionsTipIndex = 255;
+  Hover.ScreenAnimValues[0] -= 0.5f;
+  if (Hover.ScreenAnimValues[0] < 0.0f) Hover.ScreenAnimValues[0] += 90.0f;
 
-  if (ButtonGlow[2] == 0) {
+  if (Hover.ButtonGlow[2] == 0) {
     // The volume knob, centred at x = MasterVolume + 162.
-    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) != Hover::None) {
-      OptionsTipIndex = 0;
-      if (ButtonGlow[0] < 3) ++ButtonGlow[0];
+    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) !=
+        THoverResult::None) {
+      Hover.OptionsTipIndex = 0;
+      if (Hover.ButtonGlow[0] < 3) ++Hover.ButtonGlow[0];
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
-        KnobDragOffset[0] = static_cast<int32_t>(std::trunc(MouseX - (MasterVolume + 162)));
-        ButtonGlow[2] = 1;
+        Hover.KnobDragOffset[0] =
+            static_cast<int32_t>(std::trunc(Input.MouseX - (MasterVolume + 162)));
+        Hover.ButtonGlow[2] = 1;
       }
-    } else if (ButtonGlow[0] > 0) {
-      --ButtonGlow[0];
+    } else if (Hover.ButtonGlow[0] > 0) {
+      --Hover.ButtonGlow[0];
     }
-    if (MusicAvailable == 1 &&
-        HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != Hover::None) {
-      OptionsTipIndex = 1;
+    if (Sound.MusicAvailable == 1 &&
+        HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != THoverResult::None) {
+      Hover.OptionsTipIndex = 1;
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
         PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_USER);
@@ -340,9 +344,9 @@ void UpdateOptions() {
     }
     for (int i = 0; i < 2; ++i) {
       if (HoverControl(static_cast<uint16_t>(12 + i), 88 + 124 * i, 229, 90, 50, SFX_SELECT01,
-                       true) == Hover::None)
+                       true) == THoverResult::None)
         continue;
-      OptionsTipIndex = static_cast<uint8_t>(2 + i);
+      Hover.OptionsTipIndex = static_cast<uint8_t>(2 + i);
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
         uint8_t& setting = i == 0 ? BlockLimitMode : NoBoundaryLimits;
@@ -350,23 +354,24 @@ void UpdateOptions() {
       }
     }
     const bool apply =
-        HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != Hover::None && Clicked();
-    if (KeyEnter == 1 || apply) {
+        HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != THoverResult::None && Clicked();
+    if (Input.KeyEnter == 1 || apply) {
       PlaySfx(SFX_DECISION02, 0);
       SaveConfig();
-      ChangeState(PrevState, CHANGE_PLAIN);
+      ChangeState(App.PrevState, CHANGE_PLAIN);
       return;
     }
   }
 
-  if (ButtonGlow[2] == 1) {
-    if (MouseLeft >= 1) {
-      const float volume = std::trunc(MouseX - static_cast<float>(KnobDragOffset[0]) - 162.0f);
+  if (Hover.ButtonGlow[2] == 1) {
+    if (Input.MouseLeft >= 1) {
+      const float volume =
+          std::trunc(Input.MouseX - static_cast<float>(Hover.KnobDragOffset[0]) - 162.0f);
       MasterVolume = static_cast<uint8_t>(std::clamp(volume, 0.0f, 255.0f));
-      ButtonGlow[0] = 3;
+      Hover.ButtonGlow[0] = 3;
     } else {
-      ButtonGlow[2] = 0;
-      HoverThisTick = 1;
+      Hover.ButtonGlow[2] = 0;
+      Hover.HoverThisTick = 1;
     }
   }
 }

@@ -47,24 +47,24 @@ struct TMenuButtonArt {
 };
 
 const TMenuButtonArt kMenuArt[4] = {
-    {10, 0, 8.0f, &GlowNewImage, 330, 190, &ButtonNewImage, 330, 190, 1.0f, &IconNewImage, 253, 190,
-     100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
-    {11, 1, 8.0f, &GlowLoadImage, 274, 310, &ButtonLoadImage, 274, 310, -1.0f, &IconLoadImage, 193,
-     310, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
-    {12, 2, 7.0f, &GlowOptionsImage, 500, 315, &ButtonOptionsImage, 500, 315, 1.0f / 1.5f,
-     &IconOptionsImage, 500, 310, 0.0f, 1.04f, 16.0f, 15.0f, 0.07f, 0.07f},
-    {13, 3, 6.0f, &GlowAboutImage, 572, 86, &ButtonAboutImage, 572, 86, 1.0f / 2.5f, nullptr, 0, 0,
-     0.0f, 1.04f, 15.0f, 14.0f, 0.07f, 0.07f},
+    {10, 0, 8.0f, &EditorImg.GlowNewImage, 330, 190, &EditorImg.ButtonNewImage, 330, 190, 1.0f,
+     &EditorImg.IconNewImage, 253, 190, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {11, 1, 8.0f, &EditorImg.GlowLoadImage, 274, 310, &EditorImg.ButtonLoadImage, 274, 310, -1.0f,
+     &EditorImg.IconLoadImage, 193, 310, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {12, 2, 7.0f, &EditorImg.GlowOptionsImage, 500, 315, &EditorImg.ButtonOptionsImage, 500, 315,
+     1.0f / 1.5f, &EditorImg.IconOptionsImage, 500, 310, 0.0f, 1.04f, 16.0f, 15.0f, 0.07f, 0.07f},
+    {13, 3, 6.0f, &EditorImg.GlowAboutImage, 572, 86, &EditorImg.ButtonAboutImage, 572, 86,
+     1.0f / 2.5f, nullptr, 0, 0, 0.0f, 1.04f, 15.0f, 14.0f, 0.07f, 0.07f},
 };
 
 // The glow behind a hovered button: a pulse that grows and fades out while
 // the timer runs 0..255, and a fade-in and shrink right after the hover began.
 void DrawMenuGlow(const TMenuButtonArt& b, float p) {
-  const float T = MenuGlowTimer;
-  if (MenuGlowTimer < 500) {
+  const float T = Hover.MenuGlowTimer;
+  if (Hover.MenuGlowTimer < 500) {
     SetScale(b.K + (T / 255.0f) / b.A * p, b.K + (T / 255.0f) / b.B * p);
     SetAlpha(1.0f - T / 255.0f);
-    if (MenuGlowTimer < 256) DrawImage(*b.GlowImage, b.GlowX, b.GlowY);
+    if (Hover.MenuGlowTimer < 256) DrawImage(*b.GlowImage, b.GlowX, b.GlowY);
   } else {
     const float v = std::max(0.0f, (800.0f - T) / 200.0f);
     SetScale(p * b.K + v * b.C, p * b.K + v * b.E);
@@ -75,8 +75,8 @@ void DrawMenuGlow(const TMenuButtonArt& b, float p) {
 }
 
 void DrawMenuButton(const TMenuButtonArt& b, float t) {
-  const bool hovered = HoverId == b.Id;
-  const float g = ButtonGlow[b.Glow];
+  const bool hovered = Hover.HoverId == b.Id;
+  const float g = Hover.ButtonGlow[b.Glow];
   const float p = 1.0f + SinDeg(36.0f * g) / b.D;
   if (hovered) {
     DrawMenuGlow(b, p);
@@ -84,35 +84,35 @@ void DrawMenuButton(const TMenuButtonArt& b, float t) {
   }
   DrawImage(*b.ButtonImage, b.ButtonX + t * b.SlideX, b.ButtonY, hovered ? 1 : 0);
   if (b.IconImage) {
-    if (hovered) SetRotation(SinDeg(8.0f * MenuIconWobble) * 20.0f);
+    if (hovered) SetRotation(SinDeg(8.0f * Hover.MenuIconWobble) * 20.0f);
     DrawImage(*b.IconImage, b.IconX - (p - 1.0f) * b.IconPulseShift + t * b.SlideX, b.IconY, 0);
   }
   ResetDrawState();
 }
 
 void DrawMainMenu() {
-  const float t = ScreenIntroTimer;
-  DrawImage(MainMenuImage, 0, 0);
+  const float t = Fade.ScreenIntroTimer;
+  DrawImage(ScreenImg.MainMenuImage, 0, 0);
   SetColor(50, 120, 50);
   DrawRect(0, 418, 250, 25);
-  DrawImage(LabelShapeImage, 250, 418);
+  DrawImage(ScreenImg.LabelShapeImage, 250, 418);
   White();
   Panel(10, -20, 421, 270, 22, 0, 0, 0, 166, 200, 166);
-  DrawImage(Logo01Image, 8, 10);
+  DrawImage(EditorImg.Logo01Image, 8, 10);
 
   SetAlpha(0.5f);
-  DrawImage(ShadowBigImage, 335 + t, 195);
-  DrawImage(ShadowBigImage, 279 - t, 315);
-  DrawImage(ShadowSmallImage, 505 + t / 1.5f, 320);
-  DrawImage(ShadowRoundImage, 577 + t / 2.5f, 91);
+  DrawImage(EditorImg.ShadowBigImage, 335 + t, 195);
+  DrawImage(EditorImg.ShadowBigImage, 279 - t, 315);
+  DrawImage(EditorImg.ShadowSmallImage, 505 + t / 1.5f, 320);
+  DrawImage(EditorImg.ShadowRoundImage, 577 + t / 2.5f, 91);
   SetAlpha(1.0f);
 
   for (const TMenuButtonArt& b : kMenuArt) DrawMenuButton(b, t);
 
-  if (HoverId >= 10 && HoverId < 10 + std::size(MainMenuTips)) {
+  if (Hover.HoverId >= 10 && Hover.HoverId < 10 + std::size(MainMenuTips)) {
     SetColor(50, 120, 50);
     SetImageFont(FontArial16);
-    DrawTextEx(MainMenuTips[HoverId - 10], 125, 431, 1);
+    DrawTextEx(MainMenuTips[Hover.HoverId - 10], 125, 431, 1);
     White();
   }
 }
@@ -141,7 +141,7 @@ void DrawStageWindowFrame(bool page2) {
 
 void DrawHighlightFrame(uint16_t w, uint16_t h, uint8_t arrows) {
   SetPulseColor(1, 0.0f, 0.0f);
-  DrawBorder(1, HighlightX, HighlightY, w, h, 1, 1, arrows);
+  DrawBorder(1, Hover.HighlightX, Hover.HighlightY, w, h, 1, 1, arrows);
 }
 
 // A text drawn squeezed horizontally to at most `limit` pixels.
@@ -154,28 +154,29 @@ void DrawFittedText(std::u16string_view text, uint16_t x, float y, uint8_t flags
 
 void DrawStagePage1() {
   DrawStageWindowFrame(false);
-  DrawImage(StringSizeImage, 118, 103);
-  DrawImage(StringBackgroundImage, 118, 191);
-  DrawImage(StringMusicImage, 118, 266);
+  DrawImage(ScreenImg.StringSizeImage, 118, 103);
+  DrawImage(ScreenImg.StringBackgroundImage, 118, 191);
+  DrawImage(ScreenImg.StringMusicImage, 118, 266);
 
-  if (HoverId >= 10 && HoverId <= 12) DrawHighlightFrame(126, 66, 0);
+  if (Hover.HoverId >= 10 && Hover.HoverId <= 12) DrawHighlightFrame(126, 66, 0);
   static constexpr float kChoiceX[3] = {235, 363, 491};
   for (int size = 0; size < 3; ++size) {
-    DrawImage(OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
+    DrawImage(ScreenImg.OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
   }
-  if (HoverId >= 13 && HoverId <= 15) DrawHighlightFrame(126, 66, 0);
+  if (Hover.HoverId >= 13 && Hover.HoverId <= 15) DrawHighlightFrame(126, 66, 0);
   // Theme 0 NATURE left, 2 REMAINS in the middle, 1 FACTORY right.
   static constexpr int kThemeFrame[3] = {0, 2, 1};
   static constexpr float kThemeX[3] = {235, 491, 363};
   for (int theme = 0; theme < 3; ++theme) {
-    DrawImage(OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
+    DrawImage(ScreenImg.OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
               kThemeFrame[theme]);
   }
-  if (HoverId == 16 || HoverId == 17) DrawHighlightFrame(394, 48, 1);
+  if (Hover.HoverId == 16 || Hover.HoverId == 17) DrawHighlightFrame(394, 48, 1);
 
   SetColor(24, 24, 24);
   SetImageFont(FontArialExt22);
-  if (MusicSetIndex < MUSIC_SET_COUNT) DrawTextEx(MusicSetNames[MusicSetIndex], 363, 266, 1);
+  if (StageWindow.MusicSetIndex < MUSIC_SET_COUNT)
+    DrawTextEx(MusicSetNames[StageWindow.MusicSetIndex], 363, 266, 1);
   if (MusicIndex < MUSIC_SONG_COUNT) DrawFittedText(MusicNames[MusicIndex], 363, 310, 1, 365);
   White();
   DrawStageWindowButtons(0);
@@ -195,7 +196,7 @@ void DrawTextField(std::u16string_view text, uint16_t x, float y, int limit, boo
   const uint16_t w = static_cast<uint16_t>(TextWidth(text));
   DrawFittedText(text, x, y, 0, limit);
   if (edited) {
-    SetAlpha(CaretBlink / 255.0f);
+    SetAlpha(StageWindow.CaretBlink / 255.0f);
     DrawRect(static_cast<float>(x + std::min<int>(w, limit) + 2), y, 3, 24);
     SetAlpha(1.0f);
   }
@@ -203,9 +204,9 @@ void DrawTextField(std::u16string_view text, uint16_t x, float y, int limit, boo
 
 void DrawStagePage2() {
   DrawStageWindowFrame(true);
-  DrawImage(StringNameImage, 118, 88);
-  DrawImage(StringCommentImage, 118, 146);
-  DrawImage(StringPreviewImage, 118, 224);
+  DrawImage(ScreenImg.StringNameImage, 118, 88);
+  DrawImage(ScreenImg.StringCommentImage, 118, 146);
+  DrawImage(ScreenImg.StringPreviewImage, 118, 224);
 
   DrawRect(396, 198, 168, 128);
   if (PreviewImage) DrawImage(PreviewImage, 400, 202);
@@ -215,54 +216,56 @@ void DrawStagePage2() {
   DrawRect(400, 202, 1, 120);
   DrawRect(560, 202, -1, 120);
   White();
-  DrawImage(LabelPreviewImage, 268, 262);
+  DrawImage(ScreenImg.LabelPreviewImage, 268, 262);
 
-  if (PreviewEnabled == 1) {
-    ColorOrPulse(HoverId == 12, 13, 25, 180, 25);
+  if (StageWindow.PreviewEnabled == 1) {
+    ColorOrPulse(Hover.HoverId == 12, 13, 25, 180, 25);
   } else {
-    ColorOrPulse(HoverId == 12, 14, 240, 50, 50);
+    ColorOrPulse(Hover.HoverId == 12, 14, 240, 50, 50);
   }
   DrawBorder(21, 268, 212, 130, 26, 1, 1, 1);
-  DrawImage(PreviewEnabled == 1 ? LabelPreviewEnImage : LabelPreviewDisImage, 268, 212);
+  DrawImage(StageWindow.PreviewEnabled == 1 ? ScreenImg.LabelPreviewEnImage
+                                            : ScreenImg.LabelPreviewDisImage,
+            268, 212);
 
-  if (PreviewEnabled == 1) {
-    ColorOrPulse(HoverId == 13, 15, 232, 220, 25);
+  if (StageWindow.PreviewEnabled == 1) {
+    ColorOrPulse(Hover.HoverId == 13, 15, 232, 220, 25);
   } else {
     SetColor(200, 200, 200);
   }
   DrawBorder(21, 268, 312, 130, 26, 1, 1, 1);
-  if (PreviewEnabled == 0) SetAlpha(0.5f);
-  DrawImage(LabelPreviewLoadImage, 268, 313);
+  if (StageWindow.PreviewEnabled == 0) SetAlpha(0.5f);
+  DrawImage(ScreenImg.LabelPreviewLoadImage, 268, 313);
   SetAlpha(1.0f);
 
   DrawStageWindowButtons(1);
 
   // While a field is edited, everything but its box darkens by up to half.
-  if (ActiveTextField == 0) {
+  if (StageWindow.ActiveTextField == 0) {
     DrawTextFieldBox(1);
     DrawTextFieldBox(2);
   } else {
-    DrawTextFieldBox(ActiveTextField == 1 ? 2 : 1);
-    SetAlpha(TextEditDim / 255.0f * 0.5f);
+    DrawTextFieldBox(StageWindow.ActiveTextField == 1 ? 2 : 1);
+    SetAlpha(Hover.TextEditDim / 255.0f * 0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
     White();
     SetAlpha(1.0f);
-    DrawTextFieldBox(ActiveTextField == 1 ? 1 : 2);
+    DrawTextFieldBox(StageWindow.ActiveTextField == 1 ? 1 : 2);
   }
 
   SetColor(24, 24, 24);
   SetImageFont(FontArialExt22);
   SetScale(1.0f, 1.0f);
-  CaretBlink = static_cast<uint8_t>(CaretBlink - 8);
-  DrawTextField(StageName, 175, 76, 325, ActiveTextField == 1);
-  DrawTextField(StageComment, 175, 134, 376, ActiveTextField == 2);
+  StageWindow.CaretBlink = static_cast<uint8_t>(StageWindow.CaretBlink - 8);
+  DrawTextField(StageName, 175, 76, 325, StageWindow.ActiveTextField == 1);
+  DrawTextField(StageComment, 175, 134, 376, StageWindow.ActiveTextField == 2);
   White();
 
-  if (ActiveTextField == 0 && HoverId >= 10) {
+  if (StageWindow.ActiveTextField == 0 && Hover.HoverId >= 10) {
     SetPulseColor(1, 0.0f, 0.0f);
-    if (HoverId == 10) DrawBorder(1, HighlightX, HighlightY, 345, 46, 1, 1, 0);
-    if (HoverId == 11) DrawBorder(1, HighlightX, HighlightY, 396, 46, 1, 1, 0);
+    if (Hover.HoverId == 10) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
+    if (Hover.HoverId == 11) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);
     White();
   }
 }
@@ -276,24 +279,24 @@ void DrawOptions() {
   // The gear turns in the window's lower-right corner, light added to the panel.
   SetViewport(0, 0, 592, 418);
   SetBlend(BLEND_LIGHT);
-  SetRotation(ScreenAnimValues[0] - 90.0f);
-  DrawImage(MiscGearImage, 590, 420);
+  SetRotation(Hover.ScreenAnimValues[0] - 90.0f);
+  DrawImage(ScreenImg.MiscGearImage, 590, 420);
   SetViewport(0, 0, 640, 480);
   SetBlend(BLEND_ALPHA);
   SetRotation(0.0f);
 
   Panel(2, 0, 20, 550, 400, 1, 0, 0);
-  DrawImage(WindowOptionsTitleImage, 170, 53);
+  DrawImage(ScreenImg.WindowOptionsTitleImage, 170, 53);
 
   Panel(3, 0, 430, 550, 36, 1, 0, 1);
   Panel(11, 0, 430, 546, 32, 1, 0, 0, 215, 230, 255);
   Panel(3, 0, 430, 550, 36, 1, 0, 0);
 
-  if (OptionsTipIndex != 255) {
-    if (OptionsTipIndex >= std::size(OptionsTips)) OptionsTipIndex = 0;
+  if (Hover.OptionsTipIndex != 255) {
+    if (Hover.OptionsTipIndex >= std::size(OptionsTips)) Hover.OptionsTipIndex = 0;
     SetImageFont(FontArial16);
     SetColor(64, 64, 64);
-    const std::u16string& tip = OptionsTips[OptionsTipIndex];
+    const std::u16string& tip = OptionsTips[Hover.OptionsTipIndex];
     DrawTextEx(tip, static_cast<uint16_t>(320 - TextWidth(tip) / 2), 438, 0);
     White();
   }
@@ -307,8 +310,8 @@ void DrawOptions() {
   Panel(12, 0, 220, 512, 70, 1, 0, 0, 0, 30, 150);
   ResetDrawState();
 
-  DrawImage(StringAudioImage, 107, 140);
-  DrawImage(StringEditorImage, 120, 210);
+  DrawImage(ScreenImg.StringAudioImage, 107, 140);
+  DrawImage(ScreenImg.StringEditorImage, 120, 210);
 
   // The volume scale, its fill up to the knob, and the knob.
   SetColor(0, 0, 0);
@@ -316,17 +319,18 @@ void DrawOptions() {
   for (int i = 0; i < 5; ++i) DrawRect(static_cast<float>(162 + 63 * i), 161, 3, 3);
   White();
   SetViewport(100, 90, MasterVolume + 62, 100);
-  DrawImage(MiscOptVolumeImage, 290, 140);
+  DrawImage(ScreenImg.MiscOptVolumeImage, 290, 140);
   SetViewport(0, 0, 640, 480);
-  const bool dragged = ButtonGlow[2] == 1;
-  if (dragged) HoverId = 10;  // the knob stays lit while the pointer is elsewhere
-  if (HoverId != 10) SetColor(240, 220, 240);
-  DrawImage(ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140, dragged ? 1 : 0);
+  const bool dragged = Hover.ButtonGlow[2] == 1;
+  if (dragged) Hover.HoverId = 10;  // the knob stays lit while the pointer is elsewhere
+  if (Hover.HoverId != 10) SetColor(240, 220, 240);
+  DrawImage(ScreenImg.ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140,
+            dragged ? 1 : 0);
   White();
 
-  DrawImage(ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
-  if (HoverId == 11) {
-    SetPulseColor(10, PulsePhase, 0.15f);
+  DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
+  if (Hover.HoverId == 11) {
+    SetPulseColor(10, App.PulsePhase, 0.15f);
     DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
     White();
     SetAlpha(1.0f);
@@ -337,19 +341,19 @@ void DrawOptions() {
     Panel(10, 77 + 124 * i, 225, 114, 60, 0, 0, 0, 220, 230, 255);
     SetAlpha(1.0f);
   }
-  DrawImage(ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
-  DrawImage(ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
-  SetPulseColor(10, PulsePhase, 0.15f);
-  if (HoverId >= 12 && HoverId <= 15) {
-    DrawBorder(2, static_cast<uint16_t>(134 + 124 * (HoverId - 12)), 255, 90, 48, 1, 1, 0);
+  SetPulseColor(10, App.PulsePhase, 0.15f);
+  if (Hover.HoverId >= 12 && Hover.HoverId <= 15) {
+    DrawBorder(2, static_cast<uint16_t>(134 + 124 * (Hover.HoverId - 12)), 255, 90, 48, 1, 1, 0);
   }
   White();
   SetAlpha(1.0f);
 
-  ColorOrPulse(HoverId == 20, 12, 80, 100, 245);
+  ColorOrPulse(Hover.HoverId == 20, 12, 80, 100, 245);
   DrawBorder(22, 320, 382, 470, 50, 1, 1, 0);
-  DrawImage(LabelApplyImage, 320, 380);
+  DrawImage(ScreenImg.LabelApplyImage, 320, 380);
 }
 
 }  // namespace
@@ -358,21 +362,21 @@ void DrawStageWindowButtons(uint8_t page) {
   const bool fromEditor = EditorOpen > 0;
   const int s = fromEditor ? 53 : 0;
   const int k = fromEditor ? 56 : 0;
-  ColorOrPulse(HoverId == 18, 11, 255, 25, 25);
+  ColorOrPulse(Hover.HoverId == 18, 11, 255, 25, 25);
   DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0);
   if (!fromEditor) {
-    DrawImage(page == 0 ? LabelNextImage : MenuLabelOKImage, 320, 390);
+    DrawImage(page == 0 ? ScreenImg.LabelNextImage : ScreenImg.MenuLabelOKImage, 320, 390);
   } else {
-    ColorOrPulse(HoverId == 19, 12, 80, 100, 245);
+    ColorOrPulse(Hover.HoverId == 19, 12, 80, 100, 245);
     DrawBorder(20, 120, 392, 100, 54, 1, 1, 0);
-    DrawImage(LabelSwitchImage, 120, 390);
-    DrawImage(MenuLabelOKImage, 373, 390);
+    DrawImage(ScreenImg.LabelSwitchImage, 120, 390);
+    DrawImage(ScreenImg.MenuLabelOKImage, 373, 390);
   }
-  DrawImage(LabelEnterImage, 430.0f + static_cast<float>(s) / 1.25f, 390);
+  DrawImage(ScreenImg.LabelEnterImage, 430.0f + static_cast<float>(s) / 1.25f, 390);
 }
 
 void DrawScreen() {
-  switch (AppState) {
+  switch (App.AppState) {
     case STATE_MAINMENU:
       DrawMainMenu();
       break;
@@ -395,6 +399,6 @@ void DrawScreen() {
 
 void DrawFadeOverlay() {
   SetColor(0, 0, 0);
-  SetAlpha(static_cast<float>(ScreenFade) / 255.0f);
+  SetAlpha(static_cast<float>(Fade.ScreenFade) / 255.0f);
   DrawRect(0, 0, 640, 480);
 }

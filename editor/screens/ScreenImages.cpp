@@ -37,60 +37,67 @@ void LoadStrip(ImageRef& slot, const char* name, int w, int h, int cells, int fl
 }
 
 void LoadMainMenu() {
-  Load(MainMenuImage, "Main\\MainMenu.png", kDefault, Handle::TopLeft);
-  Load(LabelShapeImage, "Main\\Shape_Label.png", kMipmapped, Handle::TopLeft);
+  Load(ScreenImg.MainMenuImage, "Main\\MainMenu.png", kDefault, Handle::TopLeft);
+  Load(ScreenImg.LabelShapeImage, "Main\\Shape_Label.png", kMipmapped, Handle::TopLeft);
 }
 
 void LoadStageWindow() {
   if (!DefaultPreviewImage)
     Load(DefaultPreviewImage, "Menu\\Icon_NewStage.png", kMipmapped, Handle::TopLeft);
 
-  LoadStrip(OptionSizeImages[0], "Menu\\Option_Size01.png", 100, 40, 3, kMipmapped, Handle::Centre);
-  LoadStrip(OptionSizeImages[1], "Menu\\Option_Size02.png", 114, 54, 3, kMipmapped, Handle::Centre);
-  LoadStrip(OptionBackImages[0], "Menu\\Option_Back01.png", 100, 40, 3, kMipmapped, Handle::Centre);
-  LoadStrip(OptionBackImages[1], "Menu\\Option_Back02.png", 114, 54, 3, kMipmapped, Handle::Centre);
+  LoadStrip(ScreenImg.OptionSizeImages[0], "Menu\\Option_Size01.png", 100, 40, 3, kMipmapped,
+            Handle::Centre);
+  LoadStrip(ScreenImg.OptionSizeImages[1], "Menu\\Option_Size02.png", 114, 54, 3, kMipmapped,
+            Handle::Centre);
+  LoadStrip(ScreenImg.OptionBackImages[0], "Menu\\Option_Back01.png", 100, 40, 3, kMipmapped,
+            Handle::Centre);
+  LoadStrip(ScreenImg.OptionBackImages[1], "Menu\\Option_Back02.png", 114, 54, 3, kMipmapped,
+            Handle::Centre);
 
-  Load(ButtonCreateImage, "Menu\\Button_Create.png", kMipmapped, Handle::TopLeft);
-  Load(ButtonCreateMidImage, "Menu\\Button_Create_Mid.png", kMipmapped, Handle::TopLeft);
-  Load(Border03Image, "Menu\\Border03.png", kMipmapped, Handle::TopLeft);
-  LoadStrip(Border03BevelImage, "Menu\\Border03_Bevel.png", 12, 22, 2, kMipmapped, Handle::TopLeft);
-  Load(Border03BevelMImage, "Menu\\Border03_BevelM.png", kMipmapped, Handle::TopLeft);
+  Load(ScreenImg.ButtonCreateImage, "Menu\\Button_Create.png", kMipmapped, Handle::TopLeft);
+  Load(ScreenImg.ButtonCreateMidImage, "Menu\\Button_Create_Mid.png", kMipmapped, Handle::TopLeft);
+  Load(ScreenImg.Border03Image, "Menu\\Border03.png", kMipmapped, Handle::TopLeft);
+  LoadStrip(ScreenImg.Border03BevelImage, "Menu\\Border03_Bevel.png", 12, 22, 2, kMipmapped,
+            Handle::TopLeft);
+  Load(ScreenImg.Border03BevelMImage, "Menu\\Border03_BevelM.png", kMipmapped, Handle::TopLeft);
 
-  Load(StringSizeImage, "Menu\\String_Size.png", kDefault, Handle::Centre);
-  Load(StringBackgroundImage, "Menu\\String_Background.png", kDefault, Handle::Centre);
-  Load(StringMusicImage, "Menu\\String_Music.png", kDefault, Handle::Centre);
-  Load(StringNameImage, "Menu\\String_Name.png", kDefault, Handle::Centre);
-  Load(StringCommentImage, "Menu\\String_Comment.png", kDefault, Handle::Centre);
-  Load(StringPreviewImage, "Menu\\String_Preview.png", kDefault, Handle::Centre);
+  Load(ScreenImg.StringSizeImage, "Menu\\String_Size.png", kDefault, Handle::Centre);
+  Load(ScreenImg.StringBackgroundImage, "Menu\\String_Background.png", kDefault, Handle::Centre);
+  Load(ScreenImg.StringMusicImage, "Menu\\String_Music.png", kDefault, Handle::Centre);
+  Load(ScreenImg.StringNameImage, "Menu\\String_Name.png", kDefault, Handle::Centre);
+  Load(ScreenImg.StringCommentImage, "Menu\\String_Comment.png", kDefault, Handle::Centre);
+  Load(ScreenImg.StringPreviewImage, "Menu\\String_Preview.png", kDefault, Handle::Centre);
 
-  Load(MenuLabelOKImage, "Menu\\Label_OK.png", kMipmapped, Handle::Centre);
-  Load(LabelNextImage, "Menu\\Label_Next.png", kMipmapped, Handle::Centre);
-  Load(LabelSwitchImage, "Menu\\Label_Switch.png", kMipmapped, Handle::Centre);
-  Load(LabelPreviewImage, "Menu\\Label_Preview.png", kMipmapped, Handle::Centre);
-  Load(LabelPreviewEnImage, "Menu\\Label_PreviewEn.png", kMipmapped, Handle::Centre);
-  Load(LabelPreviewDisImage, "Menu\\Label_PreviewDis.png", kMipmapped, Handle::Centre);
-  Load(LabelPreviewLoadImage, "Menu\\Label_PreviewLoad.png", kMipmapped, Handle::Centre);
-  Load(LabelEnterImage, "Menu\\Label_Enter.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.MenuLabelOKImage, "Menu\\Label_OK.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.LabelNextImage, "Menu\\Label_Next.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.LabelSwitchImage, "Menu\\Label_Switch.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.LabelPreviewImage, "Menu\\Label_Preview.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.LabelPreviewEnImage, "Menu\\Label_PreviewEn.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.LabelPreviewDisImage, "Menu\\Label_PreviewDis.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.LabelPreviewLoadImage, "Menu\\Label_PreviewLoad.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.LabelEnterImage, "Menu\\Label_Enter.png", kMipmapped, Handle::Centre);
 }
 
 void LoadOptions() {
-  Load(MiscGearImage, "Menu\\Misc_Gear.png", kFiltered, Handle::TopLeft);
-  if (MiscGearImage) SetImageHandle(*MiscGearImage, 160, 160);
-  Load(MiscOptVolumeImage, "Menu\\Misc_Opt_Volume.png", kMipmapped, Handle::Centre);
-  Load(ButtonOptApplyImage, "Menu\\Button_Opt_Apply.png", kMipmapped, Handle::TopLeft);
-  Load(ButtonOptApplyMidImage, "Menu\\Button_Opt_Apply_Mid.png", kMipmapped, Handle::TopLeft);
-  LoadStrip(ButtonOptVolumeImage, "Menu\\Button_Opt_Volume.png", 20, 44, 2, kFilteredMipmapped,
+  Load(ScreenImg.MiscGearImage, "Menu\\Misc_Gear.png", kFiltered, Handle::TopLeft);
+  if (ScreenImg.MiscGearImage) SetImageHandle(*ScreenImg.MiscGearImage, 160, 160);
+  Load(ScreenImg.MiscOptVolumeImage, "Menu\\Misc_Opt_Volume.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.ButtonOptApplyImage, "Menu\\Button_Opt_Apply.png", kMipmapped, Handle::TopLeft);
+  Load(ScreenImg.ButtonOptApplyMidImage, "Menu\\Button_Opt_Apply_Mid.png", kMipmapped,
+       Handle::TopLeft);
+  LoadStrip(ScreenImg.ButtonOptVolumeImage, "Menu\\Button_Opt_Volume.png", 20, 44, 2,
+            kFilteredMipmapped, Handle::Centre);
+  Load(ScreenImg.WindowOptionsTitleImage, "Menu\\Window_Options_Title.png", kMipmapped,
+       Handle::Centre);
+  Load(ScreenImg.LabelApplyImage, "Menu\\Label_Apply.png", kMipmapped, Handle::Centre);
+  Load(ScreenImg.StringAudioImage, "Menu\\String_Audio.png", kDefault, Handle::Centre);
+  Load(ScreenImg.StringEditorImage, "Menu\\String_Editor.png", kDefault, Handle::Centre);
+  LoadStrip(ScreenImg.ButtonOptMusicImage, "Menu\\Button_Opt_Music.png", 92, 52, 2, kMipmapped,
             Handle::Centre);
-  Load(WindowOptionsTitleImage, "Menu\\Window_Options_Title.png", kMipmapped, Handle::Centre);
-  Load(LabelApplyImage, "Menu\\Label_Apply.png", kMipmapped, Handle::Centre);
-  Load(StringAudioImage, "Menu\\String_Audio.png", kDefault, Handle::Centre);
-  Load(StringEditorImage, "Menu\\String_Editor.png", kDefault, Handle::Centre);
-  LoadStrip(ButtonOptMusicImage, "Menu\\Button_Opt_Music.png", 92, 52, 2, kMipmapped,
-            Handle::Centre);
-  LoadStrip(ButtonOptEditorModeImage, "Menu\\Button_Opt_EditorMode.png", 92, 52, 2, kMipmapped,
-            Handle::Centre);
-  LoadStrip(ButtonOptObjectPlaceImage, "Menu\\Button_Opt_ObjectPlace.png", 92, 52, 2, kMipmapped,
-            Handle::Centre);
+  LoadStrip(ScreenImg.ButtonOptEditorModeImage, "Menu\\Button_Opt_EditorMode.png", 92, 52, 2,
+            kMipmapped, Handle::Centre);
+  LoadStrip(ScreenImg.ButtonOptObjectPlaceImage, "Menu\\Button_Opt_ObjectPlace.png", 92, 52, 2,
+            kMipmapped, Handle::Centre);
 }
 
 }  // namespace

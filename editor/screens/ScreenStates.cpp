@@ -20,10 +20,10 @@ void SetMainWindowTitle(std::string_view title) {
 
 void SelectMusicSetForSong() {
   constexpr uint8_t count = sizeof(MusicCatStart) / sizeof(MusicCatStart[0]);
-  MusicSetIndex = count;
+  StageWindow.MusicSetIndex = count;
   for (uint8_t i = 0; i < count; ++i) {
     if (MusicIndex < MusicCatStart[i]) {
-      MusicSetIndex = i;
+      StageWindow.MusicSetIndex = i;
       return;
     }
   }
@@ -32,29 +32,29 @@ void SelectMusicSetForSong() {
 namespace {
 
 void ResetScreenState() {
-  for (uint8_t& glow : ButtonGlow) glow = 0;
-  for (float& value : ScreenAnimValues) value = 0.0f;
-  for (int32_t& offset : KnobDragOffset) offset = 0;
-  MenuGlowTimer = 0;
-  MenuIconWobble = 0;
-  PulsePhase = 0;
-  PulseAngle = 0;
-  HoverId = 0;
-  HighlightX = 0;
-  HighlightY = 0;
-  KeyEsc = 0;
+  for (uint8_t& glow : Hover.ButtonGlow) glow = 0;
+  for (float& value : Hover.ScreenAnimValues) value = 0.0f;
+  for (int32_t& offset : Hover.KnobDragOffset) offset = 0;
+  Hover.MenuGlowTimer = 0;
+  Hover.MenuIconWobble = 0;
+  App.PulsePhase = 0;
+  App.PulseAngle = 0;
+  Hover.HoverId = 0;
+  Hover.HighlightX = 0;
+  Hover.HighlightY = 0;
+  Input.KeyEsc = 0;
 }
 
 void EnterStageWindow(uint8_t flag) {
   LoadMusicTables(0);
   SelectMusicSetForSong();
-  ActiveTextField = 0;
+  StageWindow.ActiveTextField = 0;
   if (flag == CHANGE_NEWSTAGE) {
     PreviewImage = DefaultPreviewImage;
     StageName = u"New Stage";
     StageComment = u"";
   }
-  AppState = STATE_STAGEWINDOW;
+  App.AppState = STATE_STAGEWINDOW;
 }
 
 const char* BackgroundForTheme(uint8_t theme) {
@@ -82,54 +82,54 @@ void EnterEditor() {
     EditorBackgroundImage.reset();
     EditorBackgroundImage = LoadImage(BackgroundForTheme(StageTheme));
   }
-  if (EditorOpen == 0 || CameraResetPending == 1) {
+  if (EditorOpen == 0 || App.CameraResetPending == 1) {
     switch (StageSize) {
       case 1:
-        CameraX = -224, CameraY = -175, ZoomIndex = 1;
+        Camera.CameraX = -224, Camera.CameraY = -175, Camera.ZoomIndex = 1;
         break;
       case 2:
-        CameraX = -288, CameraY = -223, ZoomIndex = 0;
+        Camera.CameraX = -288, Camera.CameraY = -223, Camera.ZoomIndex = 0;
         break;
       default:
-        CameraX = -160, CameraY = -128, ZoomIndex = 2;
+        Camera.CameraX = -160, Camera.CameraY = -128, Camera.ZoomIndex = 2;
         break;
     }
-    CameraResetPending = 0;
+    App.CameraResetPending = 0;
   }
   if (EditorOpen == 0) {
-    ShelfSetFilter = 0;
-    ShelfSetFilterPrev = 0;
-    ShelfSwitchAnim = 0;
-    ShelfThumbLength = 332;
-    ShelfContentHeight = 0;
-    ShelfScrollRatio = 0.0f;
-    ShelfScrollY = 0;
-    ShelfThumbY = 0;
-    ShelfThumbGrab = 0;
-    ScreenIntroTimer = 600;
+    ShelfView.ShelfSetFilter = 0;
+    ShelfView.ShelfSetFilterPrev = 0;
+    ShelfView.ShelfSwitchAnim = 0;
+    ShelfView.ShelfThumbLength = 332;
+    ShelfView.ShelfContentHeight = 0;
+    ShelfView.ShelfScrollRatio = 0.0f;
+    ShelfView.ShelfScrollY = 0;
+    ShelfView.ShelfThumbY = 0;
+    ShelfView.ShelfThumbGrab = 0;
+    Fade.ScreenIntroTimer = 600;
   } else {
-    ScreenIntroTimer = 400;
+    Fade.ScreenIntroTimer = 400;
   }
-  ScreenIntroMode = 1;
+  Fade.ScreenIntroMode = 1;
   PlatformSwingAngle = 0.0f;
   GimmickSpinAngle = 0.0f;
-  SpawnGlowAngle = 0.0f;
+  EditorView.SpawnGlowAngle = 0.0f;
   GimmickCycle = -10.0f;
-  ZoomScale = static_cast<float>(ZoomIndex) * 0.25f;
-  CameraViewX = static_cast<float>(CameraX);
-  CameraViewY = static_cast<float>(CameraY);
-  EditorTool = TOOL_IDLE;
+  Camera.ZoomScale = static_cast<float>(Camera.ZoomIndex) * 0.25f;
+  Camera.CameraViewX = static_cast<float>(Camera.CameraX);
+  Camera.CameraViewY = static_cast<float>(Camera.CameraY);
+  EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   EditorOpen = 1;
   SetMainWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
   SetClsColor(255, 255, 255);
-  AppState = STATE_EDITOR;
+  App.AppState = STATE_EDITOR;
 }
 
 void EnterMainMenu() {
   // The held block and the picked-up record go with the blocks, so that
   // nothing names a block that left the list.
-  EditorTool = TOOL_IDLE;
+  EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   if (PrevBlock) PrevBlock->Active = 0;
   ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
@@ -137,16 +137,16 @@ void EnterMainMenu() {
   StageSize = 0;
   StageTheme = 0;
   MusicIndex = 0;
-  PreviewEnabled = 0;
-  ScreenIntroMode = 1;
-  ScreenIntroTimer = 500;
-  AppState = STATE_MAINMENU;
+  StageWindow.PreviewEnabled = 0;
+  Fade.ScreenIntroMode = 1;
+  Fade.ScreenIntroTimer = 500;
+  App.AppState = STATE_MAINMENU;
 }
 
 }  // namespace
 
 void ChangeState(uint8_t newState, uint8_t flag) {
-  if (newState != AppState) PrevState = AppState;
+  if (newState != App.AppState) App.PrevState = App.AppState;
   SetClsColor(225, 245, 215);
   ResetScreenState();
   switch (newState) {
@@ -156,7 +156,7 @@ void ChangeState(uint8_t newState, uint8_t flag) {
       break;
     case STATE_OPTIONS:
       SetClsColor(175, 200, 240);
-      AppState = STATE_OPTIONS;
+      App.AppState = STATE_OPTIONS;
       break;
     case STATE_EDITOR:
       EnterEditor();

@@ -36,107 +36,110 @@ size_t LastSeparator(std::string_view path) {
 }  // namespace
 
 void AnimateScreenIntro(uint16_t step, uint16_t limit) {
-  if (ScreenIntroMode == 1) {
-    if (ScreenIntroTimer <= step) {
-      ScreenIntroTimer = 0;
-      ScreenIntroMode = 0;
+  if (Fade.ScreenIntroMode == 1) {
+    if (Fade.ScreenIntroTimer <= step) {
+      Fade.ScreenIntroTimer = 0;
+      Fade.ScreenIntroMode = 0;
       if (EditorOpen > 0) EditorOpen = 2;
     } else {
-      ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer - step);
+      Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer - step);
     }
-  } else if (ScreenIntroMode == 2) {
-    if (ScreenIntroTimer < limit) ScreenIntroTimer = static_cast<uint16_t>(ScreenIntroTimer + step);
-    if (ScreenIntroTimer >= limit) ScreenIntroMode = 10;
+  } else if (Fade.ScreenIntroMode == 2) {
+    if (Fade.ScreenIntroTimer < limit)
+      Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer + step);
+    if (Fade.ScreenIntroTimer >= limit) Fade.ScreenIntroMode = 10;
   }
 }
 
 void UpdateEditorHotkeys() {
   if (MessageBoxOpen()) return;
-  if (KeyF1 == 1) {
+  if (Input.KeyF1 == 1) {
     ShowMessageBox(MSG_EDITORHELP, "");
-    KeyF1 = 0;  // the hit must not reach the new box
+    Input.KeyF1 = 0;  // the hit must not reach the new box
   }
-  if (KeyF2 == 1) ShowHotkeys = static_cast<uint8_t>(1 - ShowHotkeys);
-  if (KeyG == 1) ShowGrid = static_cast<uint8_t>(1 - ShowGrid);
-  if (KeyP == 1) ShowPlayerNumbers = static_cast<uint8_t>(1 - ShowPlayerNumbers);
+  if (Input.KeyF2 == 1) EditorView.ShowHotkeys = static_cast<uint8_t>(1 - EditorView.ShowHotkeys);
+  if (Input.KeyG == 1) EditorView.ShowGrid = static_cast<uint8_t>(1 - EditorView.ShowGrid);
+  if (Input.KeyP == 1)
+    EditorView.ShowPlayerNumbers = static_cast<uint8_t>(1 - EditorView.ShowPlayerNumbers);
 }
 
 void UpdateAnimationClocks() {
   Advance(PlatformSwingAngle, 0.75f, 360.0f);
   Advance(GimmickSpinAngle, 0.35f, 360.0f);
-  Advance(SpawnGlowAngle, 0.7f, 360.0f);
+  Advance(EditorView.SpawnGlowAngle, 0.7f, 360.0f);
   Advance(GimmickCycle, 0.25f, 10.0f);
-  Advance(ScreenAnimValues[0], 10.0f, 360.0f);
+  Advance(Hover.ScreenAnimValues[0], 10.0f, 360.0f);
 }
 
 void UpdateZoom() {
   bool inClicked = false;
   bool outClicked = false;
-  if (ZoomIndex < 2 &&
+  if (Camera.ZoomIndex < 2 &&
       EditorButtonHovered(14, 279, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
-    inClicked = MouseLeft == 1;
-  if (ZoomIndex > 0 &&
+    inClicked = Input.MouseLeft == 1;
+  if (Camera.ZoomIndex > 0 &&
       EditorButtonHovered(15, 224, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
-    outClicked = MouseLeft == 1;
+    outClicked = Input.MouseLeft == 1;
 
   if (!MessageBoxOpen()) {
     // The wheel zooms only left of the shelf; over the shelf it scrolls.
-    if (KeyPlus == 1 || (MouseWheelDelta > 0 && MouseX < 470.0f) || inClicked) {
-      if (ZoomIndex < 2) {
-        ++ZoomIndex;
+    if (Input.KeyPlus == 1 || (Input.MouseWheelDelta > 0 && Input.MouseX < 470.0f) || inClicked) {
+      if (Camera.ZoomIndex < 2) {
+        ++Camera.ZoomIndex;
         PlaySfx(SFX_ZOOM_IN, 0);
       }
     }
-    if (KeyMinus == 1 || (MouseWheelDelta < 0 && MouseX < 470.0f) || outClicked) {
-      if (ZoomIndex > 0) {
-        --ZoomIndex;
+    if (Input.KeyMinus == 1 || (Input.MouseWheelDelta < 0 && Input.MouseX < 470.0f) || outClicked) {
+      if (Camera.ZoomIndex > 0) {
+        --Camera.ZoomIndex;
         PlaySfx(SFX_ZOOM_OUT, 0);
       }
     }
   }
 
-  Ease(ZoomScale, static_cast<float>(ZoomIndex) * 0.25f, 10.0f, 0.001f);
+  Ease(Camera.ZoomScale, static_cast<float>(Camera.ZoomIndex) * 0.25f, 10.0f, 0.001f);
 }
 
 void UpdateCamera() {
   // Ctrl + Shift blocks the keys, so Ctrl + Shift + S saves without moving the view.
-  if (!MessageBoxOpen() && !(KeyCtrl >= 1 && KeyShift >= 1)) {
-    if (KeyW > 0) CameraY += 10;
-    if (KeyS > 0) CameraY -= 10;
-    if (KeyA > 0) CameraX += 10;
-    if (KeyD > 0) CameraX -= 10;
+  if (!MessageBoxOpen() && !(Input.KeyCtrl >= 1 && Input.KeyShift >= 1)) {
+    if (Input.KeyW > 0) Camera.CameraY += 10;
+    if (Input.KeyS > 0) Camera.CameraY -= 10;
+    if (Input.KeyA > 0) Camera.CameraX += 10;
+    if (Input.KeyD > 0) Camera.CameraX -= 10;
   }
 
   static constexpr int32_t kMinX[3] = {-220, -348, -475};
   static constexpr int32_t kMinY[3] = {-155, -250, -348};
   const int size = StageSize > 2 ? 2 : StageSize;
-  if (CameraX > -100) CameraX = -100;
-  if (CameraY > -100) CameraY = -100;
-  if (CameraX < kMinX[size]) CameraX = kMinX[size];
-  if (CameraY < kMinY[size]) CameraY = kMinY[size];
+  if (Camera.CameraX > -100) Camera.CameraX = -100;
+  if (Camera.CameraY > -100) Camera.CameraY = -100;
+  if (Camera.CameraX < kMinX[size]) Camera.CameraX = kMinX[size];
+  if (Camera.CameraY < kMinY[size]) Camera.CameraY = kMinY[size];
 
-  Ease(CameraViewX, static_cast<float>(CameraX), 8.0f, 0.4f);
-  Ease(CameraViewY, static_cast<float>(CameraY), 8.0f, 0.4f);
+  Ease(Camera.CameraViewX, static_cast<float>(Camera.CameraX), 8.0f, 0.4f);
+  Ease(Camera.CameraViewY, static_cast<float>(Camera.CameraY), 8.0f, 0.4f);
 }
 
 void CycleShelfSet() {
   PlaySfx(SFX_SHELF, 0);
-  ShelfSetFilterPrev = ShelfSetFilter;
-  ShelfSetFilter = static_cast<uint8_t>(ShelfSetFilter + 1);
-  if (ShelfSetFilter > 4) ShelfSetFilter = 0;
-  ShelfSwitchAnim = 180;
+  ShelfView.ShelfSetFilterPrev = ShelfView.ShelfSetFilter;
+  ShelfView.ShelfSetFilter = static_cast<uint8_t>(ShelfView.ShelfSetFilter + 1);
+  if (ShelfView.ShelfSetFilter > 4) ShelfView.ShelfSetFilter = 0;
+  ShelfView.ShelfSwitchAnim = 180;
   LayoutShelf();
 }
 
 void DecayShelfSwitch() {
-  if (ShelfSwitchAnim > 0) ShelfSwitchAnim = static_cast<uint8_t>(ShelfSwitchAnim - 30);
-  if (ShelfSwitchAnim > 180) ShelfSwitchAnim = 0;
+  if (ShelfView.ShelfSwitchAnim > 0)
+    ShelfView.ShelfSwitchAnim = static_cast<uint8_t>(ShelfView.ShelfSwitchAnim - 30);
+  if (ShelfView.ShelfSwitchAnim > 180) ShelfView.ShelfSwitchAnim = 0;
 }
 
 void UpdateToolbar() {
   // Back to the main menu, asking first when there are unsaved changes.
   if (EditorButtonHovered(10, 0, -10, 130, 74, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
-      MouseLeft == 1) {
+      Input.MouseLeft == 1) {
     if (UnsavedChanges == 1) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
@@ -149,26 +152,26 @@ void UpdateToolbar() {
 
   const bool save =
       EditorButtonHovered(11, 39, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      MouseLeft == 1;
+      Input.MouseLeft == 1;
   const bool stageOptions =
       EditorButtonHovered(12, 96, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      MouseLeft == 1;
+      Input.MouseLeft == 1;
   const bool editorOptions =
       EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      MouseLeft == 1;
+      Input.MouseLeft == 1;
   if (save || stageOptions || editorOptions) EditorOpen = 1;
 
   if (!MessageBoxOpen()) {
     if (save && CheckSpawnPoints()) {
       PlaySfx(SFX_DECISION02, 0);
-      PendingDialog = PENDING_SAVESTAGE;  // the save dialog opens after this frame
+      App.PendingDialog = PENDING_SAVESTAGE;  // the save dialog opens after this frame
     }
-    if (KeyF3 == 1 || stageOptions) {
+    if (Input.KeyF3 == 1 || stageOptions) {
       PlaySfx(SFX_DECISION02, 0);
       ChangeState(STATE_STAGEWINDOW, CHANGE_PLAIN);
       return;
     }
-    if (KeyF4 == 1 || editorOptions) {
+    if (Input.KeyF4 == 1 || editorOptions) {
       PlaySfx(SFX_DECISION02, 0);
       ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
       return;
@@ -176,8 +179,8 @@ void UpdateToolbar() {
   }
 
   // Ctrl + Shift + S saves a stage that has a file and unsaved changes.
-  if (!MessageBoxOpen() && KeyCtrl >= 1 && KeyShift >= 1 && KeyS == 1 && StageHasFile == 1 &&
-      UnsavedChanges == 1 && CheckSpawnPoints())
+  if (!MessageBoxOpen() && Input.KeyCtrl >= 1 && Input.KeyShift >= 1 && Input.KeyS == 1 &&
+      StageHasFile == 1 && UnsavedChanges == 1 && CheckSpawnPoints())
     SaveStage(QuickSavePath(StagePath));
 }
 
@@ -192,30 +195,31 @@ std::string QuickSavePath(std::string_view stagePath) {
 }
 
 void UpdateShelfScrollInput() {
-  if (ShelfContentHeight <= 395) return;  // the entries fit: nothing to scroll
+  if (ShelfView.ShelfContentHeight <= 395) return;  // the entries fit: nothing to scroll
 
-  if (MouseInRect(588, ShelfThumbY + 94, 12, static_cast<uint16_t>(ShelfThumbLength + 6), 1.0f,
-                  0)) {
-    HoverId = 100;
-    HoverThisTick = 1;
-    if (MouseLeft == 1) {
-      ShelfThumbDragging = 1;
-      HoverId = 101;
-      ShelfThumbGrab =
-          static_cast<int32_t>(std::trunc(MouseY - static_cast<float>(ShelfThumbY + 94)));
+  if (MouseInRect(588, ShelfView.ShelfThumbY + 94, 12,
+                  static_cast<uint16_t>(ShelfView.ShelfThumbLength + 6), 1.0f, 0)) {
+    Hover.HoverId = 100;
+    Hover.HoverThisTick = 1;
+    if (Input.MouseLeft == 1) {
+      ShelfView.ShelfThumbDragging = 1;
+      Hover.HoverId = 101;
+      ShelfView.ShelfThumbGrab = static_cast<int32_t>(
+          std::trunc(Input.MouseY - static_cast<float>(ShelfView.ShelfThumbY + 94)));
     }
   }
 
-  if (MouseWheelDelta != 0 && MouseInRect(480, 30, 120, 410, 1.0f, 0))
-    ShelfThumbY = static_cast<uint16_t>(ShelfThumbY - 20 * MouseWheelDelta);
+  if (Input.MouseWheelDelta != 0 && MouseInRect(480, 30, 120, 410, 1.0f, 0))
+    ShelfView.ShelfThumbY =
+        static_cast<uint16_t>(ShelfView.ShelfThumbY - 20 * Input.MouseWheelDelta);
 
-  if (MouseLeft > 0) {
-    if (ShelfThumbDragging == 1) {
-      HoverId = 101;
-      ShelfThumbY = static_cast<uint16_t>(
-          static_cast<int32_t>(std::trunc(MouseY - 94.0f - static_cast<float>(ShelfThumbGrab))));
+  if (Input.MouseLeft > 0) {
+    if (ShelfView.ShelfThumbDragging == 1) {
+      Hover.HoverId = 101;
+      ShelfView.ShelfThumbY = static_cast<uint16_t>(static_cast<int32_t>(
+          std::trunc(Input.MouseY - 94.0f - static_cast<float>(ShelfView.ShelfThumbGrab))));
     }
   } else {
-    ShelfThumbDragging = 0;
+    ShelfView.ShelfThumbDragging = 0;
   }
 }

@@ -54,21 +54,21 @@ void RememberReplacedSpawnPoint(const TBlock& spawn) {
 // once), the right button for consecutive drops (blocks only).
 void PickFromShelf() {
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
-    if (entry != HoveredShelfItem || HeldBlock) return;
-    const bool left = MouseLeft == 1;
-    if (!left && !(MouseRight == 1 && entry->BlockSet < BLOCKSET_SPAWN)) return;
+    if (entry != ShelfView.HoveredShelfItem || HeldBlock) return;
+    const bool left = Input.MouseLeft == 1;
+    if (!left && !(Input.MouseRight == 1 && entry->BlockSet < BLOCKSET_SPAWN)) return;
 
     // The held block appears at the stage centre; the cursor goes there too.
     MoveMouse(MainCanvas, 268, 240);
     if (!left) {
-      EditorTool = TOOL_CONSECUTIVE;
+      EditorView.EditorTool = TOOL_CONSECUTIVE;
     } else if (entry->BlockSet < BLOCKSET_SPAWN) {
-      EditorTool = TOOL_PLACE;
+      EditorView.EditorTool = TOOL_PLACE;
     } else {
-      EditorTool = TOOL_SPAWN;
+      EditorView.EditorTool = TOOL_SPAWN;
     }
     if (PrevBlock) PrevBlock->Active = 0;
-    if (EditorTool == TOOL_SPAWN) {
+    if (EditorView.EditorTool == TOOL_SPAWN) {
       // The placed spawn point of that number goes at once; PrevBlock
       // remembers it, so that cancelling the pick puts it back.
       const uint8_t number = entry->BlockID;
@@ -80,8 +80,8 @@ void PickFromShelf() {
       });
     }
     PlaySfx(SFX_GET, 0);
-    ScreenIntroMode = SLIDE_OUT;
-    HoveredShelfItem = nullptr;
+    Fade.ScreenIntroMode = SLIDE_OUT;
+    ShelfView.HoveredShelfItem = nullptr;
     HeldBlock = TBlock::Create(StageLastColumn() / 2, StageLastRow() / 2, entry->BlockID,
                                entry->BlockSet, {}, 0, 1.0f, 0);
   });
@@ -89,13 +89,13 @@ void PickFromShelf() {
 
 // Step 10: the resize and flip buttons of a held block (not a spawn point).
 void UpdateHeldBlockButtons() {
-  if (EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
+  if (EditorView.EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
   if (HeldBlock->BlockID != 25 &&
       EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
-      MouseLeft == 1)
+      Input.MouseLeft == 1)
     ResizeHeldBlock();
   if (EditorButtonHovered(17, 366, 403, 50, 20, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
-      MouseLeft == 1) {
+      Input.MouseLeft == 1) {
     HeldBlock->FlipObject();
     PlaySfx(SFX_TURN, 0);
   }
@@ -103,18 +103,18 @@ void UpdateHeldBlockButtons() {
 
 // A left click on the stage.
 void LeftClickOnStage() {
-  switch (EditorTool) {
+  switch (EditorView.EditorTool) {
     case TOOL_IDLE:
-      if (KeyCtrl > 0) {
+      if (Input.KeyCtrl > 0) {
         // Ctrl + click deletes the block under the mouse.
         HeldBlock->Destroy();
-        ScreenIntroMode = SLIDE_BACK;
+        Fade.ScreenIntroMode = SLIDE_BACK;
         UnsavedChanges = 1;
         PlaySfx(SFX_DELETE, 0);
       } else {
         // Pick the block up; PrevBlock remembers it as it was.
         const bool spawn = HeldBlock->Spawn == 1;
-        EditorTool = spawn ? TOOL_SPAWN : TOOL_PLACE;
+        EditorView.EditorTool = spawn ? TOOL_SPAWN : TOOL_PLACE;
         if (PrevBlock) {
           PrevBlock->Spawn = spawn ? 1 : 0;
           PrevBlock->OPos = HeldBlock->OPos;
@@ -126,16 +126,16 @@ void LeftClickOnStage() {
           PrevBlock->Active = 1;
         }
         HeldBlock->Placed = 0;
-        ScreenIntroMode = SLIDE_OUT;
-        PulseAngle = 0;
+        Fade.ScreenIntroMode = SLIDE_OUT;
+        App.PulseAngle = 0;
         PlaySfx(SFX_GET, 0);
       }
       break;
     case TOOL_PLACE:
       if (PlacementValid != 0) {
-        EditorTool = TOOL_IDLE;
+        EditorView.EditorTool = TOOL_IDLE;
         HeldBlock->Placed = 1;
-        ScreenIntroMode = SLIDE_BACK;
+        Fade.ScreenIntroMode = SLIDE_BACK;
         UnsavedChanges = 1;
         PlaySfx(SFX_PLACE, 0);
       } else {
@@ -153,11 +153,11 @@ void LeftClickOnStage() {
       break;
     case TOOL_SPAWN:
       // Spawn points cost nothing: no limit test.
-      EditorTool = TOOL_IDLE;
+      EditorView.EditorTool = TOOL_IDLE;
       UnsavedChanges = 1;
       HeldBlock->Placed = 1;
       PlaySfx(SFX_PLACE, 0);
-      ScreenIntroMode = SLIDE_BACK;
+      Fade.ScreenIntroMode = SLIDE_BACK;
       break;
     default:
       break;
@@ -166,19 +166,21 @@ void LeftClickOnStage() {
 
 // A right click on the stage.
 void RightClickOnStage() {
-  if (EditorTool == TOOL_IDLE) {
+  if (EditorView.EditorTool == TOOL_IDLE) {
     // Copy the block under the mouse into consecutive placing; spawn points
     // have no copies.
     if (HeldBlock->Spawn == 1) return;
     PlaceCopyOfHeld();
-    EditorTool = TOOL_CONSECUTIVE;
-    ScreenIntroMode = SLIDE_OUT;
+    EditorView.EditorTool = TOOL_CONSECUTIVE;
+    Fade.ScreenIntroMode = SLIDE_OUT;
     PlaySfx(SFX_GET, 0);
     return;
   }
-  const bool pickedUp = (EditorTool == TOOL_PLACE || EditorTool == TOOL_SPAWN) && PrevBlock &&
-                        PrevBlock->Active == PREV_PICKED_UP;
-  if (EditorTool == TOOL_SPAWN && PrevBlock && PrevBlock->Active == PREV_REPLACED_SPAWN) {
+  const bool pickedUp =
+      (EditorView.EditorTool == TOOL_PLACE || EditorView.EditorTool == TOOL_SPAWN) && PrevBlock &&
+      PrevBlock->Active == PREV_PICKED_UP;
+  if (EditorView.EditorTool == TOOL_SPAWN && PrevBlock &&
+      PrevBlock->Active == PREV_REPLACED_SPAWN) {
     // A cancelled pick from the shelf: the spawn point it replaced comes back.
     CancelHeldBlock();
     return;
@@ -190,9 +192,9 @@ void RightClickOnStage() {
   } else {
     PlaySfx(SFX_CANCEL, 0);
   }
-  EditorTool = TOOL_IDLE;
+  EditorView.EditorTool = TOOL_IDLE;
   if (HeldBlock) HeldBlock->Destroy();
-  ScreenIntroMode = SLIDE_BACK;
+  Fade.ScreenIntroMode = SLIDE_BACK;
 }
 
 // Step 12: clicks on the stage act on HeldBlock (the held block, or in the
@@ -202,82 +204,82 @@ void HandleStageClicks() {
   // Until the next frame finds the block under the mouse again, the idle
   // tool's target may be a block that has just been deleted or cancelled:
   // picking that one up would hold (and drop) a block the stage no longer has.
-  if (EditorTool == TOOL_IDLE && !HeldBlock->InList()) return;
-  if (MouseLeft == 1)
+  if (EditorView.EditorTool == TOOL_IDLE && !HeldBlock->InList()) return;
+  if (Input.MouseLeft == 1)
     LeftClickOnStage();
-  else if (MouseRight == 1)
+  else if (Input.MouseRight == 1)
     RightClickOnStage();
 }
 
 // Step 13: the held block follows the mouse on its grid, kept within the
 // stage; EdgeFlags keeps the sides it can still move toward. Shift flips it.
 void SnapHeldBlock() {
-  if (EditorTool == TOOL_IDLE || MessageBoxOpen() || !HeldBlock) return;
+  if (EditorView.EditorTool == TOOL_IDLE || MessageBoxOpen() || !HeldBlock) return;
   TBlock& b = *HeldBlock;
-  const bool spawn = EditorTool == TOOL_SPAWN;
+  const bool spawn = EditorView.EditorTool == TOOL_SPAWN;
   const int32_t cell = spawn ? 16 : 32;
   const int32_t cols = spawn ? 36 : 18;
   const int32_t w = StageLastColumn();
   const int32_t h = StageLastRow();
   const float s = StageViewScale();
-  EdgeFlags = 15;
+  EditorView.EdgeFlags = 15;
 
   const float originX = StageToCanvasX(static_cast<float>(b.GFXMidX), s);
   const float originY = StageToCanvasY(static_cast<float>(b.GFXMidY), s);
-  int32_t col = static_cast<int32_t>(std::floor((MouseX - originX) / (cell * s)));
-  int32_t row = static_cast<int32_t>(std::floor((MouseY - originY) / (cell * s)));
+  int32_t col = static_cast<int32_t>(std::floor((Input.MouseX - originX) / (cell * s)));
+  int32_t row = static_cast<int32_t>(std::floor((Input.MouseY - originY) / (cell * s)));
 
   if (!spawn) {
     if (col - b.RedLeft <= 0) {
       col = b.RedLeft;
-      EdgeFlags &= ~2;
+      EditorView.EdgeFlags &= ~2;
     }
     if (row - b.RedTop <= 0) {
       row = b.RedTop;
-      EdgeFlags &= ~1;
+      EditorView.EdgeFlags &= ~1;
     }
     if (NoBoundaryLimits == 0) {
       if (col + b.RedRight >= w) {
         col = w - b.RedRight;
-        EdgeFlags &= ~8;
+        EditorView.EdgeFlags &= ~8;
       }
       if (row + b.RedBottom >= h) {
         row = h - b.RedBottom;
-        EdgeFlags &= ~4;
+        EditorView.EdgeFlags &= ~4;
       }
     } else {
       // Only the anchor stays on the stage; the block may hang over the
       // right and bottom edges.
       if (col >= w) {
         col = w;
-        EdgeFlags &= ~8;
+        EditorView.EdgeFlags &= ~8;
       }
       if (row >= h) {
         row = h;
-        EdgeFlags &= ~4;
+        EditorView.EdgeFlags &= ~4;
       }
     }
   } else {
     if (col >= 2 * w) {
       col = 2 * w;
-      EdgeFlags &= ~8;
+      EditorView.EdgeFlags &= ~8;
     }
     if (col <= 0) {
       col = 0;
-      EdgeFlags &= ~2;
+      EditorView.EdgeFlags &= ~2;
     }
     if (row >= 2 * h) {
       row = 2 * h;
-      EdgeFlags &= ~4;
+      EditorView.EdgeFlags &= ~4;
     }
     if (row <= 0) {
       row = 0;
-      EdgeFlags &= ~1;
+      EditorView.EdgeFlags &= ~1;
     }
   }
   b.OPos = col + row * cols;
 
-  if (KeyShift == 1 && EditorTool < TOOL_SPAWN) {
+  if (Input.KeyShift == 1 && EditorView.EditorTool < TOOL_SPAWN) {
     b.FlipObject();
     PlaySfx(SFX_TURN, 0);
   }
@@ -294,19 +296,20 @@ uint8_t StageLastRow() {
 }
 
 float StageViewScale() {
-  return ZoomScale + 0.5f;
+  return Camera.ZoomScale + 0.5f;
 }
 
 float StageToCanvasX(float px, float s) {
-  return static_cast<float>(StageViewOriginX) + (std::trunc(CameraViewX) + px) * s;
+  return static_cast<float>(Camera.StageViewOriginX) + (std::trunc(Camera.CameraViewX) + px) * s;
 }
 
 float StageToCanvasY(float py, float s) {
-  return static_cast<float>(StageViewOriginY) + (std::trunc(CameraViewY) + py) * s;
+  return static_cast<float>(Camera.StageViewOriginY) + (std::trunc(Camera.CameraViewY) + py) * s;
 }
 
 bool MouseInStageView() {
-  return MouseX > 56.0f && MouseX < 480.0f && MouseY > 85.0f && MouseY < 395.0f;
+  return Input.MouseX > 56.0f && Input.MouseX < 480.0f && Input.MouseY > 85.0f &&
+         Input.MouseY < 395.0f;
 }
 
 bool MessageBoxOpen() {
@@ -315,17 +318,17 @@ bool MessageBoxOpen() {
 
 bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
                          uint8_t hoverEffect, TPulseReset pulse) {
-  if (!MouseInRect(x, y, w, h, divisor, 0) || HoverId >= 101) return false;
-  if (HoverId != id) {
-    HoverThisTick = 1;
+  if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= 101) return false;
+  if (Hover.HoverId != id) {
+    Hover.HoverThisTick = 1;
     PlaySfx(hoverEffect, 0);
     if (pulse == TPulseReset::Phase)
-      PulsePhase = 0;
+      App.PulsePhase = 0;
     else
-      PulseAngle = 0;
+      App.PulseAngle = 0;
   }
-  HoverId = id;
-  HoverThisTick = 1;
+  Hover.HoverId = id;
+  Hover.HoverThisTick = 1;
   return true;
 }
 
@@ -336,29 +339,29 @@ void UpdateEditor() {
   UpdateZoom();
   UpdateCamera();
 
-  if (KeyTab == 1 && HoverId < 101 && !MessageBoxOpen()) {
-    if (EditorTool >= TOOL_PLACE && EditorTool < TOOL_SPAWN)
+  if (Input.KeyTab == 1 && Hover.HoverId < 101 && !MessageBoxOpen()) {
+    if (EditorView.EditorTool >= TOOL_PLACE && EditorView.EditorTool < TOOL_SPAWN)
       ResizeHeldBlock();
     else
       CycleShelfSet();
   }
   DecayShelfSwitch();
 
-  if (ScreenIntroMode == SLIDE_IN_PLACE) {
+  if (Fade.ScreenIntroMode == SLIDE_IN_PLACE) {
     UpdateToolbar();
     // A toolbar command may have left the editor screen: the rest of this
     // tick belongs to it no more.
-    if (AppState != STATE_EDITOR) return;
-    if (EditorTool == TOOL_IDLE) {
+    if (App.AppState != STATE_EDITOR) return;
+    if (EditorView.EditorTool == TOOL_IDLE) {
       PickFromShelf();
       UpdateShelfScrollInput();
     } else {
-      ShelfThumbDragging = 0;
+      ShelfView.ShelfThumbDragging = 0;
     }
   }
 
-  HoveredShelfItem = nullptr;  // the next frame's shelf drawing sets it again
-  if (ShelfThumbY > 2000) ShelfThumbY = 0;
+  ShelfView.HoveredShelfItem = nullptr;  // the next frame's shelf drawing sets it again
+  if (ShelfView.ShelfThumbY > 2000) ShelfView.ShelfThumbY = 0;
 
   UpdateHeldBlockButtons();
   ComputeStageLimit();
@@ -396,7 +399,7 @@ void CancelHeldBlock() {
     // Back to where it was picked up (or placed before the pick from the
     // shelf replaced it), with its old size and orientation.
     PlaySfx(SFX_CANCEL, 0);
-    EditorTool = TOOL_IDLE;
+    EditorView.EditorTool = TOOL_IDLE;
     const int32_t cols = PrevBlock->Spawn == 1 ? 36 : 18;
     std::shared_ptr<TBlock> restored = TBlock::Create(
         static_cast<uint8_t>(PrevBlock->OPos % cols), static_cast<uint8_t>(PrevBlock->OPos / cols),
@@ -405,12 +408,12 @@ void CancelHeldBlock() {
     restored->Placed = 1;
     if (HeldBlock) HeldBlock->Destroy();
     PrevBlock->Active = 0;
-    ScreenIntroMode = SLIDE_BACK;
+    Fade.ScreenIntroMode = SLIDE_BACK;
   } else {
-    EditorTool = TOOL_IDLE;
+    EditorView.EditorTool = TOOL_IDLE;
     if (HeldBlock) HeldBlock->Destroy();
     PrevBlock->Active = 0;
-    ScreenIntroMode = SLIDE_BACK;
+    Fade.ScreenIntroMode = SLIDE_BACK;
     PlaySfx(SFX_CANCEL, 0);
   }
 }
@@ -424,5 +427,5 @@ void PlaceCopyOfHeld() {
         TBlock::Create(static_cast<uint8_t>(old->OPos % 18), static_cast<uint8_t>(old->OPos / 18),
                        old->BlockID, old->BlockSet, old->GFXSize, old->Flipped, 1.0f, old->OSize);
   }
-  PulseAngle = 0;
+  App.PulseAngle = 0;
 }

@@ -52,8 +52,8 @@ void DrawViewFrame() {
 void DrawBlueDecorations(float t) {
   SetColor(40, 140, 200);
   SetAlpha(0.5f);
-  DrawImage(MenuBlue01Image, 432 + t, 0);
-  DrawImage(MenuBlue02Image, 466 + t, 425);
+  DrawImage(EditorImg.MenuBlue01Image, 432 + t, 0);
+  DrawImage(EditorImg.MenuBlue02Image, 466 + t, 425);
   DrawRect(522 + t, 0, 65, 25);
   DrawRect(466 + t, 94, 20, 331);
   DrawRect(620 + t, 215, 20, 265);
@@ -79,51 +79,52 @@ void DrawShelfColumnEntries(uint16_t t) {
 }
 
 void DrawSetSwitcher(float t) {
-  DrawImage(MenuBlackImage, 455 + t, 0);
-  DrawImage(MiscSwitcherBGImage, 354 + t, 42);
-  const float anim = ShelfSwitchAnim;
+  DrawImage(EditorImg.MenuBlackImage, 455 + t, 0);
+  DrawImage(EditorImg.MiscSwitcherBGImage, 354 + t, 42);
+  const float anim = ShelfView.ShelfSwitchAnim;
   SetRotation(-10.0f * SinDeg(anim));
-  DrawImage(MiscSwitcherImage, 474 + t, 58, ShelfSetFilter);
-  if (ShowHotkeys == 1) {
+  DrawImage(EditorImg.MiscSwitcherImage, 474 + t, 58, ShelfView.ShelfSetFilter);
+  if (EditorView.ShowHotkeys == 1) {
     SetRotation(0.0f);
-    DrawImage(KeyTabImage, 377 + t, 30);
+    DrawImage(EditorImg.KeyTabImage, 377 + t, 30);
   }
-  if (ShelfSwitchAnim > 0) {
+  if (ShelfView.ShelfSwitchAnim > 0) {
     // The old label turns away over the new one.
     SetRotation(30.0f * SinDeg(anim));
-    DrawImage(MiscSwitcherImage, 474 + t, 61, ShelfSetFilterPrev);
+    DrawImage(EditorImg.MiscSwitcherImage, 474 + t, 61, ShelfView.ShelfSetFilterPrev);
   }
   SetRotation(0.0f);
-  DrawImage(MiscEdgeImage, 465 + t, 39);
-  DrawImage(MiscDotImage, 472 + t, 48);
-  if (ShelfSetFilter > 0) DrawImage(MiscIconsImage, 472 + t, 48, ShelfSetFilter - 1);
+  DrawImage(EditorImg.MiscEdgeImage, 465 + t, 39);
+  DrawImage(EditorImg.MiscDotImage, 472 + t, 48);
+  if (ShelfView.ShelfSetFilter > 0)
+    DrawImage(EditorImg.MiscIconsImage, 472 + t, 48, ShelfView.ShelfSetFilter - 1);
 }
 
 void DrawShelfScrollbar(float t) {
-  ShelfThumbLength = std::clamp<uint16_t>(ShelfThumbLength, 1, 332);
-  if (HoverId == 100) {
+  ShelfView.ShelfThumbLength = std::clamp<uint16_t>(ShelfView.ShelfThumbLength, 1, 332);
+  if (Hover.HoverId == 100) {
     SetColor(5, 100, 255);
-  } else if (HoverId == 101) {
+  } else if (Hover.HoverId == 101) {
     SetColor(5, 125, 255);
   } else {
     SetColor(5, 92, 232);
   }
-  const float length = ShelfThumbLength;
-  const float top = ShelfThumbY;
+  const float length = ShelfView.ShelfThumbLength;
+  const float top = ShelfView.ShelfThumbY;
   SetScale(1.0f, length);
-  DrawImage(ScrollbarMidImage, 588 + t, top + 98);
+  DrawImage(EditorImg.ScrollbarMidImage, 588 + t, top + 98);
   SetScale(1.0f, 1.0f);
-  DrawImage(ScrollbarImage, 588 + t, top + 92, 0);
-  DrawImage(ScrollbarImage, 588 + t, top + 98 + length, 1);
+  DrawImage(EditorImg.ScrollbarImage, 588 + t, top + 92, 0);
+  DrawImage(EditorImg.ScrollbarImage, 588 + t, top + 98 + length, 1);
   White();
 }
 
 void DrawBackButton(float t) {
-  ColorOrPulse(HoverId == 10, 3, 140, 140, 140);
+  ColorOrPulse(Hover.HoverId == 10, 3, 140, 140, 140);
   DrawRect(0, 0, 100 - t, 66);
-  DrawImage(ButtonBack02Image, 100 - t, -10);
+  DrawImage(EditorImg.ButtonBack02Image, 100 - t, -10);
   White();
-  DrawImage(ButtonBack01Image, 24 - t, -10);
+  DrawImage(EditorImg.ButtonBack01Image, 24 - t, -10);
 }
 
 void DrawToolbar(float t) {
@@ -132,16 +133,16 @@ void DrawToolbar(float t) {
     uint16_t Id;
     const ImageRef* Label;
   };
-  const TTool tools[3] = {{67, 11, &EditorLabelOKImage},
-                          {124, 12, &LabelStageOptImage},
-                          {181, 13, &LabelEditorOptImage}};
+  const TTool tools[3] = {{67, 11, &EditorImg.EditorLabelOKImage},
+                          {124, 12, &EditorImg.LabelStageOptImage},
+                          {181, 13, &EditorImg.LabelEditorOptImage}};
   for (const TTool& tool : tools) {
-    const bool hovered = HoverId == tool.Id;
+    const bool hovered = Hover.HoverId == tool.Id;
     ColorOrPulse(hovered, 4, 255, 140, 140);
-    DrawImage(ButtonSize01Image, tool.X - t, 437, hovered ? 1 : 0);
+    DrawImage(EditorImg.ButtonSize01Image, tool.X - t, 437, hovered ? 1 : 0);
     White();
     if (hovered) SetAlpha(0.25f);
-    DrawImage(MiscButton01Image, tool.X - t, 437);
+    DrawImage(EditorImg.MiscButton01Image, tool.X - t, 437);
     SetAlpha(1.0f);
     DrawImage(*tool.Label, tool.X - t, 421);
   }
@@ -149,58 +150,58 @@ void DrawToolbar(float t) {
 
 void DrawZoomButtons(float t) {
   const float yz = EditorOpen == 1 ? 422 + t : 422;
-  if (ZoomIndex == 2) {
+  if (Camera.ZoomIndex == 2) {
     SetColor(150, 150, 150);
   } else {
-    ColorOrPulse(HoverId == 14, 5, 240, 200, 75);
+    ColorOrPulse(Hover.HoverId == 14, 5, 240, 200, 75);
   }
-  DrawImage(ButtonMini01Image, 303, yz);
+  DrawImage(EditorImg.ButtonMini01Image, 303, yz);
   White();
-  if (ZoomIndex == 2) SetAlpha(0.5f);
-  DrawImage(MiscZoomInImage, 303, yz);
-  if (ShowHotkeys == 1) DrawImage(KeyPlusImage, 334, yz);
+  if (Camera.ZoomIndex == 2) SetAlpha(0.5f);
+  DrawImage(EditorImg.MiscZoomInImage, 303, yz);
+  if (EditorView.ShowHotkeys == 1) DrawImage(EditorImg.KeyPlusImage, 334, yz);
   SetAlpha(1.0f);
 
-  if (ZoomIndex == 0) {
+  if (Camera.ZoomIndex == 0) {
     SetColor(150, 150, 150);
   } else {
-    ColorOrPulse(HoverId == 15, 5, 240, 200, 75);
+    ColorOrPulse(Hover.HoverId == 15, 5, 240, 200, 75);
   }
-  DrawImage(ButtonMini01Image, 248, yz);
+  DrawImage(EditorImg.ButtonMini01Image, 248, yz);
   White();
-  if (ZoomIndex == 0) SetAlpha(0.5f);
-  DrawImage(MiscZoomOutImage, 248, yz + 1);
+  if (Camera.ZoomIndex == 0) SetAlpha(0.5f);
+  DrawImage(EditorImg.MiscZoomOutImage, 248, yz + 1);
   SetAlpha(1.0f);
 }
 
 // The resize button is active while a block that can change its size is
 // held; single placing also shows the held block's size letter.
 void DrawResizeButton() {
-  uint8_t k = EditorTool;
+  uint8_t k = EditorView.EditorTool;
   uint8_t size = 0;
-  if (EditorTool < TOOL_SPAWN && HeldBlock) {
+  if (EditorView.EditorTool < TOOL_SPAWN && HeldBlock) {
     size = std::min<uint8_t>(HeldBlock->OSize, 2);
     if (HeldBlock->BlockID == 25) k = TOOL_IDLE;
   }
-  if (EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
+  if (EditorView.EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
   if (k == TOOL_IDLE) SetAlpha(0.5f);
-  DrawImage(ButtonChangeSizeImage, 445, 412, HoverId == 16 ? 1 : 0);
+  DrawImage(EditorImg.ButtonChangeSizeImage, 445, 412, Hover.HoverId == 16 ? 1 : 0);
   SetAlpha(1.0f);
-  if (k == TOOL_PLACE) DrawImage(MiscSizesImage, 445, 437, size);
-  if (HoverId == 16) {
+  if (k == TOOL_PLACE) DrawImage(EditorImg.MiscSizesImage, 445, 437, size);
+  if (Hover.HoverId == 16) {
     SetPulseColor(6, 0.0f, 0.0f);
-    DrawImage(SelectionSizeImage, 445, 412);
+    DrawImage(EditorImg.SelectionSizeImage, 445, 412);
     White();
   }
 }
 
 void DrawFlipButton() {
-  if (EditorTool == TOOL_IDLE || EditorTool == TOOL_SPAWN) SetAlpha(0.5f);
-  DrawImage(ButtonFlipImage, 390, 412, HoverId == 17 ? 1 : 0);
+  if (EditorView.EditorTool == TOOL_IDLE || EditorView.EditorTool == TOOL_SPAWN) SetAlpha(0.5f);
+  DrawImage(EditorImg.ButtonFlipImage, 390, 412, Hover.HoverId == 17 ? 1 : 0);
   SetAlpha(1.0f);
-  if (HoverId == 17) {
+  if (Hover.HoverId == 17) {
     SetPulseColor(6, 0.0f, 0.0f);
-    DrawImage(SelectionFlipImage, 390, 412);
+    DrawImage(EditorImg.SelectionFlipImage, 390, 412);
     White();
   }
 }
@@ -208,19 +209,19 @@ void DrawFlipButton() {
 void DrawBottomLabels(float t) {
   if (StageHasFile == 1) {
     if (UnsavedChanges == 0) SetAlpha(0.5f);
-    DrawImage(MiscDiskImage, 224, 445 + t);
-    DrawImage(LabelKeyQuickSaveImage, 250, 450 + t);
+    DrawImage(EditorImg.MiscDiskImage, 224, 445 + t);
+    DrawImage(EditorImg.LabelKeyQuickSaveImage, 250, 450 + t);
     SetAlpha(1.0f);
   }
-  DrawImage(KeyF1Image, 350, 445 + t);
-  DrawImage(LabelKeyDisplayHelpImage, 376, 450 + t);
-  if (ShowHotkeys == 1) {
-    DrawImage(KeyF3Image, 124, 450 + t);
-    DrawImage(KeyF4Image, 181, 450 + t);
-    DrawImage(KeyMinusImage, 243, EditorOpen == 1 ? 409 + t : 409);
+  DrawImage(EditorImg.KeyF1Image, 350, 445 + t);
+  DrawImage(EditorImg.LabelKeyDisplayHelpImage, 376, 450 + t);
+  if (EditorView.ShowHotkeys == 1) {
+    DrawImage(EditorImg.KeyF3Image, 124, 450 + t);
+    DrawImage(EditorImg.KeyF4Image, 181, 450 + t);
+    DrawImage(EditorImg.KeyMinusImage, 243, EditorOpen == 1 ? 409 + t : 409);
     if (StageHasFile == 1) {
       if (UnsavedChanges == 0) SetAlpha(0.5f);
-      DrawImage(KeySaveImage, 250, 462 + t);
+      DrawImage(EditorImg.KeySaveImage, 250, 462 + t);
       SetAlpha(1.0f);
     }
   }
@@ -230,16 +231,16 @@ void DrawBottomLabels(float t) {
 
 void DrawStageInfoBar() {
   const int32_t limit = BlockLimitMode != 0 ? 8000 : 252;
-  const float used =
-      std::trunc(static_cast<float>(StageMemoryUsed) / static_cast<float>(limit) * 175.0f);
-  DrawImage(RemainingImage, 155, 30);
+  const float used = std::trunc(static_cast<float>(EditorView.StageMemoryUsed) /
+                                static_cast<float>(limit) * 175.0f);
+  DrawImage(EditorImg.RemainingImage, 155, 30);
   if (PlacementValid == 1) {
     SetColor(128, 128, 128);
     DrawRect(157, 44, used, 6);
-    if (HeldBlockCost > 0) {
+    if (EditorView.HeldBlockCost > 0) {
       SetPulseColor(21, 0.0f, 0.0f);
-      const float held =
-          std::trunc(static_cast<float>(HeldBlockCost) / static_cast<float>(limit) * 175.0f);
+      const float held = std::trunc(static_cast<float>(EditorView.HeldBlockCost) /
+                                    static_cast<float>(limit) * 175.0f);
       DrawRect(157 + used, 44, held, 6);
     }
   } else {
@@ -256,7 +257,7 @@ void DrawStageInfoBar() {
 
 void DrawToolHints(uint8_t tool) {
   SetImageFont(FontArial18);
-  const uint16_t h = ScreenIntroTimer / 2;
+  const uint16_t h = Fade.ScreenIntroTimer / 2;
   if (650 - h > 640) return;  // still outside the canvas
   const float x = 645.0f - h;
   const float textX = 670.0f - h;
@@ -267,7 +268,7 @@ void DrawToolHints(uint8_t tool) {
   const float crossOffset = consecutive ? 46.0f : 24.0f;
 
   if (PlacementValid == 0) SetAlpha(0.5f);
-  DrawImage(KeyMouseImage, x, 130, 0);
+  DrawImage(EditorImg.KeyMouseImage, x, 130, 0);
   SetColor(0, 0, 0);
   const int firstWidth = TextWidth(first);
   if (firstWidth > 95) SetScale(95.0f / static_cast<float>(firstWidth), 1.0f);
@@ -275,19 +276,19 @@ void DrawToolHints(uint8_t tool) {
   SetScale(1.0f, 1.0f);
   if (PlacementValid == 0) {
     SetPulseColor(8, 0.0f, 0.0f);
-    DrawImage(InvalidCrossImage, textX + crossOffset, 130);
+    DrawImage(EditorImg.InvalidCrossImage, textX + crossOffset, 130);
   }
   White();
   SetAlpha(1.0f);
 
-  DrawImage(KeyMouseImage, x, 190, 1);
+  DrawImage(EditorImg.KeyMouseImage, x, 190, 1);
   BlackText(second, textX, 179);
-  DrawImage(KeyEscImage, x, 270);
+  DrawImage(EditorImg.KeyEscImage, x, 270);
   BlackText(u"Cancel", textX, 259);
-  if (EditorTool < TOOL_SPAWN) {
-    DrawImage(KeyBigTabImage, x, 340);
+  if (EditorView.EditorTool < TOOL_SPAWN) {
+    DrawImage(EditorImg.KeyBigTabImage, x, 340);
     BlackText(u"Resize", 675.0f - h, 329);
-    DrawImage(KeyBigShiftImage, x, 380);
+    DrawImage(EditorImg.KeyBigShiftImage, x, 380);
     BlackText(u"Flip", 675.0f - h, 369);
   }
   if (BlockLimitMode == 0) {
@@ -295,15 +296,15 @@ void DrawToolHints(uint8_t tool) {
     SetColor(0, 0, 0);
     SetAlpha(0.75f);
     SetImageFont(FontArialNum36);
-    DrawImage(MiscLimitImage, textX, 15);
-    const std::u16string count = AsciiToU16(std::to_string(StageMemoryUsed));
+    DrawImage(EditorImg.MiscLimitImage, textX, 15);
+    const std::u16string count = AsciiToU16(std::to_string(EditorView.StageMemoryUsed));
     DrawText(count, 668.0f - h - static_cast<float>(TextWidth(count)), 25);
     SetAlpha(1.0f);
   }
 }
 
 void DrawEditorScreen() {
-  const uint16_t t16 = ScreenIntroTimer;
+  const uint16_t t16 = Fade.ScreenIntroTimer;
   const float t = t16;
   DrawImage(EditorBackgroundImage, 64, 91);
   DrawEditorBackdrop();
@@ -316,7 +317,7 @@ void DrawEditorScreen() {
   DrawPanel(5, 51, 80, 444, 354, 0, 0, 0, 255, 255, 255, 100);
   SetViewport(0, 0, 640, 480);
 
-  if (EditorOpen >= 2) DrawToolHints(EditorTool);
+  if (EditorOpen >= 2) DrawToolHints(EditorView.EditorTool);
   DrawShelfColumn(t);
   DrawStageInfoBar();
   ResetDrawState();

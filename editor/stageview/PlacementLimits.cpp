@@ -8,8 +8,8 @@
 #include "stage/StageState.h"
 
 void ComputeStageLimit() {
-  StageMemoryUsed = 0;
-  HeldBlockCost = 0;
+  EditorView.StageMemoryUsed = 0;
+  EditorView.HeldBlockCost = 0;
   PlacementValid = 1;
 
   if (BlockLimitMode == 1) {
@@ -18,17 +18,17 @@ void ComputeStageLimit() {
       const uint8_t size = std::min<uint8_t>(block->OSize, 2);
       const uint16_t cost = BlockCost(block->BlockSet, StageTheme, block->BlockRID, size);
       if (block->Available == 1)
-        StageMemoryUsed += cost;
+        EditorView.StageMemoryUsed += cost;
       else if (block == HeldBlock)
-        HeldBlockCost = cost;
+        EditorView.HeldBlockCost = cost;
     });
   } else {
-    const bool holdingBlock = EditorTool > TOOL_IDLE && HeldBlock && HeldBlock->Spawn == 0 &&
-                              HeldBlock->BlockSet != BLOCKSET_SPAWN;
-    HeldBlockCost = holdingBlock ? 1 : 0;
-    StageMemoryUsed = PlacedBlockCount;
+    const bool holdingBlock = EditorView.EditorTool > TOOL_IDLE && HeldBlock &&
+                              HeldBlock->Spawn == 0 && HeldBlock->BlockSet != BLOCKSET_SPAWN;
+    EditorView.HeldBlockCost = holdingBlock ? 1 : 0;
+    EditorView.StageMemoryUsed = EditorView.PlacedBlockCount;
   }
 
   const int32_t limit = BlockLimitMode == 0 ? STAGE_BLOCK_LIMIT : STAGE_MEMORY_LIMIT;
-  if (StageMemoryUsed + HeldBlockCost > limit) PlacementValid = 0;
+  if (EditorView.StageMemoryUsed + EditorView.HeldBlockCost > limit) PlacementValid = 0;
 }

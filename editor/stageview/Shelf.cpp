@@ -12,14 +12,7 @@
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"
 
-uint8_t ShelfTheme = 255;
-uint16_t ShelfContentHeight = 0;
-float ShelfScrollRatio = 0.0f;
-uint16_t ShelfThumbLength = 332;
-uint16_t ShelfScrollY = 0;
-uint8_t ShelfSetFilter = 0;
-uint16_t ShelfThumbY = 0;
-std::shared_ptr<TSwitch> HoveredShelfItem;
+TShelfState ShelfView;
 
 namespace {
 
@@ -185,8 +178,8 @@ void TSwitch::DetermineGFX() {
     RedBottom = layout->RedBottom;
     OSize = layout->OSize;
     // The two platforms show a picture of their own on the shelf.
-    if (BlockSet == 3 && BlockID == 17) Graphic = GimmickShelfImages[0];
-    if (BlockSet == 3 && BlockID == 18) Graphic = GimmickShelfImages[1];
+    if (BlockSet == 3 && BlockID == 17) Graphic = EditorImg.GimmickShelfImages[0];
+    if (BlockSet == 3 && BlockID == 18) Graphic = EditorImg.GimmickShelfImages[1];
   }
 
   if (Graphic && Graphic == UnknownBlockImage) OSize = 0;
@@ -210,14 +203,14 @@ void TSwitch::DetermineGFX() {
 }
 
 void SetShelfTheme(uint8_t theme) {
-  if (theme == ShelfTheme) return;
+  if (theme == ShelfView.ShelfTheme) return;
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
     if (entry->BlockSet == 2) entry->Destroy();
   });
   size_t count = 0;
   const TShelfLayout* table = FixTable(theme, count);
   for (size_t i = 0; i < count; ++i) TSwitch::Create(table[i].Id, 2, 0);
-  ShelfTheme = theme;
+  ShelfView.ShelfTheme = theme;
 }
 
 void LayoutShelf() {
@@ -244,35 +237,37 @@ void CreateShelfEntries() {
 void UpdateShelfScrollbar() {
   constexpr uint16_t kVisible = 395;  // height of the shelf's visible part
   constexpr uint16_t kTrack = 332;    // length of the thumb's track
-  if (ShelfContentHeight <= kVisible) {
-    ShelfScrollRatio = 1.0f;
-    ShelfThumbLength = kTrack;
-    ShelfScrollY = 0;
+  if (ShelfView.ShelfContentHeight <= kVisible) {
+    ShelfView.ShelfScrollRatio = 1.0f;
+    ShelfView.ShelfThumbLength = kTrack;
+    ShelfView.ShelfScrollY = 0;
   } else {
-    const int32_t overflow = ShelfContentHeight - kVisible;
-    ShelfScrollRatio = static_cast<float>(ShelfContentHeight) / static_cast<float>(kVisible);
-    ShelfThumbLength = static_cast<uint16_t>(std::trunc(332.0f * (1.0f / ShelfScrollRatio)));
+    const int32_t overflow = ShelfView.ShelfContentHeight - kVisible;
+    ShelfView.ShelfScrollRatio =
+        static_cast<float>(ShelfView.ShelfContentHeight) / static_cast<float>(kVisible);
+    ShelfView.ShelfThumbLength =
+        static_cast<uint16_t>(std::trunc(332.0f * (1.0f / ShelfView.ShelfScrollRatio)));
     // The offset follows the thumb before the thumb is clamped, so a thumb
     // pushed past the end shows the end at once. A thumb that went below 0
     // (wrapped to a large value) gives an offset above 3000, which means 0.
-    const double scroll =
-        std::trunc(static_cast<double>(ShelfThumbY) /
-                   static_cast<double>(kTrack - ShelfThumbLength) * static_cast<double>(overflow));
+    const double scroll = std::trunc(static_cast<double>(ShelfView.ShelfThumbY) /
+                                     static_cast<double>(kTrack - ShelfView.ShelfThumbLength) *
+                                     static_cast<double>(overflow));
     if (scroll > 3000.0)
-      ShelfScrollY = 0;
+      ShelfView.ShelfScrollY = 0;
     else
-      ShelfScrollY = static_cast<uint16_t>(std::min<double>(scroll, overflow));
+      ShelfView.ShelfScrollY = static_cast<uint16_t>(std::min<double>(scroll, overflow));
   }
-  if (ShelfThumbY > 3000) ShelfThumbY = 0;
-  if (ShelfThumbY > kTrack - ShelfThumbLength)
-    ShelfThumbY = static_cast<uint16_t>(kTrack - ShelfThumbLength);
+  if (ShelfView.ShelfThumbY > 3000) ShelfView.ShelfThumbY = 0;
+  if (ShelfView.ShelfThumbY > kTrack - ShelfView.ShelfThumbLength)
+    ShelfView.ShelfThumbY = static_cast<uint16_t>(kTrack - ShelfView.ShelfThumbLength);
 }
 
 void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
   if (entry.BlockSet == BLOCKSET_SPAWN) {
-    DrawImage(SpawnPointMenuImage, fx, fy, entry.BlockID - 1);
+    DrawImage(EditorImg.SpawnPointMenuImage, fx, fy, entry.BlockID - 1);
     return;
   }
   if (entry.BlockSet != BLOCKSET_BASIC && entry.BlockSet != BLOCKSET_FIX &&
@@ -304,8 +299,8 @@ void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
 }
 
 uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
-  const int32_t t = ScreenIntroTimer;
-  int32_t s = ShelfScrollY;
+  const int32_t t = Fade.ScreenIntroTimer;
+  int32_t s = ShelfView.ShelfScrollY;
   if (titled == 1) {
     int frame = set;
     if (set >= 2) frame -= 1;
@@ -313,7 +308,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
     // The gimmicks' title sits lower in every theme but FACTORY.
     if (set == BLOCKSET_GIMMICK && StageTheme != THEME_FACTORY)
       base = static_cast<uint16_t>(base + 32);
-    DrawImage(MiscPickerTitleImage, static_cast<float>(499 + t),
+    DrawImage(EditorImg.MiscPickerTitleImage, static_cast<float>(499 + t),
               static_cast<float>(base + 80 - 28 - s), frame);
   } else {
     s += 25;  // no title: the entries move up by the space it would take
@@ -330,7 +325,8 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
 
     const uint16_t boxW = static_cast<uint16_t>((entry->RedRight + 1) * 32);
     const uint16_t boxH = static_cast<uint16_t>((entry->RedBottom + 1) * 32);
-    if (ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0)) HoveredShelfItem = entry;
+    if (Fade.ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0))
+      ShelfView.HoveredShelfItem = entry;
 
     SetColor(0, 0, 0);
     SetAlpha(0.4f);
@@ -340,7 +336,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
     SetAlpha(1.0f);
     DrawShelfItemImage(*entry, static_cast<uint16_t>(x + entry->GFXPosX), top + entry->GFXPosY);
 
-    if (entry == HoveredShelfItem) {
+    if (entry == ShelfView.HoveredShelfItem) {
       SetColor(100, 100, 200);
       SetPulseColor(2, 0.0f, 0.0f);
       SetAlpha(0.5f);
@@ -355,7 +351,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
 
 void DrawShelfEntries() {
   uint16_t end = 0;
-  switch (ShelfSetFilter) {
+  switch (ShelfView.ShelfSetFilter) {
     case 0:
       end = DrawShelfSet(BLOCKSET_BASIC, 0, 1);
       end = DrawShelfSet(BLOCKSET_FIX, end, 1);
@@ -377,6 +373,6 @@ void DrawShelfEntries() {
     default:
       break;  // no set shown: nothing to scroll
   }
-  ShelfContentHeight = end;
+  ShelfView.ShelfContentHeight = end;
   UpdateShelfScrollbar();
 }

@@ -29,14 +29,23 @@ class TSwitch : public TEntity {
 };
 
 // Shelf state.
-extern uint8_t ShelfTheme;  // theme whose FIX entries exist; 255: none yet
-extern uint16_t ShelfContentHeight;
-extern float ShelfScrollRatio;
-extern uint16_t ShelfThumbLength;  // 332 at start
-extern uint16_t ShelfScrollY;
-extern uint8_t ShelfSetFilter;  // 0 all sets, 1 set 0, 2 set 2, 3 set 3, 4 spawn points
-extern uint16_t ShelfThumbY;
-extern std::shared_ptr<TSwitch> HoveredShelfItem;  // the entry under the mouse in the last frame
+struct TShelfState {
+  uint8_t ShelfTheme = 255;  // theme whose FIX entries exist; 255: none yet
+  uint16_t ShelfContentHeight = 0;
+  float ShelfScrollRatio = 0.0f;
+  uint16_t ShelfThumbLength = 332;
+  uint16_t ShelfScrollY = 0;
+  uint8_t ShelfSetFilter = 0;  // 0 all sets, 1 set 0, 2 set 2, 3 set 3, 4 spawn points
+  uint8_t ShelfSetFilterPrev = 0;
+  uint16_t ShelfThumbY = 0;
+  int32_t ShelfThumbGrab = 0;  // mouse offset while the thumb is dragged
+  uint8_t ShelfThumbDragging = 0;
+  uint8_t ShelfSwitchAnim = 0;                // 180 after a set switch, -30 per tick
+  std::shared_ptr<TSwitch> HoveredShelfItem;  // the entry under the mouse in the last frame
+
+  void Reset() { *this = {}; }
+};
+extern TShelfState ShelfView;
 
 // The shelf entries of start-up, in the order the shelf lays them out: the
 // BASIC and GIMMICK entries, the FIX entries of FACTORY, the layout, then the

@@ -20,10 +20,10 @@ namespace {
 // The canvas origin of the stage view; the gimmicks' moving parts use it
 // with the drawn camera untruncated.
 float OriginX() {
-  return static_cast<float>(StageViewOriginX);
+  return static_cast<float>(Camera.StageViewOriginX);
 }
 float OriginY() {
-  return static_cast<float>(StageViewOriginY);
+  return static_cast<float>(Camera.StageViewOriginY);
 }
 
 float Sign(float v) {
@@ -79,11 +79,11 @@ void Bar(float px, float py, float w, float h, float s) {
 void DrawHeldOverlay(float s) {
   const std::shared_ptr<TBlock> held = HeldBlock;
   const TBlockRect r = BlockRect(*held);
-  const bool holding = EditorTool > TOOL_IDLE;
+  const bool holding = EditorView.EditorTool > TOOL_IDLE;
 
   if (holding) {
     if (PlacementValid == 1) {
-      SetPulseColor(10, static_cast<float>(PulseAngle), 0.15f);
+      SetPulseColor(10, static_cast<float>(App.PulseAngle), 0.15f);
       SetColor(255, 255, 255);
       DrawRect(MapX(r.Left, s), MapY(r.Top, s), r.Width, r.Height);
     }
@@ -126,21 +126,21 @@ void DrawHeldOverlay(float s) {
     SetPulseColor(7, 0.0f, 0.0f);
     SetScale(k * s, k * s);
     const int wb = static_cast<int>(w), hb = static_cast<int>(h);
-    if (EdgeFlags & 8) {
+    if (EditorView.EdgeFlags & 8) {
       SetRotation(0);
-      DrawImage(PlaceArrowImage, MapX(l + w, s), MapY(t + static_cast<float>(hb / 2), s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l + w, s), MapY(t + static_cast<float>(hb / 2), s));
     }
-    if (EdgeFlags & 4) {
+    if (EditorView.EdgeFlags & 4) {
       SetRotation(90);
-      DrawImage(PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t + h, s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t + h, s));
     }
-    if (EdgeFlags & 2) {
+    if (EditorView.EdgeFlags & 2) {
       SetRotation(180);
-      DrawImage(PlaceArrowImage, MapX(l, s), MapY(t + static_cast<float>(hb / 2), s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l, s), MapY(t + static_cast<float>(hb / 2), s));
     }
-    if (EdgeFlags & 1) {
+    if (EditorView.EdgeFlags & 1) {
       SetRotation(270);
-      DrawImage(PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t, s));
+      DrawImage(EditorImg.PlaceArrowImage, MapX(l + static_cast<float>(wb / 2), s), MapY(t, s));
     }
     SetRotation(0);
     SetColor(255, 255, 255);
@@ -153,24 +153,24 @@ void DrawSpawnPoint(TBlock& b, float x, float y, float s) {
   const int frame = b.BlockID - 1;
 
   SetAlpha(0.75f);
-  SetRotation(-SpawnGlowAngle);
+  SetRotation(-EditorView.SpawnGlowAngle);
   SetScale(0.8f * s, 0.8f * s);
-  DrawImage(SpawnPointImage, x, y, frame);
+  DrawImage(EditorImg.SpawnPointImage, x, y, frame);
   SetAlpha(1.0f);
-  SetRotation(SpawnGlowAngle);
+  SetRotation(EditorView.SpawnGlowAngle);
   SetScale(s, s);
-  DrawImage(SpawnPointImage, x, y, frame);
+  DrawImage(EditorImg.SpawnPointImage, x, y, frame);
 
   SetBlend(BLEND_LIGHT);
   const uint8_t c = static_cast<uint8_t>(static_cast<int>(
-      std::trunc(((SinDeg(4.0f * SpawnGlowAngle) + 1.0f) / 12.0f + 0.15f) * 255.0f)));
+      std::trunc(((SinDeg(4.0f * EditorView.SpawnGlowAngle) + 1.0f) / 12.0f + 0.15f) * 255.0f)));
   SetColor(c, c, c);
-  DrawImage(SpawnPointGlowImage, x, y);
+  DrawImage(EditorImg.SpawnPointGlowImage, x, y);
   ResetDrawState();
   SetBlend(BLEND_ALPHA);
   SetScale(s, s);
 
-  if (ShowPlayerNumbers) {
+  if (EditorView.ShowPlayerNumbers) {
     static constexpr uint8_t kColours[4][3] = {{128, 0, 0}, {0, 0, 128}, {92, 64, 0}, {0, 92, 0}};
     const uint8_t* rgb = kColours[frame];
     SetAlpha(0.85f);
@@ -187,13 +187,15 @@ void DrawGimmickExtras(const TBlock& b, float xo, float yo, float cellX, float c
                        float alpha) {
   if (b.BlockID == 23) {
     SetAlpha(0.5f);
-    SetViewport(static_cast<int>(std::trunc(OriginX() + (CameraViewX + 9 + xo + cellX) * s)),
-                static_cast<int>(std::trunc(OriginY() + (CameraViewY + yo + cellY) * s)),
+    SetViewport(static_cast<int>(std::trunc(OriginX() + (Camera.CameraViewX + 9 + xo + cellX) * s)),
+                static_cast<int>(std::trunc(OriginY() + (Camera.CameraViewY + yo + cellY) * s)),
                 static_cast<int>(std::trunc((32.0f * b.OSize + 46.0f) * s)), 32);
-    DrawImage(Gimmick07AnimImage, OriginX() + (CameraViewX - 20 + b.GFXAnim + xo + cellX) * s,
-              OriginY() + (CameraViewY + 14 + yo + cellY) * s);
-    DrawImage(Gimmick07AnimImage, OriginX() + (CameraViewX - 10 - b.GFXAnim + xo + cellX) * s,
-              OriginY() + (CameraViewY + 30 + yo + cellY) * s);
+    DrawImage(EditorImg.Gimmick07AnimImage,
+              OriginX() + (Camera.CameraViewX - 20 + b.GFXAnim + xo + cellX) * s,
+              OriginY() + (Camera.CameraViewY + 14 + yo + cellY) * s);
+    DrawImage(EditorImg.Gimmick07AnimImage,
+              OriginX() + (Camera.CameraViewX - 10 - b.GFXAnim + xo + cellX) * s,
+              OriginY() + (Camera.CameraViewY + 30 + yo + cellY) * s);
     SetViewport(0, 0, 640, 480);
     SetAlpha(alpha);
   } else if (b.BlockID == 19) {
@@ -214,9 +216,9 @@ void DrawGimmickExtras(const TBlock& b, float xo, float yo, float cellX, float c
     SetScale(q * s, q * s);
     for (int a = 0; a < 360; a += 90) {
       const float angle = b.GFXAnim + static_cast<float>(a);
-      DrawImage(Gimmick03PImage,
-                OriginX() + (CameraViewX + CosDeg(angle) * radius + xo + cellX) * s,
-                OriginY() + (CameraViewY + SinDeg(angle) * radius + yo + cellY) * s);
+      DrawImage(EditorImg.Gimmick03PImage,
+                OriginX() + (Camera.CameraViewX + CosDeg(angle) * radius + xo + cellX) * s,
+                OriginY() + (Camera.CameraViewY + SinDeg(angle) * radius + yo + cellY) * s);
     }
   }
 }
@@ -224,15 +226,15 @@ void DrawGimmickExtras(const TBlock& b, float xo, float yo, float cellX, float c
 }  // namespace
 
 void DrawEditorBackdrop() {
-  const float thickness = ZoomIndex == 2 ? 2.0f : 1.0f;
-  const uint8_t grey = ZoomIndex == 2 ? 220 : 200;
+  const float thickness = Camera.ZoomIndex == 2 ? 2.0f : 1.0f;
+  const uint8_t grey = Camera.ZoomIndex == 2 ? 220 : 200;
   const float s = StageViewScale();
   const int w = StageLastColumn();
   const int h = StageLastRow();
   SetColor(grey, grey, grey);
   SetBlend(BLEND_SHADE);
 
-  if (ShowGrid == 1) {
+  if (EditorView.ShowGrid == 1) {
     for (int i = 0; i <= w; ++i) {
       for (int j = 0; j <= h; ++j) {
         if (j > 0) HorizontalDashes(32.0f * i, 32.0f * j - 1, s, thickness);
@@ -257,22 +259,22 @@ void DrawEditorBackdrop() {
 void DrawStageBlocks() {
   const float s = StageViewScale();
   SetScale(s, s);
-  PlacedBlockCount = 0;
-  if (EditorTool == TOOL_IDLE) HeldBlock = nullptr;
+  EditorView.PlacedBlockCount = 0;
+  if (EditorView.EditorTool == TOOL_IDLE) HeldBlock = nullptr;
 
   for (uint8_t set : {BLOCKSET_BASIC, BLOCKSET_FIX, BLOCKSET_GIMMICK, BLOCKSET_SPAWN}) {
     ForEachBlock([set, s](std::shared_ptr<TBlock>& block) {
       if (block->BlockSet != set) return;
       block->Valid = 2;
       block->Available = 0;
-      if (EditorTool == TOOL_IDLE)
+      if (EditorView.EditorTool == TOOL_IDLE)
         DrawBlock(block, s, 1.0f);
       else if (block != HeldBlock)
         DrawBlock(block, s, 0.75f);
     });
   }
 
-  if (MouseInside == 1 && HeldBlock) DrawHeldOverlay(s);
+  if (Input.MouseInside == 1 && HeldBlock) DrawHeldOverlay(s);
   SetScale(1, 1);
 }
 
@@ -301,7 +303,7 @@ void DrawBlock(const std::shared_ptr<TBlock>& block, float s, float alpha) {
 
   if (block != HeldBlock) {
     SetAlpha(alpha);
-    if (b.Spawn == 0 && b.BlockSet < BLOCKSET_SPAWN) ++PlacedBlockCount;
+    if (b.Spawn == 0 && b.BlockSet < BLOCKSET_SPAWN) ++EditorView.PlacedBlockCount;
     b.Valid = 1;
   }
   if (b.Placed == 1) b.Available = 1;
@@ -336,7 +338,7 @@ void DrawBlock(const std::shared_ptr<TBlock>& block, float s, float alpha) {
 
   // Hover test: the last block in drawing order under the mouse wins, so
   // spawn points win over blocks.
-  if (EditorTool == TOOL_IDLE && block != HeldBlock && MouseInStageView()) {
+  if (EditorView.EditorTool == TOOL_IDLE && block != HeldBlock && MouseInStageView()) {
     const TBlockRect r = BlockRect(b);
     if (MouseInRect(static_cast<int32_t>(std::trunc(MapX(r.Left, s))),
                     static_cast<int32_t>(std::trunc(MapY(r.Top, s))),

@@ -59,7 +59,7 @@ void AppendErrorLog(std::string_view text) {
 
 void ShowMessageBox(uint8_t id, std::string_view text) {
   TMessageBox& box = ActiveMessageBox;
-  PendingDropPath.clear();  // a waiting drop goes with the question it waited on
+  App.PendingDropPath.clear();  // a waiting drop goes with the question it waited on
   box.SID = id;
   box.BTNY = 0;
   box.MWidth = 375;
@@ -117,7 +117,7 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
 void CloseMessageBox() {
   ActiveMessageBox.SID = 0;
   // A drop that waited for the unsaved-changes question is dropped with it.
-  PendingDropPath.clear();
+  App.PendingDropPath.clear();
 }
 
 namespace {
@@ -127,16 +127,16 @@ namespace {
 bool HoverButton(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
   if (!MouseInRect(x, y, w, h, 1.0f, 1)) return false;
   if (ActiveMessageBox.MouseOver != number) {
-    HoverThisTick = 1;
+    Hover.HoverThisTick = 1;
     PlaySfx(SFX_SELECT01, 0);
   }
   ActiveMessageBox.MouseOver = number;
-  HoverThisTick = 1;
+  Hover.HoverThisTick = 1;
   return true;
 }
 
 bool ButtonClicked(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
-  return HoverButton(number, x, y, w, h) && MouseLeft == 1;
+  return HoverButton(number, x, y, w, h) && Input.MouseLeft == 1;
 }
 
 void CloseWithSound() {
@@ -145,7 +145,7 @@ void CloseWithSound() {
 }
 
 void AnswerYes() {
-  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !PendingDropPath.empty()) {
+  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !App.PendingDropPath.empty()) {
     // The load may open a box of its own (a failed load): close this one first.
     PlaySfx(3, 0);
     ConfirmMessageYes();
@@ -182,31 +182,31 @@ void UpdateMessageBox() {
   const int32_t row = box.BTNY + 278;
   if (box.Typ == BTN_OK) {
     if (ButtonClicked(1, 262, row, 116, 24)) CloseWithSound();
-    if (KeyEnter == 1) CloseWithSound();
+    if (Input.KeyEnter == 1) CloseWithSound();
     if (box.SID == MSG_ABOUTBOX) {
       const int32_t donateRow = box.BTNY + 218;
       if (ButtonClicked(2, 224, donateRow, 92, 24)) {
         PlaySfx(SFX_DECISION01, 0);
-        PendingDialog = PENDING_DONATE1;
+        App.PendingDialog = PENDING_DONATE1;
       }
       if (ButtonClicked(3, 320, donateRow, 92, 24)) {
         PlaySfx(SFX_DECISION01, 0);
-        PendingDialog = PENDING_DONATE2;
+        App.PendingDialog = PENDING_DONATE2;
       }
     } else if (box.SID == MSG_EDITORHELP) {
-      if (KeyF1 == 1) CloseWithSound();
+      if (Input.KeyF1 == 1) CloseWithSound();
     }
   } else if (box.Typ == BTN_ASK) {
     if (ButtonClicked(1, 187, row, 116, 24)) AnswerYes();
     if (ButtonClicked(2, 337, row, 116, 24)) CloseWithSound();
-    if (KeyEnter == 1) AnswerYes();
+    if (Input.KeyEnter == 1) AnswerYes();
   }
 }
 
 void ConfirmMessageYes() {
   if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
-  if (!PendingDropPath.empty()) {
-    const std::string path = std::move(PendingDropPath);
+  if (!App.PendingDropPath.empty()) {
+    const std::string path = std::move(App.PendingDropPath);
     CloseMessageBox();
     LoadDroppedStage(path);
     return;

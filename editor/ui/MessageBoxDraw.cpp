@@ -53,7 +53,7 @@ void DrawAboutBox() {
   DrawTextEx(u"If you like this software, please consider donating:", 320, 285, 1);
   DrawTextEx(u"Thank you for your support!", 320, 333, 1);
   SetColor(255, 255, 255);
-  DrawImage(LabelAboutImage, 142, 59);
+  DrawImage(EditorImg.LabelAboutImage, 142, 59);
 }
 
 struct THelpEntry {
@@ -66,16 +66,16 @@ struct THelpEntry {
 
 void DrawEditorHelp() {
   static const THelpEntry entries[] = {
-      {&KeyHelpMouseRightImage, 117, 140, u"Copy current object", 162, 130},
-      {&KeyHelpWSADImage, 117, 190, u"Move camera", 162, 180},
-      {&KeyHelpZoomImage, 117, 240, u"Zoom in / Zoom out", 162, 230},
-      {&KeyHelpTABImage, 117, 280, u"Switch block set", 162, 270},
-      {&KeyHelpEscImage, 117, 312, u"Abort current action", 162, 302},
-      {&KeyHelpF1Image, 372, 140, u"Show this dialog", 413, 130},
-      {&KeyHelpF2Image, 372, 182, u"Display hotkeys", 413, 172},
-      {&KeyHelpGImage, 372, 224, u"Toggle grid on/off", 413, 214},
-      {&KeyHelpPImage, 372, 266, u"Toggle spawn point", 413, 250},
-      {&KeyHelpQuickSaveImage, 397, 312, u"Quicksave", 465, 302},
+      {&EditorImg.KeyHelpMouseRightImage, 117, 140, u"Copy current object", 162, 130},
+      {&EditorImg.KeyHelpWSADImage, 117, 190, u"Move camera", 162, 180},
+      {&EditorImg.KeyHelpZoomImage, 117, 240, u"Zoom in / Zoom out", 162, 230},
+      {&EditorImg.KeyHelpTABImage, 117, 280, u"Switch block set", 162, 270},
+      {&EditorImg.KeyHelpEscImage, 117, 312, u"Abort current action", 162, 302},
+      {&EditorImg.KeyHelpF1Image, 372, 140, u"Show this dialog", 413, 130},
+      {&EditorImg.KeyHelpF2Image, 372, 182, u"Display hotkeys", 413, 172},
+      {&EditorImg.KeyHelpGImage, 372, 224, u"Toggle grid on/off", 413, 214},
+      {&EditorImg.KeyHelpPImage, 372, 266, u"Toggle spawn point", 413, 250},
+      {&EditorImg.KeyHelpQuickSaveImage, 397, 312, u"Quicksave", 465, 302},
   };
   SetColor(255, 255, 255);
   for (const THelpEntry& e : entries) DrawImage(*e.Picture, e.PictureX, e.PictureY);
@@ -87,7 +87,7 @@ void DrawEditorHelp() {
   DrawGroupBox(u"General Editor", 72, 103, 243, 237);
   DrawGroupBox(u"Quick Hotkeys", 325, 103, 243, 237);
   SetColor(255, 255, 255);
-  DrawImage(LabelEditorHelpImage, 75, 57);
+  DrawImage(EditorImg.LabelEditorHelpImage, 75, 57);
 }
 
 void DrawButtonBody(uint8_t number, uint16_t x, uint16_t y) {
@@ -178,7 +178,7 @@ void DrawMessageBox() {
 
   if (box.SID == MSG_ABOUTBOX) {
     const float y = static_cast<float>(box.BTNY + 216);
-    DrawImage(DonateUSDImage, 270, y, box.MouseOver == 2 ? 1 : 0);
-    DrawImage(DonateEURImage, 370, y, box.MouseOver == 3 ? 1 : 0);
+    DrawImage(EditorImg.DonateUSDImage, 270, y, box.MouseOver == 2 ? 1 : 0);
+    DrawImage(EditorImg.DonateEURImage, 370, y, box.MouseOver == 3 ? 1 : 0);
   }
 }

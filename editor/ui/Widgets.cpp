@@ -34,17 +34,17 @@ void Scale(int32_t sx, int32_t sy) {
 void OptionsShadow(bool plainFrame, int32_t x, int32_t y, int32_t w, int32_t h) {
   SetAlpha(0.25f);
   if (plainFrame)
-    Image(WindowShadow02Image, x - 8, y + 8, 0);
+    Image(EditorImg.WindowShadow02Image, x - 8, y + 8, 0);
   else
-    Image(WindowShadow02EdgeImage, x - 8, y + 8);
-  Image(WindowShadow02Image, x - 8, y + h - 8, 2);
-  Image(WindowShadow02Image, x + w - 24, y + h - 8, 3);
+    Image(EditorImg.WindowShadow02EdgeImage, x - 8, y + 8);
+  Image(EditorImg.WindowShadow02Image, x - 8, y + h - 8, 2);
+  Image(EditorImg.WindowShadow02Image, x + w - 24, y + h - 8, 3);
   SetRotation(-90);
   Scale(plainFrame ? h - 32 : h - 48, 1);
-  Image(WindowShadow02MidImage, x - 8, y + h - 8);
+  Image(EditorImg.WindowShadow02MidImage, x - 8, y + h - 8);
   SetRotation(0);
   Scale(w - 32, -1);
-  Image(WindowShadow02MidImage, x + 8, y + h + 8);
+  Image(EditorImg.WindowShadow02MidImage, x + 8, y + h + 8);
   ResetScaleRotation();
   SetAlpha(1.0f);
 }
@@ -126,25 +126,25 @@ void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t he
     case 1:
       if (shadow) {
         SetAlpha(0.25f);
-        Image(WindowShadow01Image, x - 10, yy + 10, 0);
-        Image(WindowShadow01Image, x - 10, yy + h - 6, 2);
-        Image(WindowShadow01Image, x + w - 26, yy + h - 6, 3);
+        Image(EditorImg.WindowShadow01Image, x - 10, yy + 10, 0);
+        Image(EditorImg.WindowShadow01Image, x - 10, yy + h - 6, 2);
+        Image(EditorImg.WindowShadow01Image, x + w - 26, yy + h - 6, 3);
         SetRotation(-90);
         Scale(h - 32, 1);
-        Image(WindowShadow01MidImage, x - 10, yy + h - 6);
+        Image(EditorImg.WindowShadow01MidImage, x - 10, yy + h - 6);
         SetRotation(0);
         Scale(w - 32, -1);
-        Image(WindowShadow01MidImage, x + 6, yy + h + 10);
+        Image(EditorImg.WindowShadow01MidImage, x + 6, yy + h + 10);
         ResetScaleRotation();
         SetAlpha(1.0f);
       }
-      DrawCorners(WindowCreateStageImage, x, y, width, height, 16);
+      DrawCorners(EditorImg.WindowCreateStageImage, x, y, width, height, 16);
       Scale(w - 32, 1);
-      Image(WindowCreateStageTopImage, x + 16, yy);
-      Image(WindowCreateStageBottomImage, x + 16, yy + h - 16);
+      Image(EditorImg.WindowCreateStageTopImage, x + 16, yy);
+      Image(EditorImg.WindowCreateStageBottomImage, x + 16, yy + h - 16);
       Scale(1, h - 32);
-      Image(WindowCreateStageLeftImage, x, yy + 16);
-      Image(WindowCreateStageRightImage, x + w - 16, yy + 16);
+      Image(EditorImg.WindowCreateStageLeftImage, x, yy + 16);
+      Image(EditorImg.WindowCreateStageRightImage, x + w - 16, yy + 16);
       White();
       Scale(1, 1);
       Rect(x + 16, yy + 16, w - 32, h - 32);
@@ -154,27 +154,27 @@ void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t he
         OptionsShadow(false, x, yy, w, h);
         break;
       }
-      Image(WindowOptionsTop01Image, x, yy);
+      Image(EditorImg.WindowOptionsTop01Image, x, yy);
       Scale(200, 1);
-      Image(WindowOptionsTop02Image, x + 26, yy);
+      Image(EditorImg.WindowOptionsTop02Image, x + 26, yy);
       Scale(1, 1);
-      Image(WindowOptionsTop03Image, x + 226, yy);
+      Image(EditorImg.WindowOptionsTop03Image, x + 226, yy);
       Scale(w - 288, 1);
-      Image(WindowOptionsTop04Image, x + 276, yy);
+      Image(EditorImg.WindowOptionsTop04Image, x + 276, yy);
       Scale(1, 1);
-      Image(WindowOptionsTop05Image, x + w - 12, yy);
+      Image(EditorImg.WindowOptionsTop05Image, x + w - 12, yy);
       SetRotation(-90);
-      Image(WindowOptionsEdgeImage, x, yy + h);
+      Image(EditorImg.WindowOptionsEdgeImage, x, yy + h);
       SetRotation(-180);
-      Image(WindowOptionsEdgeImage, x + w, yy + h);
+      Image(EditorImg.WindowOptionsEdgeImage, x + w, yy + h);
       SetRotation(0);
       Scale(1, h - 90);
-      Image(WindowOptionsSideImage, x, yy + 76);
+      Image(EditorImg.WindowOptionsSideImage, x, yy + 76);
       Scale(-1, h - 90);
-      Image(WindowOptionsSideImage, x + w, yy + 76);
+      Image(EditorImg.WindowOptionsSideImage, x + w, yy + 76);
       Scale(1, w - 28);
       SetRotation(-90);
-      Image(WindowOptionsSideImage, x + 14, yy + h);
+      Image(EditorImg.WindowOptionsSideImage, x + 14, yy + h);
       break;
     case 3:
       if (shadow) {
@@ -182,44 +182,44 @@ void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t he
         break;
       }
       SetRotation(0);
-      Image(WindowOptionsEdgeImage, x, yy);
+      Image(EditorImg.WindowOptionsEdgeImage, x, yy);
       SetRotation(90);
-      Image(WindowOptionsEdgeImage, x + w, yy);
+      Image(EditorImg.WindowOptionsEdgeImage, x + w, yy);
       SetRotation(-90);
-      Image(WindowOptionsEdgeImage, x, yy + h);
+      Image(EditorImg.WindowOptionsEdgeImage, x, yy + h);
       SetRotation(-180);
-      Image(WindowOptionsEdgeImage, x + w, yy + h);
+      Image(EditorImg.WindowOptionsEdgeImage, x + w, yy + h);
       SetRotation(90);
       Scale(1, -(w - 28));
-      Image(WindowOptionsSideImage, x + 14, yy);
+      Image(EditorImg.WindowOptionsSideImage, x + 14, yy);
       Scale(-1, -(w - 28));
-      Image(WindowOptionsSideImage, x + 14, yy + h);
+      Image(EditorImg.WindowOptionsSideImage, x + 14, yy + h);
       SetRotation(0);
       Scale(1, h - 28);
-      Image(WindowOptionsSideImage, x, yy + 14);
+      Image(EditorImg.WindowOptionsSideImage, x, yy + 14);
       Scale(-1, h - 28);
-      Image(WindowOptionsSideImage, x + w, yy + 14);
+      Image(EditorImg.WindowOptionsSideImage, x + w, yy + 14);
       break;
     case 5:
-      Image(MenuEditorTopLeftImage, x, yy);
-      Image(MenuEditorTopRightImage, x + w - 32, yy);
-      Image(MenuEditorBottomLeftImage, x, yy + h - 46);
-      Image(MenuEditorBottomRightImage, x + w - 154, yy + h - 44);
+      Image(EditorImg.MenuEditorTopLeftImage, x, yy);
+      Image(EditorImg.MenuEditorTopRightImage, x + w - 32, yy);
+      Image(EditorImg.MenuEditorBottomLeftImage, x, yy + h - 46);
+      Image(EditorImg.MenuEditorBottomRightImage, x + w - 154, yy + h - 44);
       Scale(w - 48, 1);
-      Image(MenuEditorTopImage, x + 16, yy);
+      Image(EditorImg.MenuEditorTopImage, x + 16, yy);
       Scale(w - 170, 1);
-      Image(MenuEditorBottomImage, x + 16, yy + h - 42);
+      Image(EditorImg.MenuEditorBottomImage, x + 16, yy + h - 42);
       Scale(1, h - 62);
-      Image(MenuEditorLeftImage, x, yy + 16);
+      Image(EditorImg.MenuEditorLeftImage, x, yy + 16);
       Scale(1, h - 60);
-      Image(MenuEditorRightImage, x + w - 30, yy + 16);
+      Image(EditorImg.MenuEditorRightImage, x + w - 30, yy + 16);
       break;
     case 10:
     case 11: {
       const int32_t c = style == 10 ? 8 : 10;
       SetColor(red, green, blue);
-      DrawCorners(style == 10 ? Border01Image : Border02Image, x, y, width, height,
-                  static_cast<uint8_t>(c));
+      DrawCorners(style == 10 ? EditorImg.Border01Image : EditorImg.Border02Image, x, y, width,
+                  height, static_cast<uint8_t>(c));
       Rect(x + c, yy, w - 2 * c, h);
       Rect(x, yy + c, c, h - 2 * c);
       Rect(x + w - c, yy + c, c, h - 2 * c);
@@ -228,11 +228,11 @@ void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t he
     case 12: {
       const int32_t l = labelWidth;
       SetColor(red, green, blue);
-      Image(Border02Image, x, yy - 25, 0);
-      Image(Border02Image, x + w - 10, yy, 1);
-      Image(Border02Image, x, yy + h - 10, 2);
-      Image(Border02Image, x + w - 10, yy + h - 10, 3);
-      Image(LabelShapeImage, x + l, yy - 25);
+      Image(EditorImg.Border02Image, x, yy - 25, 0);
+      Image(EditorImg.Border02Image, x + w - 10, yy, 1);
+      Image(EditorImg.Border02Image, x, yy + h - 10, 2);
+      Image(EditorImg.Border02Image, x + w - 10, yy + h - 10, 3);
+      Image(ScreenImg.LabelShapeImage, x + l, yy - 25);
       Rect(x, yy - 15, 10, h + 5);
       Rect(x + 10, yy - 25, l - 10, h + 25);
       Rect(x + l, yy, w - 10 - l, h);
@@ -240,29 +240,29 @@ void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t he
       break;
     }
     case 20:
-      DrawCorners(Border10Image, x, y, width, height, 20);
+      DrawCorners(EditorImg.Border10Image, x, y, width, height, 20);
       White();
       Scale(1, 1);
       Rect(x + 20, yy + 20, w - 40, h - 40);
       Scale(w - 40, 1);
-      Image(Border10TopImage, x + 20, yy);
-      Image(Border10BottomImage, x + 20, yy + h - 20);
+      Image(EditorImg.Border10TopImage, x + 20, yy);
+      Image(EditorImg.Border10BottomImage, x + 20, yy + h - 20);
       Scale(1, h - 40);
-      Image(Border10LeftImage, x, yy + 20);
-      Image(Border10RightImage, x + w - 20, yy + 20);
+      Image(EditorImg.Border10LeftImage, x, yy + 20);
+      Image(EditorImg.Border10RightImage, x + w - 20, yy + 20);
       break;
     case 100:
-      DrawCorners(MessageBoxImage, x, y, width, height, 8);
+      DrawCorners(EditorImg.MessageBoxImage, x, y, width, height, 8);
       SetColor(238, 238, 238);
       Rect(x + 8, yy + 8, w - 16, h - 16);
       White();
       Scale(1, h - 16);
-      Image(MessageBox01Image, x, yy + 8);
-      Image(MessageBox02Image, x + w - 8, yy + 8);
+      Image(EditorImg.MessageBox01Image, x, yy + 8);
+      Image(EditorImg.MessageBox02Image, x + w - 8, yy + 8);
       Scale(1, w - 16);
       SetRotation(90);
-      Image(MessageBox01Image, x + w - 8, yy);
-      Image(MessageBox02Image, x + w - 8, yy + h - 8);
+      Image(EditorImg.MessageBox01Image, x + w - 8, yy);
+      Image(EditorImg.MessageBox02Image, x + w - 8, yy + h - 8);
       break;
     default:
       break;
@@ -279,46 +279,48 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
   const int32_t xx = x, yy = y;
   switch (style) {
     case 1:
-      DrawCorners(Selection01Image, xx, y, width, height, 8);
+      DrawCorners(EditorImg.Selection01Image, xx, y, width, height, 8);
       Rect(xx, yy + 8, 4, h - 16);
       Rect(xx + w - 4, yy + 8, 4, h - 16);
       Rect(xx + 8, yy, w - 16, 4);
       Rect(xx + 8, yy + h - 4, w - 16, 4);
       if (highlight == 1) {
-        Image(Selection01ArrowImage, xx, yy + h / 2);
+        Image(EditorImg.Selection01ArrowImage, xx, yy + h / 2);
         Scale(-1, 1);
-        Image(Selection01ArrowImage, xx + w, yy + h / 2);
+        Image(EditorImg.Selection01ArrowImage, xx + w, yy + h / 2);
       }
       break;
     case 2:
-      DrawCorners(Border01Image, xx, y, width, height, 8);
+      DrawCorners(EditorImg.Border01Image, xx, y, width, height, 8);
       Rect(xx + 8, yy, w - 16, h);
       Rect(xx, yy + 8, 8, h - 16);
       Rect(xx + w - 8, yy + 8, 8, h - 16);
       break;
     case 10:
-      ButtonBody(MessageBoxButton01Image, MessageBoxButton01MidImage, 16, xx, yy, w);
+      ButtonBody(EditorImg.MessageBoxButton01Image, EditorImg.MessageBoxButton01MidImage, 16, xx,
+                 yy, w);
       break;
     case 11:
-      ButtonBody(MessageBoxButton02Image, MessageBoxButton02MidImage, 20, xx, yy, w);
+      ButtonBody(EditorImg.MessageBoxButton02Image, EditorImg.MessageBoxButton02MidImage, 20, xx,
+                 yy, w);
       break;
     case 20:
       ResetScaleRotation();
-      ButtonBody(ButtonCreateImage, ButtonCreateMidImage, 16, xx, yy, w);
+      ButtonBody(ScreenImg.ButtonCreateImage, ScreenImg.ButtonCreateMidImage, 16, xx, yy, w);
       break;
     case 22:
       ResetScaleRotation();
-      ButtonBody(ButtonOptApplyImage, ButtonOptApplyMidImage, 16, xx, yy, w);
+      ButtonBody(ScreenImg.ButtonOptApplyImage, ScreenImg.ButtonOptApplyMidImage, 16, xx, yy, w);
       break;
     case 21:
       ResetScaleRotation();
-      Image(Border03Image, xx, yy);
+      Image(ScreenImg.Border03Image, xx, yy);
       Scale(-1, 1);
-      Image(Border03Image, xx + w, yy);
+      Image(ScreenImg.Border03Image, xx + w, yy);
       Scale(1, -1);
-      Image(Border03Image, xx, yy + h);
+      Image(ScreenImg.Border03Image, xx, yy + h);
       Scale(-1, -1);
-      Image(Border03Image, xx + w, yy + h);
+      Image(ScreenImg.Border03Image, xx + w, yy + h);
       Scale(1, 1);
       Rect(xx + 10, yy, w - 20, h);
       Rect(xx, yy + 10, 10, h - 20);
@@ -330,10 +332,10 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
       Rect(xx + w - 2, yy + 10, 2, h - 20);
       if (highlight == 1) {
         White();
-        Image(Border03BevelImage, xx + 2, yy + 2, 0);
-        Image(Border03BevelImage, xx + w - 14, yy + 2, 1);
+        Image(ScreenImg.Border03BevelImage, xx + 2, yy + 2, 0);
+        Image(ScreenImg.Border03BevelImage, xx + w - 14, yy + 2, 1);
         Scale(w - 28, 1);
-        Image(Border03BevelMImage, xx + 14, yy + 2);
+        Image(ScreenImg.Border03BevelMImage, xx + 14, yy + 2);
       }
       break;
     default:
@@ -348,7 +350,7 @@ void DrawGroupBox(std::u16string_view title, uint16_t x, uint16_t y, uint16_t wi
   const int32_t xx = x, yy = y, w = width, h = height;
   SetColor(148, 148, 148);
   SetImageFont(FontArial14);
-  DrawCorners(MiscHelpBorderImage, xx, y, width, height, 12);
+  DrawCorners(EditorImg.MiscHelpBorderImage, xx, y, width, height, 12);
   const int32_t titleEnd = xx + 30 + TextWidth(title);
   Rect(xx + 12, yy, 10, 3);
   Rect(titleEnd, yy, (xx + w - 12) - titleEnd, 3);
@@ -366,17 +368,17 @@ void SetPulseColor(uint8_t style, float angle, float factor) {
     case 6:
     case 8:
     case 9:
-      phase = PulseAngle;
+      phase = App.PulseAngle;
       break;
     case 20:
     case 21:
-      phase = PulseAngleFast;
+      phase = App.PulseAngleFast;
       break;
     case 10:
       SetAlpha(static_cast<float>((SinDegrees(angle) + 1.0) * factor));
       return;
     default:
-      phase = PulsePhase;
+      phase = App.PulsePhase;
       break;
   }
   const double s = SinDegrees(phase) + 1.0;

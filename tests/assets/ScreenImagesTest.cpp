@@ -67,46 +67,47 @@ struct Screen {
 std::vector<Screen> Screens() {
   return {
       {1,
-       {{&MainMenuImage, "Main\\MainMenu.png", N, Handle::TopLeft},
-        {&LabelShapeImage, "Main\\Shape_Label.png", M, Handle::TopLeft}}},
+       {{&ScreenImg.MainMenuImage, "Main\\MainMenu.png", N, Handle::TopLeft},
+        {&ScreenImg.LabelShapeImage, "Main\\Shape_Label.png", M, Handle::TopLeft}}},
       {2,
        {{&DefaultPreviewImage, "Menu\\Icon_NewStage.png", M, Handle::TopLeft},
-        {&OptionSizeImages[0], "Menu\\Option_Size01.png", M, Handle::Centre},
-        {&OptionSizeImages[1], "Menu\\Option_Size02.png", M, Handle::Centre},
-        {&OptionBackImages[0], "Menu\\Option_Back01.png", M, Handle::Centre},
-        {&OptionBackImages[1], "Menu\\Option_Back02.png", M, Handle::Centre},
-        {&ButtonCreateImage, "Menu\\Button_Create.png", M, Handle::TopLeft},
-        {&ButtonCreateMidImage, "Menu\\Button_Create_Mid.png", M, Handle::TopLeft},
-        {&Border03Image, "Menu\\Border03.png", M, Handle::TopLeft},
-        {&Border03BevelImage, "Menu\\Border03_Bevel.png", M, Handle::TopLeft},
-        {&Border03BevelMImage, "Menu\\Border03_BevelM.png", M, Handle::TopLeft},
-        {&StringSizeImage, "Menu\\String_Size.png", N, Handle::Centre},
-        {&StringBackgroundImage, "Menu\\String_Background.png", N, Handle::Centre},
-        {&StringMusicImage, "Menu\\String_Music.png", N, Handle::Centre},
-        {&StringNameImage, "Menu\\String_Name.png", N, Handle::Centre},
-        {&StringCommentImage, "Menu\\String_Comment.png", N, Handle::Centre},
-        {&StringPreviewImage, "Menu\\String_Preview.png", N, Handle::Centre},
-        {&MenuLabelOKImage, "Menu\\Label_OK.png", M, Handle::Centre},
-        {&LabelNextImage, "Menu\\Label_Next.png", M, Handle::Centre},
-        {&LabelSwitchImage, "Menu\\Label_Switch.png", M, Handle::Centre},
-        {&LabelPreviewImage, "Menu\\Label_Preview.png", M, Handle::Centre},
-        {&LabelPreviewEnImage, "Menu\\Label_PreviewEn.png", M, Handle::Centre},
-        {&LabelPreviewDisImage, "Menu\\Label_PreviewDis.png", M, Handle::Centre},
-        {&LabelPreviewLoadImage, "Menu\\Label_PreviewLoad.png", M, Handle::Centre},
-        {&LabelEnterImage, "Menu\\Label_Enter.png", M, Handle::Centre}}},
+        {&ScreenImg.OptionSizeImages[0], "Menu\\Option_Size01.png", M, Handle::Centre},
+        {&ScreenImg.OptionSizeImages[1], "Menu\\Option_Size02.png", M, Handle::Centre},
+        {&ScreenImg.OptionBackImages[0], "Menu\\Option_Back01.png", M, Handle::Centre},
+        {&ScreenImg.OptionBackImages[1], "Menu\\Option_Back02.png", M, Handle::Centre},
+        {&ScreenImg.ButtonCreateImage, "Menu\\Button_Create.png", M, Handle::TopLeft},
+        {&ScreenImg.ButtonCreateMidImage, "Menu\\Button_Create_Mid.png", M, Handle::TopLeft},
+        {&ScreenImg.Border03Image, "Menu\\Border03.png", M, Handle::TopLeft},
+        {&ScreenImg.Border03BevelImage, "Menu\\Border03_Bevel.png", M, Handle::TopLeft},
+        {&ScreenImg.Border03BevelMImage, "Menu\\Border03_BevelM.png", M, Handle::TopLeft},
+        {&ScreenImg.StringSizeImage, "Menu\\String_Size.png", N, Handle::Centre},
+        {&ScreenImg.StringBackgroundImage, "Menu\\String_Background.png", N, Handle::Centre},
+        {&ScreenImg.StringMusicImage, "Menu\\String_Music.png", N, Handle::Centre},
+        {&ScreenImg.StringNameImage, "Menu\\String_Name.png", N, Handle::Centre},
+        {&ScreenImg.StringCommentImage, "Menu\\String_Comment.png", N, Handle::Centre},
+        {&ScreenImg.StringPreviewImage, "Menu\\String_Preview.png", N, Handle::Centre},
+        {&ScreenImg.MenuLabelOKImage, "Menu\\Label_OK.png", M, Handle::Centre},
+        {&ScreenImg.LabelNextImage, "Menu\\Label_Next.png", M, Handle::Centre},
+        {&ScreenImg.LabelSwitchImage, "Menu\\Label_Switch.png", M, Handle::Centre},
+        {&ScreenImg.LabelPreviewImage, "Menu\\Label_Preview.png", M, Handle::Centre},
+        {&ScreenImg.LabelPreviewEnImage, "Menu\\Label_PreviewEn.png", M, Handle::Centre},
+        {&ScreenImg.LabelPreviewDisImage, "Menu\\Label_PreviewDis.png", M, Handle::Centre},
+        {&ScreenImg.LabelPreviewLoadImage, "Menu\\Label_PreviewLoad.png", M, Handle::Centre},
+        {&ScreenImg.LabelEnterImage, "Menu\\Label_Enter.png", M, Handle::Centre}}},
       {4,
-       {{&MiscGearImage, "Menu\\Misc_Gear.png", F, Handle::Gear},
-        {&MiscOptVolumeImage, "Menu\\Misc_Opt_Volume.png", M, Handle::Centre},
-        {&ButtonOptApplyImage, "Menu\\Button_Opt_Apply.png", M, Handle::TopLeft},
-        {&ButtonOptApplyMidImage, "Menu\\Button_Opt_Apply_Mid.png", M, Handle::TopLeft},
-        {&ButtonOptVolumeImage, "Menu\\Button_Opt_Volume.png", F | M, Handle::Centre},
-        {&WindowOptionsTitleImage, "Menu\\Window_Options_Title.png", M, Handle::Centre},
-        {&LabelApplyImage, "Menu\\Label_Apply.png", M, Handle::Centre},
-        {&StringAudioImage, "Menu\\String_Audio.png", N, Handle::Centre},
-        {&StringEditorImage, "Menu\\String_Editor.png", N, Handle::Centre},
-        {&ButtonOptMusicImage, "Menu\\Button_Opt_Music.png", M, Handle::Centre},
-        {&ButtonOptEditorModeImage, "Menu\\Button_Opt_EditorMode.png", M, Handle::Centre},
-        {&ButtonOptObjectPlaceImage, "Menu\\Button_Opt_ObjectPlace.png", M, Handle::Centre}}},
+       {{&ScreenImg.MiscGearImage, "Menu\\Misc_Gear.png", F, Handle::Gear},
+        {&ScreenImg.MiscOptVolumeImage, "Menu\\Misc_Opt_Volume.png", M, Handle::Centre},
+        {&ScreenImg.ButtonOptApplyImage, "Menu\\Button_Opt_Apply.png", M, Handle::TopLeft},
+        {&ScreenImg.ButtonOptApplyMidImage, "Menu\\Button_Opt_Apply_Mid.png", M, Handle::TopLeft},
+        {&ScreenImg.ButtonOptVolumeImage, "Menu\\Button_Opt_Volume.png", F | M, Handle::Centre},
+        {&ScreenImg.WindowOptionsTitleImage, "Menu\\Window_Options_Title.png", M, Handle::Centre},
+        {&ScreenImg.LabelApplyImage, "Menu\\Label_Apply.png", M, Handle::Centre},
+        {&ScreenImg.StringAudioImage, "Menu\\String_Audio.png", N, Handle::Centre},
+        {&ScreenImg.StringEditorImage, "Menu\\String_Editor.png", N, Handle::Centre},
+        {&ScreenImg.ButtonOptMusicImage, "Menu\\Button_Opt_Music.png", M, Handle::Centre},
+        {&ScreenImg.ButtonOptEditorModeImage, "Menu\\Button_Opt_EditorMode.png", M, Handle::Centre},
+        {&ScreenImg.ButtonOptObjectPlaceImage, "Menu\\Button_Opt_ObjectPlace.png", M,
+         Handle::Centre}}},
   };
 }
 
@@ -154,9 +155,9 @@ TEST_F(ScreenImages, EachScreenLoadsItsImagesWithOptionsCellsAndHandles) {
 TEST_F(ScreenImages, DefaultOptionsAreThoseInForce) {
   ImageDefaultFlags = IMAGE_MASK | IMAGE_FILTERED;
   LoadScreenImages(1);
-  ASSERT_NE(MainMenuImage, nullptr);
-  EXPECT_EQ(MainMenuImage->Flags, IMAGE_MASK | IMAGE_FILTERED);
-  EXPECT_EQ(LabelShapeImage->Flags, IMAGE_MIPMAPPED);  // explicit options stay
+  ASSERT_NE(ScreenImg.MainMenuImage, nullptr);
+  EXPECT_EQ(ScreenImg.MainMenuImage->Flags, IMAGE_MASK | IMAGE_FILTERED);
+  EXPECT_EQ(ScreenImg.LabelShapeImage->Flags, IMAGE_MIPMAPPED);  // explicit options stay
   ClearScreenImages();
 }
 
@@ -171,11 +172,11 @@ TEST_F(ScreenImages, ReloadingReplacesImagesButKeepsTheDefaultPreview) {
   ClearScreenImages();
   LoadScreenImages(2);
   const ImageRef preview = DefaultPreviewImage;
-  const std::weak_ptr<TImage> oldLabel = LabelNextImage;
+  const std::weak_ptr<TImage> oldLabel = ScreenImg.LabelNextImage;
   ASSERT_NE(preview, nullptr);
   LoadScreenImages(2);
   EXPECT_EQ(DefaultPreviewImage, preview);
-  ASSERT_NE(LabelNextImage, nullptr);
+  ASSERT_NE(ScreenImg.LabelNextImage, nullptr);
   EXPECT_TRUE(oldLabel.expired()) << "the old image is still held";
   ClearScreenImages();
 }

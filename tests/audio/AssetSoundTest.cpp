@@ -26,8 +26,8 @@ TEST(EditorSounds, BothMenuTracksLoadFromBesideTheProgram) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::path(KELVANE_TEST_BGM_DIR).parent_path());
   TRecordingAudioLayer audio;
-  uint8_t failPending = OpenALFailPending;
-  OpenALFailPending = 0;
+  uint8_t failPending = Sound.OpenALFailPending;
+  Sound.OpenALFailPending = 0;
   CreateMusicTracks();
   LoadMenuMusic();
   for (const auto& t : MusicTracks) {
@@ -36,6 +36,6 @@ TEST(EditorSounds, BothMenuTracksLoadFromBesideTheProgram) {
     EXPECT_EQ(audio.Sources[t->Source].Queue.size(), 3u);
   }
   CreateMusicTracks();
-  OpenALFailPending = failPending;
+  Sound.OpenALFailPending = failPending;
   std::filesystem::current_path(old);
 }

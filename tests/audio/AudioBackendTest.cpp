@@ -166,10 +166,10 @@ std::string TempTrack(const char* name, const std::vector<uint8_t>& bytes) {
 
 TEST(OpenALNull, MusicPlayerStreamsThroughOpenAL) {
   REQUIRE_BACKEND("null");
-  OpenALFailPending = 0;
+  Sound.OpenALFailPending = 0;
   InitAudio();
-  EXPECT_EQ(OpenALOk, 1);
-  EXPECT_EQ(OpenALFailPending, 0);
+  EXPECT_EQ(Sound.OpenALOk, 1);
+  EXPECT_EQ(Sound.OpenALFailPending, 0);
   ASSERT_STREQ(AudioLayer().Name(), "OpenAL");
   {
     // 5.1 at 48 kHz: one buffer lasts about 0.22 s.
@@ -208,10 +208,10 @@ TEST(OpenALNull, MusicPlayerStreamsThroughOpenAL) {
 TEST(OpenALMissing, EditorStartsWithoutSound) {
   REQUIRE_BACKEND("missing");
   SetOpenALLibraryName("libkelvane-no-such-openal.so.1");
-  OpenALFailPending = 0;
+  Sound.OpenALFailPending = 0;
   InitAudio();
-  EXPECT_EQ(OpenALOk, 0);
-  EXPECT_EQ(OpenALFailPending, 1);
+  EXPECT_EQ(Sound.OpenALOk, 0);
+  EXPECT_EQ(Sound.OpenALFailPending, 1);
   AllocateSfxChannels();
   for (TAudioHandle ch : SfxChannels) EXPECT_NE(ch, 0u);
   RegisterShortSound();
@@ -219,10 +219,10 @@ TEST(OpenALMissing, EditorStartsWithoutSound) {
   CreateMusicTracks();
   LoadMenuMusic();  // skipped: audio failed
   MusicOn = 1;
-  MusicAvailable = 1;
+  Sound.MusicAvailable = 1;
   CheckMusicTracks();
   EXPECT_EQ(MusicOn, 0);
-  EXPECT_EQ(MusicAvailable, 0);
+  EXPECT_EQ(Sound.MusicAvailable, 0);
   PlaySfx(1, 0);
   PlaySfx(100, 1);
   UpdateAudio();

@@ -40,7 +40,7 @@ class AudioControlTest : public ::testing::Test {
     fs::create_directories(dir_ / "BGM");
     fs::current_path(dir_);
     ResetEditorState();
-    OpenALOk = 1;
+    Sound.OpenALOk = 1;
     AllocateSfxChannels();
     for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));
     for (int i = 0; i < 16; ++i) {
@@ -265,8 +265,8 @@ TEST_F(AudioControlTest, PlaySfxAndUpdateAudio) {
     MasterVolume = r.before.master;
     MusicOn = r.before.musicOn;
     MusicTrack = r.before.track;
-    MusicAvailable = r.before.available;
-    MusicFade = r.before.fade;
+    Sound.MusicAvailable = r.before.available;
+    Sound.MusicFade = r.before.fade;
     audio.Calls.clear();
     RunScript(audio, r.script);
     std::vector<std::string> calls;
@@ -286,7 +286,7 @@ TEST_F(AudioControlTest, PlaySfxAndUpdateAudio) {
     EXPECT_EQ(v, r.volumes);
     EXPECT_EQ(MusicOn, r.after.musicOn);
     EXPECT_EQ(MusicTrack, r.after.track);
-    EXPECT_EQ(MusicFade, r.after.fade);
+    EXPECT_EQ(Sound.MusicFade, r.after.fade);
   }
 }
 
@@ -329,15 +329,15 @@ TEST_F(AudioControlTest, StartUpMakesChannelsSoundsAndTracks) {
     fs::remove("BGM/BGMData02.dat");
     if (c.file2) WriteFileBytes("BGM/BGMData02.dat", TrackFile());
     MusicOn = 1;
-    MusicAvailable = 1;
-    OpenALFailPending = c.failPending;
+    Sound.MusicAvailable = 1;
+    Sound.OpenALFailPending = c.failPending;
     CreateMusicTracks();
     LoadMenuMusic();
     CheckMusicTracks();
     EXPECT_EQ(MusicTracks[0] != nullptr, c.has1);
     EXPECT_EQ(MusicTracks[1] != nullptr, c.has2);
     EXPECT_EQ(MusicOn, c.musicOn);
-    EXPECT_EQ(MusicAvailable, c.available);
-    EXPECT_EQ(OpenALFailPending, c.failPending);
+    EXPECT_EQ(Sound.MusicAvailable, c.available);
+    EXPECT_EQ(Sound.OpenALFailPending, c.failPending);
   }
 }

@@ -20,34 +20,34 @@ using EditorControls = EditorViewTest;
 
 TEST_F(EditorControls, CameraKeysMoveTheTargetWithinTheLimitsAndTheViewEasesOntoIt) {
   // The small stage enters at (-160, -128).
-  ASSERT_EQ(CameraX, -160);
-  ASSERT_EQ(CameraY, -128);
+  ASSERT_EQ(Camera.CameraX, -160);
+  ASSERT_EQ(Camera.CameraY, -128);
   Press(KEY_A + ('W' - 'A'));
   Press(KEY_A);
   Step();
-  EXPECT_EQ(CameraX, -150);
-  EXPECT_EQ(CameraY, -118);
-  EXPECT_FLOAT_EQ(CameraViewX, -160.0f + 10.0f / 8.0f);
+  EXPECT_EQ(Camera.CameraX, -150);
+  EXPECT_EQ(Camera.CameraY, -118);
+  EXPECT_FLOAT_EQ(Camera.CameraViewX, -160.0f + 10.0f / 8.0f);
   Steps(10);
-  EXPECT_EQ(CameraX, -100);  // at most -100 on both axes
-  EXPECT_EQ(CameraY, -100);
+  EXPECT_EQ(Camera.CameraX, -100);  // at most -100 on both axes
+  EXPECT_EQ(Camera.CameraY, -100);
   Release(KEY_A + ('W' - 'A'));
   Release(KEY_A);
   Steps(60);
-  EXPECT_EQ(CameraViewX, -100.0f);  // exactly on the target once within 0.4
-  EXPECT_EQ(CameraViewY, -100.0f);
+  EXPECT_EQ(Camera.CameraViewX, -100.0f);  // exactly on the target once within 0.4
+  EXPECT_EQ(Camera.CameraViewY, -100.0f);
 
   Press(KEY_A + ('S' - 'A'));
   Press(KEY_A + ('D' - 'A'));
   Steps(40);
   Release(KEY_A + ('S' - 'A'));
   Release(KEY_A + ('D' - 'A'));
-  EXPECT_EQ(CameraX, -220);  // the small stage's lower limits
-  EXPECT_EQ(CameraY, -155);
+  EXPECT_EQ(Camera.CameraX, -220);  // the small stage's lower limits
+  EXPECT_EQ(Camera.CameraY, -155);
 }
 
 TEST_F(EditorControls, CtrlShiftSNeverMovesTheCamera) {
-  const int32_t x = CameraX, y = CameraY;
+  const int32_t x = Camera.CameraX, y = Camera.CameraY;
   Press(KEY_LCONTROL);
   Press(KEY_LSHIFT);
   Press(KEY_A + ('S' - 'A'));
@@ -55,82 +55,82 @@ TEST_F(EditorControls, CtrlShiftSNeverMovesTheCamera) {
   Release(KEY_A + ('S' - 'A'));
   Release(KEY_LSHIFT);
   Release(KEY_LCONTROL);
-  EXPECT_EQ(CameraX, x);
-  EXPECT_EQ(CameraY, y);
+  EXPECT_EQ(Camera.CameraX, x);
+  EXPECT_EQ(Camera.CameraY, y);
 }
 
 TEST_F(EditorControls, ZoomKeysWheelAndButtons) {
-  ASSERT_EQ(ZoomIndex, 2);  // the small stage enters at full scale
+  ASSERT_EQ(Camera.ZoomIndex, 2);  // the small stage enters at full scale
   Key(KEY_NUMADD);
   Step();
-  EXPECT_EQ(ZoomIndex, 2);
+  EXPECT_EQ(Camera.ZoomIndex, 2);
   EXPECT_FALSE(Played(20));  // no sound when nothing changes
 
   Key(KEY_NUMSUBTRACT);
   Step();
-  EXPECT_EQ(ZoomIndex, 1);
+  EXPECT_EQ(Camera.ZoomIndex, 1);
   EXPECT_TRUE(Played(21));
-  EXPECT_LT(ZoomScale, 0.5f);
+  EXPECT_LT(Camera.ZoomScale, 0.5f);
   Steps(80);
-  EXPECT_EQ(ZoomScale, 0.25f);  // eased, then snapped
+  EXPECT_EQ(Camera.ZoomScale, 0.25f);  // eased, then snapped
 
   // The wheel zooms left of the shelf only.
   MoveMouse(469, 200);
   Send(EVENT_MOUSEWHEEL, -1);
   Step();
-  EXPECT_EQ(ZoomIndex, 0);
+  EXPECT_EQ(Camera.ZoomIndex, 0);
   MoveMouse(500, 200);
   Send(EVENT_MOUSEWHEEL, 1);
   Step();
-  EXPECT_EQ(ZoomIndex, 0);
+  EXPECT_EQ(Camera.ZoomIndex, 0);
 
   // The zoom-in button (279, 410, 50 x 24).
   MoveMouse(290, 420);
   Step();
-  EXPECT_EQ(HoverId, 14);
+  EXPECT_EQ(Hover.HoverId, 14);
   LeftClick();
   Step();
-  EXPECT_EQ(ZoomIndex, 1);
+  EXPECT_EQ(Camera.ZoomIndex, 1);
 }
 
 TEST_F(EditorControls, WheelOverTheShelfScrollsIt) {
-  ShelfSetFilter = 0;
+  ShelfView.ShelfSetFilter = 0;
   LayoutShelf();
   DrawView();
-  ASSERT_GT(ShelfContentHeight, 395);
+  ASSERT_GT(ShelfView.ShelfContentHeight, 395);
   MoveMouse(530, 200);
   Send(EVENT_MOUSEWHEEL, -2);
   Step();
-  EXPECT_EQ(ShelfThumbY, 40);
-  EXPECT_GT(ShelfScrollY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 40);
+  EXPECT_GT(ShelfView.ShelfScrollY, 0);
   // Scrolling above the top wraps the 16-bit thumb and lands on 0.
   Send(EVENT_MOUSEWHEEL, 3);
   Step();
-  EXPECT_EQ(ShelfThumbY, 0);
-  EXPECT_EQ(ShelfScrollY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 0);
+  EXPECT_EQ(ShelfView.ShelfScrollY, 0);
 }
 
 TEST_F(EditorControls, DraggingTheThumbAboveItsTrackGivesZero) {
-  ShelfSetFilter = 0;
+  ShelfView.ShelfSetFilter = 0;
   LayoutShelf();
   DrawView();
-  ShelfThumbY = 100;
+  ShelfView.ShelfThumbY = 100;
   DrawView();
   MoveMouse(592, 100 + 94 + 10);
   Step();
-  EXPECT_EQ(HoverId, 100);
+  EXPECT_EQ(Hover.HoverId, 100);
   Send(EVENT_MOUSEDOWN, MOUSE_LEFT);
   Step();
-  EXPECT_EQ(ShelfThumbDragging, 1);
+  EXPECT_EQ(ShelfView.ShelfThumbDragging, 1);
   MoveMouse(592, 150);
   Step();
-  EXPECT_EQ(ShelfThumbY, 46);  // 150 - 94 - grab 10
+  EXPECT_EQ(ShelfView.ShelfThumbY, 46);  // 150 - 94 - grab 10
   MoveMouse(592, 20);
   Step();
-  EXPECT_EQ(ShelfThumbY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 0);
   Send(EVENT_MOUSEUP, MOUSE_LEFT);
   Step();
-  EXPECT_EQ(ShelfThumbDragging, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbDragging, 0);
 }
 
 TEST_F(EditorControls, TabCyclesTheShelfSetsWhenNothingIsHeld) {
@@ -138,11 +138,11 @@ TEST_F(EditorControls, TabCyclesTheShelfSetsWhenNothingIsHeld) {
   for (uint8_t filter : expected) {
     Key(KEY_TAB);
     Step();
-    EXPECT_EQ(ShelfSetFilter, filter);
-    EXPECT_EQ(ShelfSwitchAnim, 150);  // 180, less one step of the decay
+    EXPECT_EQ(ShelfView.ShelfSetFilter, filter);
+    EXPECT_EQ(ShelfView.ShelfSwitchAnim, 150);  // 180, less one step of the decay
   }
   Steps(6);
-  EXPECT_EQ(ShelfSwitchAnim, 0);
+  EXPECT_EQ(ShelfView.ShelfSwitchAnim, 0);
   EXPECT_TRUE(Played(25));
 }
 
@@ -151,9 +151,9 @@ TEST_F(EditorControls, HotkeysToggleTheDisplaySwitches) {
   Key(KEY_A + ('P' - 'A'));
   Key(KEY_F1 + 1);
   Step();
-  EXPECT_EQ(ShowGrid, 0);
-  EXPECT_EQ(ShowPlayerNumbers, 0);
-  EXPECT_EQ(ShowHotkeys, 1);
+  EXPECT_EQ(EditorView.ShowGrid, 0);
+  EXPECT_EQ(EditorView.ShowPlayerNumbers, 0);
+  EXPECT_EQ(EditorView.ShowHotkeys, 1);
 
   Key(KEY_F1);
   Step();
@@ -161,7 +161,7 @@ TEST_F(EditorControls, HotkeysToggleTheDisplaySwitches) {
   // With the box open the hotkeys do nothing.
   Key(KEY_A + ('G' - 'A'));
   Step();
-  EXPECT_EQ(ShowGrid, 0);
+  EXPECT_EQ(EditorView.ShowGrid, 0);
 }
 
 TEST_F(EditorControls, QuickSavePathFallsBackToTheProgramFolder) {
@@ -219,13 +219,13 @@ TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
   Step();
   Key(KEY_F1 + 2);
   Step();
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   Key(KEY_ESCAPE);
   Steps(6);
-  ASSERT_EQ(ScreenIntroMode, 0);
+  ASSERT_EQ(Fade.ScreenIntroMode, 0);
   Key(KEY_F1 + 2);
   Step();
-  EXPECT_EQ(AppState, 2);  // stage properties
+  EXPECT_EQ(App.AppState, 2);  // stage properties
 }
 
 // Once a toolbar command has left the editor, the rest of that tick does not
@@ -238,8 +238,8 @@ TEST_F(EditorControls, LeavingTheEditorEndsItsTick) {
   Key(KEY_F1 + 2);
   LeftClick();
   Tick();
-  EXPECT_EQ(AppState, 2);
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(block->Placed, 1);
 }
 
@@ -247,11 +247,11 @@ TEST_F(EditorControls, BackWithUnsavedChangesAsksFirst) {
   UnsavedChanges = 1;
   MoveMouse(40, 20);
   Step();
-  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, 10);
   LeftClick();
   Step();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
 }
 
 }  // namespace

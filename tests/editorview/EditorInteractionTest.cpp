@@ -19,30 +19,30 @@ TEST_F(EditorInteraction, ShelfPickHoldsABlockThatFollowsTheMouseAndDropsOnTheGr
   HoverShelfEntry(BLOCKSET_BASIC, 1);
   LeftClick();
   Step();
-  ASSERT_EQ(EditorTool, 1);
+  ASSERT_EQ(EditorView.EditorTool, 1);
   ASSERT_TRUE(HeldBlock);
   std::shared_ptr<TBlock> held = HeldBlock;
   EXPECT_EQ(held->BlockID, 1);
   EXPECT_EQ(held->BlockSet, BLOCKSET_BASIC);
   EXPECT_EQ(held->Placed, 0);
-  EXPECT_EQ(ScreenIntroMode, 2);  // the toolbar slides out
+  EXPECT_EQ(Fade.ScreenIntroMode, 2);  // the toolbar slides out
   EXPECT_TRUE(Played(26));
 
   PointAtCell(*held, 3, 4);
   Step();
   EXPECT_EQ(held->OPos, 3 + 18 * 4);
   EXPECT_EQ(held->Valid, 2);  // a held block is never counted or saved
-  EXPECT_EQ(PlacedBlockCount, 0);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 0);
 
   LeftClick();
   Step();
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(held->Placed, 1);
   EXPECT_EQ(UnsavedChanges, 1);
   EXPECT_TRUE(Played(27));
   EXPECT_EQ(held->Valid, 1);
   EXPECT_EQ(held->Available, 1);
-  EXPECT_EQ(PlacedBlockCount, 1);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 1);
   EXPECT_EQ(BlockCount(), 1);
 }
 
@@ -50,7 +50,7 @@ TEST_F(EditorInteraction, RightClickOnTheShelfPlacesConsecutively) {
   HoverShelfEntry(BLOCKSET_BASIC, 3);
   RightClick();
   Step();
-  ASSERT_EQ(EditorTool, 2);
+  ASSERT_EQ(EditorView.EditorTool, 2);
   for (int col = 1; col <= 3; ++col) {
     PointAtCell(*HeldBlock, col, 2);
     Step();
@@ -58,15 +58,15 @@ TEST_F(EditorInteraction, RightClickOnTheShelfPlacesConsecutively) {
     Step();
   }
   // Three dropped and a fourth held at the last drop's place.
-  EXPECT_EQ(EditorTool, 2);
+  EXPECT_EQ(EditorView.EditorTool, 2);
   EXPECT_EQ(BlockCount(), 4);
-  EXPECT_EQ(PlacedBlockCount, 3);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 3);
   EXPECT_EQ(HeldBlock->Placed, 0);
   EXPECT_EQ(HeldBlock->OPos, 3 + 18 * 2);
 
   RightClick();  // ends consecutive placing: only the held one goes
   Step();
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(BlockCount(), 3);
   EXPECT_TRUE(Played(6));
 }
@@ -78,7 +78,7 @@ TEST_F(EditorInteraction, PickingUpMovesTheSameBlock) {
   ASSERT_EQ(HeldBlock, block);  // the hover target of the idle tool
   LeftClick();
   Step();
-  ASSERT_EQ(EditorTool, 1);
+  ASSERT_EQ(EditorView.EditorTool, 1);
   EXPECT_EQ(PrevBlock->Active, 1);
   EXPECT_EQ(block->Placed, 0);
 
@@ -86,7 +86,7 @@ TEST_F(EditorInteraction, PickingUpMovesTheSameBlock) {
   Step();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(block->OPos, 6 + 18 * 5);
   EXPECT_EQ(block->Placed, 1);
   EXPECT_TRUE(block->InList());
@@ -101,7 +101,7 @@ TEST_F(EditorInteraction, EscapeReturnsAPickedUpBlockAsItWas) {
   Step();
   LeftClick();
   Step();
-  ASSERT_EQ(EditorTool, 1);
+  ASSERT_EQ(EditorView.EditorTool, 1);
 
   // Resize (Tab), flip (Shift) and move it while held.
   Key(KEY_TAB);
@@ -116,7 +116,7 @@ TEST_F(EditorInteraction, EscapeReturnsAPickedUpBlockAsItWas) {
 
   Key(KEY_ESCAPE);
   Step();
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_FALSE(block->InList());
   ASSERT_EQ(BlockCount(), 1);
   std::shared_ptr<TBlock> back;
@@ -154,7 +154,7 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   RightClick();
   Step();
   EXPECT_FALSE(b->InList());
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(UnsavedChanges, 1);
 
   // A block just taken from the shelf is only cancelled.
@@ -167,7 +167,7 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   Step();
   RightClick();
   Step();
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(BlockCount(), 0);
   EXPECT_EQ(UnsavedChanges, 0);
   EXPECT_TRUE(Played(6));
@@ -187,7 +187,7 @@ TEST_F(EditorInteraction, AClickBeforeTheNextFrameLeavesADeletedBlockAlone) {
   ASSERT_FALSE(a->InList());
   LeftClick();
   Tick();  // no frame in between
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   Step();
   EXPECT_EQ(BlockCount(), 0);
 }
@@ -198,7 +198,7 @@ TEST_F(EditorInteraction, RightClickCopiesAPlacedBlockButNotASpawnPoint) {
   Step();
   RightClick();
   Step();
-  ASSERT_EQ(EditorTool, 2);
+  ASSERT_EQ(EditorView.EditorTool, 2);
   ASSERT_NE(HeldBlock, block);
   EXPECT_EQ(HeldBlock->BlockID, 9);
   EXPECT_EQ(HeldBlock->OSize, 1);
@@ -208,7 +208,7 @@ TEST_F(EditorInteraction, RightClickCopiesAPlacedBlockButNotASpawnPoint) {
   Step();
   LeftClick();
   Step();
-  EXPECT_EQ(PlacedBlockCount, 2);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 2);
   Key(KEY_ESCAPE);
   Step();
   EXPECT_EQ(BlockCount(), 2);
@@ -223,7 +223,7 @@ TEST_F(EditorInteraction, RightClickCopiesAPlacedBlockButNotASpawnPoint) {
   ASSERT_EQ(HeldBlock, spawn);
   RightClick();
   Step();
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(SpawnCount(), 4);
   EXPECT_EQ(BlockCount(), 2);
 }
@@ -256,7 +256,7 @@ TEST_F(EditorInteraction, ResizeCyclesSizesButNotTheSingleSizeGimmick) {
   Key(KEY_TAB);
   Step();
   EXPECT_EQ(HeldBlock->OSize, 0);
-  EXPECT_EQ(ShelfSetFilter, 3);  // Tab resized (nothing), it did not switch the shelf
+  EXPECT_EQ(ShelfView.ShelfSetFilter, 3);  // Tab resized (nothing), it did not switch the shelf
 }
 
 // Picking spawn point n from the shelf takes the placed n away at once;
@@ -277,7 +277,7 @@ TEST_F(EditorInteraction, PickingASpawnPointReplacesThePlacedOneUntilTheDropOrTh
     HoverShelfEntry(BLOCKSET_SPAWN, 2);
     LeftClick();
     Step();
-    ASSERT_EQ(EditorTool, 10);
+    ASSERT_EQ(EditorView.EditorTool, 10);
     EXPECT_EQ(SpawnCount(2), 1);  // only the held one
     EXPECT_EQ(HeldBlock->Placed, 0);
     std::shared_ptr<TBlock> held = HeldBlock;
@@ -293,7 +293,7 @@ TEST_F(EditorInteraction, PickingASpawnPointReplacesThePlacedOneUntilTheDropOrTh
       LeftClick();
     }
     Step();
-    EXPECT_EQ(EditorTool, 0);
+    EXPECT_EQ(EditorView.EditorTool, 0);
     EXPECT_EQ(SpawnCount(2), 1);
     EXPECT_EQ(SpawnCount(), 4);
     int pos = -1, placed = 0;
@@ -328,13 +328,13 @@ TEST_F(EditorInteraction, SpawnPointsReachEveryHalfCellIncludingTheEdges) {
     MoveMouse(c.x, c.y);
     Step();
     EXPECT_EQ(held->OPos, c.col + 36 * c.row) << c.x << "," << c.y;
-    EXPECT_EQ(EdgeFlags, c.flags) << c.x << "," << c.y;
+    EXPECT_EQ(EditorView.EdgeFlags, c.flags) << c.x << "," << c.y;
   }
   PointAtCell(*held, 2 * w, 0);
   Step();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(held->Placed, 1);
   EXPECT_EQ(held->OPos, 2 * w);
   EXPECT_EQ(SpawnCount(1), 1);
@@ -361,12 +361,12 @@ TEST_F(EditorInteraction, HeldBlockIsClampedToTheStage) {
     MoveMouse(470, 200);
     Step();
     EXPECT_EQ(held->OPos % 18, c.col) << int(c.noLimits);
-    EXPECT_EQ(EdgeFlags & 8, 0);
-    EXPECT_NE(EdgeFlags & 2, 0);
+    EXPECT_EQ(EditorView.EdgeFlags & 8, 0);
+    EXPECT_NE(EditorView.EdgeFlags & 2, 0);
     MoveMouse(60, 200);
     Step();
     EXPECT_EQ(held->OPos % 18, 1);  // RedLeft 1 keeps the left cell on the stage
-    EXPECT_EQ(EdgeFlags & 2, 0);
+    EXPECT_EQ(EditorView.EdgeFlags & 2, 0);
     Key(KEY_ESCAPE);
     Step();
   }
@@ -381,12 +381,12 @@ TEST_F(EditorInteraction, ADropOverTheLimitKeepsHolding) {
   Step();
   PointAtCell(*HeldBlock, 4, 7);
   Step();
-  EXPECT_EQ(StageMemoryUsed, 7900);
+  EXPECT_EQ(EditorView.StageMemoryUsed, 7900);
   EXPECT_EQ(PlacementValid, 0);
   audio.Played.clear();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorTool, 1);
+  EXPECT_EQ(EditorView.EditorTool, 1);
   EXPECT_EQ(HeldBlock->Placed, 0);
   EXPECT_TRUE(Played(23));
   EXPECT_EQ(UnsavedChanges, 0);
@@ -400,7 +400,7 @@ TEST_F(EditorInteraction, ClicksOutsideTheStageViewDoNothing) {
   Step();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorTool, 1);
+  EXPECT_EQ(EditorView.EditorTool, 1);
   EXPECT_EQ(HeldBlock->Placed, 0);
 }
 

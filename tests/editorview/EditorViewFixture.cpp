@@ -31,7 +31,7 @@ void EditorViewTest::SetUp() {
   HookTest::SetUp();
   // The shelf entries in the order start-up makes them, before PrevBlock.
   ResetEntities();
-  ShelfTheme = 255;
+  ShelfView.ShelfTheme = 255;
   CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
 
@@ -39,10 +39,10 @@ void EditorViewTest::SetUp() {
   StageTheme = THEME_NATURE;
   BlockLimitMode = 1;
   NoBoundaryLimits = 0;
-  ShowGrid = 1;
-  ShowPlayerNumbers = 1;
-  ShowHotkeys = 0;
-  HoveredShelfItem = nullptr;
+  EditorView.ShowGrid = 1;
+  EditorView.ShowPlayerNumbers = 1;
+  EditorView.ShowHotkeys = 0;
+  ShelfView.HoveredShelfItem = nullptr;
   // A grey preview picture, for the saves.
   PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
   TPicture grey(160, 120);
@@ -54,8 +54,8 @@ void EditorViewTest::SetUp() {
   MoveMouse(300, 200);
   Steps(12);  // the opening slide (600 in steps of 60) has ended
   audio.Played.clear();
-  ASSERT_EQ(AppState, 10);
-  ASSERT_EQ(ScreenIntroMode, 0);
+  ASSERT_EQ(App.AppState, 10);
+  ASSERT_EQ(Fade.ScreenIntroMode, 0);
 }
 
 void EditorViewTest::Step() {
@@ -71,15 +71,15 @@ void EditorViewTest::DrawView() {
 float EditorViewTest::CellX(const TBlock& held, int col) const {
   const bool spawn = held.Spawn == 1;
   const float cell = spawn ? 16.0f : 32.0f;
-  const float s = ZoomScale + 0.5f;
-  return 265.0f + (std::trunc(CameraViewX) + held.GFXMidX + col * cell + cell / 2) * s;
+  const float s = Camera.ZoomScale + 0.5f;
+  return 265.0f + (std::trunc(Camera.CameraViewX) + held.GFXMidX + col * cell + cell / 2) * s;
 }
 
 float EditorViewTest::CellY(const TBlock& held, int row) const {
   const bool spawn = held.Spawn == 1;
   const float cell = spawn ? 16.0f : 32.0f;
-  const float s = ZoomScale + 0.5f;
-  return 243.0f + (std::trunc(CameraViewY) + held.GFXMidY + row * cell + cell / 2) * s;
+  const float s = Camera.ZoomScale + 0.5f;
+  return 243.0f + (std::trunc(Camera.CameraViewY) + held.GFXMidY + row * cell + cell / 2) * s;
 }
 
 void EditorViewTest::PointAtCell(const TBlock& held, int col, int row) {
@@ -90,13 +90,13 @@ void EditorViewTest::PointAtBlock(const TBlock& block) {
   const bool spawn = block.Spawn == 1;
   const int cols = spawn ? 36 : 18;
   const float cell = spawn ? 16.0f : 32.0f;
-  const float s = ZoomScale + 0.5f;
+  const float s = Camera.ZoomScale + 0.5f;
   const int col = block.OPos % cols, row = block.OPos / cols;
   // The middle of a block's anchor cell, or the point of a spawn point (the
   // middle of its 32-pixel square).
   const float off = 16.0f;
-  MoveMouse(265.0f + (std::trunc(CameraViewX) + col * cell + off) * s,
-            243.0f + (std::trunc(CameraViewY) + row * cell + off) * s);
+  MoveMouse(265.0f + (std::trunc(Camera.CameraViewX) + col * cell + off) * s,
+            243.0f + (std::trunc(Camera.CameraViewY) + row * cell + off) * s);
 }
 
 std::shared_ptr<TBlock> EditorViewTest::PlaceBlock(uint8_t col, uint8_t row, uint8_t id,
@@ -122,19 +122,19 @@ std::shared_ptr<TSwitch> EditorViewTest::ShelfEntry(uint8_t set, uint8_t id) con
 
 void EditorViewTest::HoverShelfEntry(uint8_t set, uint8_t id) {
   // The shelf takes clicks only once it has slid back into place.
-  for (int i = 0; i < 20 && ScreenIntroMode != 0; ++i) Step();
+  for (int i = 0; i < 20 && Fade.ScreenIntroMode != 0; ++i) Step();
   // Show only that set, so the entry is near the top whatever the theme.
   const uint8_t filter = set == 0 ? 1 : set == 2 ? 2 : set == 3 ? 3 : 4;
-  ShelfSetFilter = filter;
-  ShelfThumbY = 0;
+  ShelfView.ShelfSetFilter = filter;
+  ShelfView.ShelfThumbY = 0;
   LayoutShelf();
   DrawView();
   std::shared_ptr<TSwitch> e = ShelfEntry(set, id);
   ASSERT_TRUE(e);
   MoveMouse(static_cast<float>(e->GetX() + 4),
-            static_cast<float>(e->GetY(0) - 25 - ShelfScrollY + 4));
+            static_cast<float>(e->GetY(0) - 25 - ShelfView.ShelfScrollY + 4));
   DrawView();
-  ASSERT_EQ(HoveredShelfItem, e);
+  ASSERT_EQ(ShelfView.HoveredShelfItem, e);
 }
 
 int EditorViewTest::BlockCount() const {

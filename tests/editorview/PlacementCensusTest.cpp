@@ -48,7 +48,7 @@ TEST_F(PlacementCensus, LimitTable) {
       if (b->Spawn == 0) b->Destroy();
     });
     HeldBlock = nullptr;
-    EditorTool = 0;
+    EditorView.EditorTool = 0;
     BlockLimitMode = c.Mode;
     // 252 blocks do not fit on a small stage: use the large one (18 x 14 cells).
     StageSize = 2;
@@ -62,12 +62,12 @@ TEST_F(PlacementCensus, LimitTable) {
         HeldBlock->DetermineGFX();
         HeldBlock->OSize = c.HeldSize;
       }
-      EditorTool = c.HeldSet == BLOCKSET_SPAWN ? 10 : 1;
+      EditorView.EditorTool = c.HeldSet == BLOCKSET_SPAWN ? 10 : 1;
     }
     DrawStageBlocks();  // the census: Available and PlacedBlockCount
     ComputeStageLimit();
-    EXPECT_EQ(StageMemoryUsed, c.Used);
-    EXPECT_EQ(HeldBlockCost, c.HeldCost);
+    EXPECT_EQ(EditorView.StageMemoryUsed, c.Used);
+    EXPECT_EQ(EditorView.HeldBlockCost, c.HeldCost);
     EXPECT_EQ(PlacementValid, c.Valid);
   }
 }
@@ -80,16 +80,16 @@ TEST_F(PlacementCensus, BlocksOutsideAShrunkStageAreNeitherCountedNorSaved) {
   auto inside = PlaceBlock(2, 2, 1, BLOCKSET_BASIC);
   auto outside = PlaceBlock(12, 2, 1, BLOCKSET_BASIC);
   DrawStageBlocks();
-  EXPECT_EQ(PlacedBlockCount, 2);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 2);
   EXPECT_EQ(outside->Valid, 1);
 
   StageSize = 0;  // small: last column 9
   DrawStageBlocks();
   ComputeStageLimit();
-  EXPECT_EQ(PlacedBlockCount, 1);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 1);
   EXPECT_EQ(outside->Valid, 2);
   EXPECT_EQ(outside->Available, 0);
-  EXPECT_EQ(StageMemoryUsed, 100);
+  EXPECT_EQ(EditorView.StageMemoryUsed, 100);
   EXPECT_TRUE(outside->InList());
 
   const std::string path = (Dir() / "st_shrunk.bin").string();
@@ -104,7 +104,7 @@ TEST_F(PlacementCensus, BlocksOutsideAShrunkStageAreNeitherCountedNorSaved) {
   StageSize = 0;
   NoBoundaryLimits = 1;
   DrawStageBlocks();
-  EXPECT_EQ(PlacedBlockCount, 2);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 2);
 }
 
 TEST_F(PlacementCensus, BlocksWithoutAnImageInTheThemeVanish) {
@@ -119,8 +119,8 @@ TEST_F(PlacementCensus, BlocksWithoutAnImageInTheThemeVanish) {
   ComputeStageLimit();
   EXPECT_NE(fix->Valid, 1);
   EXPECT_EQ(fix->Available, 0);
-  EXPECT_EQ(PlacedBlockCount, 0);
-  EXPECT_EQ(StageMemoryUsed, 0);
+  EXPECT_EQ(EditorView.PlacedBlockCount, 0);
+  EXPECT_EQ(EditorView.StageMemoryUsed, 0);
 }
 
 TEST_F(PlacementCensus, HoverPrefersSpawnPointsAndTheLastBlockDrawn) {

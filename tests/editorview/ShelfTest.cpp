@@ -83,15 +83,15 @@ TEST_F(Shelf, EachThemeHasItsFixEntriesAndScrollRange) {
     LayoutShelf();
     ExpectLayout(2, c.Fix);
 
-    ShelfSetFilter = 0;
-    ShelfThumbY = 0;
+    ShelfView.ShelfSetFilter = 0;
+    ShelfView.ShelfThumbY = 0;
     DrawView();
-    EXPECT_EQ(ShelfContentHeight, c.ContentHeight);
-    EXPECT_EQ(ShelfThumbLength, c.ThumbLength);
-    ShelfThumbY = 300;  // pushed past the end: the end shows at once
+    EXPECT_EQ(ShelfView.ShelfContentHeight, c.ContentHeight);
+    EXPECT_EQ(ShelfView.ShelfThumbLength, c.ThumbLength);
+    ShelfView.ShelfThumbY = 300;  // pushed past the end: the end shows at once
     DrawView();
-    EXPECT_EQ(ShelfScrollY, c.MaxScroll);
-    EXPECT_EQ(ShelfThumbY, 332 - c.ThumbLength);
+    EXPECT_EQ(ShelfView.ShelfScrollY, c.MaxScroll);
+    EXPECT_EQ(ShelfView.ShelfThumbY, 332 - c.ThumbLength);
   }
 }
 
@@ -106,29 +106,29 @@ TEST_F(Shelf, SetShelfThemeWithItsOwnThemeKeepsTheEntries) {
 }
 
 TEST_F(Shelf, ASingleSetFitsWithoutScrolling) {
-  ShelfSetFilter = 1;
-  ShelfThumbY = 50;
+  ShelfView.ShelfSetFilter = 1;
+  ShelfView.ShelfThumbY = 50;
   DrawView();
-  EXPECT_EQ(ShelfContentHeight, 228);
-  EXPECT_EQ(ShelfThumbLength, 332);
-  EXPECT_EQ(ShelfScrollY, 0);
-  EXPECT_EQ(ShelfThumbY, 0);
+  EXPECT_EQ(ShelfView.ShelfContentHeight, 228);
+  EXPECT_EQ(ShelfView.ShelfThumbLength, 332);
+  EXPECT_EQ(ShelfView.ShelfScrollY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 0);
 }
 
 TEST_F(Shelf, ScrollArithmeticAtTheEdges) {
   // 396 pixels of entries: a thumb of 331 and one pixel of scrolling.
-  ShelfContentHeight = 396;
-  ShelfThumbY = 5;
+  ShelfView.ShelfContentHeight = 396;
+  ShelfView.ShelfThumbY = 5;
   UpdateShelfScrollbar();
-  EXPECT_EQ(ShelfThumbLength, 331);
-  EXPECT_EQ(ShelfScrollY, 1);
-  EXPECT_EQ(ShelfThumbY, 1);
+  EXPECT_EQ(ShelfView.ShelfThumbLength, 331);
+  EXPECT_EQ(ShelfView.ShelfScrollY, 1);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 1);
   // A thumb that went below 0 (wrapped) shows the top.
-  ShelfContentHeight = 1232;
-  ShelfThumbY = static_cast<uint16_t>(-20);
+  ShelfView.ShelfContentHeight = 1232;
+  ShelfView.ShelfThumbY = static_cast<uint16_t>(-20);
   UpdateShelfScrollbar();
-  EXPECT_EQ(ShelfScrollY, 0);
-  EXPECT_EQ(ShelfThumbY, 0);
+  EXPECT_EQ(ShelfView.ShelfScrollY, 0);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 0);
 }
 
 TEST_F(Shelf, EntryPositions) {
@@ -140,27 +140,28 @@ TEST_F(Shelf, EntryPositions) {
 
 TEST_F(Shelf, OnlyVisibleEntriesAreHovered) {
   // All sets shown: the FIX title sits at 280 - scroll (its set starts at 228).
-  ShelfSetFilter = 0;
-  ShelfThumbY = 0;
+  ShelfView.ShelfSetFilter = 0;
+  ShelfView.ShelfThumbY = 0;
   DrawView();
   std::shared_ptr<TSwitch> spawn4 = ShelfEntry(BLOCKSET_SPAWN, 4);
   const uint16_t y = spawn4->GetY(1044);  // the spawn set starts at 1044 in NATURE
   MoveMouse(static_cast<float>(spawn4->GetX() + 10), static_cast<float>(y + 10));
   DrawView();
-  EXPECT_NE(HoveredShelfItem, spawn4);  // far below the visible part
-  ShelfThumbY = 2000;
+  EXPECT_NE(ShelfView.HoveredShelfItem, spawn4);  // far below the visible part
+  ShelfView.ShelfThumbY = 2000;
   DrawView();
   DrawView();
-  MoveMouse(static_cast<float>(spawn4->GetX() + 10), static_cast<float>(y - ShelfScrollY + 10));
-  HoveredShelfItem = nullptr;
+  MoveMouse(static_cast<float>(spawn4->GetX() + 10),
+            static_cast<float>(y - ShelfView.ShelfScrollY + 10));
+  ShelfView.HoveredShelfItem = nullptr;
   DrawView();
-  EXPECT_EQ(HoveredShelfItem, spawn4);
+  EXPECT_EQ(ShelfView.HoveredShelfItem, spawn4);
 }
 
 TEST_F(Shelf, TheHoveredEntryIsForgottenByTheNextTick) {
   HoverShelfEntry(BLOCKSET_BASIC, 1);
   Tick();  // no click: the tick drops the hover, the next frame finds it again
-  EXPECT_FALSE(HoveredShelfItem);
+  EXPECT_FALSE(ShelfView.HoveredShelfItem);
 }
 
 }  // namespace

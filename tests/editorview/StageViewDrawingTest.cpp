@@ -26,10 +26,10 @@ std::vector<TDrawCall> ImageCallsOf(const DrawCallRecorder& rec, const TBlock& b
 
 TEST_F(StageViewDrawing, ABlockLandsOnItsCellAtEveryZoom) {
   auto block = PlaceBlock(3, 2, 3, BLOCKSET_BASIC);
-  CameraViewX = -160.6f;  // the camera is truncated toward zero: -160
-  CameraViewY = -128.0f;
+  Camera.CameraViewX = -160.6f;  // the camera is truncated toward zero: -160
+  Camera.CameraViewY = -128.0f;
   for (float zoom : {0.0f, 0.25f, 0.5f}) {
-    ZoomScale = zoom;
+    Camera.ZoomScale = zoom;
     const float s = zoom + 0.5f;
     DrawCallRecorder rec;
     DrawStageBlocks();
@@ -44,9 +44,9 @@ TEST_F(StageViewDrawing, ABlockLandsOnItsCellAtEveryZoom) {
 
 TEST_F(StageViewDrawing, AFlippedBlockIsMirroredAboutItsRightEdge) {
   auto block = PlaceBlock(3, 2, 9, BLOCKSET_BASIC, 0, 1);  // two cells wide, GFXPosX -32
-  ZoomScale = 0.5f;
-  CameraViewX = -160;
-  CameraViewY = -128;
+  Camera.ZoomScale = 0.5f;
+  Camera.CameraViewX = -160;
+  Camera.CameraViewY = -128;
   DrawCallRecorder rec;
   DrawStageBlocks();
   const auto calls = ImageCallsOf(rec, *block);
@@ -94,12 +94,12 @@ TEST_F(StageViewDrawing, EdgeArrowsShowTheSidesTheBlockCanStillMoveTo) {
   Step();
   MoveMouse(60, 90);  // pushed into the top-left corner
   Step();
-  ASSERT_EQ(EdgeFlags, 8 | 4);
+  ASSERT_EQ(EditorView.EdgeFlags, 8 | 4);
   DrawCallRecorder rec;
   DrawStageBlocks();
   std::vector<float> rotations;
   for (const TDrawCall& c : rec.Calls())
-    if (c.Op == DrawOp::Image && c.Image == PlaceArrowImage.get())
+    if (c.Op == DrawOp::Image && c.Image == EditorImg.PlaceArrowImage.get())
       rotations.push_back(c.State.Rotation);
   EXPECT_EQ(rotations, (std::vector<float>{0.0f, 90.0f}));
 }
@@ -111,8 +111,8 @@ TEST_F(StageViewDrawing, GridLinesAreThickerAndLighterAtFullZoom) {
     uint8_t grey;
   } cases[] = {{2, 2.0f, 220}, {1, 1.0f, 200}, {0, 1.0f, 200}};
   for (const auto& c : cases) {
-    ZoomIndex = c.zoom;
-    ZoomScale = c.zoom * 0.25f;
+    Camera.ZoomIndex = c.zoom;
+    Camera.ZoomScale = c.zoom * 0.25f;
     DrawCallRecorder rec;
     DrawEditorBackdrop();
     ASSERT_FALSE(rec.Calls().empty());
@@ -122,7 +122,7 @@ TEST_F(StageViewDrawing, GridLinesAreThickerAndLighterAtFullZoom) {
     EXPECT_EQ(first.State.Blend, BLEND_SHADE);
   }
   // Without the grid only the boundary is left: 4 dashes per cell of its four sides.
-  ShowGrid = 0;
+  EditorView.ShowGrid = 0;
   DrawCallRecorder rec;
   DrawEditorBackdrop();
   EXPECT_EQ(rec.Calls().size(), static_cast<size_t>(4 * 2 * (10 + 8)));

@@ -151,7 +151,7 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
     if (e.Kind != EVENT_TIMERTICK) return;
     ++ticks;
     if (ticks > 5000) done = true;  // 100 s: something is wrong
-    if (PendingDialog == 11) {
+    if (App.PendingDialog == 11) {
       ++dialogTicks;
       if (focusedAt < 0) {
         if (dialogTicks % 10 == 0 && ActiveWindowName() == "Load Stage") {
@@ -160,22 +160,22 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
         }
         return;
       }
-      if (watching && AppActive != 1) ++pausedTicks;
-      if (dialogTicks == focusedAt + kWatchFrom) pulseBefore = PulsePhase;
-      if (dialogTicks == focusedAt + kWatchTo) pulseAfter = PulsePhase;
+      if (watching && App.AppActive != 1) ++pausedTicks;
+      if (dialogTicks == focusedAt + kWatchFrom) pulseBefore = App.PulsePhase;
+      if (dialogTicks == focusedAt + kWatchTo) pulseAfter = App.PulsePhase;
       if (dialogTicks > focusedAt + kWatchTo && !escapeSent) {
         escapeSent = true;
         Shell("xdotool key Escape");
       }
       return;
     }
-    if (!editorFocused && PendingDialog == 0 && ticks >= 30 && WindowIsForeground(MainWindow)) {
+    if (!editorFocused && App.PendingDialog == 0 && ticks >= 30 && WindowIsForeground(MainWindow)) {
       // The main menu is up and focused: open the load dialog as its Load
       // button does.
       editorFocused = true;
-      PendingDialog = 1;
+      App.PendingDialog = 1;
     }
-    if (escapeSent && PendingDialog == 0 && ++ticksAfter % 10 == 0) {
+    if (escapeSent && App.PendingDialog == 0 && ++ticksAfter % 10 == 0) {
       focusAfter = ActiveWindowName();
       if (focusAfter == "Kelvane" || ticksAfter >= 500) done = true;
     }

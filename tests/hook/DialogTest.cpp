@@ -36,8 +36,8 @@ std::string Put(const std::filesystem::path& path, const std::vector<uint8_t>& b
 }
 
 TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
-  PendingDialog = 1;
-  ScreenFade = 200;  // the fade shows whether ticks arrive during the dialog
+  App.PendingDialog = 1;
+  Fade.ScreenFade = 200;  // the fade shows whether ticks arrive during the dialog
   TTimer* timer = CreateTimer(50);
   ASSERT_NE(timer, nullptr);
   TFileDialogRequest seen;
@@ -47,7 +47,7 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
   uint8_t fadeInside = 0;
   SetFileDialogBackend([&](const TFileDialogRequest& request) {
     seen = request;
-    pendingInside = PendingDialog;
+    pendingInside = App.PendingDialog;
     enabledInside = WindowEnabled(MainWindow);
     // The user clicks, presses Escape, closes and drops on the editor window.
     auto post = [](int kind, void* source, int32_t data, std::string extra = "") {
@@ -72,24 +72,24 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
       if (c.Op == DrawOp::Rect && c.Width == 640 && c.Height == 480 && c.State.Red == 0 &&
           c.State.Alpha == 0.5f)
         dimmed = true;
-    fadeInside = ScreenFade;
-    EXPECT_EQ(MouseLeft, 0);
-    EXPECT_EQ(KeyEsc, 0);
-    EXPECT_EQ(Quitting, 0);
+    fadeInside = Fade.ScreenFade;
+    EXPECT_EQ(Input.MouseLeft, 0);
+    EXPECT_EQ(Input.KeyEsc, 0);
+    EXPECT_EQ(App.Quitting, 0);
     return std::string();  // cancelled
   });
   Send(EVENT_KEYDOWN, 162);  // Ctrl held when the dialog opens; its release goes to the dialog
   Frame();
   StopTimer(timer);
-  EXPECT_EQ(KeyCtrl, 0);  // nothing stays held from before the dialog
+  EXPECT_EQ(Input.KeyCtrl, 0);  // nothing stays held from before the dialog
 
   EXPECT_EQ(pendingInside, 11);
   EXPECT_FALSE(enabledInside);
   EXPECT_LT(fadeInside, 200);  // ticks kept coming
   EXPECT_TRUE(dimmed);         // and the frames behind the dialog were dimmed
-  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, 0);
   EXPECT_TRUE(WindowEnabled(MainWindow));
-  EXPECT_EQ(AppState, 1);  // nothing was loaded
+  EXPECT_EQ(App.AppState, 1);  // nothing was loaded
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(seen.Title, "Load Stage");
   EXPECT_FALSE(seen.Save);
@@ -101,7 +101,7 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
 
 TEST_F(HookTest, ADialogOpensOnceAndDropsAnOpenBox) {
   ShowMessageBox(MSG_STLOADFAIL, "");
-  PendingDialog = 3;
+  App.PendingDialog = 3;
   TFileDialogRequest seen;
   SetFileDialogBackend([&](const TFileDialogRequest& request) {
     seen = request;
@@ -115,7 +115,7 @@ TEST_F(HookTest, ADialogOpensOnceAndDropsAnOpenBox) {
   EXPECT_EQ(seen.Filters[0].Patterns, (std::vector<std::string>{"*.jpg", "*.jpeg", "*.png"}));
   EXPECT_EQ(seen.DefaultExtension, "jpg");
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, 0);
 }
 
 TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
@@ -124,7 +124,7 @@ TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
   PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
   SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
   StageName = u"Saved";
-  PendingDialog = 2;
+  App.PendingDialog = 2;
   TFileDialogRequest seen;
   SetFileDialogBackend([&](const TFileDialogRequest& request) {
     seen = request;
@@ -169,12 +169,12 @@ TEST_F(HookTest, TheInitialPathIsSplitIntoFolderAndName) {
 
 TEST_F(HookTest, AFailingDialogLeavesTheEditorUsable) {
   DebugLogCapture log;
-  PendingDialog = 1;
+  App.PendingDialog = 1;
   SetFileDialogBackend(
       [](const TFileDialogRequest&) -> std::string { throw std::runtime_error("no dialog"); });
   Frame();
   EXPECT_TRUE(log.Contains("Error while requesting File: no dialog"));
-  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, 0);
   EXPECT_TRUE(WindowEnabled(MainWindow));
 }
 
@@ -215,10 +215,10 @@ TEST_F(HookTest, APreviewPictureIsCheckedAndImportedFromOneRead) {
     ImageRef before = CreateImage(160, 120, 1, IMAGE_NONE);
     PreviewImage = before;
     const std::string path = Put(Dir() / c.File, c.Bytes);
-    PendingDialog = 3;
+    App.PendingDialog = 3;
     SetFileDialogBackend([&](const TFileDialogRequest&) { return path; });
     Frame();
-    EXPECT_EQ(PendingDialog, 0);
+    EXPECT_EQ(App.PendingDialog, 0);
     EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
     if (c.WantReason) {
       EXPECT_TRUE(log.Contains(std::string("Error while requesting File: ") + c.WantReason));

@@ -12,6 +12,7 @@
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
 #include "editor/screens/ScreenStates.h"
+#include "editor/stageview/Shelf.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Image.h"
@@ -23,9 +24,9 @@
 namespace {
 
 TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
-  ScreenFade = 255;
+  Fade.ScreenFade = 255;
   int ticks = 0;
-  while (ScreenFade > 0 && ticks < 100) {
+  while (Fade.ScreenFade > 0 && ticks < 100) {
     Tick();
     ++ticks;
   }
@@ -33,9 +34,9 @@ TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
 
   Send(EVENT_KEYDOWN, 27);
   Tick();  // Escape is handled in this tick
-  EXPECT_EQ(Quitting, 1);
+  EXPECT_EQ(App.Quitting, 1);
   EXPECT_TRUE(Played(6));
-  EXPECT_EQ(ScreenFadeTarget, 255);
+  EXPECT_EQ(Fade.ScreenFadeTarget, 255);
   for (int i = 1; i < 37; ++i) {
     Tick();
     ASSERT_TRUE(endCodes.empty()) << "ended early, tick " << i;
@@ -44,14 +45,14 @@ TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
   Tick();
   ASSERT_EQ(endCodes.size(), 1u);
   EXPECT_EQ(endCodes[0], 0);
-  EXPECT_EQ(ScreenFade, 255);
+  EXPECT_EQ(Fade.ScreenFade, 255);
 }
 
 TEST_F(HookTest, ACloseRequestBeforeTheFirstTickStillEndsTheProgram) {
-  ScreenFade = 255;
+  Fade.ScreenFade = 255;
   CloseRequest();
   Tick();  // the fade moves down to 248, the quit target brings it back
-  EXPECT_EQ(ScreenFade, 248);
+  EXPECT_EQ(Fade.ScreenFade, 248);
   EXPECT_TRUE(endCodes.empty());
   Tick();
   EXPECT_EQ(endCodes, std::vector<int>{0});
@@ -59,17 +60,17 @@ TEST_F(HookTest, ACloseRequestBeforeTheFirstTickStillEndsTheProgram) {
 
 TEST_F(HookTest, WhileQuittingTheMouseNoLongerMovesNorClicks) {
   MoveMouse(10, 20);
-  Quitting = 1;
+  App.Quitting = 1;
   MoveMouse(300, 300);
   Send(EVENT_MOUSEDOWN, 1);
-  EXPECT_EQ(MouseX, 10.0f);
-  EXPECT_EQ(MouseY, 20.0f);
-  EXPECT_EQ(MouseLeft, 0);
+  EXPECT_EQ(Input.MouseX, 10.0f);
+  EXPECT_EQ(Input.MouseY, 20.0f);
+  EXPECT_EQ(Input.MouseLeft, 0);
   Send(EVENT_MOUSELEAVE);
-  EXPECT_EQ(MouseInside, 0);
-  EXPECT_EQ(MouseX, -100.0f);
+  EXPECT_EQ(Input.MouseInside, 0);
+  EXPECT_EQ(Input.MouseX, -100.0f);
   Send(EVENT_MOUSEENTER);
-  EXPECT_EQ(MouseInside, 1);
+  EXPECT_EQ(Input.MouseInside, 1);
 }
 
 // Escape and the window-close request, screen by screen.
@@ -104,66 +105,66 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
   for (const TExitCase& c : cases) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(CONFIG_FILE_NAME);
-    AppState = c.State;
-    PrevState = c.Prev;
+    App.AppState = c.State;
+    App.PrevState = c.Prev;
     EditorOpen = c.EditorOpen;
     UnsavedChanges = c.Unsaved;
-    EditorTool = c.Tool;
-    ActiveTextField = c.TextField;
-    Quitting = 0;
-    ScreenFadeTarget = 0;
+    EditorView.EditorTool = c.Tool;
+    StageWindow.ActiveTextField = c.TextField;
+    App.Quitting = 0;
+    Fade.ScreenFadeTarget = 0;
     ActiveMessageBox = TMessageBox();
     StageName = u"Edited";
-    StageNameBackup = u"Before";
+    StageWindow.StageNameBackup = u"Before";
     if (c.Close)
       CloseRequest();
     else
       Send(EVENT_KEYDOWN, 27);
     Tick();
     Send(EVENT_KEYUP, 27);
-    EXPECT_EQ(AppState, c.WantState);
-    EXPECT_EQ(Quitting, c.WantQuitting);
+    EXPECT_EQ(App.AppState, c.WantState);
+    EXPECT_EQ(App.Quitting, c.WantQuitting);
     EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
     EXPECT_EQ(std::filesystem::exists(CONFIG_FILE_NAME), c.WantConfig);
     if (c.TextField == 1) {
       EXPECT_EQ(StageName, u"Before");
-      EXPECT_EQ(ActiveTextField, 0);
+      EXPECT_EQ(StageWindow.ActiveTextField, 0);
     }
     if (c.Tool) {
-      EXPECT_EQ(EditorTool, 0);
+      EXPECT_EQ(EditorView.EditorTool, 0);
     }
     if (c.WantState == 1 && c.State == 10) {
       EXPECT_EQ(EditorOpen, 0);
     }
-    EXPECT_EQ(KeyEsc == 1, false);  // an Escape acts in one tick only
+    EXPECT_EQ(Input.KeyEsc == 1, false);  // an Escape acts in one tick only
   }
 }
 
 TEST_F(HookTest, EscapeWithABoxOpenOnlyClosesTheBox) {
-  AppState = 1;
+  App.AppState = 1;
   ShowMessageBox(MSG_STLOADFAIL, "");
   audio.Played.clear();
   Send(EVENT_KEYDOWN, 27);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(Quitting, 0);
+  EXPECT_EQ(App.Quitting, 0);
   EXPECT_EQ(audio.Played, std::vector<int>{3});
 }
 
 TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
-  AppState = 3;
+  App.AppState = 3;
   EditorOpen = 1;
-  PrevState = 10;
-  ActiveTextField = 1;
+  App.PrevState = 10;
+  StageWindow.ActiveTextField = 1;
   StageName = u"Typed";
-  StageNameBackup = u"Stage";
+  StageWindow.StageNameBackup = u"Stage";
   Key(27);
   Tick();
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(StageName, u"Stage");
   Key(27);
   Tick();
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
 }
 
 TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovered) {
@@ -182,66 +183,66 @@ TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovere
   EXPECT_EQ(audio.Played, (std::vector<int>{1, 1}));
 
   CloseMessageBox();
-  HoverId = 7;
+  Hover.HoverId = 7;
   Tick();
-  EXPECT_EQ(HoverId, 0);
-  HoverId = 7;
-  ShelfThumbDragging = 1;
+  EXPECT_EQ(Hover.HoverId, 0);
+  Hover.HoverId = 7;
+  ShelfView.ShelfThumbDragging = 1;
   Tick();
-  EXPECT_EQ(HoverId, 7);  // a dragged scrollbar keeps its hover
+  EXPECT_EQ(Hover.HoverId, 7);  // a dragged scrollbar keeps its hover
 }
 
 TEST_F(HookTest, ThePulseCountersAdvanceAndWrap) {
-  PulsePhase = 250;
-  PulseAngle = 355;
-  PulseAngleFast = 350;
+  App.PulsePhase = 250;
+  App.PulseAngle = 355;
+  App.PulseAngleFast = 350;
   Tick();
-  EXPECT_EQ(PulsePhase, 4);
-  EXPECT_EQ(PulseAngle, 5);
-  EXPECT_EQ(PulseAngleFast, 3);
+  EXPECT_EQ(App.PulsePhase, 4);
+  EXPECT_EQ(App.PulseAngle, 5);
+  EXPECT_EQ(App.PulseAngleFast, 3);
 }
 
 TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
   SetHeadlessForeground(false);
   Ticks(49);
-  EXPECT_EQ(AppActive, 1);
+  EXPECT_EQ(App.AppActive, 1);
   Tick();
-  EXPECT_EQ(AppActive, 0);
+  EXPECT_EQ(App.AppActive, 0);
   // Long after the counter's 8 bits would have wrapped, it is still paused.
   for (int i = 0; i < 600; ++i) {
-    const uint16_t angle = PulseAngleFast;
+    const uint16_t angle = App.PulseAngleFast;
     Send(EVENT_KEYDOWN, 112);
     Tick();
-    ASSERT_EQ(AppActive, 0) << i;
-    ASSERT_EQ(PulseAngleFast, angle) << i;
-    ASSERT_EQ(KeyF1, 0) << i;  // input is reset while paused
+    ASSERT_EQ(App.AppActive, 0) << i;
+    ASSERT_EQ(App.PulseAngleFast, angle) << i;
+    ASSERT_EQ(Input.KeyF1, 0) << i;  // input is reset while paused
   }
-  EXPECT_EQ(InactiveTicks, 255);
+  EXPECT_EQ(App.InactiveTicks, 255);
   SetHeadlessForeground(true);
   Tick();
-  EXPECT_EQ(AppActive, 1);
-  EXPECT_EQ(InactiveTicks, 0);
+  EXPECT_EQ(App.AppActive, 1);
+  EXPECT_EQ(App.InactiveTicks, 0);
 }
 
 TEST_F(HookTest, AQuitFadeKeepsRunningInTheBackground) {
   SetHeadlessForeground(false);
   Ticks(60);
-  EXPECT_EQ(AppActive, 0);
+  EXPECT_EQ(App.AppActive, 0);
   CloseRequest();
-  EXPECT_EQ(Quitting, 1);
+  EXPECT_EQ(App.Quitting, 1);
   for (int i = 0; i < 40 && endCodes.empty(); ++i) Tick();
   EXPECT_EQ(endCodes, std::vector<int>{0});
 }
 
 TEST_F(HookTest, TheStartupCountdownShowsTheAudioFailureOnThe20thTick) {
-  StartupCountdown = 20;
-  OpenALFailPending = 1;
+  App.StartupCountdown = 20;
+  Sound.OpenALFailPending = 1;
   Ticks(19);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_OPENALFAIL);
-  EXPECT_EQ(StartupCountdown, 255);
-  EXPECT_EQ(OpenALFailPending, 0);
+  EXPECT_EQ(App.StartupCountdown, 255);
+  EXPECT_EQ(Sound.OpenALFailPending, 0);
 }
 
 struct TTypeCase {
@@ -267,14 +268,14 @@ TEST_F(HookTest, TypedCharactersGoThroughTheFilterUpToEachFieldsLength) {
   };
   for (const TTypeCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ActiveTextField = c.Field;
+    StageWindow.ActiveTextField = c.Field;
     StageName = c.Field == 2 ? u"" : c.Start;
     StageComment = c.Field == 2 ? c.Start : u"";
-    CaretBlink = 0;
+    StageWindow.CaretBlink = 0;
     Send(EVENT_KEYCHAR, c.Code);
     EXPECT_EQ(c.Field == 2 ? StageComment : StageName, c.Want);
     const bool changed = c.Want != c.Start;
-    EXPECT_EQ(CaretBlink, changed ? 255 : 0);
+    EXPECT_EQ(StageWindow.CaretBlink, changed ? 255 : 0);
   }
 }
 
@@ -304,12 +305,12 @@ class DropTest : public HookTest {
 };
 
 TEST_F(DropTest, ADroppedStageIsLoadedAtOnceWhenNothingIsUnsaved) {
-  AppState = 10;
+  App.AppState = 10;
   EditorOpen = 2;
   UnsavedChanges = 0;
   Drop(one);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_EQ(StageName, u"First");
 }
 
@@ -325,7 +326,7 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
        {TAnswer{"yes", true, false}, TAnswer{"no", false, false}, TAnswer{"escape", false, true}}) {
     SCOPED_TRACE(a.Name);
     ActiveMessageBox = TMessageBox();
-    AppState = 10;
+    App.AppState = 10;
     EditorOpen = 2;
     UnsavedChanges = 1;
     StageName = u"Open";
@@ -343,14 +344,14 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     }
     Tick();
     EXPECT_EQ(ActiveMessageBox.SID, 0);
-    EXPECT_EQ(AppState, 10);
+    EXPECT_EQ(App.AppState, 10);
     EXPECT_EQ(StageName, a.Yes ? u"First" : u"Open");
     EXPECT_EQ(UnsavedChanges, a.Yes ? 0 : 1);
     // A later YES to the question of leaving does not load the old drop.
     if (!a.Yes) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
       ConfirmMessageYes();
-      EXPECT_EQ(AppState, 1);
+      EXPECT_EQ(App.AppState, 1);
       EXPECT_EQ(StageName, u"Open");
     }
   }
@@ -379,7 +380,7 @@ TEST_F(DropTest, AWrongFileThenTheRightOneLoadsTheRightOne) {
   Drop(two);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(StageName, u"Second");
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
 }
 
 TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
@@ -392,10 +393,10 @@ TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
 }
 
 TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
-  PendingDialog = 11;
+  App.PendingDialog = 11;
   Drop(one);
   EXPECT_TRUE(StageName.empty());
-  PendingDialog = 0;
+  App.PendingDialog = 0;
   // A question waits for its answer.
   EditorOpen = 2;
   UnsavedChanges = 1;
@@ -406,10 +407,10 @@ TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
   CloseMessageBox();
   EditorOpen = 0;
   UnsavedChanges = 0;
-  Quitting = 1;
+  App.Quitting = 1;
   Drop(one);
   EXPECT_TRUE(StageName.empty());
-  Quitting = 0;
+  App.Quitting = 0;
   TGuiEvent other;
   other.Kind = EVENT_WINDOWDROP;
   other.Source = MainCanvas;  // not the main window
@@ -422,10 +423,10 @@ TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
 
 TEST_F(DropTest, ADroppedFileThatIsNoStageShowsTheLoadFailure) {
   std::ofstream(Dir() / "st_junk.bin") << "not a stage";
-  AppState = 4;
+  App.AppState = 4;
   Drop((Dir() / "st_junk.bin").string());
   EXPECT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
 }
 
 // What a field accepts is what a saved stage gives back: every accepted
@@ -440,10 +441,10 @@ TEST_F(DropTest, EveryAcceptedCharacterComesBackFromASavedStage) {
     StageName.clear();
     StageComment.clear();
     for (size_t i = start; i < codes.size() && i < start + 16 + 20; ++i) {
-      ActiveTextField = i < start + 16 ? 1 : 2;
+      StageWindow.ActiveTextField = i < start + 16 ? 1 : 2;
       Send(EVENT_KEYCHAR, codes[i]);
     }
-    ActiveTextField = 0;
+    StageWindow.ActiveTextField = 0;
     const std::u16string typedName = StageName, typedComment = StageComment;
     ASSERT_EQ(typedName.size() + typedComment.size(),
               std::min<size_t>(codes.size() - start, 16 + 20));

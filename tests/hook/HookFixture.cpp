@@ -62,11 +62,11 @@ void HookTest::SetUp() {
   oldAudio_ = SetAudioLayer(&audio);
   for (int i = 0; i < 14; ++i) SfxChannels[i] = static_cast<TAudioHandle>(1 + i);
   for (int i = 0; i < 16; ++i) SoundEffects[i] = kFirstSound + static_cast<TAudioHandle>(i);
-  MusicAvailable = 0;
-  ScreenFade = 0;
-  StartupCountdown = 255;
-  MouseX = -100.0f;
-  MouseY = -100.0f;
+  Sound.MusicAvailable = 0;
+  Fade.ScreenFade = 0;
+  App.StartupCountdown = 255;
+  Input.MouseX = -100.0f;
+  Input.MouseY = -100.0f;
   PrevBlock = NewEntity<TPrevBlock>();
 
   ResetDrawingState();

@@ -9,11 +9,11 @@ namespace {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Quitting = 0;
+    App.Quitting = 0;
     ResetInput();
     ActiveMessageBox = TMessageBox();
   }
-  void TearDown() override { Quitting = 0; }
+  void TearDown() override { App.Quitting = 0; }
   // The end of a tick: every state ages.
   static void EndTick() {
     HandleKey(0, 0);
@@ -28,12 +28,14 @@ struct TKeyCase {
 
 TEST_F(InputTest, EveryTrackedCodeMovesItsOwnStateThroughHitHeldAndUp) {
   const TKeyCase cases[] = {
-      {27, &KeyEsc},       {13, &KeyEnter},     {112, &KeyF1},        {113, &KeyF2},
-      {114, &KeyF3},       {115, &KeyF4},       {71, &KeyG},          {80, &KeyP},
-      {9, &KeyTab},        {107, &KeyPlus},     {109, &KeyMinus},     {38, &KeyArrowUp},
-      {40, &KeyArrowDown}, {37, &KeyArrowLeft}, {39, &KeyArrowRight}, {87, &KeyW},
-      {83, &KeyS},         {65, &KeyA},         {68, &KeyD},          {160, &KeyShift},
-      {161, &KeyShift},    {162, &KeyCtrl},     {163, &KeyCtrl},
+      {27, &Input.KeyEsc},       {13, &Input.KeyEnter},     {112, &Input.KeyF1},
+      {113, &Input.KeyF2},       {114, &Input.KeyF3},       {115, &Input.KeyF4},
+      {71, &Input.KeyG},         {80, &Input.KeyP},         {9, &Input.KeyTab},
+      {107, &Input.KeyPlus},     {109, &Input.KeyMinus},    {38, &Input.KeyArrowUp},
+      {40, &Input.KeyArrowDown}, {37, &Input.KeyArrowLeft}, {39, &Input.KeyArrowRight},
+      {87, &Input.KeyW},         {83, &Input.KeyS},         {65, &Input.KeyA},
+      {68, &Input.KeyD},         {160, &Input.KeyShift},    {161, &Input.KeyShift},
+      {162, &Input.KeyCtrl},     {163, &Input.KeyCtrl},
   };
   for (const TKeyCase& c : cases) {
     ResetInput();
@@ -50,7 +52,8 @@ TEST_F(InputTest, EveryTrackedCodeMovesItsOwnStateThroughHitHeldAndUp) {
 
 TEST_F(InputTest, UntrackedCodesAndTheGenericModifierCodesChangeNothing) {
   for (uint16_t code : {16, 17, 187, 189, 32, 0, 999}) HandleKey(code, 1);
-  for (uint8_t* s : {&KeyEsc, &KeyEnter, &KeyShift, &KeyCtrl, &KeyPlus, &KeyMinus, &KeyTab})
+  for (uint8_t* s : {&Input.KeyEsc, &Input.KeyEnter, &Input.KeyShift, &Input.KeyCtrl,
+                     &Input.KeyPlus, &Input.KeyMinus, &Input.KeyTab})
     EXPECT_EQ(*s, 0);
 }
 
@@ -60,7 +63,7 @@ TEST_F(InputTest, ReleasingEitherKeyOfAPairReleasesTheSharedState) {
   HandleKey(161, 1);  // right Shift down and up
   EndTick();
   HandleKey(161, 2);
-  EXPECT_EQ(KeyShift, 0);
+  EXPECT_EQ(Input.KeyShift, 0);
 }
 
 // A press whose down and up both come between two ticks is seen by the next
@@ -68,54 +71,54 @@ TEST_F(InputTest, ReleasingEitherKeyOfAPairReleasesTheSharedState) {
 TEST_F(InputTest, APressInsideOneTickIsSeenOnceAsAHit) {
   HandleKey(112, 1);
   HandleKey(112, 2);
-  EXPECT_EQ(KeyF1, 1);
+  EXPECT_EQ(Input.KeyF1, 1);
   EndTick();
-  EXPECT_EQ(KeyF1, 0);
+  EXPECT_EQ(Input.KeyF1, 0);
   EndTick();
-  EXPECT_EQ(KeyF1, 0);
+  EXPECT_EQ(Input.KeyF1, 0);
 
   HandleMouseButton(1, 1);
   HandleMouseButton(1, 2);
-  EXPECT_EQ(MouseLeft, 1);
+  EXPECT_EQ(Input.MouseLeft, 1);
   EndTick();
-  EXPECT_EQ(MouseLeft, 0);
+  EXPECT_EQ(Input.MouseLeft, 0);
 
   // A second press before the tick: still one hit, then up.
   HandleMouseButton(2, 1);
   HandleMouseButton(2, 2);
   HandleMouseButton(2, 1);
-  EXPECT_EQ(MouseRight, 1);
+  EXPECT_EQ(Input.MouseRight, 1);
   EndTick();
-  EXPECT_EQ(MouseRight, 2);  // the second press is still held
+  EXPECT_EQ(Input.MouseRight, 2);  // the second press is still held
   HandleMouseButton(2, 2);
-  EXPECT_EQ(MouseRight, 0);
+  EXPECT_EQ(Input.MouseRight, 0);
 }
 
 TEST_F(InputTest, WhileQuittingOnlyTheListedKeysAndEveryButtonStayUp) {
-  Quitting = 1;
+  App.Quitting = 1;
   for (uint16_t code : {27, 13, 71, 80, 37, 38, 39, 40}) HandleKey(code, 1);
-  for (uint8_t* s : {&KeyEsc, &KeyEnter, &KeyG, &KeyP, &KeyArrowLeft, &KeyArrowUp, &KeyArrowRight,
-                     &KeyArrowDown})
+  for (uint8_t* s : {&Input.KeyEsc, &Input.KeyEnter, &Input.KeyG, &Input.KeyP, &Input.KeyArrowLeft,
+                     &Input.KeyArrowUp, &Input.KeyArrowRight, &Input.KeyArrowDown})
     EXPECT_EQ(*s, 0);
   HandleKey(114, 1);
-  EXPECT_EQ(KeyF3, 1);
+  EXPECT_EQ(Input.KeyF3, 1);
   HandleMouseButton(1, 1);
   HandleMouseButton(3, 1);
   HandleMouseButton(5, 3);
-  EXPECT_EQ(MouseLeft, 0);
-  EXPECT_EQ(MouseMiddle, 0);
-  EXPECT_EQ(MouseWheelDelta, 0);
+  EXPECT_EQ(Input.MouseLeft, 0);
+  EXPECT_EQ(Input.MouseMiddle, 0);
+  EXPECT_EQ(Input.MouseWheelDelta, 0);
 }
 
 TEST_F(InputTest, WheelNotchesAddUpWithinATickAndClearAtItsEnd) {
   HandleMouseButton(1, 3);
   HandleMouseButton(1, 3);
   HandleMouseButton(-3, 3);
-  EXPECT_EQ(MouseWheelDelta, -1);
+  EXPECT_EQ(Input.MouseWheelDelta, -1);
   HandleMouseButton(4, 1);  // no such button
-  EXPECT_EQ(MouseLeft + MouseRight + MouseMiddle, 0);
+  EXPECT_EQ(Input.MouseLeft + Input.MouseRight + Input.MouseMiddle, 0);
   EndTick();
-  EXPECT_EQ(MouseWheelDelta, 0);
+  EXPECT_EQ(Input.MouseWheelDelta, 0);
 }
 
 TEST_F(InputTest, ResetInputReleasesEverythingAndForgetsKeptBackReleases) {
@@ -125,11 +128,11 @@ TEST_F(InputTest, ResetInputReleasesEverythingAndForgetsKeptBackReleases) {
   HandleMouseButton(3, 1);
   HandleMouseButton(2, 3);
   ResetInput();
-  EXPECT_EQ(KeyEsc + KeyS + MouseMiddle, 0);
-  EXPECT_EQ(MouseWheelDelta, 0);
+  EXPECT_EQ(Input.KeyEsc + Input.KeyS + Input.MouseMiddle, 0);
+  EXPECT_EQ(Input.MouseWheelDelta, 0);
   HandleKey(27, 1);  // a fresh press afterwards is held normally
   EndTick();
-  EXPECT_EQ(KeyEsc, 2);
+  EXPECT_EQ(Input.KeyEsc, 2);
 }
 
 struct TRectCase {
@@ -149,8 +152,8 @@ TEST_F(InputTest, MouseInRectIncludesBothEdgesAndHonoursTheDivisorAndTheBox) {
       {-100, -100, 1.0f, 0, 0, false},
   };
   for (const TRectCase& c : cases) {
-    MouseX = c.MouseX;
-    MouseY = c.MouseY;
+    Input.MouseX = c.MouseX;
+    Input.MouseY = c.MouseY;
     ActiveMessageBox.SID = c.BoxOpen ? MSG_STLOADFAIL : 0;
     EXPECT_EQ(MouseInRect(100, 100, 50, 20, c.Divisor, c.IgnoreBox), c.Inside)
         << c.MouseX << "," << c.MouseY << " / " << c.Divisor << " box " << int(c.BoxOpen);

@@ -94,7 +94,7 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   EXPECT_EQ(ActiveMessageBox.SID, 0);
 
   // NO keeps the editor.
-  AppState = 10;
+  App.AppState = 10;
   EditorOpen = 2;
   UnsavedChanges = 1;
   ShowMessageBox(MSG_SAVINGFIRST, "");
@@ -102,23 +102,23 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   Click();
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   // YES leaves it.
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(190, 290);
   Click();
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
   EXPECT_EQ(EditorOpen, 0);
   // Enter answers YES as well.
-  AppState = 10;
+  App.AppState = 10;
   EditorOpen = 2;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(10, 10);
   Key(KEY_ENTER);
   Tick();
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
 }
 
 TEST_F(HookTest, TheScreensBehindAnOpenBoxCannotBeHovered) {
@@ -139,11 +139,11 @@ TEST_F(HookTest, F1ClosesTheHelpAndTheDonationButtonsAskForAPageAfterTheFrame) {
   Click();
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_ABOUTBOX);  // the box stays open
-  EXPECT_EQ(PendingDialog, 101);
+  EXPECT_EQ(App.PendingDialog, 101);
   EXPECT_TRUE(webPages.empty());
   PumpEvents();  // the repaint of this tick, then the page
   EXPECT_EQ(webPages, std::vector<std::string>{std::string(DonatePageUsd)});
-  EXPECT_EQ(PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, 0);
   EXPECT_TRUE(WindowEnabled(MainWindow));
 
   MoveMouse(330, 80 + 220);

@@ -16,14 +16,14 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   PreviewImage.reset();
   StageName = u"Old";
   StageComment = u"Old comment";
-  ActiveTextField = 2;
+  StageWindow.ActiveTextField = 2;
   ChangeState(3, 0);
-  EXPECT_EQ(AppState, 2);
-  EXPECT_EQ(PrevState, 1);
-  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.PrevState, 1);
+  EXPECT_EQ(StageWindow.ActiveTextField, 0);
   EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
   ChangeState(2, 100);
-  EXPECT_EQ(PrevState, 1);  // re-entering the same screen keeps PrevState
+  EXPECT_EQ(App.PrevState, 1);  // re-entering the same screen keeps PrevState
   EXPECT_EQ(StageName, u"New Stage");
   EXPECT_EQ(StageComment, u"");
   EXPECT_EQ(PreviewImage, def);
@@ -33,28 +33,28 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
 }
 
 TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlagOne) {
-  ButtonGlow[3] = 4;
-  ScreenAnimValues[0] = 12.0f;
-  KnobDragOffset[0] = 9;
-  MenuGlowTimer = 3;
-  PulsePhase = 40;
-  PulseAngle = 200;
-  PulseAngleFast = 77;
-  HoverId = 4;
-  HighlightX = 5;
-  KeyEsc = 1;
+  Hover.ButtonGlow[3] = 4;
+  Hover.ScreenAnimValues[0] = 12.0f;
+  Hover.KnobDragOffset[0] = 9;
+  Hover.MenuGlowTimer = 3;
+  App.PulsePhase = 40;
+  App.PulseAngle = 200;
+  App.PulseAngleFast = 77;
+  Hover.HoverId = 4;
+  Hover.HighlightX = 5;
+  Input.KeyEsc = 1;
   ChangeState(4, 1);
-  EXPECT_EQ(AppState, 4);
-  EXPECT_EQ(ButtonGlow[3], 0);
-  EXPECT_EQ(ScreenAnimValues[0], 0.0f);
-  EXPECT_EQ(KnobDragOffset[0], 0);
-  EXPECT_EQ(MenuGlowTimer, 0);
-  EXPECT_EQ(PulsePhase, 0);
-  EXPECT_EQ(PulseAngle, 0);
-  EXPECT_EQ(PulseAngleFast, 77);
-  EXPECT_EQ(HoverId, 0);
-  EXPECT_EQ(HighlightX, 0);
-  EXPECT_EQ(KeyEsc, 0);
+  EXPECT_EQ(App.AppState, 4);
+  EXPECT_EQ(Hover.ButtonGlow[3], 0);
+  EXPECT_EQ(Hover.ScreenAnimValues[0], 0.0f);
+  EXPECT_EQ(Hover.KnobDragOffset[0], 0);
+  EXPECT_EQ(Hover.MenuGlowTimer, 0);
+  EXPECT_EQ(App.PulsePhase, 0);
+  EXPECT_EQ(App.PulseAngle, 0);
+  EXPECT_EQ(App.PulseAngleFast, 77);
+  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HighlightX, 0);
+  EXPECT_EQ(Input.KeyEsc, 0);
   EXPECT_EQ(DrawState().ClsBlue, 240);
   EXPECT_EQ(audio.Played, std::vector<int>{6});
 }
@@ -72,82 +72,82 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     EditorOpen = 0;
     StageSize = c.Size;
     StagePath = "C:\\Stages\\st_test.bin";
-    ShelfThumbY = 40;
+    ShelfView.ShelfThumbY = 40;
     ChangeState(10, 0);
-    EXPECT_EQ(AppState, 10);
-    EXPECT_EQ(CameraX, c.X);
-    EXPECT_EQ(CameraY, c.Y);
-    EXPECT_EQ(ZoomIndex, c.Zoom);
-    EXPECT_EQ(ZoomScale, c.Zoom * 0.25f);
-    EXPECT_EQ(CameraViewX, float(c.X));
-    EXPECT_EQ(ShelfThumbY, 0);
-    EXPECT_EQ(ScreenIntroTimer, 600);
+    EXPECT_EQ(App.AppState, 10);
+    EXPECT_EQ(Camera.CameraX, c.X);
+    EXPECT_EQ(Camera.CameraY, c.Y);
+    EXPECT_EQ(Camera.ZoomIndex, c.Zoom);
+    EXPECT_EQ(Camera.ZoomScale, c.Zoom * 0.25f);
+    EXPECT_EQ(Camera.CameraViewX, float(c.X));
+    EXPECT_EQ(ShelfView.ShelfThumbY, 0);
+    EXPECT_EQ(Fade.ScreenIntroTimer, 600);
     EXPECT_EQ(EditorOpen, 1);
     EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:/Stages/st_test.bin]");
     EXPECT_EQ(DrawState().ClsRed, 255);
   }
   // Back from the options: the camera of the last visit stays, and so does
   // the shelf's thumb over the entries the last editor frame drew.
-  CameraX = -10;
-  ShelfContentHeight = 1232;
-  ShelfThumbY = 40;
+  Camera.CameraX = -10;
+  ShelfView.ShelfContentHeight = 1232;
+  ShelfView.ShelfThumbY = 40;
   ChangeState(4, 0);
   ChangeState(10, 0);
-  EXPECT_EQ(CameraX, -10);
-  EXPECT_EQ(ShelfThumbY, 40);
-  EXPECT_EQ(ScreenIntroTimer, 400);
+  EXPECT_EQ(Camera.CameraX, -10);
+  EXPECT_EQ(ShelfView.ShelfThumbY, 40);
+  EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
   StageSize = 2;
-  CameraResetPending = 1;
+  App.CameraResetPending = 1;
   ChangeState(10, 0);
-  EXPECT_EQ(CameraX, -288);
-  EXPECT_EQ(CameraResetPending, 0);
+  EXPECT_EQ(Camera.CameraX, -288);
+  EXPECT_EQ(App.CameraResetPending, 0);
 }
 
 TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   auto block = TBlock::Create(2, 2, 1, 0, {1, 1}, 0, 1.0f, 10);
   auto spawn = TBlock::Create(4, 4, 1, 10, {}, 0, 1.0f, 0);
   HeldBlock = block;
-  EditorTool = 1;
+  EditorView.EditorTool = 1;
   PrevBlock->Active = 1;
   StageSize = 2;
   StageTheme = 1;
   MusicIndex = 30;
-  PreviewEnabled = 1;
-  AppState = 10;
+  StageWindow.PreviewEnabled = 1;
+  App.AppState = 10;
   ChangeState(1, 0);
-  EXPECT_EQ(AppState, 1);
-  EXPECT_EQ(PrevState, 10);
+  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.PrevState, 10);
   EXPECT_FALSE(block->InList());
   EXPECT_FALSE(spawn->InList());
   EXPECT_TRUE(PrevBlock->InList());  // not a block: it stays
   EXPECT_EQ(HeldBlock, nullptr);
-  EXPECT_EQ(EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, 0);
   EXPECT_EQ(PrevBlock->Active, 0);
-  EXPECT_EQ(StageSize + StageTheme + MusicIndex + PreviewEnabled, 0);
-  EXPECT_EQ(ScreenIntroTimer, 500);
+  EXPECT_EQ(StageSize + StageTheme + MusicIndex + StageWindow.PreviewEnabled, 0);
+  EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
   ChangeState(77, 0);  // no such screen: the main menu
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
 }
 
 // What the stage loader and saver ask of the editor through its link.
 TEST_F(HookTest, TheEditorLinkOpensTheScreensAndMarksTheOpenStage) {
-  AppState = STATE_MAINMENU;
+  App.AppState = STATE_MAINMENU;
   EditorOpen = 2;
   Editor().CloseEditorStage();
   EXPECT_EQ(EditorOpen, 0);
-  EXPECT_EQ(AppState, STATE_MAINMENU);  // the screen stays
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);  // the screen stays
   Editor().OpenEditor();
-  EXPECT_EQ(AppState, STATE_EDITOR);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_EQ(EditorOpen, 1);
-  EXPECT_EQ(ScreenIntroTimer, 600);  // entered afresh: no stage was open
+  EXPECT_EQ(Fade.ScreenIntroTimer, 600);  // entered afresh: no stage was open
   Editor().KeepEditorStage();
   EXPECT_EQ(EditorOpen, 2);
-  EXPECT_EQ(AppState, STATE_EDITOR);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   Editor().ShowMainMenu();
-  EXPECT_EQ(AppState, STATE_MAINMENU);
-  EXPECT_EQ(PrevState, STATE_EDITOR);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
+  EXPECT_EQ(App.PrevState, STATE_EDITOR);
   EXPECT_EQ(EditorOpen, 2);           // only the loader's close empties it
   EXPECT_TRUE(audio.Played.empty());  // plain screen changes: no cancel effect
 }
@@ -161,7 +161,7 @@ TEST_F(HookTest, TheMusicCategoryFollowsTheCategoryStarts) {
   for (auto [song, set] : cases) {
     MusicIndex = song;
     SelectMusicSetForSong();
-    EXPECT_EQ(MusicSetIndex, set) << song;
+    EXPECT_EQ(StageWindow.MusicSetIndex, set) << song;
   }
   MusicIndex = 0;
 }

@@ -42,11 +42,11 @@ class DrawingTest : public ::testing::Test {
     FontArialExt22 = LoadFont("IncBin::Fonts\\ArialExt.ttf", 22);
     FontArialNum36 = LoadFont("IncBin::Fonts\\ArialNum.ttf", 36);
     ASSERT_TRUE(FontArial16 && FontArial18 && FontArialExt12 && FontArialExt22 && FontArialNum36);
-    HoverId = 0;
-    for (uint8_t& g : ButtonGlow) g = 0;
-    ScreenIntroTimer = 0;
+    Hover.HoverId = 0;
+    for (uint8_t& g : Hover.ButtonGlow) g = 0;
+    Fade.ScreenIntroTimer = 0;
     EditorOpen = 0;
-    ActiveTextField = 0;
+    StageWindow.ActiveTextField = 0;
     ActiveMessageBox = TMessageBox();
   }
   void TearDown() override { ResetEntities(); }
@@ -80,58 +80,58 @@ class MainMenuDrawingTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    ButtonNewImage = Centred(256, 94, 2);
-    ButtonLoadImage = Centred(256, 94, 2);
-    ButtonOptionsImage = Centred(110, 90, 2);
-    ButtonAboutImage = Centred(68, 70, 2);
-    IconNewImage = Centred(60, 60);
-    GlowNewImage = Centred(260, 100);
-    ShadowBigImage = Centred(250, 90);
-    AppState = 1;
+    EditorImg.ButtonNewImage = Centred(256, 94, 2);
+    EditorImg.ButtonLoadImage = Centred(256, 94, 2);
+    EditorImg.ButtonOptionsImage = Centred(110, 90, 2);
+    EditorImg.ButtonAboutImage = Centred(68, 70, 2);
+    EditorImg.IconNewImage = Centred(60, 60);
+    EditorImg.GlowNewImage = Centred(260, 100);
+    EditorImg.ShadowBigImage = Centred(250, 90);
+    App.AppState = 1;
   }
 };
 
 TEST_F(MainMenuDrawingTest, ButtonsSlideInFromBothSides) {
-  ScreenIntroTimer = 300;
+  Fade.ScreenIntroTimer = 300;
   DrawScreen();
-  const auto news = ImageCalls(ButtonNewImage);
+  const auto news = ImageCalls(EditorImg.ButtonNewImage);
   ASSERT_EQ(news.size(), 1u);
   EXPECT_FLOAT_EQ(news[0].X, 630);
   EXPECT_FLOAT_EQ(news[0].Y, 190);
   EXPECT_EQ(news[0].Frame, 0);
-  const auto loads = ImageCalls(ButtonLoadImage);
+  const auto loads = ImageCalls(EditorImg.ButtonLoadImage);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_FLOAT_EQ(loads[0].X, -26);
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonOptionsImage).at(0).X, 700);
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonAboutImage).at(0).X, 692);
-  EXPECT_FLOAT_EQ(ImageCalls(IconNewImage).at(0).X, 553);
-  const auto shadows = ImageCalls(ShadowBigImage);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonOptionsImage).at(0).X, 700);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonAboutImage).at(0).X, 692);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.IconNewImage).at(0).X, 553);
+  const auto shadows = ImageCalls(EditorImg.ShadowBigImage);
   ASSERT_EQ(shadows.size(), 2u);
   EXPECT_FLOAT_EQ(shadows[0].X, 635);
   EXPECT_FLOAT_EQ(shadows[0].State.Alpha, 0.5f);
   EXPECT_FLOAT_EQ(shadows[1].X, -21);
-  EXPECT_TRUE(ImageCalls(GlowNewImage).empty());  // only a hovered button glows
+  EXPECT_TRUE(ImageCalls(EditorImg.GlowNewImage).empty());  // only a hovered button glows
 }
 
 TEST_F(MainMenuDrawingTest, HoveredButtonGlowsPulsesAndShowsItsTip) {
-  HoverId = 10;
-  ButtonGlow[0] = 2;  // p = 1 + sin(72 degrees) / 8
-  MenuGlowTimer = 700;
-  MenuIconWobble = 0;
+  Hover.HoverId = 10;
+  Hover.ButtonGlow[0] = 2;  // p = 1 + sin(72 degrees) / 8
+  Hover.MenuGlowTimer = 700;
+  Hover.MenuIconWobble = 0;
   DrawScreen();
   const float p = 1.0f + std::sin(72.0f * 3.14159265f / 180.0f) / 8.0f;
-  const auto glow = ImageCalls(GlowNewImage);
+  const auto glow = ImageCalls(EditorImg.GlowNewImage);
   ASSERT_EQ(glow.size(), 1u);
   EXPECT_FLOAT_EQ(glow[0].X, 330);  // the glow does not slide
   EXPECT_FLOAT_EQ(glow[0].State.Alpha, 1.0f);
   EXPECT_NEAR(glow[0].State.ScaleX, p * 1.02f + 0.5f * 0.04f, 1e-5);
   EXPECT_NEAR(glow[0].State.ScaleY, p * 1.02f + 0.5f * 0.07f, 1e-5);
-  const auto button = ImageCalls(ButtonNewImage).at(0);
+  const auto button = ImageCalls(EditorImg.ButtonNewImage).at(0);
   EXPECT_EQ(button.Frame, 1);
   EXPECT_NEAR(button.State.ScaleX, p, 1e-5);
-  EXPECT_NEAR(ImageCalls(IconNewImage).at(0).X, 253 - (p - 1) * 100, 1e-3);
-  EXPECT_EQ(ImageCalls(ButtonLoadImage).at(0).Frame, 0);
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonLoadImage).at(0).State.ScaleX, 1.0f);
+  EXPECT_NEAR(ImageCalls(EditorImg.IconNewImage).at(0).X, 253 - (p - 1) * 100, 1e-3);
+  EXPECT_EQ(ImageCalls(EditorImg.ButtonLoadImage).at(0).Frame, 0);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonLoadImage).at(0).State.ScaleX, 1.0f);
 
   const auto tip = TextCalls(u"Create a new stage");
   ASSERT_EQ(tip.size(), 1u);
@@ -153,11 +153,11 @@ struct GlowCase {
 class MenuGlowTest : public MainMenuDrawingTest, public ::testing::WithParamInterface<GlowCase> {};
 
 TEST_P(MenuGlowTest, GlowVisibility) {
-  HoverId = 10;
-  ButtonGlow[0] = 5;
-  MenuGlowTimer = GetParam().timer;
+  Hover.HoverId = 10;
+  Hover.ButtonGlow[0] = 5;
+  Hover.MenuGlowTimer = GetParam().timer;
   DrawScreen();
-  const auto glow = ImageCalls(GlowNewImage);
+  const auto glow = ImageCalls(EditorImg.GlowNewImage);
   ASSERT_EQ(glow.size(), GetParam().drawn ? 1u : 0u);
   if (GetParam().drawn) {
     EXPECT_NEAR(glow[0].State.Alpha, GetParam().alpha, 1e-5);
@@ -176,45 +176,45 @@ class StageWindowDrawingTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    ButtonCreateImage = CreateImage(16, 50);
-    ButtonCreateMidImage = CreateImage(1, 50);
-    LabelSwitchImage = Centred(60, 20);
-    LabelEnterImage = Centred(40, 20);
-    LabelNextImage = Centred(60, 20);
-    Selection01Image = CreateImage(8, 8, 4);
+    ScreenImg.ButtonCreateImage = CreateImage(16, 50);
+    ScreenImg.ButtonCreateMidImage = CreateImage(1, 50);
+    ScreenImg.LabelSwitchImage = Centred(60, 20);
+    ScreenImg.LabelEnterImage = Centred(40, 20);
+    ScreenImg.LabelNextImage = Centred(60, 20);
+    EditorImg.Selection01Image = CreateImage(8, 8, 4);
     MusicNames[7] = u"A";
-    MusicSetIndex = 0;
+    StageWindow.MusicSetIndex = 0;
     MusicIndex = 7;
   }
 };
 
 TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
   DrawStageWindowButtons(0);
-  auto caps = ImageCalls(ButtonCreateImage);
+  auto caps = ImageCalls(ScreenImg.ButtonCreateImage);
   ASSERT_EQ(caps.size(), 2u);
   EXPECT_FLOAT_EQ(caps[0].X, 320 - 225);  // 450 wide, centred at 320
   EXPECT_FLOAT_EQ(caps[1].X, 320 + 225);
   EXPECT_EQ(caps[0].State.Red, 255);
   EXPECT_EQ(caps[0].State.Green, 25);
-  EXPECT_TRUE(ImageCalls(LabelSwitchImage).empty());
-  EXPECT_FLOAT_EQ(ImageCalls(LabelEnterImage).at(0).X, 430);
-  EXPECT_EQ(ImageCalls(LabelNextImage).size(), 1u);
+  EXPECT_TRUE(ImageCalls(ScreenImg.LabelSwitchImage).empty());
+  EXPECT_FLOAT_EQ(ImageCalls(ScreenImg.LabelEnterImage).at(0).X, 430);
+  EXPECT_EQ(ImageCalls(ScreenImg.LabelNextImage).size(), 1u);
 
   recorder.Clear();
   EditorOpen = 1;
-  HoverId = 19;
+  Hover.HoverId = 19;
   DrawStageWindowButtons(1);
-  caps = ImageCalls(ButtonCreateImage);
+  caps = ImageCalls(ScreenImg.ButtonCreateImage);
   ASSERT_EQ(caps.size(), 4u);
   EXPECT_FLOAT_EQ(caps[0].X, 373 - 197);  // 394 wide, centred at 373
   EXPECT_FLOAT_EQ(caps[2].X, 120 - 50);   // the page switch button
   EXPECT_EQ(caps[2].State.Blue, 245);     // pulse style 12 while hovered
-  EXPECT_FLOAT_EQ(ImageCalls(LabelSwitchImage).at(0).X, 120);
-  EXPECT_NEAR(ImageCalls(LabelEnterImage).at(0).X, 472.4f, 1e-4);
+  EXPECT_FLOAT_EQ(ImageCalls(ScreenImg.LabelSwitchImage).at(0).X, 120);
+  EXPECT_NEAR(ImageCalls(ScreenImg.LabelEnterImage).at(0).X, 472.4f, 1e-4);
 }
 
 TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
-  AppState = 2;
+  App.AppState = 2;
   const std::u16string title(60, u'W');
   MusicNames[7] = title;
   DrawScreen();
@@ -233,12 +233,12 @@ TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
 }
 
 TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
-  AppState = 2;
-  HoverId = 11;
-  HighlightX = 363;
-  HighlightY = 103;
+  App.AppState = 2;
+  Hover.HoverId = 11;
+  Hover.HighlightX = 363;
+  Hover.HighlightY = 103;
   DrawScreen();
-  const auto corners = ImageCalls(Selection01Image);
+  const auto corners = ImageCalls(EditorImg.Selection01Image);
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_FLOAT_EQ(corners[0].X, 363 - 63);
   EXPECT_FLOAT_EQ(corners[0].Y, 103 - 33);
@@ -246,9 +246,9 @@ TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
 }
 
 TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
-  AppState = 3;
-  ActiveTextField = 1;
-  CaretBlink = 255;
+  App.AppState = 3;
+  StageWindow.ActiveTextField = 1;
+  StageWindow.CaretBlink = 255;
   StageName = std::u16string(16, u'W');
   DrawScreen();
   ASSERT_GT(FontArialExt22->TextWidth(StageName), 325);
@@ -256,12 +256,12 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   ASSERT_EQ(caret.size(), 1u);
   EXPECT_FLOAT_EQ(caret[0].Width, 3);
   EXPECT_NEAR(caret[0].State.Alpha, 247.0f / 255.0f, 1e-5);  // lowered by 8 this frame
-  EXPECT_EQ(CaretBlink, 247);
+  EXPECT_EQ(StageWindow.CaretBlink, 247);
   const auto name = TextCalls(StageName).at(0);
   EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(StageName), 325.0f, 1e-3);
 
   // The page darkens behind the edited field.
-  TextEditDim = 255;
+  Hover.TextEditDim = 255;
   recorder.Clear();
   DrawScreen();
   const auto dim = RectsAt(0, 0);
@@ -274,46 +274,46 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
 // --- Options ---------------------------------------------------------------------------
 
 TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
-  MiscOptVolumeImage = Centred(300, 40);
-  ButtonOptVolumeImage = Centred(20, 44, 2);
-  AppState = 4;
+  ScreenImg.MiscOptVolumeImage = Centred(300, 40);
+  ScreenImg.ButtonOptVolumeImage = Centred(20, 44, 2);
+  App.AppState = 4;
   MasterVolume = 0;
-  ButtonGlow[2] = 1;  // dragging
+  Hover.ButtonGlow[2] = 1;  // dragging
   DrawScreen();
-  const auto fill = ImageCalls(MiscOptVolumeImage).at(0);
+  const auto fill = ImageCalls(ScreenImg.MiscOptVolumeImage).at(0);
   EXPECT_EQ(fill.State.ViewX, 100);
   EXPECT_EQ(fill.State.ViewX + fill.State.ViewWidth, 162);
-  const auto knob = ImageCalls(ButtonOptVolumeImage).at(0);
+  const auto knob = ImageCalls(ScreenImg.ButtonOptVolumeImage).at(0);
   EXPECT_FLOAT_EQ(knob.X, 162);
   EXPECT_EQ(knob.Frame, 1);
   EXPECT_EQ(knob.State.Green, 255);  // lit while dragged
-  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, 10);
   EXPECT_EQ(DrawState().ViewWidth, 640);
 
   recorder.Clear();
-  ButtonGlow[2] = 0;
-  HoverId = 0;
+  Hover.ButtonGlow[2] = 0;
+  Hover.HoverId = 0;
   MasterVolume = 200;
   DrawScreen();
-  EXPECT_EQ(ImageCalls(MiscOptVolumeImage).at(0).State.ViewWidth, 262);
-  EXPECT_EQ(ImageCalls(ButtonOptVolumeImage).at(0).State.Green, 220);
+  EXPECT_EQ(ImageCalls(ScreenImg.MiscOptVolumeImage).at(0).State.ViewWidth, 262);
+  EXPECT_EQ(ImageCalls(ScreenImg.ButtonOptVolumeImage).at(0).State.Green, 220);
 }
 
 TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
-  AppState = 4;
-  OptionsTipIndex = 9;
+  App.AppState = 4;
+  Hover.OptionsTipIndex = 9;
   DrawScreen();
-  EXPECT_EQ(OptionsTipIndex, 0);
+  EXPECT_EQ(Hover.OptionsTipIndex, 0);
   const auto tip = TextCalls(OptionsTips[0]);
   ASSERT_EQ(tip.size(), 1u);
   EXPECT_FLOAT_EQ(tip[0].X, static_cast<float>(320 - FontArial16->TextWidth(OptionsTips[0]) / 2));
 }
 
 TEST_F(DrawingTest, FadeOverlayAndUnknownScreens) {
-  AppState = 7;
+  App.AppState = 7;
   DrawScreen();
   EXPECT_TRUE(recorder.Calls().empty());
-  ScreenFade = 51;
+  Fade.ScreenFade = 51;
   DrawFadeOverlay();
   ASSERT_EQ(recorder.Calls().size(), 1u);
   EXPECT_NEAR(recorder.Calls()[0].State.Alpha, 0.2f, 1e-6);
@@ -334,8 +334,8 @@ class InfoBarTest : public DrawingTest, public ::testing::WithParamInterface<Bar
 TEST_P(InfoBarTest, BarLengths) {
   const BarCase& c = GetParam();
   BlockLimitMode = c.mode;
-  StageMemoryUsed = c.used;
-  HeldBlockCost = c.held;
+  EditorView.StageMemoryUsed = c.used;
+  EditorView.HeldBlockCost = c.held;
   PlacementValid = 1;
   DrawStageInfoBar();
   const auto used = RectsAt(157, 44);
@@ -358,8 +358,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoBarTest,
 
 TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
   BlockLimitMode = 1;
-  StageMemoryUsed = 7950;
-  HeldBlockCost = 134;
+  EditorView.StageMemoryUsed = 7950;
+  EditorView.HeldBlockCost = 134;
   PlacementValid = 0;
   StageName = u"";
   StageComment = u"Hi";
@@ -373,18 +373,18 @@ TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
 }
 
 TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
-  KeyMouseImage = Centred(40, 52, 2);
-  InvalidCrossImage = Centred(30, 30);
-  ScreenIntroTimer = 19;
+  EditorImg.KeyMouseImage = Centred(40, 52, 2);
+  EditorImg.InvalidCrossImage = Centred(30, 30);
+  Fade.ScreenIntroTimer = 19;
   DrawToolHints(1);
   EXPECT_TRUE(recorder.Calls().empty());
 
-  ScreenIntroTimer = 300;
+  Fade.ScreenIntroTimer = 300;
   BlockLimitMode = 0;
-  StageMemoryUsed = 42;
+  EditorView.StageMemoryUsed = 42;
   PlacementValid = 0;
   DrawToolHints(2);
-  const auto mouse = ImageCalls(KeyMouseImage);
+  const auto mouse = ImageCalls(EditorImg.KeyMouseImage);
   ASSERT_EQ(mouse.size(), 2u);
   EXPECT_FLOAT_EQ(mouse[0].X, 495);
   EXPECT_FLOAT_EQ(mouse[0].State.Alpha, 0.5f);
@@ -394,29 +394,29 @@ TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
   if (w > 95) {
     EXPECT_NEAR(first.State.ScaleX * w, 95.0f, 1e-3);
   }
-  EXPECT_FLOAT_EQ(ImageCalls(InvalidCrossImage).at(0).X, 520 + 46);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.InvalidCrossImage).at(0).X, 520 + 46);
   EXPECT_EQ(TextCalls(u"Cancel").size(), 2u);
   const auto count = TextCalls(u"42").at(0);
   EXPECT_FLOAT_EQ(count.X + static_cast<float>(FontArialNum36->TextWidth(u"42")), 518);
 }
 
 TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
-  ButtonSize01Image = Centred(56, 70, 2);
-  ButtonMini01Image = Centred(40, 40);
-  ScrollbarMidImage = CreateImage(12, 1);
-  ButtonChangeSizeImage = Centred(44, 40, 2);
-  MiscSizesImage = Centred(34, 16, 3);
-  AppState = 10;
+  EditorImg.ButtonSize01Image = Centred(56, 70, 2);
+  EditorImg.ButtonMini01Image = Centred(40, 40);
+  EditorImg.ScrollbarMidImage = CreateImage(12, 1);
+  EditorImg.ButtonChangeSizeImage = Centred(44, 40, 2);
+  EditorImg.MiscSizesImage = Centred(34, 16, 3);
+  App.AppState = 10;
   EditorOpen = 1;
-  ScreenIntroTimer = 120;
-  HoverId = 12;
-  ZoomIndex = 2;
-  EditorTool = 1;
-  ShelfThumbY = 0;
-  ShelfThumbLength = 332;
+  Fade.ScreenIntroTimer = 120;
+  Hover.HoverId = 12;
+  Camera.ZoomIndex = 2;
+  EditorView.EditorTool = 1;
+  ShelfView.ShelfThumbY = 0;
+  ShelfView.ShelfThumbLength = 332;
   HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);
   DrawScreen();
-  const auto buttons = ImageCalls(ButtonSize01Image);
+  const auto buttons = ImageCalls(EditorImg.ButtonSize01Image);
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_FLOAT_EQ(buttons[0].X, 67 - 120);
   EXPECT_EQ(buttons[0].Frame, 0);
@@ -424,24 +424,24 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EXPECT_EQ(buttons[1].Frame, 1);
   EXPECT_EQ(buttons[1].State.Red, 255);  // pulse style 4
   EXPECT_EQ(buttons[2].State.Green, 140);
-  const auto zoom = ImageCalls(ButtonMini01Image);
+  const auto zoom = ImageCalls(EditorImg.ButtonMini01Image);
   ASSERT_EQ(zoom.size(), 2u);
   EXPECT_FLOAT_EQ(zoom[0].Y, 422 + 120);  // the zoom buttons slide during the entry
   EXPECT_EQ(zoom[0].State.Red, 150);      // zoom in greyed at the largest zoom
   // Nothing on the shelf: the thumb fills its track.
-  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).State.ScaleY, 332.0f);
-  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).X, 588 + 120);
-  EXPECT_FLOAT_EQ(ImageCalls(ScrollbarMidImage).at(0).Y, 98);
-  EXPECT_EQ(ImageCalls(MiscSizesImage).at(0).Frame, 1);  // size M while placing singly
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ScrollbarMidImage).at(0).State.ScaleY, 332.0f);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ScrollbarMidImage).at(0).X, 588 + 120);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ScrollbarMidImage).at(0).Y, 98);
+  EXPECT_EQ(ImageCalls(EditorImg.MiscSizesImage).at(0).Frame, 1);  // size M while placing singly
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
 
   recorder.Clear();
   EditorOpen = 2;
   HeldBlock->BlockID = 25;
   DrawScreen();
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonMini01Image).at(0).Y, 422);
-  EXPECT_TRUE(ImageCalls(MiscSizesImage).empty());
-  EXPECT_FLOAT_EQ(ImageCalls(ButtonChangeSizeImage).at(0).State.Alpha, 0.5f);
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonMini01Image).at(0).Y, 422);
+  EXPECT_TRUE(ImageCalls(EditorImg.MiscSizesImage).empty());
+  EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonChangeSizeImage).at(0).State.Alpha, 0.5f);
   HeldBlock.reset();
 }
 
@@ -450,16 +450,16 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
 namespace {
 
 TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
-  MiscSwitcherImage = CreateImage(114, 42, 5);
-  SetImageHandle(*MiscSwitcherImage, 114, 21);
-  AppState = 10;
+  EditorImg.MiscSwitcherImage = CreateImage(114, 42, 5);
+  SetImageHandle(*EditorImg.MiscSwitcherImage, 114, 21);
+  App.AppState = 10;
   EditorOpen = 2;
-  ScreenIntroTimer = 0;
-  ShelfSetFilter = 2;
-  ShelfSetFilterPrev = 1;
-  ShelfSwitchAnim = 90;
+  Fade.ScreenIntroTimer = 0;
+  ShelfView.ShelfSetFilter = 2;
+  ShelfView.ShelfSetFilterPrev = 1;
+  ShelfView.ShelfSwitchAnim = 90;
   DrawScreen();
-  const auto labels = ImageCalls(MiscSwitcherImage);
+  const auto labels = ImageCalls(EditorImg.MiscSwitcherImage);
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(labels[0].Frame, 2);
   EXPECT_FLOAT_EQ(labels[0].X, 474);
@@ -471,10 +471,10 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   EXPECT_EQ(DrawState().Rotation, 0.0f);
 
   recorder.Clear();
-  ShelfSwitchAnim = 0;
+  ShelfView.ShelfSwitchAnim = 0;
   DrawScreen();
-  ASSERT_EQ(ImageCalls(MiscSwitcherImage).size(), 1u);
-  EXPECT_NEAR(ImageCalls(MiscSwitcherImage)[0].State.Rotation, 0.0f, 1e-4);
+  ASSERT_EQ(ImageCalls(EditorImg.MiscSwitcherImage).size(), 1u);
+  EXPECT_NEAR(ImageCalls(EditorImg.MiscSwitcherImage)[0].State.Rotation, 0.0f, 1e-4);
 }
 
 }  // namespace

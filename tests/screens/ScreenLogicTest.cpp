@@ -37,14 +37,14 @@ TEST_F(MainMenuTest, ButtonsWaitForTheSlideIn) {
   for (int tick = 1; tick <= 9; ++tick) {
     Click();
     Tick();
-    EXPECT_EQ(AppState, 1) << "tick " << tick;
-    EXPECT_EQ(HoverId, 0) << "tick " << tick;
+    EXPECT_EQ(App.AppState, 1) << "tick " << tick;
+    EXPECT_EQ(Hover.HoverId, 0) << "tick " << tick;
   }
   EXPECT_EQ(Sounds(), Ids{});
   Click();
   Tick();  // the tenth tick: the timer reaches 0 and the buttons respond
-  EXPECT_EQ(ScreenIntroTimer, 0);
-  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(Fade.ScreenIntroTimer, 0);
+  EXPECT_EQ(App.AppState, 2);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
 
@@ -54,8 +54,8 @@ TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
   StageName = u"Old";
   StageComment = u"Old comment";
   ClickAt(kNewX, kNewY);
-  EXPECT_EQ(AppState, 2);
-  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
   EXPECT_EQ(StageName, u"New Stage");
@@ -68,11 +68,11 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   StageHasFile = 1;
   UnsavedChanges = 1;
   ClickAt(kLoadX, kLoadY);
-  EXPECT_EQ(AppState, 1);
-  EXPECT_EQ(PendingDialog, 1);
+  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.PendingDialog, 1);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
-  PendingDialog = 0;
+  App.PendingDialog = 0;
 
   ClickAt(kAboutX, kAboutY);
   EXPECT_EQ(ActiveMessageBox.SID, MSG_ABOUTBOX);
@@ -80,28 +80,28 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   Sounds();
 
   ClickAt(kOptionsX, kOptionsY);
-  EXPECT_EQ(AppState, 4);
-  EXPECT_EQ(PrevState, 1);
+  EXPECT_EQ(App.AppState, 4);
+  EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
 
 TEST_F(MainMenuTest, HoverSoundGlowAndTimers) {
   MoveMouse(kNewX, kNewY);
   Tick();
-  EXPECT_EQ(HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, 10);
   EXPECT_EQ(Sounds(), Ids{2});
-  EXPECT_EQ(MenuGlowTimer, 608);  // 600 on the new hover, then one step
-  EXPECT_EQ(MenuIconWobble, 1);
-  EXPECT_EQ(ButtonGlow[0], 1);
+  EXPECT_EQ(Hover.MenuGlowTimer, 608);  // 600 on the new hover, then one step
+  EXPECT_EQ(Hover.MenuIconWobble, 1);
+  EXPECT_EQ(Hover.ButtonGlow[0], 1);
   Tick(9);
-  EXPECT_EQ(Sounds(), Ids{});   // still the same button: no second sound
-  EXPECT_EQ(ButtonGlow[0], 5);  // at most 5
+  EXPECT_EQ(Sounds(), Ids{});         // still the same button: no second sound
+  EXPECT_EQ(Hover.ButtonGlow[0], 5);  // at most 5
 
   // The glow timer runs 600, 608 .. 992, 0, 8 .. 376, 0, 8 ..
   std::vector<int> seen;
   for (int i = 0; i < 120; ++i) {
     Tick();
-    seen.push_back(MenuGlowTimer);
+    seen.push_back(Hover.MenuGlowTimer);
   }
   for (int v : seen) EXPECT_TRUE(v <= 376 || (v >= 600 && v <= 992)) << v;
   int zeros = 0;
@@ -116,33 +116,33 @@ TEST_F(MainMenuTest, HoverSoundGlowAndTimers) {
   // Moving straight onto Load: a new hover, with its sound and a fresh glow.
   MoveMouse(kLoadX, kLoadY);
   Tick();
-  EXPECT_EQ(HoverId, 11);
+  EXPECT_EQ(Hover.HoverId, 11);
   EXPECT_EQ(Sounds(), Ids{2});
-  EXPECT_EQ(MenuGlowTimer, 608);
-  EXPECT_EQ(ButtonGlow[0], 0);
-  EXPECT_EQ(ButtonGlow[1], 1);
+  EXPECT_EQ(Hover.MenuGlowTimer, 608);
+  EXPECT_EQ(Hover.ButtonGlow[0], 0);
+  EXPECT_EQ(Hover.ButtonGlow[1], 1);
 
   MoveMouse(10, 10);
   Tick();
-  EXPECT_EQ(HoverId, 0);
-  EXPECT_EQ(MenuGlowTimer, 600);
-  EXPECT_EQ(MenuIconWobble, 0);
-  EXPECT_EQ(ButtonGlow[1], 0);
+  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.MenuGlowTimer, 600);
+  EXPECT_EQ(Hover.MenuIconWobble, 0);
+  EXPECT_EQ(Hover.ButtonGlow[1], 0);
 }
 
 TEST_F(MainMenuTest, WobbleWrapsAt45) {
   MoveMouse(kOptionsX, kOptionsY);
   Tick(44);
-  EXPECT_EQ(MenuIconWobble, 44);
+  EXPECT_EQ(Hover.MenuIconWobble, 44);
   Tick();
-  EXPECT_EQ(MenuIconWobble, 0);
+  EXPECT_EQ(Hover.MenuIconWobble, 0);
 }
 
 TEST_F(MainMenuTest, AMessageBoxBlocksTheButtons) {
   ShowMessageBox(MSG_STLOADFAIL, "");
   ClickAt(kNewX, kNewY);
-  EXPECT_EQ(AppState, 1);
-  EXPECT_EQ(HoverId, 0);
+  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(Hover.HoverId, 0);
 }
 
 // --- Stage window, page 1 -----------------------------------------------------------
@@ -162,18 +162,18 @@ constexpr float kCategoryX = 350, kCategoryY = 262;
 TEST_F(StagePage1Test, SizeAndThemeChoices) {
   ClickAt(363, 103);  // medium
   EXPECT_EQ(StageSize, 1);
-  EXPECT_EQ(CameraResetPending, 1);
-  EXPECT_EQ(HoverId, 11);
-  EXPECT_EQ(HighlightX, 363);
-  EXPECT_EQ(HighlightY, 103);
+  EXPECT_EQ(App.CameraResetPending, 1);
+  EXPECT_EQ(Hover.HoverId, 11);
+  EXPECT_EQ(Hover.HighlightX, 363);
+  EXPECT_EQ(Hover.HighlightY, 103);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
 
   // The selected size again: no sound, no camera reset.
-  CameraResetPending = 0;
+  App.CameraResetPending = 0;
   Click();
   Tick();
   EXPECT_EQ(Sounds(), Ids{});
-  EXPECT_EQ(CameraResetPending, 0);
+  EXPECT_EQ(App.CameraResetPending, 0);
 
   // On screen the themes are NATURE, REMAINS, FACTORY.
   EditorBackgroundImage = DefaultPreviewImage;
@@ -182,7 +182,7 @@ TEST_F(StagePage1Test, SizeAndThemeChoices) {
   EXPECT_FALSE(EditorBackgroundImage);
   ClickAt(491, 190);
   EXPECT_EQ(StageTheme, 1);
-  EXPECT_EQ(HighlightX, 491);
+  EXPECT_EQ(Hover.HighlightX, 491);
   ClickAt(235, 190);
   EXPECT_EQ(StageTheme, 0);
   ClickAt(235, 103);
@@ -195,11 +195,11 @@ TEST_F(StagePage1Test, SongRowStepsAndWraps) {
   PressKey(kKeyRight);
   Tick();
   EXPECT_EQ(MusicIndex, 264);
-  EXPECT_EQ(MusicSetIndex, 20);
+  EXPECT_EQ(StageWindow.MusicSetIndex, 20);
   Click();
   Tick();
   EXPECT_EQ(MusicIndex, 0);
-  EXPECT_EQ(MusicSetIndex, 0);  // the category follows the song in the same tick
+  EXPECT_EQ(StageWindow.MusicSetIndex, 0);  // the category follows the song in the same tick
   Click(2);
   Tick();
   EXPECT_EQ(MusicIndex, 264);
@@ -228,15 +228,15 @@ TEST_P(CategoryRowTest, StepsToTheFirstSongOfTheCategory) {
   const CategoryCase& c = GetParam();
   MusicIndex = c.song;
   ClickAt(kCategoryX, kCategoryY, c.button);
-  EXPECT_EQ(MusicSetIndex, c.wantSet);
+  EXPECT_EQ(StageWindow.MusicSetIndex, c.wantSet);
   const uint16_t first = c.wantSet == 0 ? 0 : MusicCatStart[c.wantSet - 1];
   EXPECT_EQ(MusicIndex, first);
-  EXPECT_EQ(HoverId, 16);
-  EXPECT_EQ(HighlightX, 363);
-  EXPECT_EQ(HighlightY, 266);
+  EXPECT_EQ(Hover.HoverId, 16);
+  EXPECT_EQ(Hover.HighlightX, 363);
+  EXPECT_EQ(Hover.HighlightY, 266);
   // The next tick keeps the category: the song lies in it.
   Tick();
-  EXPECT_EQ(MusicSetIndex, c.wantSet);
+  EXPECT_EQ(StageWindow.MusicSetIndex, c.wantSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CategoryRowTest,
@@ -250,18 +250,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryRowTest,
 TEST_F(StagePage1Test, EnterOnANewStageGoesToPage2) {
   // A new stage has no page button.
   ClickAt(85, 392);
-  EXPECT_EQ(AppState, 2);
-  EXPECT_EQ(HoverId, 0);
+  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(Hover.HoverId, 0);
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(Sounds(), Ids{3});
 }
 
 TEST_F(StagePage1Test, ConfirmButtonGoesToPage2) {
   ClickAt(320, 392);
-  EXPECT_EQ(HoverId, 18);
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(Hover.HoverId, 18);
+  EXPECT_EQ(App.AppState, 3);
 }
 
 // --- Stage window, page 2 -----------------------------------------------------------
@@ -270,7 +270,7 @@ class StagePage2Test : public StagePage1Test {
  protected:
   void SetUp() override {
     StagePage1Test::SetUp();
-    AppState = 3;
+    App.AppState = 3;
   }
 };
 
@@ -279,7 +279,7 @@ TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
   StageName = u"My Stage";
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_EQ(StagePath, "NewStage.bin");
   EXPECT_EQ(StageName, u"My Stage");
   EXPECT_FALSE(placed->InList());
@@ -289,19 +289,19 @@ TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
 TEST_F(StagePage2Test, NameFieldEditing) {
   StageName = u"Stage";
   ClickAt(300, 88);
-  EXPECT_EQ(ActiveTextField, 1);
-  EXPECT_EQ(StageNameBackup, u"Stage");
-  EXPECT_EQ(CaretBlink, 255);
+  EXPECT_EQ(StageWindow.ActiveTextField, 1);
+  EXPECT_EQ(StageWindow.StageNameBackup, u"Stage");
+  EXPECT_EQ(StageWindow.CaretBlink, 255);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
-  EXPECT_EQ(TextEditDim, 0);
+  EXPECT_EQ(Hover.TextEditDim, 0);
   Tick(3);
-  EXPECT_EQ(TextEditDim, 150);
+  EXPECT_EQ(Hover.TextEditDim, 150);
   Tick(3);
-  EXPECT_EQ(TextEditDim, 255);
+  EXPECT_EQ(Hover.TextEditDim, 255);
 
   // While editing, the other controls do not react.
   ClickAt(268, 212);
-  EXPECT_EQ(PreviewEnabled, 0);
+  EXPECT_EQ(StageWindow.PreviewEnabled, 0);
 
   // Typed characters pass the filter: a no-break space becomes a space,
   // a tab and a CJK character are refused.
@@ -316,38 +316,38 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   // Enter ends the editing and keeps the text; the stage is not created.
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(ActiveTextField, 0);
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(StageWindow.ActiveTextField, 0);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(StageName, u"Stage \u00E9\"");
 }
 
 TEST_F(StagePage2Test, CommentFieldAndEscape) {
   StageComment = u"Hello";
   ClickAt(500, 146);
-  EXPECT_EQ(ActiveTextField, 2);
-  EXPECT_EQ(HighlightX, 363);
-  EXPECT_EQ(HighlightY, 146);
+  EXPECT_EQ(StageWindow.ActiveTextField, 2);
+  EXPECT_EQ(Hover.HighlightX, 363);
+  EXPECT_EQ(Hover.HighlightY, 146);
   TypeChar(u'!');
   PressKey(kKeyEscape);
   Tick();
-  EXPECT_EQ(ActiveTextField, 0);
+  EXPECT_EQ(StageWindow.ActiveTextField, 0);
   EXPECT_EQ(StageComment, u"Hello");
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(App.AppState, 3);
 }
 
 TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
   ClickAt(268, 312);  // the image button is inactive while the switch is off
-  EXPECT_EQ(PendingDialog, 0);
-  EXPECT_EQ(HoverId, 0);
+  EXPECT_EQ(App.PendingDialog, 0);
+  EXPECT_EQ(Hover.HoverId, 0);
   ClickAt(268, 212);
-  EXPECT_EQ(PreviewEnabled, 1);
+  EXPECT_EQ(StageWindow.PreviewEnabled, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
   ClickAt(268, 312);
-  EXPECT_EQ(HoverId, 13);
-  EXPECT_EQ(PendingDialog, 3);
+  EXPECT_EQ(Hover.HoverId, 13);
+  EXPECT_EQ(App.PendingDialog, 3);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
   ClickAt(268, 212);
-  EXPECT_EQ(PreviewEnabled, 0);
+  EXPECT_EQ(StageWindow.PreviewEnabled, 0);
 }
 
 // --- Stage window opened from the editor ------------------------------------------
@@ -357,19 +357,19 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
   StagePath = "C:\\Stages\\st_mine.bin";
   ClickAt(120, 392);  // the page button
-  EXPECT_EQ(HoverId, 19);
-  EXPECT_EQ(AppState, 3);
+  EXPECT_EQ(Hover.HoverId, 19);
+  EXPECT_EQ(App.AppState, 3);
   EXPECT_EQ(Sounds(), (Ids{2, 5}));
   ClickAt(120, 392);
-  EXPECT_EQ(AppState, 2);
+  EXPECT_EQ(App.AppState, 2);
 
   // The confirm button is narrower; its left part belongs to the page button.
   MoveMouse(150, 392);
   Tick();
-  EXPECT_EQ(HoverId, 19);
+  EXPECT_EQ(Hover.HoverId, 19);
   PressKey(kKeyEnter);  // Enter on page 1 resumes the editor at once
   Tick();
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_TRUE(placed->InList());
   EXPECT_EQ(StagePath, "C:\\Stages\\st_mine.bin");
 }
@@ -390,21 +390,21 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   MasterVolume = 100;
   MoveMouse(KnobX() + 5, 145);
   Tick();
-  EXPECT_EQ(HoverId, 10);
-  EXPECT_EQ(OptionsTipIndex, 0);
+  EXPECT_EQ(Hover.HoverId, 10);
+  EXPECT_EQ(Hover.OptionsTipIndex, 0);
   TGuiEvent down;
   down.Kind = EVENT_MOUSEDOWN;
   down.Data = 1;
   OnGuiEvent(down);
   Tick();
-  EXPECT_EQ(ButtonGlow[2], 1);
-  EXPECT_EQ(KnobDragOffset[0], 5);
+  EXPECT_EQ(Hover.ButtonGlow[2], 1);
+  EXPECT_EQ(Hover.KnobDragOffset[0], 5);
   EXPECT_EQ(MasterVolume, 100);
 
   MoveMouse(317, 20);  // far from the knob's row: the drag goes on
   Tick();
   EXPECT_EQ(MasterVolume, 150);
-  EXPECT_EQ(ButtonGlow[0], 3);
+  EXPECT_EQ(Hover.ButtonGlow[0], 3);
   MoveMouse(-50, 145);
   Tick();
   EXPECT_EQ(MasterVolume, 0);
@@ -415,13 +415,13 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   // While dragging, Enter and the other controls do not react.
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 4);
+  EXPECT_EQ(App.AppState, 4);
 
   TGuiEvent up = down;
   up.Kind = EVENT_MOUSEUP;
   OnGuiEvent(up);
   Tick();
-  EXPECT_EQ(ButtonGlow[2], 0);
+  EXPECT_EQ(Hover.ButtonGlow[2], 0);
   EXPECT_EQ(MasterVolume, 255);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
 }
@@ -431,31 +431,31 @@ TEST_F(OptionsTest, TogglesAndTheirTips) {
   NoBoundaryLimits = 0;
   ClickAt(130, 255);
   EXPECT_EQ(BlockLimitMode, 0);
-  EXPECT_EQ(OptionsTipIndex, 2);
-  EXPECT_EQ(HoverId, 12);
+  EXPECT_EQ(Hover.OptionsTipIndex, 2);
+  EXPECT_EQ(Hover.HoverId, 12);
   ClickAt(255, 255);
   EXPECT_EQ(NoBoundaryLimits, 1);
-  EXPECT_EQ(OptionsTipIndex, 3);
+  EXPECT_EQ(Hover.OptionsTipIndex, 3);
   ClickAt(130, 255);
   EXPECT_EQ(BlockLimitMode, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5, 1, 5, 1, 5}));
   MoveMouse(20, 20);
   Tick();
-  EXPECT_EQ(OptionsTipIndex, 255);
+  EXPECT_EQ(Hover.OptionsTipIndex, 255);
 }
 
 TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
   MusicOn = 1;
   ClickAt(504, 140);
-  EXPECT_EQ(HoverId, 11);
-  EXPECT_EQ(OptionsTipIndex, 1);
+  EXPECT_EQ(Hover.HoverId, 11);
+  EXPECT_EQ(Hover.OptionsTipIndex, 1);
   EXPECT_EQ(MusicOn, 0);
-  MusicAvailable = 0;
+  Sound.MusicAvailable = 0;
   MoveMouse(20, 20);
   Tick();
   ClickAt(504, 140);
-  EXPECT_EQ(HoverId, 0);
-  EXPECT_EQ(OptionsTipIndex, 255);
+  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.OptionsTipIndex, 255);
   EXPECT_EQ(MusicOn, 0);
 }
 
@@ -465,7 +465,7 @@ TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
   MoveMouse(20, 20);
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(AppState, 1);
+  EXPECT_EQ(App.AppState, 1);
   EXPECT_EQ(Sounds(), Ids{4});
   ASSERT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
   MasterVolume = 1;
@@ -477,23 +477,23 @@ TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
 
 TEST_F(OptionsTest, ApplyReturnsToTheEditor) {
   ChangeState(2, 100);
-  AppState = 3;
+  App.AppState = 3;
   PressKey(kKeyEnter);
   Tick();
-  ASSERT_EQ(AppState, 10);
+  ASSERT_EQ(App.AppState, 10);
   ChangeState(4, 0);
   ClickAt(320, 380);
-  EXPECT_EQ(HoverId, 0);  // reset by the screen change
-  EXPECT_EQ(AppState, 10);
+  EXPECT_EQ(Hover.HoverId, 0);  // reset by the screen change
+  EXPECT_EQ(App.AppState, 10);
   EXPECT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
 }
 
 TEST_F(OptionsTest, GearTurns) {
-  ScreenAnimValues[0] = 0.25f;
+  Hover.ScreenAnimValues[0] = 0.25f;
   Tick();
-  EXPECT_FLOAT_EQ(ScreenAnimValues[0], 89.75f);
+  EXPECT_FLOAT_EQ(Hover.ScreenAnimValues[0], 89.75f);
   Tick();
-  EXPECT_FLOAT_EQ(ScreenAnimValues[0], 89.25f);
+  EXPECT_FLOAT_EQ(Hover.ScreenAnimValues[0], 89.25f);
 }
 
 }  // namespace

@@ -25,16 +25,16 @@ void ScreenTest::SetUp() {
   fs::current_path(dir);  // Config.dat is written here
 
   ResetEditorState();
-  ScreenFade = 0;
-  MouseX = MouseY = -100.0f;
+  Fade.ScreenFade = 0;
+  Input.MouseX = Input.MouseY = -100.0f;
 
   AllocateSfxChannels();
   for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));
   for (int i = 0; i < 16; ++i) SoundEffects[i] = 1000 + i;
 
   ChangeState(1, 0);
-  ScreenIntroMode = 0;  // the slide-in is over
-  ScreenIntroTimer = 0;
+  Fade.ScreenIntroMode = 0;  // the slide-in is over
+  Fade.ScreenIntroTimer = 0;
   audio.Calls.clear();
 }
 
@@ -52,16 +52,16 @@ void ScreenTest::MoveMouse(float x, float y) {
   e.X = static_cast<int32_t>(x);
   e.Y = static_cast<int32_t>(y);
   OnGuiEvent(e);
-  MouseX = x;  // keep fractions too
-  MouseY = y;
+  Input.MouseX = x;  // keep fractions too
+  Input.MouseY = y;
 }
 
 void ScreenTest::Click(int button) {
   TGuiEvent e;
   e.Kind = EVENT_MOUSEDOWN;
   e.Data = button;
-  e.X = static_cast<int32_t>(MouseX);
-  e.Y = static_cast<int32_t>(MouseY);
+  e.X = static_cast<int32_t>(Input.MouseX);
+  e.Y = static_cast<int32_t>(Input.MouseY);
   OnGuiEvent(e);
   e.Kind = EVENT_MOUSEUP;
   OnGuiEvent(e);

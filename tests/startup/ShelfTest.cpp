@@ -111,7 +111,7 @@ TEST_F(ShelfTest, FixEntriesOfEachThemeAreLaidOutInTheirRows) {
   };
   for (const auto& t : themes) {
     ResetEntities();
-    ShelfTheme = 255;
+    ShelfView.ShelfTheme = 255;
     BuildFor(t.theme);
     auto fix = OfSet(2);
     ASSERT_EQ(fix.size(), t.rows.size()) << int(t.theme);
@@ -153,8 +153,8 @@ TEST_F(ShelfTest, SpawnEntriesShowTheSpawnStripAndTheGimmicksTheirShelfPictures)
     EXPECT_TRUE(spawns[i]->Graphic && spawns[i]->Graphic->empty());
   }
   auto gimmicks = OfSet(3);
-  EXPECT_EQ(gimmicks[0]->Graphic, GimmickShelfImages[0]);
-  EXPECT_EQ(gimmicks[1]->Graphic, GimmickShelfImages[1]);
+  EXPECT_EQ(gimmicks[0]->Graphic, EditorImg.GimmickShelfImages[0]);
+  EXPECT_EQ(gimmicks[1]->Graphic, EditorImg.GimmickShelfImages[1]);
   EXPECT_EQ(gimmicks[2]->GFXHeight, 68);  // GIMMICK_03's 108 pixels, limited to 64
   EXPECT_EQ(gimmicks[6]->BlockID, 24);
   EXPECT_EQ(gimmicks[6]->GFXHeight, 36);  // a 32-pixel row whatever its picture
@@ -171,7 +171,7 @@ TEST_F(ShelfTest, SettingTheSameThemeAgainKeepsTheEntries) {
   ASSERT_EQ(after.size(), 8u);
   EXPECT_NE(after.front(), before.front());
   EXPECT_FALSE(before.front()->InList());
-  EXPECT_EQ(ShelfTheme, 0);
+  EXPECT_EQ(ShelfView.ShelfTheme, 0);
 }
 
 TEST_F(ShelfTest, FixEntriesMadeForAnotherThemeShowThePlaceholder) {

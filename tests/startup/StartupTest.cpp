@@ -104,13 +104,13 @@ TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
   EXPECT_LT(LastPresentedFrame().Pixel(639, 479)[1], 20);
   // The fade-in takes 37 ticks; the repaint of the last one (delivered in
   // the same pump) shows the screen unveiled.
-  while (ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+  while (Fade.ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
     WaitEvent(100);
-  ASSERT_EQ(ScreenFade, 0);
+  ASSERT_EQ(Fade.ScreenFade, 0);
   // The main menu's background picture covers the canvas.
   const uint8_t* corner = LastPresentedFrame().Pixel(639, 479);
-  ASSERT_TRUE(MainMenuImage);
-  const uint8_t* picture = MainMenuImage->Frames.at(0).Pixel(639, 479);
+  ASSERT_TRUE(ScreenImg.MainMenuImage);
+  const uint8_t* picture = ScreenImg.MainMenuImage->Frames.at(0).Pixel(639, 479);
   EXPECT_EQ(picture[3], 255);
   EXPECT_EQ(corner[0], picture[0]);
   EXPECT_EQ(corner[1], picture[1]);
@@ -162,7 +162,7 @@ TEST_F(StartupTest, EntityListHoldsTheShelfInItsOrderThenPrevBlock) {
   int blocks = 0;
   ForEachBlock([&](std::shared_ptr<TBlock>&) { ++blocks; });
   EXPECT_EQ(blocks, 0);
-  EXPECT_EQ(ShelfTheme, 1);
+  EXPECT_EQ(ShelfView.ShelfTheme, 1);
   // The layout of the sets that do not depend on the theme; the spawn
   // entries keep Y 0 until the editor lays the shelf out again.
   const uint16_t basicY[] = {0, 0, 40, 40, 76, 76, 112, 148};
@@ -175,24 +175,24 @@ TEST_F(StartupTest, EntityListHoldsTheShelfInItsOrderThenPrevBlock) {
 TEST_F(StartupTest, LoadsEveryImageWithItsOptionsAndHandle) {
   ASSERT_TRUE(Start()) << error_;
   EXPECT_EQ(ImageDefaultFlags, IMAGE_NONE);
-  ASSERT_NE(CursorImage, nullptr);
-  EXPECT_EQ(CursorImage->HandleX, 4);
-  EXPECT_EQ(CursorImage->HandleY, 4);
-  EXPECT_EQ(CursorImage->Flags, IMAGE_MIPMAPPED);
-  EXPECT_EQ(Logo01Image->Flags, IMAGE_MASK | IMAGE_FILTERED);
-  ASSERT_EQ(ButtonNewImage->FrameCount(), 2);
-  EXPECT_EQ(ButtonNewImage->Width, 256);
-  EXPECT_EQ(ButtonNewImage->HandleX, 128);
-  EXPECT_EQ(ButtonNewImage->HandleY, 47);
-  EXPECT_EQ(ButtonNewImage->Flags, IMAGE_FILTERED | IMAGE_MIPMAPPED);
-  EXPECT_EQ(MiscSwitcherImage->FrameCount(), 5);
-  EXPECT_EQ(MiscSwitcherImage->HandleX, 114);
-  EXPECT_EQ(DonateUSDImage->HandleX, 48);
-  EXPECT_EQ(Selection01ArrowImage->HandleY, 10);
-  EXPECT_EQ(PlaceArrowImage->HandleY, 9);
-  EXPECT_EQ(KeyMouseImage->Flags, IMAGE_NONE);
-  EXPECT_EQ(KeyTabImage->Flags, IMAGE_NONE);
-  EXPECT_EQ(KeyF3Image->HandleX, 11);
+  ASSERT_NE(EditorImg.CursorImage, nullptr);
+  EXPECT_EQ(EditorImg.CursorImage->HandleX, 4);
+  EXPECT_EQ(EditorImg.CursorImage->HandleY, 4);
+  EXPECT_EQ(EditorImg.CursorImage->Flags, IMAGE_MIPMAPPED);
+  EXPECT_EQ(EditorImg.Logo01Image->Flags, IMAGE_MASK | IMAGE_FILTERED);
+  ASSERT_EQ(EditorImg.ButtonNewImage->FrameCount(), 2);
+  EXPECT_EQ(EditorImg.ButtonNewImage->Width, 256);
+  EXPECT_EQ(EditorImg.ButtonNewImage->HandleX, 128);
+  EXPECT_EQ(EditorImg.ButtonNewImage->HandleY, 47);
+  EXPECT_EQ(EditorImg.ButtonNewImage->Flags, IMAGE_FILTERED | IMAGE_MIPMAPPED);
+  EXPECT_EQ(EditorImg.MiscSwitcherImage->FrameCount(), 5);
+  EXPECT_EQ(EditorImg.MiscSwitcherImage->HandleX, 114);
+  EXPECT_EQ(EditorImg.DonateUSDImage->HandleX, 48);
+  EXPECT_EQ(EditorImg.Selection01ArrowImage->HandleY, 10);
+  EXPECT_EQ(EditorImg.PlaceArrowImage->HandleY, 9);
+  EXPECT_EQ(EditorImg.KeyMouseImage->Flags, IMAGE_NONE);
+  EXPECT_EQ(EditorImg.KeyTabImage->Flags, IMAGE_NONE);
+  EXPECT_EQ(EditorImg.KeyF3Image->HandleX, 11);
   // Block images: filtered, GIMMICK_02 and GIMMICK_03 centred.
   ASSERT_NE(NatureBasicImages[7], nullptr);
   EXPECT_EQ((*FactoryBasicImages[7])[2]->Width, 128);
@@ -201,12 +201,12 @@ TEST_F(StartupTest, LoadsEveryImageWithItsOptionsAndHandle) {
   EXPECT_EQ((*GimmickImages[3])[0]->HandleX, 0);
   EXPECT_EQ(GimmickImages[9]->size(), 1u);
   EXPECT_EQ(UnknownBlockImage->size(), 1u);
-  EXPECT_EQ(Gimmick03PImage->HandleX, 33);
-  EXPECT_NE(GimmickShelfImages[1], nullptr);
+  EXPECT_EQ(EditorImg.Gimmick03PImage->HandleX, 33);
+  EXPECT_NE(EditorImg.GimmickShelfImages[1], nullptr);
   // Screen images.
-  EXPECT_NE(MainMenuImage, nullptr);
-  EXPECT_NE(LabelShapeImage, nullptr);
-  EXPECT_NE(ButtonOptApplyImage, nullptr);
+  EXPECT_NE(ScreenImg.MainMenuImage, nullptr);
+  EXPECT_NE(ScreenImg.LabelShapeImage, nullptr);
+  EXPECT_NE(ScreenImg.ButtonOptApplyImage, nullptr);
   // An image loaded after start-up without options has none.
   EXPECT_EQ(LoadImage("IncBin::GFX\\Cursor.png")->Flags, IMAGE_NONE);
 }
@@ -228,12 +228,12 @@ TEST_F(StartupTest, LoadsTheEightFontsAtTheirHeights) {
 TEST_F(StartupTest, WithoutOpenALTheEditorStartsSilentAndMarksTheMessage) {
   SetOpenALLibraryName("libkelvane-no-such-openal.so.1");
   ASSERT_TRUE(Start()) << error_;
-  EXPECT_EQ(OpenALOk, 0);
-  EXPECT_EQ(OpenALFailPending, 1);
+  EXPECT_EQ(Sound.OpenALOk, 0);
+  EXPECT_EQ(Sound.OpenALFailPending, 1);
   EXPECT_EQ(MusicTracks[0], nullptr);
   EXPECT_EQ(MusicTracks[1], nullptr);
   EXPECT_EQ(MusicOn, 0);
-  EXPECT_EQ(MusicAvailable, 0);
+  EXPECT_EQ(Sound.MusicAvailable, 0);
   for (int i = 0; i < 16; ++i) EXPECT_NE(SoundEffects[i], 0u) << i;
   for (int i = 0; i < 14; ++i) EXPECT_NE(SfxChannels[i], 0u) << i;
 }
@@ -241,11 +241,11 @@ TEST_F(StartupTest, WithoutOpenALTheEditorStartsSilentAndMarksTheMessage) {
 TEST_F(StartupTest, MusicFilesBesideTheProgramAreOpenedWhenAudioWorks) {
   // The tracks are looked for relative to the working directory: none here.
   ASSERT_TRUE(Start()) << error_;
-  if (OpenALOk == 0) GTEST_SKIP() << "no OpenAL library on this machine";
-  EXPECT_EQ(OpenALFailPending, 0);
+  if (Sound.OpenALOk == 0) GTEST_SKIP() << "no OpenAL library on this machine";
+  EXPECT_EQ(Sound.OpenALFailPending, 0);
   EXPECT_EQ(MusicTracks[0], nullptr);
   EXPECT_EQ(MusicOn, 0);
-  EXPECT_EQ(MusicAvailable, 0);
+  EXPECT_EQ(Sound.MusicAvailable, 0);
 }
 
 TEST_F(StartupTest, WithoutItsPicturesStartUpEndsNamingTheFirstMissing) {

@@ -19,24 +19,24 @@
 namespace {
 
 void FixClocks() {
-  PulsePhase = 3;
-  PulseAngle = 40;
-  PulseAngleFast = 80;
-  SpawnGlowAngle = 30.0f;
+  App.PulsePhase = 3;
+  App.PulseAngle = 40;
+  App.PulseAngleFast = 80;
+  EditorView.SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
-  ScreenIntroMode = 0;
-  ScreenIntroTimer = 0;
-  ScreenFade = 0;
-  ScreenFadeTarget = 0;
-  HoverId = 0;
-  for (uint8_t& g : ButtonGlow) g = 0;
-  MenuGlowTimer = 0;
-  MenuIconWobble = 0;
-  MouseInside = 1;
+  Fade.ScreenIntroMode = 0;
+  Fade.ScreenIntroTimer = 0;
+  Fade.ScreenFade = 0;
+  Fade.ScreenFadeTarget = 0;
+  Hover.HoverId = 0;
+  for (uint8_t& g : Hover.ButtonGlow) g = 0;
+  Hover.MenuGlowTimer = 0;
+  Hover.MenuIconWobble = 0;
+  Input.MouseInside = 1;
   ActiveMessageBox = TMessageBox();
-  PendingDialog = 0;
-  ActiveTextField = 0;
+  App.PendingDialog = 0;
+  StageWindow.ActiveTextField = 0;
 }
 
 // The stage header of a fresh small stage, or of the editor's large one.
@@ -45,9 +45,9 @@ void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t 
   StageTheme = THEME_NATURE;
   MusicIndex = 0;
   PreviewImage = DefaultPreviewImage;
-  PreviewEnabled = 0;
+  StageWindow.PreviewEnabled = 0;
   ResetEntities();
-  ShelfTheme = 255;
+  ShelfView.ShelfTheme = 255;
   CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
   ResetInput();
@@ -57,8 +57,8 @@ void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t 
   StageComment.clear();
   ChangeState(state, flag);
   FixClocks();
-  MouseX = mouseX;
-  MouseY = mouseY;
+  Input.MouseX = mouseX;
+  Input.MouseY = mouseY;
 }
 
 void MainMenu() {
@@ -66,8 +66,8 @@ void MainMenu() {
 }
 void MainMenuFaded() {
   MainMenu();
-  ScreenFade = 128;
-  ScreenFadeTarget = 128;
+  Fade.ScreenFade = 128;
+  Fade.ScreenFadeTarget = 128;
 }
 void MainMenuMessage() {
   MainMenu();
@@ -80,7 +80,7 @@ void StagePage1() {
 }
 void StagePage2() {
   Enter(3, 620, 20, CHANGE_NEWSTAGE);
-  AppState = 3;
+  App.AppState = 3;
 }
 void Options() {
   Enter(4, 620, 20);
@@ -104,17 +104,17 @@ std::vector<std::pair<uint8_t, uint8_t>> SingleCellBlocks() {
 void Editor(int zoom) {
   BlockLimitMode = 1;
   NoBoundaryLimits = 0;
-  ShowGrid = 1;
-  ShowPlayerNumbers = 1;
-  ShowHotkeys = 0;
-  ZoomIndex = static_cast<uint8_t>(zoom);
-  CameraX = -288 + 40 * zoom;
-  CameraY = -224 + 30 * zoom;
+  EditorView.ShowGrid = 1;
+  EditorView.ShowPlayerNumbers = 1;
+  EditorView.ShowHotkeys = 0;
+  Camera.ZoomIndex = static_cast<uint8_t>(zoom);
+  Camera.CameraX = -288 + 40 * zoom;
+  Camera.CameraY = -224 + 30 * zoom;
   Enter(10, 300, 200, 0, 2);
   EditorOpen = 2;
-  ZoomScale = static_cast<float>(zoom) * 0.25f;
-  CameraViewX = static_cast<float>(CameraX);
-  CameraViewY = static_cast<float>(CameraY);
+  Camera.ZoomScale = static_cast<float>(zoom) * 0.25f;
+  Camera.CameraViewX = static_cast<float>(Camera.CameraX);
+  Camera.CameraViewY = static_cast<float>(Camera.CameraY);
 
   static const std::vector<std::pair<uint8_t, uint8_t>> kinds = SingleCellBlocks();
   int n = 0;
@@ -130,10 +130,10 @@ void Editor(int zoom) {
     auto b = TBlock::Create(static_cast<uint8_t>(4 + 7 * p), 20, p, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
     b->Placed = 1;
   }
-  EditorTool = 1;
+  EditorView.EditorTool = 1;
   HeldBlock = TBlock::Create(5, 5, 1, BLOCKSET_BASIC, {}, 0, 1.0f, 1);
   PlacementValid = zoom == 1 ? 0 : 1;
-  EdgeFlags = 15;
+  EditorView.EdgeFlags = 15;
 }
 
 void Editor0() {

@@ -20,36 +20,36 @@ class WidgetsTest : public ::testing::Test {
   void SetUp() override {
     ResetEditorState();
     ResetDrawingState();
-    Fake(WindowCreateStageImage, 16, 16, 4);
-    Fake(WindowCreateStageTopImage, 1, 16);
-    Fake(WindowCreateStageBottomImage, 1, 16);
-    Fake(WindowCreateStageLeftImage, 16, 1);
-    Fake(WindowCreateStageRightImage, 16, 1);
-    Fake(WindowShadow01Image, 16, 16, 4);
-    Fake(WindowShadow01MidImage, 1, 16);
-    Fake(WindowShadow02Image, 16, 16, 4);
-    Fake(WindowShadow02EdgeImage, 32, 32);
-    Fake(WindowShadow02MidImage, 1, 16);
-    for (ImageRef* top :
-         {&WindowOptionsTop01Image, &WindowOptionsTop02Image, &WindowOptionsTop03Image,
-          &WindowOptionsTop04Image, &WindowOptionsTop05Image})
+    Fake(EditorImg.WindowCreateStageImage, 16, 16, 4);
+    Fake(EditorImg.WindowCreateStageTopImage, 1, 16);
+    Fake(EditorImg.WindowCreateStageBottomImage, 1, 16);
+    Fake(EditorImg.WindowCreateStageLeftImage, 16, 1);
+    Fake(EditorImg.WindowCreateStageRightImage, 16, 1);
+    Fake(EditorImg.WindowShadow01Image, 16, 16, 4);
+    Fake(EditorImg.WindowShadow01MidImage, 1, 16);
+    Fake(EditorImg.WindowShadow02Image, 16, 16, 4);
+    Fake(EditorImg.WindowShadow02EdgeImage, 32, 32);
+    Fake(EditorImg.WindowShadow02MidImage, 1, 16);
+    for (ImageRef* top : {&EditorImg.WindowOptionsTop01Image, &EditorImg.WindowOptionsTop02Image,
+                          &EditorImg.WindowOptionsTop03Image, &EditorImg.WindowOptionsTop04Image,
+                          &EditorImg.WindowOptionsTop05Image})
       Fake(*top, 1, 76);
-    Fake(WindowOptionsSideImage, 6, 1);
-    Fake(WindowOptionsEdgeImage, 14, 14);
-    Fake(Border01Image, 8, 8, 4);
-    Fake(Border02Image, 10, 10, 4);
-    Fake(MessageBoxImage, 8, 8, 4);
-    Fake(MessageBox01Image, 8, 1);
-    Fake(MessageBox02Image, 8, 1);
-    Fake(Selection01Image, 8, 8, 4);
-    Fake(Selection01ArrowImage, 18, 20);
-    SetImageHandle(*Selection01ArrowImage, 18, 10);
-    Fake(MessageBoxButton01Image, 16, 32);
-    Fake(MessageBoxButton01MidImage, 1, 32);
-    Fake(Border03Image, 10, 10);
-    Fake(Border03BevelImage, 12, 22, 2);
-    Fake(Border03BevelMImage, 1, 22);
-    Fake(MiscHelpBorderImage, 12, 12, 4);
+    Fake(EditorImg.WindowOptionsSideImage, 6, 1);
+    Fake(EditorImg.WindowOptionsEdgeImage, 14, 14);
+    Fake(EditorImg.Border01Image, 8, 8, 4);
+    Fake(EditorImg.Border02Image, 10, 10, 4);
+    Fake(EditorImg.MessageBoxImage, 8, 8, 4);
+    Fake(EditorImg.MessageBox01Image, 8, 1);
+    Fake(EditorImg.MessageBox02Image, 8, 1);
+    Fake(EditorImg.Selection01Image, 8, 8, 4);
+    Fake(EditorImg.Selection01ArrowImage, 18, 20);
+    SetImageHandle(*EditorImg.Selection01ArrowImage, 18, 10);
+    Fake(EditorImg.MessageBoxButton01Image, 16, 32);
+    Fake(EditorImg.MessageBoxButton01MidImage, 1, 32);
+    Fake(ScreenImg.Border03Image, 10, 10);
+    Fake(ScreenImg.Border03BevelImage, 12, 22, 2);
+    Fake(ScreenImg.Border03BevelMImage, 1, 22);
+    Fake(EditorImg.MiscHelpBorderImage, 12, 12, 4);
     FontArial14 = LoadFont(TEST_FONT_FILE, 14);
     ASSERT_NE(FontArial14, nullptr);
   }
@@ -87,7 +87,7 @@ class WidgetsTest : public ::testing::Test {
 TEST_F(WidgetsTest, PanelCentredOnBothAxesLandsInTheMiddleOfTheCanvas) {
   DrawCallRecorder rec;
   DrawPanel(10, 0, 0, 550, 400, 1, 1, 0, 10, 20, 30, 100);
-  auto corners = Of(rec, Border01Image);
+  auto corners = Of(rec, EditorImg.Border01Image);
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_AT(corners[0], 45, 40);
   EXPECT_AT(corners[1], 45 + 550 - 8, 40);
@@ -109,12 +109,12 @@ TEST_F(WidgetsTest, PanelCentredOnBothAxesLandsInTheMiddleOfTheCanvas) {
 TEST_F(WidgetsTest, CentringOneAxisKeepsTheOtherAsGivenAndXMayBeNegative) {
   DrawCallRecorder rec;
   DrawPanel(11, -120, 30, 100, 50, 0, 1, 0, 255, 255, 255, 100);
-  auto corners = Of(rec, Border02Image);
+  auto corners = Of(rec, EditorImg.Border02Image);
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_AT(corners[0], -120, 30 + 240 - 25);
   DrawCallRecorder rec2;
   DrawPanel(11, 5, 7, 100, 50, 1, 0, 0, 255, 255, 255, 100);
-  EXPECT_AT(Of(rec2, Border02Image)[0], 5 + 320 - 50, 7);
+  EXPECT_AT(Of(rec2, EditorImg.Border02Image)[0], 5 + 320 - 50, 7);
 }
 
 TEST_F(WidgetsTest, StageWindowPanelWithShadowDrawsTheShadowFirstThenThePanel) {
@@ -124,12 +124,12 @@ TEST_F(WidgetsTest, StageWindowPanelWithShadowDrawsTheShadowFirstThenThePanel) {
   const auto& calls = rec.Calls();
   ASSERT_GE(calls.size(), 6u);
   // Shadow corners and strips at a quarter alpha.
-  EXPECT_EQ(calls[0].Image, WindowShadow01Image.get());
+  EXPECT_EQ(calls[0].Image, EditorImg.WindowShadow01Image.get());
   EXPECT_AT(&calls[0], 90, 60);
   EXPECT_EQ(calls[1].Frame, 2);
   EXPECT_AT(&calls[1], 90, 244);
   EXPECT_AT(&calls[2], 374, 244);
-  EXPECT_EQ(calls[3].Image, WindowShadow01MidImage.get());
+  EXPECT_EQ(calls[3].Image, EditorImg.WindowShadow01MidImage.get());
   EXPECT_AT(&calls[3], 90, 244);
   EXPECT_FLOAT_EQ(calls[3].State.Rotation, -90);
   EXPECT_FLOAT_EQ(calls[3].State.ScaleX, 168);
@@ -138,12 +138,12 @@ TEST_F(WidgetsTest, StageWindowPanelWithShadowDrawsTheShadowFirstThenThePanel) {
   EXPECT_FLOAT_EQ(calls[4].State.ScaleY, -1);
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(calls[i].State.Alpha, 0.25f) << i;
   // Then the panel, fully opaque.
-  auto top = Of(rec, WindowCreateStageTopImage);
+  auto top = Of(rec, EditorImg.WindowCreateStageTopImage);
   ASSERT_EQ(top.size(), 1u);
   EXPECT_AT(top[0], 116, 50);
   EXPECT_FLOAT_EQ(top[0]->State.ScaleX, 268);
   EXPECT_FLOAT_EQ(top[0]->State.Alpha, 1.0f);
-  auto right = Of(rec, WindowCreateStageRightImage);
+  auto right = Of(rec, EditorImg.WindowCreateStageRightImage);
   EXPECT_AT(right[0], 384, 66);
   EXPECT_FLOAT_EQ(right[0]->State.ScaleY, 168);
   const TDrawCall& fill = calls.back();
@@ -160,7 +160,7 @@ TEST_F(WidgetsTest, PanelWithoutShadowLeavesTheCallersAlpha) {
   SetAlpha(0.6f);
   DrawCallRecorder rec;
   DrawPanel(1, 0, 0, 100, 100, 0, 0, 0, 0, 0, 0, 100);
-  EXPECT_TRUE(Of(rec, WindowShadow01Image).empty());
+  EXPECT_TRUE(Of(rec, EditorImg.WindowShadow01Image).empty());
   EXPECT_FLOAT_EQ(rec.Calls().front().State.Alpha, 0.6f);
   EXPECT_FLOAT_EQ(DrawState().Alpha, 0.6f);
 }
@@ -171,14 +171,14 @@ TEST_F(WidgetsTest, OptionsAndPlainFramesWithTheShadowFlagDrawOnlyTheShadow) {
     DrawPanel(style, 50, 60, 400, 300, 0, 0, 1, 0, 0, 0, 100);
     ASSERT_EQ(rec.Calls().size(), 5u) << int(style);
     for (const TDrawCall& c : rec.Calls()) {
-      EXPECT_TRUE(c.Image == WindowShadow02Image.get() ||
-                  c.Image == WindowShadow02EdgeImage.get() ||
-                  c.Image == WindowShadow02MidImage.get());
+      EXPECT_TRUE(c.Image == EditorImg.WindowShadow02Image.get() ||
+                  c.Image == EditorImg.WindowShadow02EdgeImage.get() ||
+                  c.Image == EditorImg.WindowShadow02MidImage.get());
       EXPECT_FLOAT_EQ(c.State.Alpha, 0.25f);
     }
     // Style 2 starts with the large edge image, style 3 with the corner cell.
-    EXPECT_EQ(rec.Calls()[0].Image,
-              style == 2 ? WindowShadow02EdgeImage.get() : WindowShadow02Image.get());
+    EXPECT_EQ(rec.Calls()[0].Image, style == 2 ? EditorImg.WindowShadow02EdgeImage.get()
+                                               : EditorImg.WindowShadow02Image.get());
     EXPECT_FLOAT_EQ(rec.Calls()[3].State.ScaleX, style == 2 ? 300 - 48 : 300 - 32);
     EXPECT_FLOAT_EQ(DrawState().Alpha, 1.0f);
   }
@@ -188,20 +188,20 @@ TEST_F(WidgetsTest, OptionsWindowFrameIsUnfilled) {
   DrawCallRecorder rec;
   DrawPanel(2, 50, 60, 400, 300, 0, 0, 0, 0, 0, 0, 100);
   EXPECT_TRUE(Rects(rec).empty());
-  auto edges = Of(rec, WindowOptionsEdgeImage);
+  auto edges = Of(rec, EditorImg.WindowOptionsEdgeImage);
   ASSERT_EQ(edges.size(), 2u);
   EXPECT_AT(edges[0], 50, 360);
   EXPECT_FLOAT_EQ(edges[0]->State.Rotation, -90);
   EXPECT_AT(edges[1], 450, 360);
   EXPECT_FLOAT_EQ(edges[1]->State.Rotation, -180);
-  auto sides = Of(rec, WindowOptionsSideImage);
+  auto sides = Of(rec, EditorImg.WindowOptionsSideImage);
   ASSERT_EQ(sides.size(), 3u);
   EXPECT_FLOAT_EQ(sides[1]->State.ScaleX, -1);  // the right side, mirrored
   EXPECT_AT(sides[2], 64, 360);                 // the bottom edge, turned
   EXPECT_FLOAT_EQ(sides[2]->State.ScaleY, 372);
-  auto stretched = Of(rec, WindowOptionsTop04Image);
+  auto stretched = Of(rec, EditorImg.WindowOptionsTop04Image);
   EXPECT_FLOAT_EQ(stretched[0]->State.ScaleX, 400 - 288);
-  EXPECT_FLOAT_EQ(Of(rec, WindowOptionsTop03Image)[0]->State.ScaleX, 1);
+  EXPECT_FLOAT_EQ(Of(rec, EditorImg.WindowOptionsTop03Image)[0]->State.ScaleX, 1);
 }
 
 TEST_F(WidgetsTest, UnknownStylesDrawNothingAndStillResetTheState) {
@@ -223,14 +223,14 @@ TEST_F(WidgetsTest, MessageBoxPanelTurnsItsSidePiecesForTheTopAndBottom) {
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_EQ(rects[0]->State.Red, 238);
   EXPECT_AT(rects[0], 128, 158);
-  auto left = Of(rec, MessageBox01Image);
+  auto left = Of(rec, EditorImg.MessageBox01Image);
   ASSERT_EQ(left.size(), 2u);
   EXPECT_AT(left[0], 120, 158);
   EXPECT_FLOAT_EQ(left[0]->State.ScaleY, 159);
   EXPECT_AT(left[1], 512, 150);  // the top edge
   EXPECT_FLOAT_EQ(left[1]->State.Rotation, 90);
   EXPECT_FLOAT_EQ(left[1]->State.ScaleY, 384);
-  auto right = Of(rec, MessageBox02Image);
+  auto right = Of(rec, EditorImg.MessageBox02Image);
   EXPECT_AT(right[1], 512, 317);  // the bottom edge
 }
 
@@ -239,11 +239,11 @@ TEST_F(WidgetsTest, SelectionFrameShowsItsArrowsOnlyForHighlightOne) {
     SetColor(100, 150, 200);
     DrawCallRecorder rec;
     DrawBorder(1, 200, 100, 120, 40, 1, 1, highlight);
-    auto corners = Of(rec, Selection01Image);
+    auto corners = Of(rec, EditorImg.Selection01Image);
     ASSERT_EQ(corners.size(), 4u);
     EXPECT_AT(corners[0], 140, 80);         // the point given is the centre
     EXPECT_EQ(corners[0]->State.Red, 100);  // in the caller's colour
-    auto arrows = Of(rec, Selection01ArrowImage);
+    auto arrows = Of(rec, EditorImg.Selection01ArrowImage);
     if (highlight == 1) {
       ASSERT_EQ(arrows.size(), 2u);
       EXPECT_AT(arrows[0], 140, 100);
@@ -260,18 +260,18 @@ TEST_F(WidgetsTest, SelectionFrameShowsItsArrowsOnlyForHighlightOne) {
 TEST_F(WidgetsTest, BorderCentringWrapsInSixteenBits) {
   DrawCallRecorder rec;
   DrawBorder(2, 10, 10, 40, 40, 1, 0, 0);
-  EXPECT_AT(Of(rec, Border01Image)[0], 65526, 10);
+  EXPECT_AT(Of(rec, EditorImg.Border01Image)[0], 65526, 10);
 }
 
 TEST_F(WidgetsTest, ButtonBodyMirrorsItsCapAndStretchesTheMiddle) {
   DrawCallRecorder rec;
   DrawBorder(10, 300, 200, 100, 32, 0, 0, 0);
-  auto caps = Of(rec, MessageBoxButton01Image);
+  auto caps = Of(rec, EditorImg.MessageBoxButton01Image);
   ASSERT_EQ(caps.size(), 2u);
   EXPECT_AT(caps[0], 300, 200);
   EXPECT_AT(caps[1], 400, 200);
   EXPECT_FLOAT_EQ(caps[1]->State.ScaleX, -1);
-  auto mid = Of(rec, MessageBoxButton01MidImage);
+  auto mid = Of(rec, EditorImg.MessageBoxButton01MidImage);
   EXPECT_AT(mid[0], 316, 200);
   EXPECT_FLOAT_EQ(mid[0]->State.ScaleX, 68);
   ExpectResetState();
@@ -287,18 +287,18 @@ TEST_F(WidgetsTest, TextFieldHasABlackOutlineAndTheBevelOnlyWhileEdited) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rects[i]->State.Red, 250);
     for (int i = 3; i < 7; ++i) EXPECT_EQ(rects[i]->State.Red, 0);
     EXPECT_AT(rects[4], 110, 128);
-    auto corners = Of(rec, Border03Image);
+    auto corners = Of(rec, ScreenImg.Border03Image);
     ASSERT_EQ(corners.size(), 4u);
     EXPECT_AT(corners[3], 300, 130);
     EXPECT_FLOAT_EQ(corners[3]->State.ScaleX, -1);
     EXPECT_FLOAT_EQ(corners[3]->State.ScaleY, -1);
-    auto bevel = Of(rec, Border03BevelImage);
+    auto bevel = Of(rec, ScreenImg.Border03BevelImage);
     EXPECT_EQ(bevel.size(), highlight == 1 ? 2u : 0u);
     if (highlight == 1) {
       EXPECT_AT(bevel[1], 286, 102);
       EXPECT_EQ(bevel[1]->Frame, 1);
       EXPECT_EQ(bevel[1]->State.Red, 255);
-      EXPECT_FLOAT_EQ(Of(rec, Border03BevelMImage)[0]->State.ScaleX, 172);
+      EXPECT_FLOAT_EQ(Of(rec, ScreenImg.Border03BevelMImage)[0]->State.ScaleX, 172);
     }
   }
 }
@@ -403,29 +403,29 @@ TEST(PulseColorTest, EveryStyleFollowsItsCounter) {
       {6, 270, 210, 50, 50},
   };
   for (const PulseCase& c : cases) {
-    PulsePhase = static_cast<uint8_t>(c.phase);
-    PulseAngle = c.phase;
-    PulseAngleFast = c.phase;
+    App.PulsePhase = static_cast<uint8_t>(c.phase);
+    App.PulseAngle = c.phase;
+    App.PulseAngleFast = c.phase;
     SetColor(7, 7, 7);
     SetPulseColor(c.style, 0, 0);
     EXPECT_EQ(DrawState().Red, c.r) << "style " << int(c.style) << " phase " << c.phase;
     EXPECT_EQ(DrawState().Green, c.g) << "style " << int(c.style) << " phase " << c.phase;
     EXPECT_EQ(DrawState().Blue, c.b) << "style " << int(c.style) << " phase " << c.phase;
   }
-  PulsePhase = 0, PulseAngle = 0, PulseAngleFast = 0;
+  App.PulsePhase = 0, App.PulseAngle = 0, App.PulseAngleFast = 0;
 }
 
 TEST(PulseColorTest, StylesReadOnlyTheirOwnCounter) {
-  PulsePhase = 90;
-  PulseAngle = 0;
-  PulseAngleFast = 270;
+  App.PulsePhase = 90;
+  App.PulseAngle = 0;
+  App.PulseAngleFast = 270;
   SetPulseColor(1, 0, 0);  // PulsePhase
   EXPECT_EQ(DrawState().Green, 230);
   SetPulseColor(5, 0, 0);  // PulseAngle
   EXPECT_EQ(DrawState().Green, 170);
   SetPulseColor(21, 0, 0);  // PulseAngleFast
   EXPECT_EQ(DrawState().Red, 200);
-  PulsePhase = 0, PulseAngleFast = 0;
+  App.PulsePhase = 0, App.PulseAngleFast = 0;
 }
 
 TEST(PulseColorTest, StyleTenSetsTheAlphaAndOtherStylesNothing) {
