@@ -207,7 +207,7 @@ void HandleDrop(const TGuiEvent& event) {
     ShowMessageBox(MSG_SAVINGFIRST, "");
     App.PendingDropPath = event.Extra;
   } else {
-    LoadDroppedStage(event.Extra);
+    LoadStage(event.Extra);
   }
   App.InactiveTicks = 0;
   App.AppActive = 1;
@@ -246,10 +246,6 @@ void EnableMainWindowAgain() {
 }
 
 }  // namespace
-
-void LoadDroppedStage(const std::string& path) {
-  LoadStage(path);
-}
 
 void ResetFrameLoopState() {
   DropTakenSinceTick = false;

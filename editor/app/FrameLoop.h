@@ -58,9 +58,6 @@ void RenderFrame();
 void RunFileDialogRequest();
 void RunDonationRequest();
 
-// Loads a stage file dropped on the window (also after the unsaved-changes
-// question that such a drop asks was answered YES).
-void LoadDroppedStage(const std::string& path);
 // The frame loop's own state (the drop of the current tick, a drop waiting
 // for the unsaved-changes question) back at its start values.
 void ResetFrameLoopState();

@@ -16,6 +16,7 @@
 #include "editor/config/Settings.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/ui/MessageBox.h"
 #include "stage/Entities.h"

@@ -11,6 +11,8 @@
 #include "editor/stageview/Shelf.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/FileSystem.h"
+#include "stage/BlockCatalogue.h"
+#include "stage/Entities.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
 
@@ -222,4 +224,38 @@ void UpdateShelfScrollInput() {
   } else {
     ShelfView.ShelfThumbDragging = 0;
   }
+}
+
+bool IsSpawnPoint(const TBlock& block) {
+  return block.Spawn == 1 || block.BlockSet == BLOCKSET_SPAWN;
+}
+
+bool MessageBoxOpen() {
+  return ActiveMessageBox.SID > 0;
+}
+
+bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
+                         uint8_t hoverEffect, TPulseReset pulse) {
+  if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= 101) return false;
+  if (Hover.HoverId != id) {
+    Hover.HoverThisTick = 1;
+    PlaySfx(hoverEffect, 0);
+    if (pulse == TPulseReset::Phase)
+      App.PulsePhase = 0;
+    else
+      App.PulseAngle = 0;
+  }
+  Hover.HoverId = id;
+  Hover.HoverThisTick = 1;
+  return true;
+}
+
+bool CheckSpawnPoints() {
+  uint8_t count = 0;
+  ForEachBlock([&count](std::shared_ptr<TBlock>& block) {
+    if (IsSpawnPoint(*block)) ++count;
+  });
+  if (count >= 4) return true;
+  ShowMessageBox(MSG_NOTENOUGHSPAWNS, "");
+  return false;
 }

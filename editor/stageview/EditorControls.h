@@ -8,6 +8,30 @@
 #include <string>
 #include <string_view>
 
+class TBlock;
+
+// A message box is open (the screens' hit tests fail meanwhile).
+bool MessageBoxOpen();
+// A spawn point: a block of the spawn set, or one marked as spawn.
+bool IsSpawnPoint(const TBlock& block);
+// True when the stage has at least four spawn points; otherwise opens
+// MSG_NOTENOUGHSPAWNS and gives false. Run before every save.
+bool CheckSpawnPoints();
+
+// The slide timer of the editor's panels (and the main menu's): mode 1 counts
+// ScreenIntroTimer down by `step` to 0 and then rests in mode 0 (ending the
+// editor's opening slide, EditorOpen 2); mode 2 counts it up by `step` until
+// `limit` and then rests in mode 10. The editor runs it with (60, 300).
+void AnimateScreenIntro(uint16_t step, uint16_t limit);
+
+// The hover rule of the editor's buttons: true when the mouse is in the
+// button's rectangle (x..x + w / divisor, y..y + h / divisor), no message box
+// is open and no slider or thumb is dragged (HoverId < 101). A new hover plays
+// the hover effect and restarts the given pulse counter; then HoverId := id.
+enum class TPulseReset : uint8_t { Phase, Angle };  // PulsePhase or PulseAngle
+bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
+                         uint8_t hoverEffect, TPulseReset pulse);
+
 // F1 help, F2 hotkey labels, G grid, P player numbers (no message box open).
 void UpdateEditorHotkeys();
 // The stage view's animation clocks, every tick.

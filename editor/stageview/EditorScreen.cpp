@@ -27,10 +27,6 @@ enum : uint8_t {
   SLIDE_OUT = 2,   // the toolbar slides out
 };
 
-bool IsSpawnPoint(const TBlock& block) {
-  return block.Spawn == 1 || block.BlockSet == BLOCKSET_SPAWN;
-}
-
 // PrevBlock->Active: 1 a placed block picked up from the stage, 2 a placed
 // spawn point taken away by picking its number from the shelf. Cancelling
 // either puts the remembered one back.
@@ -312,26 +308,6 @@ bool MouseInStageView() {
          Input.MouseY < 395.0f;
 }
 
-bool MessageBoxOpen() {
-  return ActiveMessageBox.SID > 0;
-}
-
-bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
-                         uint8_t hoverEffect, TPulseReset pulse) {
-  if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= 101) return false;
-  if (Hover.HoverId != id) {
-    Hover.HoverThisTick = 1;
-    PlaySfx(hoverEffect, 0);
-    if (pulse == TPulseReset::Phase)
-      App.PulsePhase = 0;
-    else
-      App.PulseAngle = 0;
-  }
-  Hover.HoverId = id;
-  Hover.HoverThisTick = 1;
-  return true;
-}
-
 void UpdateEditor() {
   AnimateScreenIntro(60, 300);
   UpdateEditorHotkeys();
@@ -367,16 +343,6 @@ void UpdateEditor() {
   ComputeStageLimit();
   HandleStageClicks();
   SnapHeldBlock();
-}
-
-bool CheckSpawnPoints() {
-  uint8_t count = 0;
-  ForEachBlock([&count](std::shared_ptr<TBlock>& block) {
-    if (IsSpawnPoint(*block)) ++count;
-  });
-  if (count >= 4) return true;
-  ShowMessageBox(MSG_NOTENOUGHSPAWNS, "");
-  return false;
 }
 
 void ResizeHeldBlock() {

@@ -10,6 +10,7 @@
 #include "editor/screens/ScreenStates.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "stage/StageLoad.h"
 #include "stage/StageState.h"
 
 TMessageBox ActiveMessageBox;
@@ -208,7 +209,7 @@ void ConfirmMessageYes() {
   if (!App.PendingDropPath.empty()) {
     const std::string path = std::move(App.PendingDropPath);
     CloseMessageBox();
-    LoadDroppedStage(path);
+    LoadStage(path);  // the dropped file the question was asked for
     return;
   }
   EditorOpen = 0;

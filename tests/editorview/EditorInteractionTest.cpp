@@ -5,6 +5,7 @@
 #include "EditorViewFixture.h"
 #include "editor/app/EditorGlobals.h"
 #include "editor/config/Settings.h"
+#include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/ui/MessageBox.h"
