@@ -18,3 +18,18 @@ uint8_t EditorOpen = 0;
 uint8_t BlockLimitMode = 1;
 uint8_t PlacementValid = 1;
 ImageRef EditorBackgroundImage;
+
+void ResetStageState() {
+  StageSize = 0;
+  StageTheme = 0;
+  MusicIndex = 0;
+  StageName.clear();
+  StageComment.clear();
+  PreviewImage.reset();
+  StagePath.clear();
+  StageHasFile = 0;
+  UnsavedChanges = 0;
+  EditorOpen = 0;
+  BlockLimitMode = 1;
+  PlacementValid = 1;
+}

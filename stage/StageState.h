@@ -28,3 +28,7 @@ extern uint8_t EditorOpen;      // changed for the stage code by the editor link
 extern uint8_t BlockLimitMode;  // 1 memory-cost limit, 0 the 252-block limit
 extern uint8_t PlacementValid;
 extern ImageRef EditorBackgroundImage;
+
+// The stage header, its file and the flags above back at their start values
+// (the loaded pictures DefaultPreviewImage and EditorBackgroundImage stay).
+void ResetStageState();

@@ -104,19 +104,8 @@ void ResetMessageBoxState() {
 
 // The stage header, its file and the entity list (DefaultPreviewImage and
 // EditorBackgroundImage are loaded pictures and stay).
-void ResetStageState() {
-  StageSize = 0;
-  StageTheme = 0;
-  MusicIndex = 0;
-  StageName.clear();
-  StageComment.clear();
-  PreviewImage.reset();
-  StagePath.clear();
-  StageHasFile = 0;
-  UnsavedChanges = 0;
-  EditorOpen = 0;
-  BlockLimitMode = 1;
-  PlacementValid = 1;
+void ResetStageAndEntities() {
+  ResetStageState();
   DataLen = 0;
   EncryptLen = 0;
   ResetEntities();
@@ -136,5 +125,5 @@ void ResetEditorState() {
   ResetEditorScreenState();
   ResetShelfState();
   ResetMessageBoxState();
-  ResetStageState();
+  ResetStageAndEntities();
 }

@@ -92,19 +92,11 @@ class StageFileTest : public ::testing::Test {
   void SetUp() override {
     RegisterMusicIdFixture();
     ResetEntities();
-    StageSize = 0;
-    StageTheme = 0;
-    MusicIndex = 0;
-    StageName.clear();
-    StageComment.clear();
-    PreviewImage.reset();
+    ResetStageState();
     DefaultPreviewImage = PictureImage(160, 120, 7);
     StagePath = "\\old\\st_old.bin";
-    StageHasFile = 0;
     UnsavedChanges = 1;
     EditorOpen = 1;
-    BlockLimitMode = 1;
-    PlacementValid = 1;
   }
   void TearDown() override {
     ResetEntities();
