@@ -56,51 +56,9 @@ TScreenImages ScreenImg;
 // Stage window.
 TStageWindowState StageWindow;
 
-// --- Reset, one part per concern ----------------------------------------------
+// --- Reset ------------------------------------------------------------------
 
 namespace {
-
-void ResetScreenAndLoopState() {
-  Fade.Reset();
-  App.Reset();
-  ResetFrameLoopState();
-
-  Hover.Reset();
-}
-
-void ResetInputState() {
-  ResetInput();  // also the releases kept back for the next tick
-  Input.Reset();
-}
-
-void ResetSoundState() {
-  Sound.Reset();
-}
-
-void ResetSettings() {
-  MasterVolume = 128;
-  MusicTrack = 0;
-  MusicOn = 1;
-  NoBoundaryLimits = 0;
-}
-
-void ResetStageWindowState() {
-  StageWindow.Reset();
-}
-
-void ResetEditorScreenState() {
-  Camera.Reset();
-  EditorView.Reset();
-}
-
-void ResetShelfState() {
-  ShelfView.Reset();
-}
-
-void ResetMessageBoxState() {
-  ActiveMessageBox = TMessageBox();
-  CreditsScroll = 0;
-}
 
 // The stage header, its file and the entity list (DefaultPreviewImage and
 // EditorBackgroundImage are loaded pictures and stay).
@@ -117,13 +75,19 @@ void ResetStageAndEntities() {
 }  // namespace
 
 void ResetEditorState() {
-  ResetScreenAndLoopState();
-  ResetInputState();
-  ResetSoundState();
+  Fade.Reset();
+  App.Reset();
+  ResetFrameLoopState();
+  Hover.Reset();
+  ResetInput();  // also the releases kept back for the next tick
+  Input.Reset();
+  Sound.Reset();
   ResetSettings();
-  ResetStageWindowState();
-  ResetEditorScreenState();
-  ResetShelfState();
-  ResetMessageBoxState();
+  StageWindow.Reset();
+  Camera.Reset();
+  EditorView.Reset();
+  ShelfView.Reset();
+  ActiveMessageBox = TMessageBox();
+  CreditsScroll = 0;
   ResetStageAndEntities();
 }

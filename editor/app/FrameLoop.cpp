@@ -249,7 +249,6 @@ void EnableMainWindowAgain() {
 
 void ResetFrameLoopState() {
   DropTakenSinceTick = false;
-  App.PendingDropPath.clear();
 }
 
 TProgramEndHandler SetProgramEndHandler(TProgramEndHandler handler) {

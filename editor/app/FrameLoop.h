@@ -58,8 +58,8 @@ void RenderFrame();
 void RunFileDialogRequest();
 void RunDonationRequest();
 
-// The frame loop's own state (the drop of the current tick, a drop waiting
-// for the unsaved-changes question) back at its start values.
+// The frame loop's own state (whether this tick has taken a drop yet) back
+// at its start value.
 void ResetFrameLoopState();
 
 // The preview-picture checks and import of a chosen picture file: the file

@@ -11,3 +11,6 @@ extern uint8_t MasterVolume;      // 0..255, effects and music as a fraction of 
 extern uint8_t MusicTrack;        // 0 or 1, which menu music track plays (0)
 extern uint8_t MusicOn;           // 0 or 1, menu music switched on (1)
 extern uint8_t NoBoundaryLimits;  // 0 or 1, blocks may extend past the stage edges (0)
+
+// The four settings above back at their start-up defaults.
+void ResetSettings();
