@@ -95,10 +95,7 @@ GdkMonitor* MonitorOf(GtkWidget* dialog) {
   return monitor;
 }
 
-// The chooser sizes itself from its own defaults when it is shown (wider and
-// higher than small screens), over any default size set before. It opens at
-// the wanted size, and is never larger than the work area of its screen, so
-// that its buttons are always on the screen.
+// The size FitOnScreen wants for a dialog, kept on the dialog.
 struct TDialogSize {
   int Width = 0, Height = 0;
 };

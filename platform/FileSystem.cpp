@@ -60,16 +60,17 @@ bool TAtomicFile::Open(std::string_view path, std::string* error) {
 
 bool TAtomicFile::Write(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
-  while (!failed_ && fd_ >= 0 && size > 0) {
+  while (writeError_ == 0 && fd_ >= 0 && size > 0) {
     const ssize_t n = write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) failed_ = true;
-    if (n > 0) {
+    if (n <= 0) {
+      writeError_ = n < 0 ? errno : EIO;
+    } else {
       p += n;
       size -= static_cast<size_t>(n);
     }
   }
-  return !failed_ && fd_ >= 0;
+  return writeError_ == 0 && fd_ >= 0;
 }
 
 bool TAtomicFile::Commit(std::string* error) {
@@ -77,7 +78,9 @@ bool TAtomicFile::Commit(std::string* error) {
     if (error) *error = std::string(what) + ": " + std::strerror(err);
     return false;
   };
-  if (fd_ < 0 || failed_) return fail("Error writing to stream", EIO);
+  if (fd_ < 0 || writeError_ != 0)
+    return fail("Error writing to stream", writeError_ != 0 ? writeError_ : EIO);
+  // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st;
   mode_t mode = 0666;
   if (stat(target_.c_str(), &st) == 0) {
@@ -109,52 +112,10 @@ bool IsAtomicWriteTemporaryName(std::string_view name) {
 }
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size, std::string* error) {
-  const std::string target = NativePath(path);
-  const auto slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string tmpl = (slash == std::string::npos ? std::string("./") : dir) + ".kelvane-XXXXXX";
-  auto fail = [&](const char* what, int err) {
-    if (error) *error = std::string(what) + ": " + std::strerror(err);
-    return false;
-  };
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) return fail("Couldn't create the file", errno);
-  const auto* p = static_cast<const uint8_t*>(data);
-  size_t left = size;
-  while (left > 0) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      close(fd);
-      unlink(tmpl.c_str());
-      return fail("Error writing to stream", err);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  struct stat st;
-  mode_t mode = 0666;
-  if (stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
-  }
-  fchmod(fd, mode);
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    const int err = errno;
-    unlink(tmpl.c_str());
-    return fail("Error writing to stream", err);
-  }
-  if (rename(tmpl.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    unlink(tmpl.c_str());
-    return fail("Couldn't replace the file", err);
-  }
-  return true;
+  TAtomicFile file;
+  if (!file.Open(path, error)) return false;
+  file.Write(data, size);
+  return file.Commit(error);
 }
 
 namespace {

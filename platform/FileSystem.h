@@ -39,7 +39,7 @@ class TAtomicFile {
 
  private:
   int fd_ = -1;
-  bool failed_ = false;
+  int writeError_ = 0;  // errno of the first failed write, 0 while none failed
   std::string target_, temp_;
 };
 
