@@ -33,15 +33,16 @@ enum : uint8_t {
 constexpr uint8_t PREV_PICKED_UP = 1;
 constexpr uint8_t PREV_REPLACED_SPAWN = 2;
 
-void RememberReplacedSpawnPoint(const TBlock& spawn) {
-  PrevBlock->Spawn = 1;
-  PrevBlock->OPos = spawn.OPos;
-  PrevBlock->BlockID = spawn.BlockID;
-  PrevBlock->BlockSet = spawn.BlockSet;
-  PrevBlock->OSize = spawn.OSize;
-  PrevBlock->Flipped = spawn.Flipped;
-  PrevBlock->GFXSize = spawn.GFXSize;
-  PrevBlock->Active = PREV_REPLACED_SPAWN;
+// PrevBlock remembers the placed block as it is, for `active`.
+void RememberPrevBlock(const TBlock& block, uint8_t active) {
+  PrevBlock->Spawn = block.Spawn == 1 ? 1 : 0;
+  PrevBlock->OPos = block.OPos;
+  PrevBlock->BlockID = block.BlockID;
+  PrevBlock->BlockSet = block.BlockSet;
+  PrevBlock->OSize = block.OSize;
+  PrevBlock->Flipped = block.Flipped;
+  PrevBlock->GFXSize = block.GFXSize;
+  PrevBlock->Active = active;
 }
 
 // Step 2 of the tick: a click on the shelf entry under the mouse (hovered in
@@ -70,7 +71,7 @@ void PickFromShelf() {
       const uint8_t number = entry->BlockID;
       ForEachBlock([number](std::shared_ptr<TBlock>& block) {
         if (block->Spawn != 1 || block->BlockID != number) return true;
-        if (PrevBlock) RememberReplacedSpawnPoint(*block);
+        if (PrevBlock) RememberPrevBlock(*block, PREV_REPLACED_SPAWN);
         block->Destroy();
         return false;
       });
@@ -111,16 +112,7 @@ void LeftClickOnStage() {
         // Pick the block up; PrevBlock remembers it as it was.
         const bool spawn = HeldBlock->Spawn == 1;
         EditorView.EditorTool = spawn ? TOOL_SPAWN : TOOL_PLACE;
-        if (PrevBlock) {
-          PrevBlock->Spawn = spawn ? 1 : 0;
-          PrevBlock->OPos = HeldBlock->OPos;
-          PrevBlock->BlockID = HeldBlock->BlockID;
-          PrevBlock->BlockSet = HeldBlock->BlockSet;
-          PrevBlock->OSize = HeldBlock->OSize;
-          PrevBlock->Flipped = HeldBlock->Flipped;
-          PrevBlock->GFXSize = HeldBlock->GFXSize;
-          PrevBlock->Active = 1;
-        }
+        if (PrevBlock) RememberPrevBlock(*HeldBlock, PREV_PICKED_UP);
         HeldBlock->Placed = 0;
         Fade.ScreenIntroMode = SLIDE_OUT;
         App.PulseAngle = 0;
