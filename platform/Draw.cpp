@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/DebugLog.h"
 #include "platform/SdlVideo.h"
 
@@ -71,6 +75,23 @@ struct TRendererState {
   uint8_t DrawRed = 0, DrawGreen = 0, DrawBlue = 0, DrawAlpha = 0;
   SDL_BlendMode DrawBlend = SDL_BLENDMODE_NONE;
 };
+
+// Renderers that rasterise on the processor build every frame in a few
+// megabytes of fresh heap (more, the more often the texture, blend or clip
+// changes) and free it when the frame is shown. The C library hands freed
+// memory at the top of the heap back to the system as soon as more than
+// 128 KiB lie there, so every frame paid again for mapping and zeroing those
+// pages: about two thirds of an editor frame. Freed memory up to this much is
+// kept for the next frame instead.
+constexpr int kKeptFreeHeap = 32 << 20;
+
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+  static bool done = false;
+  if (!done) mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+  done = true;
+#endif
+}
 
 TRendererState& R() {
   static TRendererState state;
@@ -533,6 +554,7 @@ bool InitDrawing(TCanvas* canvas, std::string* error) {
   SDL_GetRendererInfo(renderer, &info);
   r.Name = info.name ? info.name : "";
   r.Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (!r.Software) KeepFrameMemory();
   r.Renderer = renderer;
   r.Canvas = canvas;
   CanvasRect(canvas, r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight);
