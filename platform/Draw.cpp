@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #if defined(__GLIBC__)
@@ -32,20 +34,73 @@ struct TTintedTexture {
 };
 
 // A shared texture holding the frames of many small images, so that draws of
-// different images in a row can go to the renderer as one batch. Each frame
-// sits in a slot with a one-texel border repeating its edge texels, so that
-// filtered sampling at its edges reads what it reads at the edges of a
-// texture of its own. The size is a power of two, which keeps the texture
-// coordinates of every slot exact; pages stay small, as some renderers pay
-// for every change of texture in proportion to its size.
+// different images in a row can go to the renderer as one batch. Only copies
+// that put every texel centre on a pixel centre come from a page, so pages
+// are sampled without filtering, filtered images among them: filtering
+// there reads the very texel, at a little more cost. Each frame sits in a
+// slot with a one-texel border repeating its edge texels, so that sampling
+// at its edges reads what it reads at the edges of a texture of its own. The
+// size is a power of two, which keeps the texture coordinates of every slot
+// exact; pages stay small, as some renderers pay for every change of texture
+// in proportion to its size.
 struct TAtlasPage {
   SDL_Texture* Texture = nullptr;
   TTint Tint;
-  bool Filtered = false;
   int ShelfX = 0, ShelfY = 0, ShelfHeight = 0;
 };
 constexpr int kAtlasSize = 512;
 constexpr int kAtlasLargestFrame = 128;
+
+// A texture copy as it will be handed to the renderer, with the tint it is
+// drawn in and the pixels it may touch: (X0, Y0)-(X1, Y1), whole pixels,
+// rounded outward.
+struct TQueuedCopy {
+  SDL_Texture* Texture = nullptr;
+  TTint* Tint = nullptr;
+  uint8_t Red = 0, Green = 0, Blue = 0, Alpha = 0;
+  SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
+  bool HasSrc = false;
+  SDL_Rect Src{0, 0, 0, 0};
+  SDL_FRect Dst{0, 0, 0, 0};
+  double Angle = 0;
+  SDL_FPoint Centre{0, 0};
+  int Flip = SDL_FLIP_NONE;
+  int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+
+constexpr size_t kLongestCopyRun = 512;
+
+// A large batch of shade rectangles (the stage view's grid is one) that comes
+// again unchanged is drawn from pictures of it: on accelerated renderers each
+// rectangle costs about as much as a whole picture. A shade draw multiplies
+// every pixel it covers by its colour, so a pixel covered k times by the
+// batch is multiplied k times; the pictures are layers, the j-th holding the
+// colour where the batch covers a pixel at least j times and white (which
+// leaves a pixel as it is) elsewhere.
+constexpr size_t kSmallestCachedShade = 256;
+constexpr int kMostShadeLayers = 4;
+constexpr int kLargestShadePicture = 2048;
+
+struct TShadeLayer {
+  SDL_Texture* Texture = nullptr;
+  SDL_Rect Where{0, 0, 0, 0};
+};
+
+struct TShadeCache {
+  // The batch last seen: its rectangles, colour and clip rectangle.
+  std::vector<SDL_FRect> Rects;
+  uint8_t Red = 0, Green = 0, Blue = 0;
+  SDL_Rect Clip{0, 0, 0, 0};
+  bool Built = false;   // Layers hold it
+  bool Failed = false;  // it cannot be drawn from pictures
+  std::vector<TShadeLayer> Layers;
+  void Release() {
+    for (TShadeLayer& l : Layers)
+      if (l.Texture) SDL_DestroyTexture(l.Texture);
+    Layers.clear();
+    Built = Failed = false;
+  }
+};
 
 struct TRendererState {
   SDL_Renderer* Renderer = nullptr;
@@ -58,6 +113,7 @@ struct TRendererState {
   TPicture LastFrame;
   std::string Name;
   bool Software = false;
+  bool Batching = true;  // SetDrawBatching
   // The clip rectangle last handed to the renderer.
   bool ClipValid = false;
   SDL_Rect Clip{0, 0, 0, 0};
@@ -70,6 +126,13 @@ struct TRendererState {
   std::vector<SDL_FRect> Fills;
   uint8_t FillRed = 0, FillGreen = 0, FillBlue = 0, FillAlpha = 0;
   SDL_BlendMode FillBlend = SDL_BLENDMODE_NONE;
+  // Texture copies waiting to go to the renderer (accelerated renderers
+  // only); see FlushCopies.
+  std::vector<TQueuedCopy> Copies;
+  std::vector<int> CopyOrder, CopyTexture, CopyWaits, CopyEdgeStart, CopyEdges;
+  std::vector<SDL_Texture*> CopyTextures;
+  std::vector<std::vector<int>> CopyReady;
+  TShadeCache Shade;
   // The renderer's draw colour and blend as last set (for the fills).
   bool DrawColourValid = false;
   uint8_t DrawRed = 0, DrawGreen = 0, DrawBlue = 0, DrawAlpha = 0;
@@ -103,6 +166,8 @@ TDrawState& S() {
   return state;
 }
 
+void FlushCopies();
+
 DrawCallRecorder*& ActiveRecorder() {
   static DrawCallRecorder* recorder = nullptr;
   return recorder;
@@ -119,21 +184,22 @@ struct TTextureSet {
   std::vector<TTintedTexture> Atlased;  // per frame: its slot in an atlas page, if it has one
   std::vector<uint8_t> AtlasFull;       // per frame: 1 when no slot could be had
   ~TTextureSet() {
-    if (Generation == R().Generation && R().Renderer)
+    if (Generation == R().Generation && R().Renderer) {
+      FlushCopies();  // waiting copies may use these textures
       for (SDL_Texture* t : Frames)
         if (t) SDL_DestroyTexture(t);
+    }
   }
 };
 
-// Puts the picture into a free slot of an atlas page of its filtering; an
+// Puts the picture into a free slot of an atlas page; an
 // empty result when it is too large or no page can be made.
-TTintedTexture PlaceInAtlas(const TPicture& pic, bool filtered) {
+TTintedTexture PlaceInAtlas(const TPicture& pic) {
   TRendererState& r = R();
   if (r.Software || pic.Width > kAtlasLargestFrame || pic.Height > kAtlasLargestFrame) return {};
   const int w = pic.Width + 2, h = pic.Height + 2;
   TAtlasPage* page = nullptr;
   for (auto& p : r.Atlas) {
-    if (p->Filtered != filtered) continue;
     if (p->ShelfX + w > kAtlasSize) {  // a new shelf below
       p->ShelfY += p->ShelfHeight;
       p->ShelfX = 0;
@@ -148,11 +214,10 @@ TTintedTexture PlaceInAtlas(const TPicture& pic, bool filtered) {
     SDL_Texture* tex = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32,
                                          SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
     if (!tex) return {};
-    SDL_SetTextureScaleMode(tex, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     r.Atlas.push_back(std::make_unique<TAtlasPage>());
     page = r.Atlas.back().get();
     page->Texture = tex;
-    page->Filtered = filtered;
   }
   const int x = page->ShelfX, y = page->ShelfY;
   page->ShelfX += w;
@@ -180,6 +245,7 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false) {
                      set->Width != image.Width || set->Height != image.Height ||
                      set->Frames.size() != image.Frames.size();
   if (stale) {
+    FlushCopies();
     set = std::make_shared<TTextureSet>();
     set->Generation = r.Generation;
     set->Revision = image.Revision;
@@ -197,9 +263,10 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false) {
   TTint* tint = &set->Tints[static_cast<size_t>(frame)];
   if (atlas) {
     if (!slot.Texture && !set->AtlasFull[static_cast<size_t>(frame)]) {
+      FlushCopies();
       const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
       if (pic.Width == image.Width && pic.Height == image.Height && !pic.Empty())
-        slot = PlaceInAtlas(pic, (image.Flags & IMAGE_FILTERED) != 0);
+        slot = PlaceInAtlas(pic);
       if (!slot.Texture) set->AtlasFull[static_cast<size_t>(frame)] = 1;
     }
     if (slot.Texture) return slot;
@@ -207,6 +274,7 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false) {
   if (!tex) {
     const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
     if (pic.Width != image.Width || pic.Height != image.Height || pic.Empty()) return {};
+    FlushCopies();
     tex = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic.Width,
                             pic.Height);
     if (!tex) return {};
@@ -231,10 +299,138 @@ SDL_BlendMode SdlBlend(uint8_t mode) {
   }
 }
 
+// Builds the layers of the waiting shade batch: the batch is drawn once
+// into a picture with every rectangle adding one to the pixels it covers, so
+// that the renderer itself says which pixels it covers and how often.
+bool BuildShadeLayers() {
+  TRendererState& r = R();
+  TShadeCache& cache = r.Shade;
+  float minX = r.Fills[0].x, minY = r.Fills[0].y, maxX = minX, maxY = minY;
+  for (const SDL_FRect& f : r.Fills) {
+    minX = std::min(minX, f.x), minY = std::min(minY, f.y);
+    maxX = std::max(maxX, f.x + f.w), maxY = std::max(maxY, f.y + f.h);
+  }
+  const int x0 = std::max(static_cast<int>(std::floor(minX)), r.Clip.x);
+  const int y0 = std::max(static_cast<int>(std::floor(minY)), r.Clip.y);
+  const int x1 = std::min(static_cast<int>(std::ceil(maxX)), r.Clip.x + r.Clip.w);
+  const int y1 = std::min(static_cast<int>(std::ceil(maxY)), r.Clip.y + r.Clip.h);
+  if (x1 <= x0 || y1 <= y0) return true;  // nothing of it is seen
+  const int w = x1 - x0, h = y1 - y0;
+  if (w > kLargestShadePicture || h > kLargestShadePicture) return false;
+  SDL_Texture* counts =
+      SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!counts) return false;
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  bool read = false;
+  if (SDL_SetRenderTarget(r.Renderer, counts) == 0) {
+    SDL_SetRenderDrawBlendMode(r.Renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r.Renderer, 0, 0, 0, 0);
+    SDL_RenderClear(r.Renderer);
+    // Upside down: a render target is the other way up from the canvas for
+    // the renderer, and a rectangle edge through pixel centres must fall on
+    // the same side of them as it does on the canvas.
+    std::vector<SDL_FRect> moved(r.Fills);
+    for (SDL_FRect& f : moved)
+      f.x -= static_cast<float>(x0), f.y = static_cast<float>(y1) - f.y - f.h;
+    SDL_SetRenderDrawBlendMode(r.Renderer, SDL_BLENDMODE_ADD);
+    SDL_SetRenderDrawColor(r.Renderer, 1, 1, 1, 255);
+    SDL_RenderFillRectsF(r.Renderer, moved.data(), static_cast<int>(moved.size()));
+    read = SDL_RenderReadPixels(r.Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                                w * 4) == 0;
+    SDL_SetRenderTarget(r.Renderer, nullptr);
+    r.Calls += 7;
+  }
+  SDL_DestroyTexture(counts);
+  r.ClipValid = false;
+  r.DrawColourValid = false;
+  if (!read) return false;
+  int most = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) most = std::max(most, int{pixels[i]});
+  if (most > kMostShadeLayers) return false;
+  // Back the right way up.
+  for (int y = 0; y < h / 2; ++y)
+    std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y) * w * 4,
+                     pixels.begin() + static_cast<ptrdiff_t>(y + 1) * w * 4,
+                     pixels.begin() + static_cast<ptrdiff_t>(h - 1 - y) * w * 4);
+  for (int j = 1; j <= most; ++j) {
+    // The layer's own extent: where the batch covers a pixel j times or more.
+    int lx0 = w, ly0 = h, lx1 = 0, ly1 = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (pixels[(static_cast<size_t>(y) * w + x) * 4] >= j) {
+          lx0 = std::min(lx0, x), lx1 = std::max(lx1, x + 1);
+          ly0 = std::min(ly0, y), ly1 = std::max(ly1, y + 1);
+        }
+    const int lw = lx1 - lx0, lh = ly1 - ly0;
+    std::vector<uint8_t> layer(static_cast<size_t>(lw) * lh * 4, 255);
+    for (int y = 0; y < lh; ++y)
+      for (int x = 0; x < lw; ++x)
+        if (pixels[(static_cast<size_t>(y + ly0) * w + x + lx0) * 4] >= j) {
+          uint8_t* p = &layer[(static_cast<size_t>(y) * lw + x) * 4];
+          p[0] = cache.Red, p[1] = cache.Green, p[2] = cache.Blue;
+        }
+    SDL_Texture* tex =
+        SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, lw, lh);
+    if (!tex) return false;
+    cache.Layers.push_back({tex, {x0 + lx0, y0 + ly0, lw, lh}});
+    SDL_UpdateTexture(tex, nullptr, layer.data(), lw * 4);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
+    r.Calls += 4;
+  }
+  return true;
+}
+
+// Draws the waiting fills from the layers of a shade batch seen before
+// (building them the second time it is seen); false when they go to the
+// renderer as they are.
+bool DrawCachedShade() {
+  TRendererState& r = R();
+  if (r.Software || !r.Batching || r.FillBlend != SDL_BLENDMODE_MOD ||
+      r.Fills.size() < kSmallestCachedShade)
+    return false;
+  TShadeCache& cache = r.Shade;
+  const bool same =
+      cache.Rects.size() == r.Fills.size() && cache.Red == r.FillRed &&
+      cache.Green == r.FillGreen && cache.Blue == r.FillBlue && cache.Clip.x == r.Clip.x &&
+      cache.Clip.y == r.Clip.y && cache.Clip.w == r.Clip.w && cache.Clip.h == r.Clip.h &&
+      std::memcmp(cache.Rects.data(), r.Fills.data(), r.Fills.size() * sizeof(SDL_FRect)) == 0;
+  if (!same) {
+    cache.Release();
+    cache.Rects = r.Fills;
+    cache.Red = r.FillRed, cache.Green = r.FillGreen, cache.Blue = r.FillBlue;
+    cache.Clip = r.Clip;
+    return false;
+  }
+  if (cache.Failed) return false;
+  if (!cache.Built) {
+    if (!BuildShadeLayers()) {
+      cache.Release();
+      cache.Failed = true;
+      return false;
+    }
+    cache.Built = true;
+    // Building changed the renderer's clip rectangle for a while.
+    SDL_RenderSetClipRect(r.Renderer, &r.Clip);
+    ++r.Calls;
+    r.ClipValid = true;
+  }
+  for (const TShadeLayer& l : cache.Layers) {
+    SDL_RenderCopy(r.Renderer, l.Texture, nullptr, &l.Where);
+    ++r.Calls;
+  }
+  return true;
+}
+
 // Sends the waiting filled rectangles.
 void FlushFills() {
   TRendererState& r = R();
   if (r.Fills.empty()) return;
+  FlushCopies();
+  if (DrawCachedShade()) {
+    r.Fills.clear();
+    return;
+  }
   if (!r.DrawColourValid || r.DrawRed != r.FillRed || r.DrawGreen != r.FillGreen ||
       r.DrawBlue != r.FillBlue || r.DrawAlpha != r.FillAlpha) {
     SDL_SetRenderDrawColor(r.Renderer, r.FillRed, r.FillGreen, r.FillBlue, r.FillAlpha);
@@ -265,6 +461,7 @@ bool ApplyClip() {
   if (!r.ClipValid || clip.x != r.Clip.x || clip.y != r.Clip.y || clip.w != r.Clip.w ||
       clip.h != r.Clip.h) {
     FlushFills();
+    FlushCopies();
     SDL_RenderSetClipRect(r.Renderer, &clip);
     ++r.Calls;
     r.Clip = clip;
@@ -306,26 +503,149 @@ bool DrawsNothing() {
   return AlphaByte() == 0 && blend != BLEND_SOLID && blend != BLEND_SHADE;
 }
 
-void ApplyTint(const TTintedTexture& t) {
-  const TDrawState& s = S();
-  const uint8_t alpha = AlphaByte();
-  const SDL_BlendMode blend = SdlBlend(s.Blend);
-  TTint& tint = *t.Tint;
-  if (!tint.Valid || tint.Red != s.Red || tint.Green != s.Green || tint.Blue != s.Blue) {
-    SDL_SetTextureColorMod(t.Texture, s.Red, s.Green, s.Blue);
+void ApplyTint(SDL_Texture* texture, TTint& tint, uint8_t red, uint8_t green, uint8_t blue,
+               uint8_t alpha, SDL_BlendMode blend) {
+  if (!tint.Valid || tint.Red != red || tint.Green != green || tint.Blue != blue) {
+    SDL_SetTextureColorMod(texture, red, green, blue);
     ++R().Calls;
   }
   if (!tint.Valid || tint.Alpha != alpha) {
-    SDL_SetTextureAlphaMod(t.Texture, alpha);
+    SDL_SetTextureAlphaMod(texture, alpha);
     ++R().Calls;
   }
   if (!tint.Valid || tint.Blend != blend) {
-    SDL_SetTextureBlendMode(t.Texture, blend);
+    SDL_SetTextureBlendMode(texture, blend);
     ++R().Calls;
   }
   tint.Valid = true;
-  tint.Red = s.Red, tint.Green = s.Green, tint.Blue = s.Blue;
+  tint.Red = red, tint.Green = green, tint.Blue = blue;
   tint.Alpha = alpha, tint.Blend = blend;
+}
+
+void ApplyTint(const TTintedTexture& t) {
+  const TDrawState& s = S();
+  ApplyTint(t.Texture, *t.Tint, s.Red, s.Green, s.Blue, AlphaByte(), SdlBlend(s.Blend));
+}
+
+// Sends the waiting texture copies. Copies whose pixels do not overlap can be
+// drawn in any order with the same result, whatever their blend, so each copy
+// may go before earlier ones it does not overlap: the copies are sent in
+// their order as far as overlaps demand, and otherwise kept together by
+// texture (the earliest first), as some renderers pay for every change of
+// texture.
+void FlushCopies() {
+  TRendererState& r = R();
+  const int n = static_cast<int>(r.Copies.size());
+  if (n == 0) return;
+  std::vector<int>& order = r.CopyOrder;
+  order.clear();
+  // Which texture each copy uses, as a small number.
+  std::vector<SDL_Texture*>& textures = r.CopyTextures;
+  std::vector<int>& texOf = r.CopyTexture;
+  textures.clear();
+  texOf.assign(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    SDL_Texture* t = r.Copies[static_cast<size_t>(i)].Texture;
+    size_t k = 0;
+    while (k < textures.size() && textures[k] != t) ++k;
+    if (k == textures.size()) textures.push_back(t);
+    texOf[static_cast<size_t>(i)] = static_cast<int>(k);
+  }
+  if (textures.size() == 1) {
+    for (int i = 0; i < n; ++i) order.push_back(i);
+  } else {
+    // waits[j]: the earlier copies j overlaps and must follow; the later
+    // copies overlapping copy i are edges[edgeStart[i] .. edgeStart[i + 1]).
+    std::vector<int>& waits = r.CopyWaits;
+    std::vector<int>& edgeStart = r.CopyEdgeStart;
+    std::vector<int>& edges = r.CopyEdges;
+    waits.assign(static_cast<size_t>(n), 0);
+    edgeStart.assign(static_cast<size_t>(n) + 1, 0);
+    edges.clear();
+    for (int i = 0; i < n; ++i) {
+      const TQueuedCopy& a = r.Copies[static_cast<size_t>(i)];
+      edgeStart[static_cast<size_t>(i)] = static_cast<int>(edges.size());
+      for (int j = i + 1; j < n; ++j) {
+        const TQueuedCopy& b = r.Copies[static_cast<size_t>(j)];
+        if (a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1) {
+          edges.push_back(j);
+          ++waits[static_cast<size_t>(j)];
+        }
+      }
+    }
+    edgeStart[static_cast<size_t>(n)] = static_cast<int>(edges.size());
+    // Ready copies per texture, each list a min-heap of positions; all ready
+    // copies in one more.
+    std::vector<std::vector<int>>& ready = r.CopyReady;
+    if (ready.size() < textures.size() + 1) ready.resize(textures.size() + 1);
+    for (size_t k = 0; k <= textures.size(); ++k) ready[k].clear();
+    std::vector<int>& any = ready[textures.size()];
+    const auto later = std::greater<int>();
+    auto makeReady = [&](int i) {
+      std::vector<int>& mine = ready[static_cast<size_t>(texOf[static_cast<size_t>(i)])];
+      mine.push_back(i);
+      std::push_heap(mine.begin(), mine.end(), later);
+      any.push_back(i);
+      std::push_heap(any.begin(), any.end(), later);
+    };
+    for (int i = 0; i < n; ++i)
+      if (waits[static_cast<size_t>(i)] == 0) makeReady(i);
+    std::vector<uint8_t> sent(static_cast<size_t>(n), 0);
+    int current = -1;
+    auto take = [&](std::vector<int>& heap) {
+      while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const int i = heap.back();
+        heap.pop_back();
+        if (!sent[static_cast<size_t>(i)]) return i;
+      }
+      return -1;
+    };
+    while (static_cast<int>(order.size()) < n) {
+      int i = current >= 0 ? take(ready[static_cast<size_t>(current)]) : -1;
+      if (i < 0) i = take(any);
+      sent[static_cast<size_t>(i)] = 1;
+      order.push_back(i);
+      current = texOf[static_cast<size_t>(i)];
+      for (int e = edgeStart[static_cast<size_t>(i)]; e < edgeStart[static_cast<size_t>(i) + 1];
+           ++e)
+        if (--waits[static_cast<size_t>(edges[static_cast<size_t>(e)])] == 0)
+          makeReady(edges[static_cast<size_t>(e)]);
+    }
+  }
+  for (const int i : order) {
+    const TQueuedCopy& c = r.Copies[static_cast<size_t>(i)];
+    ApplyTint(c.Texture, *c.Tint, c.Red, c.Green, c.Blue, c.Alpha, c.Blend);
+    SDL_RenderCopyExF(r.Renderer, c.Texture, c.HasSrc ? &c.Src : nullptr, &c.Dst, c.Angle,
+                      &c.Centre, static_cast<SDL_RendererFlip>(c.Flip));
+    ++r.Calls;
+  }
+  r.Copies.clear();
+}
+
+// Adds a copy of the texture in the current tint to the waiting ones; it may
+// touch the pixels in (x0, y0)-(x1, y1).
+void QueueCopy(const TTintedTexture& t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+               const SDL_FPoint& centre, int flip, float x0, float y0, float x1, float y1) {
+  TRendererState& r = R();
+  const TDrawState& s = S();
+  TQueuedCopy c;
+  c.Texture = t.Texture;
+  c.Tint = t.Tint;
+  c.Red = s.Red, c.Green = s.Green, c.Blue = s.Blue;
+  c.Alpha = AlphaByte();
+  c.Blend = SdlBlend(s.Blend);
+  c.HasSrc = src != nullptr;
+  if (src) c.Src = *src;
+  c.Dst = dst;
+  c.Angle = angle;
+  c.Centre = centre;
+  c.Flip = flip;
+  c.X0 = static_cast<int>(std::floor(x0)), c.Y0 = static_cast<int>(std::floor(y0));
+  c.X1 = static_cast<int>(std::ceil(x1)), c.Y1 = static_cast<int>(std::ceil(y1));
+  r.Copies.push_back(c);
+  // The order is worked out over all pairs: keep the runs short.
+  if (r.Copies.size() >= kLongestCopyRun) FlushCopies();
 }
 
 // Adds a filled rectangle of the current colour, alpha and blend to the
@@ -335,6 +655,7 @@ void QueueFill(const SDL_FRect& rect) {
   const TDrawState& s = S();
   const uint8_t alpha = AlphaByte();
   const SDL_BlendMode blend = SdlBlend(s.Blend);
+  FlushCopies();
   if (!r.Fills.empty() && (r.FillRed != s.Red || r.FillGreen != s.Green || r.FillBlue != s.Blue ||
                            r.FillAlpha != alpha || r.FillBlend != blend))
     FlushFills();
@@ -481,6 +802,11 @@ void CopyQuad(const TTintedTexture& t, const SDL_Rect* src, float lx0, float ly0
       QueueFill(dst);
       return;
     }
+    if (R().Batching) {
+      FlushFills();
+      QueueCopy(t, src, dst, angle, centre, flip, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
+      return;
+    }
   } else {
     // The turned quad's bounding box, a pixel wider on every side.
     const double rad = angle * 3.14159265358979323846 / 180.0;
@@ -494,6 +820,11 @@ void CopyQuad(const TTintedTexture& t, const SDL_Rect* src, float lx0, float ly0
         y0 = std::min(y0, ey), y1 = std::max(y1, ey);
       }
     if (OutsideClip(x0 - 1, y0 - 1, x1 + 1, y1 + 1)) return;
+    if (!R().Software && R().Batching) {
+      FlushFills();
+      QueueCopy(t, src, dst, angle, centre, flip, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+      return;
+    }
   }
   FlushFills();
   ApplyTint(t);
@@ -561,6 +892,7 @@ bool InitDrawing(TCanvas* canvas, std::string* error) {
   r.ClipValid = false;
   r.DrawColourValid = false;
   r.Fills.clear();
+  r.Copies.clear();
   S().ViewX = S().ViewY = 0;
   S().ViewWidth = r.CanvasWidth;
   S().ViewHeight = r.CanvasHeight;
@@ -570,6 +902,7 @@ bool InitDrawing(TCanvas* canvas, std::string* error) {
 void ShutdownDrawing() {
   TRendererState& r = R();
   if (!r.Renderer) return;
+  r.Copies.clear();  // never drawn: the canvas goes away
   ++r.Generation;
   SDL_DestroyRenderer(r.Renderer);
   r.Renderer = nullptr;
@@ -578,6 +911,8 @@ void ShutdownDrawing() {
   r.Fills.clear();
   r.DrawColourValid = false;
   r.Atlas.clear();  // its textures went with the renderer
+  r.Shade.Layers.clear();
+  r.Shade = TShadeCache();
   r.LastFrame = TPicture();
 }
 
@@ -639,6 +974,7 @@ void Cls() {
   SDL_Renderer* ren = R().Renderer;
   if (!ren) return;
   FlushFills();
+  FlushCopies();
   SDL_SetRenderDrawColor(ren, S().ClsRed, S().ClsGreen, S().ClsBlue, 255);
   SDL_RenderClear(ren);
   R().Calls += 2;
@@ -719,6 +1055,7 @@ void Flip() {
   SDL_Renderer* ren = R().Renderer;
   if (!ren) return;
   FlushFills();
+  FlushCopies();
   if (R().Capture) ReadCanvasPixels(R().LastFrame);
   SDL_RenderPresent(ren);
   ++R().Calls;
@@ -730,6 +1067,7 @@ bool ReadCanvasPixels(TPicture& out) {
   TRendererState& r = R();
   if (!r.Renderer) return false;
   FlushFills();
+  FlushCopies();
   TPicture pic(r.CanvasWidth, r.CanvasHeight);
   pic.HasAlpha = false;
   const SDL_Rect rect{r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight};
@@ -750,4 +1088,10 @@ const TPicture& LastPresentedFrame() {
 
 uint64_t RendererCallCount() {
   return R().Calls;
+}
+
+void SetDrawBatching(bool on) {
+  FlushFills();
+  FlushCopies();
+  R().Batching = on;
 }

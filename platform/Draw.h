@@ -92,6 +92,13 @@ void Flip();
 // (drawing, clipping, texture state and presentation), for benchmarks.
 uint64_t RendererCallCount();
 
+// On an accelerated renderer the drawing layer may send draws that touch
+// different pixels in another order, and draw a large batch of shade
+// rectangles seen unchanged in the frame before from pictures of it; every
+// pixel ends as it would without. Off, each draw goes out as it comes
+// (to compare the two). On by default.
+void SetDrawBatching(bool on);
+
 // The canvas's back buffer as it is now (before Flip), as a picture of the
 // canvas's size. False without a renderer.
 bool ReadCanvasPixels(TPicture& out);

@@ -1,0 +1,198 @@
+// On an accelerated renderer the drawing layer sends draws that touch
+// different pixels in another order, and draws a shade batch it saw before
+// from pictures of it. Every pixel must end as it does when each draw goes out
+// as it comes: the editor's scenes and a drawing made to catch overlaps,
+// edges through pixel centres and pixels shaded more than once are drawn both
+// ways, three frames in a row, on a private X server. Skipped when no X
+// server starts or it offers no accelerated renderer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FrameScenes.h"
+#include "PrivateDisplay.h"
+#include "platform/Audio.h"
+#include "platform/Draw.h"
+#include "platform/Picture.h"
+#include "platform/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AcceleratedFrameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string display;
+    xvfb_ = testdisplay::StartXvfb(display, 150);
+    if (xvfb_ < 0) return;
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    char dir[] = "/tmp/kelvane-accelerated-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    oldDir_ = fs::current_path();
+    fs::current_path(dir_);
+    std::string error;
+    started_ = StartEditorForFrames(VideoMode::Desktop, &error);
+    ASSERT_TRUE(started_) << error;
+    accelerated_ = RendererName() != "software";
+  }
+  static void TearDownTestSuite() {
+    SetDrawBatching(true);
+    if (started_) {
+      ShutdownDrawing();
+      ShutdownVideo();
+      ShutdownAudio();
+    }
+    if (!dir_.empty()) {
+      fs::current_path(oldDir_);
+      fs::remove_all(dir_);
+    }
+    testdisplay::Stop(xvfb_);
+  }
+  void SetUp() override {
+    if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
+    ASSERT_TRUE(started_);
+    if (!accelerated_) GTEST_SKIP() << "no accelerated renderer on this display";
+  }
+
+  // Three frames of `draw`, read back before each is presented.
+  static std::vector<TPicture> ThreeFrames(bool batching, void (*setUp)(), void (*draw)()) {
+    SetDrawBatching(batching);
+    setUp();
+    std::vector<TPicture> frames(3);
+    for (TPicture& f : frames) {
+      draw();
+      EXPECT_TRUE(ReadCanvasPixels(f));
+      Flip();
+    }
+    SetDrawBatching(true);
+    return frames;
+  }
+
+  static void ExpectSameFrames(void (*setUp)(), void (*draw)()) {
+    const std::vector<TPicture> direct = ThreeFrames(false, setUp, draw);
+    const std::vector<TPicture> batched = ThreeFrames(true, setUp, draw);
+    for (size_t i = 0; i < 3; ++i) {
+      ASSERT_EQ(batched[i].Width, direct[i].Width);
+      ASSERT_EQ(batched[i].Height, direct[i].Height);
+      int differing = 0, firstX = -1, firstY = -1;
+      for (int y = 0; y < direct[i].Height; ++y)
+        for (int x = 0; x < direct[i].Width; ++x) {
+          const uint8_t* a = direct[i].Pixel(x, y);
+          const uint8_t* b = batched[i].Pixel(x, y);
+          if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2])
+            if (differing++ == 0) firstX = x, firstY = y;
+        }
+      EXPECT_EQ(differing, 0) << "frame " << i + 1 << ": first differing pixel at (" << firstX
+                              << ", " << firstY << ")";
+    }
+  }
+
+  static inline pid_t xvfb_ = -1;
+  static inline bool started_ = false, accelerated_ = false;
+  static inline fs::path dir_, oldDir_;
+};
+
+TEST_F(AcceleratedFrameTest, EveryEditorSceneIsDrawnAsDrawByDraw) {
+  for (const TFrameScene& scene : FrameScenes()) {
+    SCOPED_TRACE(scene.Name);
+    ExpectSameFrames(scene.SetUp, DrawSceneFrame);
+  }
+}
+
+// --- A drawing made to catch a wrong order or a wrong shade picture ----------
+
+ImageRef Pattern(int w, int h, int seed, int flags) {
+  ImageRef img = CreateImage(w, h, 1, flags);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img->Frames[0].Pixel(x, y);
+      p[0] = static_cast<uint8_t>((x * 37 + y * 11 + seed * 70) & 255);
+      p[1] = static_cast<uint8_t>((x * 5 + y * 29 + seed * 40) & 255);
+      p[2] = static_cast<uint8_t>((x * y + seed * 90) & 255);
+      p[3] = static_cast<uint8_t>(x == 0 || y == 0 ? 0 : 120 + (x * 13 + y * 7) % 136);
+    }
+  return img;
+}
+
+struct TFixture {
+  ImageRef Backdrop, Small[3];
+} fixture;
+
+void SetUpFixture() {
+  ResetDrawingState();
+  if (!fixture.Backdrop) {
+    fixture.Backdrop = Pattern(64, 48, 0, IMAGE_FILTERED);
+    fixture.Small[0] = Pattern(24, 24, 1, IMAGE_FILTERED);
+    fixture.Small[1] = Pattern(20, 28, 2, IMAGE_NONE);
+    fixture.Small[2] = Pattern(30, 18, 3, IMAGE_FILTERED);
+  }
+}
+
+void SmallCopies(int count, int seed) {
+  static const uint8_t kBlends[4] = {BLEND_ALPHA, BLEND_LIGHT, BLEND_SHADE, BLEND_SOLID};
+  for (int i = 0; i < count; ++i) {
+    const int k = (i * 7 + seed) % 3;
+    SetBlend(kBlends[(i + seed) % 4]);
+    SetAlpha(0.35f + 0.1f * static_cast<float>((i * 3) % 7));
+    SetColor(255, static_cast<uint8_t>(255 - (i * 17) % 120), static_cast<uint8_t>(200 + i % 56));
+    // Whole positions unscaled, mirrored, scaled and turned copies, some on
+    // their own, most overlapping others of other images.
+    const float scale = (i % 5 == 0) ? 0.75f : (i % 7 == 0 ? 1.5f : 1.0f);
+    SetScale((i % 4 == 1) ? -scale : scale, scale);
+    SetRotation((i % 6 == 2) ? 30.0f * static_cast<float>(i % 5) : 0.0f);
+    const float x = static_cast<float>((i * 53 + seed * 19) % 600) + ((i % 9 == 4) ? 0.5f : 0.0f);
+    const float y = static_cast<float>((i * 31 + seed * 23) % 440);
+    DrawImage(fixture.Small[k], x, y);
+  }
+  SetScale(1, 1);
+  SetRotation(0);
+  SetAlpha(1);
+  SetColor(255, 255, 255);
+  SetBlend(BLEND_ALPHA);
+}
+
+void DrawFixture() {
+  ResetDrawingState();
+  SetClsColor(40, 90, 140);
+  Cls();
+  SetScale(10, 10);
+  DrawImage(fixture.Backdrop, 0, 0);
+  SetScale(1, 1);
+  SmallCopies(120, 0);
+  // A large shade batch clipped by a viewport: bars crossing each other,
+  // rectangles covering others up to three times, edges through pixel
+  // centres and between them, and some reaching past the viewport.
+  SetViewport(12, 20, 600, 430);
+  SetBlend(BLEND_SHADE);
+  SetColor(205, 170, 140);
+  for (int i = 0; i < 40; ++i) {
+    const float t = static_cast<float>(i);
+    DrawRect(t * 16.25f - 30.0f, -6.0f + 0.5f * static_cast<float>(i % 3), 1.5f, 500.0f);
+    DrawRect(-20.0f, t * 11.5f + 0.25f, 680.0f, (i % 4 == 0) ? 2.0f : 1.0f);
+  }
+  for (int i = 0; i < 240; ++i) {
+    const float x = static_cast<float>((i * 41) % 620) + 0.5f * static_cast<float>(i % 2);
+    const float y = static_cast<float>((i * 67) % 460) - 0.25f * static_cast<float>(i % 3);
+    DrawRect(x, y, 6.0f + static_cast<float>(i % 5), 3.5f);
+    if (i % 10 == 0) DrawRect(x + 1.0f, y + 0.5f, 4.0f, 2.0f);  // a third layer
+  }
+  SetViewport(0, 0, 640, 480);
+  SetBlend(BLEND_ALPHA);
+  SetColor(255, 255, 255);
+  SmallCopies(60, 5);
+}
+
+TEST_F(AcceleratedFrameTest, OverlapsEdgesAndRepeatedShadeAreDrawnAsDrawByDraw) {
+  ExpectSameFrames(SetUpFixture, DrawFixture);
+}
+
+}  // namespace
