@@ -9,9 +9,11 @@
 //   frame_bench --software      the software renderer only
 //   frame_bench --accelerated   the accelerated renderer only (needs a display)
 //   --frames N                  frames timed per case (default 300)
-//   --dump DIR                  also writes every scene's frame into DIR as
-//                               <renderer>-<scene>.png (to compare renderers'
-//                               frames between two builds)
+//   --dump DIR                  also writes every scene's third frame into DIR
+//                               as <renderer>-<scene>.png (to compare frames
+//                               between two builds, or with --direct)
+//   --direct                    every draw goes to the renderer as it comes
+//                               (SetDrawBatching off)
 //
 // Run from a scratch folder: start-up writes Config.dat into it.
 #include <SDL2/SDL.h>
@@ -107,6 +109,11 @@ void Dump(const std::string& dir) {
   if (dir.empty()) return;
   for (const TFrameScene& scene : FrameScenes()) {
     scene.SetUp();
+    // The third frame: what is drawn from what earlier frames left behind.
+    for (int i = 0; i < 2; ++i) {
+      DrawSceneFrame();
+      Flip();
+    }
     DrawSceneFrame();
     TPicture frame;
     std::vector<uint8_t> png;
@@ -119,7 +126,7 @@ void Dump(const std::string& dir) {
   }
 }
 
-int Run(bool accelerated, int frames, const std::string& dump) {
+int Run(bool accelerated, int frames, const std::string& dump, bool direct) {
   char dir[] = "/tmp/kelvane-frame-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
   std::string error;
@@ -136,6 +143,7 @@ int Run(bool accelerated, int frames, const std::string& dump) {
     std::filesystem::remove_all(dir);
     return 0;
   }
+  SetDrawBatching(!direct);
   Dump(dump);
   std::vector<std::pair<std::string, TResult>> results;
   results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), frames));
@@ -156,20 +164,22 @@ int Run(bool accelerated, int frames, const std::string& dump) {
 
 int main(int argc, char** argv) {
   int frames = 300;
-  bool software = false, accelerated = false;
+  bool software = false, accelerated = false, direct = false;
   std::string dump;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--software") == 0) software = true;
     if (std::strcmp(argv[i], "--accelerated") == 0) accelerated = true;
+    if (std::strcmp(argv[i], "--direct") == 0) direct = true;
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
       dump = std::filesystem::absolute(argv[++i]).string();
   }
-  if (software || accelerated) return Run(accelerated, frames, dump);
+  if (software || accelerated) return Run(accelerated, frames, dump, direct);
   // Each renderer in a process of its own: start-up runs once per process.
   const std::string self = argv[0];
   std::string n = " --frames " + std::to_string(frames);
   if (!dump.empty()) n += " --dump " + dump;
+  if (direct) n += " --direct";
   int rc = std::system((self + " --software" + n).c_str());
   if (std::getenv("DISPLAY")) rc |= std::system((self + " --accelerated" + n).c_str());
   return rc == 0 ? 0 : 1;
