@@ -31,6 +31,7 @@ struct TTintedTexture {
   TTint* Tint = nullptr;
   int X = 0, Y = 0;
   bool Atlased = false;
+  bool Opaque = false;  // a texture of its own whose every texel is opaque
 };
 
 // A shared texture holding the frames of many small images, so that draws of
@@ -183,6 +184,7 @@ struct TTextureSet {
   std::vector<TTint> Tints;             // per frame
   std::vector<TTintedTexture> Atlased;  // per frame: its slot in an atlas page, if it has one
   std::vector<uint8_t> AtlasFull;       // per frame: 1 when no slot could be had
+  std::vector<uint8_t> Opaque;          // per frame: 1 when every pixel is opaque
   ~TTextureSet() {
     if (Generation == R().Generation && R().Renderer) {
       FlushCopies();  // waiting copies may use these textures
@@ -255,6 +257,7 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false) {
     set->Tints.assign(image.Frames.size(), TTint());
     set->Atlased.assign(image.Frames.size(), TTintedTexture());
     set->AtlasFull.assign(image.Frames.size(), 0);
+    set->Opaque.assign(image.Frames.size(), 0);
     image.RendererData = set;
   }
   TTintedTexture& slot = set->Atlased[static_cast<size_t>(frame)];
@@ -282,8 +285,11 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false) {
     SDL_UpdateTexture(tex, nullptr, pic.Rgba.data(), pic.Width * 4);
     SDL_SetTextureScaleMode(
         tex, (image.Flags & IMAGE_FILTERED) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    bool opaque = true;
+    for (size_t i = 3; i < pic.Rgba.size() && opaque; i += 4) opaque = pic.Rgba[i] == 255;
+    set->Opaque[static_cast<size_t>(frame)] = opaque;
   }
-  return {tex, tint};
+  return {tex, tint, 0, 0, false, set->Opaque[static_cast<size_t>(frame)] != 0};
 }
 
 SDL_BlendMode SdlBlend(uint8_t mode) {
@@ -635,6 +641,9 @@ void QueueCopy(const TTintedTexture& t, const SDL_Rect* src, const SDL_FRect& ds
   c.Red = s.Red, c.Green = s.Green, c.Blue = s.Blue;
   c.Alpha = AlphaByte();
   c.Blend = SdlBlend(s.Blend);
+  // An opaque picture at full alpha covers what is below whether blended or
+  // not; unblended, the renderer does not read what it covers.
+  if (c.Blend == SDL_BLENDMODE_BLEND && c.Alpha == 255 && t.Opaque) c.Blend = SDL_BLENDMODE_NONE;
   c.HasSrc = src != nullptr;
   if (src) c.Src = *src;
   c.Dst = dst;

@@ -110,7 +110,9 @@ TEST_F(AcceleratedFrameTest, EveryEditorSceneIsDrawnAsDrawByDraw) {
 
 // --- A drawing made to catch a wrong order or a wrong shade picture ----------
 
-ImageRef Pattern(int w, int h, int seed, int flags) {
+// With `opaque`, every pixel opaque; otherwise the top row and left column
+// transparent and the rest partly.
+ImageRef Pattern(int w, int h, int seed, int flags, bool opaque = false) {
   ImageRef img = CreateImage(w, h, 1, flags);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -118,7 +120,8 @@ ImageRef Pattern(int w, int h, int seed, int flags) {
       p[0] = static_cast<uint8_t>((x * 37 + y * 11 + seed * 70) & 255);
       p[1] = static_cast<uint8_t>((x * 5 + y * 29 + seed * 40) & 255);
       p[2] = static_cast<uint8_t>((x * y + seed * 90) & 255);
-      p[3] = static_cast<uint8_t>(x == 0 || y == 0 ? 0 : 120 + (x * 13 + y * 7) % 136);
+      p[3] =
+          opaque ? 255 : static_cast<uint8_t>(x == 0 || y == 0 ? 0 : 120 + (x * 13 + y * 7) % 136);
     }
   return img;
 }
@@ -130,9 +133,9 @@ struct TFixture {
 void SetUpFixture() {
   ResetDrawingState();
   if (!fixture.Backdrop) {
-    fixture.Backdrop = Pattern(64, 48, 0, IMAGE_FILTERED);
+    fixture.Backdrop = Pattern(64, 48, 0, IMAGE_FILTERED, true);
     fixture.Small[0] = Pattern(24, 24, 1, IMAGE_FILTERED);
-    fixture.Small[1] = Pattern(20, 28, 2, IMAGE_NONE);
+    fixture.Small[1] = Pattern(20, 28, 2, IMAGE_NONE, true);
     fixture.Small[2] = Pattern(30, 18, 3, IMAGE_FILTERED);
   }
 }
@@ -142,7 +145,7 @@ void SmallCopies(int count, int seed) {
   for (int i = 0; i < count; ++i) {
     const int k = (i * 7 + seed) % 3;
     SetBlend(kBlends[(i + seed) % 4]);
-    SetAlpha(0.35f + 0.1f * static_cast<float>((i * 3) % 7));
+    SetAlpha(i % 3 == 0 ? 1.0f : 0.35f + 0.1f * static_cast<float>((i * 3) % 7));
     SetColor(255, static_cast<uint8_t>(255 - (i * 17) % 120), static_cast<uint8_t>(200 + i % 56));
     // Whole positions unscaled, mirrored, scaled and turned copies, some on
     // their own, most overlapping others of other images.
@@ -165,7 +168,7 @@ void DrawFixture() {
   SetClsColor(40, 90, 140);
   Cls();
   SetScale(10, 10);
-  DrawImage(fixture.Backdrop, 0, 0);
+  DrawImage(fixture.Backdrop, 0, 0);  // opaque: it may go unblended
   SetScale(1, 1);
   SmallCopies(120, 0);
   // A large shade batch clipped by a viewport: bars crossing each other,
