@@ -14,10 +14,15 @@
 //                               between two builds, or with --direct)
 //   --direct                    every draw goes to the renderer as it comes
 //                               (SetDrawBatching off)
+//   --idle                      also the processor time each case takes when
+//                               its frames come at the editor's 50 Hz, in per
+//                               cent of one core (all threads), beside the
+//                               reference's and a bare cleared frame's
 //
 // Run from a scratch folder: start-up writes Config.dat into it.
 #include <SDL2/SDL.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,7 +31,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrameScenes.h"
@@ -41,9 +48,31 @@ using Clock = std::chrono::steady_clock;
 struct TResult {
   double Ms = 0;
   double Calls = 0;
+  double Idle = -1;  // per cent of a core at 50 Hz, when measured
 };
 
-TResult TimeScene(const TFrameScene& scene, int frames) {
+constexpr int kIdleFrames = 150;  // three seconds at 50 Hz
+
+double ProcessorSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time of `frame` made once every 20 ms, in per cent of a core.
+double PacedLoad(const std::function<void()>& frame) {
+  const double cpu0 = ProcessorSeconds();
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kIdleFrames; ++i) {
+    frame();
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(20 * (i + 1)));
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  return 100.0 * (ProcessorSeconds() - cpu0) / wall;
+}
+
+TResult TimeScene(const TFrameScene& scene, int frames, bool idle) {
   scene.SetUp();
   for (int i = 0; i < 20; ++i) {
     DrawSceneFrame();
@@ -59,19 +88,30 @@ TResult TimeScene(const TFrameScene& scene, int frames) {
   TResult r;
   r.Ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
   r.Calls = static_cast<double>(RendererCallCount() - calls0) / frames;
+  if (idle)
+    r.Idle = PacedLoad([] {
+      DrawSceneFrame();
+      Flip();
+    });
   return r;
 }
 
+struct TReference {
+  double Ms = -1;
+  double Idle = -1, ClearedIdle = -1;  // per cent of a core at 50 Hz
+};
+
 // The bare SDL2 program on its own window and renderer of the same kind.
-double TimeReference(bool accelerated, int frames) {
+TReference TimeReference(bool accelerated, int frames, bool idle) {
+  TReference result;
   SDL_Window* window =
       SDL_CreateWindow("reference", 0, 0, 640, 480, accelerated ? 0 : SDL_WINDOW_HIDDEN);
-  if (!window) return -1;
+  if (!window) return result;
   SDL_Renderer* ren = SDL_CreateRenderer(
       window, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
   if (!ren) {
     SDL_DestroyWindow(window);
-    return -1;
+    return result;
   }
   std::vector<uint32_t> pixels(64 * 64);
   for (int y = 0; y < 64; ++y)
@@ -99,10 +139,19 @@ double TimeReference(bool accelerated, int frames) {
   const auto t0 = Clock::now();
   for (int i = 0; i < frames; ++i) frame();
   const auto t1 = Clock::now();
+  result.Ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  if (idle) {
+    result.Idle = PacedLoad(frame);
+    result.ClearedIdle = PacedLoad([&] {
+      SDL_SetRenderDrawColor(ren, 225, 245, 215, 255);
+      SDL_RenderClear(ren);
+      SDL_RenderPresent(ren);
+    });
+  }
   SDL_DestroyTexture(tex);
   SDL_DestroyRenderer(ren);
   SDL_DestroyWindow(window);
-  return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  return result;
 }
 
 void Dump(const std::string& dir) {
@@ -126,7 +175,7 @@ void Dump(const std::string& dir) {
   }
 }
 
-int Run(bool accelerated, int frames, const std::string& dump, bool direct) {
+int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle) {
   char dir[] = "/tmp/kelvane-frame-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
   std::string error;
@@ -146,15 +195,21 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct) {
   SetDrawBatching(!direct);
   Dump(dump);
   std::vector<std::pair<std::string, TResult>> results;
-  results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), frames));
-  results.emplace_back("editor zoom 1", TimeScene(EditorFrameScene(1), frames));
-  results.emplace_back("editor zoom 2", TimeScene(EditorFrameScene(2), frames));
-  results.emplace_back("main menu", TimeScene(FrameScenes()[0], frames));
-  const double ref = TimeReference(accelerated, frames);
-  std::printf("renderer %s: reference (252 quads) %.3f ms/frame\n", name.c_str(), ref);
-  for (const auto& [what, r] : results)
-    std::printf("  %-14s %7.3f ms/frame  %7.0f renderer calls/frame  ratio %.2f\n", what.c_str(),
-                r.Ms, r.Calls, ref > 0 ? r.Ms / ref : 0.0);
+  results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), frames, idle));
+  results.emplace_back("editor zoom 1", TimeScene(EditorFrameScene(1), frames, idle));
+  results.emplace_back("editor zoom 2", TimeScene(EditorFrameScene(2), frames, idle));
+  results.emplace_back("main menu", TimeScene(FrameScenes()[0], frames, idle));
+  const TReference ref = TimeReference(accelerated, frames, idle);
+  std::printf("renderer %s: reference (252 quads) %.3f ms/frame\n", name.c_str(), ref.Ms);
+  if (idle)
+    std::printf("  at 50 Hz: reference %.0f%% of a core, a bare cleared frame %.0f%%\n", ref.Idle,
+                ref.ClearedIdle);
+  for (const auto& [what, r] : results) {
+    std::printf("  %-14s %7.3f ms/frame  %7.0f renderer calls/frame  ratio %.2f", what.c_str(),
+                r.Ms, r.Calls, ref.Ms > 0 ? r.Ms / ref.Ms : 0.0);
+    if (idle) std::printf("  at 50 Hz %3.0f%% of a core", r.Idle);
+    std::printf("\n");
+  }
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return 0;
@@ -164,22 +219,24 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct) {
 
 int main(int argc, char** argv) {
   int frames = 300;
-  bool software = false, accelerated = false, direct = false;
+  bool software = false, accelerated = false, direct = false, idle = false;
   std::string dump;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--software") == 0) software = true;
     if (std::strcmp(argv[i], "--accelerated") == 0) accelerated = true;
     if (std::strcmp(argv[i], "--direct") == 0) direct = true;
+    if (std::strcmp(argv[i], "--idle") == 0) idle = true;
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
       dump = std::filesystem::absolute(argv[++i]).string();
   }
-  if (software || accelerated) return Run(accelerated, frames, dump, direct);
+  if (software || accelerated) return Run(accelerated, frames, dump, direct, idle);
   // Each renderer in a process of its own: start-up runs once per process.
   const std::string self = argv[0];
   std::string n = " --frames " + std::to_string(frames);
   if (!dump.empty()) n += " --dump " + dump;
   if (direct) n += " --direct";
+  if (idle) n += " --idle";
   int rc = std::system((self + " --software" + n).c_str());
   if (std::getenv("DISPLAY")) rc |= std::system((self + " --accelerated" + n).c_str());
   return rc == 0 ? 0 : 1;
