@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 #if defined(__GLIBC__)
@@ -130,9 +129,9 @@ struct TRendererState {
   // Texture copies waiting to go to the renderer (accelerated renderers
   // only); see FlushCopies.
   std::vector<TQueuedCopy> Copies;
-  std::vector<int> CopyOrder, CopyTexture, CopyWaits, CopyEdgeStart, CopyEdges;
-  std::vector<SDL_Texture*> CopyTextures;
-  std::vector<std::vector<int>> CopyReady;
+  std::vector<size_t> CopyOrder;  // scratch of FlushCopies
+  std::vector<int> CopyWaits;
+  std::vector<uint8_t> CopySent;
   TShadeCache Shade;
   // The renderer's draw colour and blend as last set (for the fills).
   bool DrawColourValid = false;
@@ -398,8 +397,8 @@ bool DrawCachedShade() {
   TShadeCache& cache = r.Shade;
   const bool same =
       cache.Rects.size() == r.Fills.size() && cache.Red == r.FillRed &&
-      cache.Green == r.FillGreen && cache.Blue == r.FillBlue && cache.Clip.x == r.Clip.x &&
-      cache.Clip.y == r.Clip.y && cache.Clip.w == r.Clip.w && cache.Clip.h == r.Clip.h &&
+      cache.Green == r.FillGreen && cache.Blue == r.FillBlue &&
+      SDL_RectEquals(&cache.Clip, &r.Clip) &&
       std::memcmp(cache.Rects.data(), r.Fills.data(), r.Fills.size() * sizeof(SDL_FRect)) == 0;
   if (!same) {
     cache.Release();
@@ -464,8 +463,7 @@ bool ApplyClip() {
   int y1 = std::min(s.ViewY + s.ViewHeight, r.CanvasHeight);
   if (s.ViewWidth <= 0 || s.ViewHeight <= 0 || x1 <= x0 || y1 <= y0) return false;
   const SDL_Rect clip{x0 + r.CanvasX, y0 + r.CanvasY, x1 - x0, y1 - y0};
-  if (!r.ClipValid || clip.x != r.Clip.x || clip.y != r.Clip.y || clip.w != r.Clip.w ||
-      clip.h != r.Clip.h) {
+  if (!r.ClipValid || !SDL_RectEquals(&clip, &r.Clip)) {
     FlushFills();
     FlushCopies();
     SDL_RenderSetClipRect(r.Renderer, &clip);
@@ -533,6 +531,10 @@ void ApplyTint(const TTintedTexture& t) {
   ApplyTint(t.Texture, *t.Tint, s.Red, s.Green, s.Blue, AlphaByte(), SdlBlend(s.Blend));
 }
 
+bool Overlap(const TQueuedCopy& a, const TQueuedCopy& b) {
+  return a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1;
+}
+
 // Sends the waiting texture copies. Copies whose pixels do not overlap can be
 // drawn in any order with the same result, whatever their blend, so each copy
 // may go before earlier ones it does not overlap: the copies are sent in
@@ -541,86 +543,45 @@ void ApplyTint(const TTintedTexture& t) {
 // texture.
 void FlushCopies() {
   TRendererState& r = R();
-  const int n = static_cast<int>(r.Copies.size());
+  const size_t n = r.Copies.size();
   if (n == 0) return;
-  std::vector<int>& order = r.CopyOrder;
+  std::vector<size_t>& order = r.CopyOrder;
   order.clear();
-  // Which texture each copy uses, as a small number.
-  std::vector<SDL_Texture*>& textures = r.CopyTextures;
-  std::vector<int>& texOf = r.CopyTexture;
-  textures.clear();
-  texOf.assign(static_cast<size_t>(n), 0);
-  for (int i = 0; i < n; ++i) {
-    SDL_Texture* t = r.Copies[static_cast<size_t>(i)].Texture;
-    size_t k = 0;
-    while (k < textures.size() && textures[k] != t) ++k;
-    if (k == textures.size()) textures.push_back(t);
-    texOf[static_cast<size_t>(i)] = static_cast<int>(k);
-  }
-  if (textures.size() == 1) {
-    for (int i = 0; i < n; ++i) order.push_back(i);
+  const SDL_Texture* first = r.Copies[0].Texture;
+  if (std::all_of(r.Copies.begin(), r.Copies.end(),
+                  [&](const TQueuedCopy& c) { return c.Texture == first; })) {
+    for (size_t i = 0; i < n; ++i) order.push_back(i);
   } else {
-    // waits[j]: the earlier copies j overlaps and must follow; the later
-    // copies overlapping copy i are edges[edgeStart[i] .. edgeStart[i + 1]).
+    // waits[j]: how many earlier copies that copy j overlaps are not sent yet.
     std::vector<int>& waits = r.CopyWaits;
-    std::vector<int>& edgeStart = r.CopyEdgeStart;
-    std::vector<int>& edges = r.CopyEdges;
-    waits.assign(static_cast<size_t>(n), 0);
-    edgeStart.assign(static_cast<size_t>(n) + 1, 0);
-    edges.clear();
-    for (int i = 0; i < n; ++i) {
-      const TQueuedCopy& a = r.Copies[static_cast<size_t>(i)];
-      edgeStart[static_cast<size_t>(i)] = static_cast<int>(edges.size());
-      for (int j = i + 1; j < n; ++j) {
-        const TQueuedCopy& b = r.Copies[static_cast<size_t>(j)];
-        if (a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1) {
-          edges.push_back(j);
-          ++waits[static_cast<size_t>(j)];
+    std::vector<uint8_t>& sent = r.CopySent;
+    waits.assign(n, 0);
+    sent.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n; ++j)
+        if (Overlap(r.Copies[i], r.Copies[j])) ++waits[j];
+    // Next is the earliest copy free to go that has the texture of the one
+    // before, or else the earliest free to go.
+    const SDL_Texture* current = nullptr;
+    while (order.size() < n) {
+      size_t next = n;
+      for (size_t i = 0; i < n; ++i) {
+        if (sent[i] || waits[i] != 0) continue;
+        if (next == n) next = i;
+        if (r.Copies[i].Texture == current) {
+          next = i;
+          break;
         }
       }
-    }
-    edgeStart[static_cast<size_t>(n)] = static_cast<int>(edges.size());
-    // Ready copies per texture, each list a min-heap of positions; all ready
-    // copies in one more.
-    std::vector<std::vector<int>>& ready = r.CopyReady;
-    if (ready.size() < textures.size() + 1) ready.resize(textures.size() + 1);
-    for (size_t k = 0; k <= textures.size(); ++k) ready[k].clear();
-    std::vector<int>& any = ready[textures.size()];
-    const auto later = std::greater<int>();
-    auto makeReady = [&](int i) {
-      std::vector<int>& mine = ready[static_cast<size_t>(texOf[static_cast<size_t>(i)])];
-      mine.push_back(i);
-      std::push_heap(mine.begin(), mine.end(), later);
-      any.push_back(i);
-      std::push_heap(any.begin(), any.end(), later);
-    };
-    for (int i = 0; i < n; ++i)
-      if (waits[static_cast<size_t>(i)] == 0) makeReady(i);
-    std::vector<uint8_t> sent(static_cast<size_t>(n), 0);
-    int current = -1;
-    auto take = [&](std::vector<int>& heap) {
-      while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const int i = heap.back();
-        heap.pop_back();
-        if (!sent[static_cast<size_t>(i)]) return i;
-      }
-      return -1;
-    };
-    while (static_cast<int>(order.size()) < n) {
-      int i = current >= 0 ? take(ready[static_cast<size_t>(current)]) : -1;
-      if (i < 0) i = take(any);
-      sent[static_cast<size_t>(i)] = 1;
-      order.push_back(i);
-      current = texOf[static_cast<size_t>(i)];
-      for (int e = edgeStart[static_cast<size_t>(i)]; e < edgeStart[static_cast<size_t>(i) + 1];
-           ++e)
-        if (--waits[static_cast<size_t>(edges[static_cast<size_t>(e)])] == 0)
-          makeReady(edges[static_cast<size_t>(e)]);
+      sent[next] = 1;
+      order.push_back(next);
+      current = r.Copies[next].Texture;
+      for (size_t j = next + 1; j < n; ++j)
+        if (Overlap(r.Copies[next], r.Copies[j])) --waits[j];
     }
   }
-  for (const int i : order) {
-    const TQueuedCopy& c = r.Copies[static_cast<size_t>(i)];
+  for (const size_t i : order) {
+    const TQueuedCopy& c = r.Copies[i];
     ApplyTint(c.Texture, *c.Tint, c.Red, c.Green, c.Blue, c.Alpha, c.Blend);
     SDL_RenderCopyExF(r.Renderer, c.Texture, c.HasSrc ? &c.Src : nullptr, &c.Dst, c.Angle,
                       &c.Centre, static_cast<SDL_RendererFlip>(c.Flip));
@@ -919,9 +880,8 @@ void ShutdownDrawing() {
   r.ClipValid = false;
   r.Fills.clear();
   r.DrawColourValid = false;
-  r.Atlas.clear();  // its textures went with the renderer
-  r.Shade.Layers.clear();
-  r.Shade = TShadeCache();
+  r.Atlas.clear();          // its textures went with the renderer
+  r.Shade = TShadeCache();  // its textures too
   r.LastFrame = TPicture();
 }
 
