@@ -51,6 +51,7 @@ bool TAtomicFile::Open(std::string_view path, std::string* error) {
           ".kelvane-XXXXXX";
   fd_ = mkstemp(temp_.data());
   if (fd_ < 0) {
+    writeError_ = errno;
     if (error) *error = std::string("Couldn't create the file: ") + std::strerror(errno);
     temp_.clear();
     return false;
@@ -94,7 +95,10 @@ bool TAtomicFile::Commit(std::string* error) {
   const int synced = fsync(fd_);
   const int closed = close(fd_);
   fd_ = -1;
-  if (synced != 0 || closed != 0) return fail("Error writing to stream", errno);
+  if (synced != 0 || closed != 0) {
+    writeError_ = errno;
+    return fail("Error writing to stream", errno);
+  }
   if (rename(temp_.c_str(), target_.c_str()) != 0) return fail("Couldn't replace the file", errno);
   temp_.clear();
   return true;

@@ -36,10 +36,13 @@ class TAtomicFile {
   bool Write(const void* data, size_t size);  // false once a write failed
   // Flushes the file to disk and renames it over the target.
   bool Commit(std::string* error = nullptr);
+  // The errno of the first failure (creating, writing or flushing the
+  // file); 0 while none failed.
+  int LastError() const { return writeError_; }
 
  private:
   int fd_ = -1;
-  int writeError_ = 0;  // errno of the first failed write, 0 while none failed
+  int writeError_ = 0;  // errno of the first failure, 0 while none failed
   std::string target_, temp_;
 };
 

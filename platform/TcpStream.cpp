@@ -12,7 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -29,10 +33,66 @@ int PollOne(int fd, short events, int timeoutMs, short* revents) {
 
 }  // namespace
 
+namespace {
+
+// A dotted IPv4 address: true, and its value in host byte order.
+bool ParseDotted(const std::string& host, uint32_t* address) {
+  in_addr dotted{};
+  if (inet_pton(AF_INET, host.c_str(), &dotted) != 1) return false;
+  *address = ntohl(dotted.s_addr);
+  return true;
+}
+
+}  // namespace
+
+struct THostLookup::Shared {
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool done = false;
+  uint32_t address = 0;
+};
+
+THostLookup::THostLookup(const std::string& host) {
+  if (host.empty() || ParseDotted(host, &address_)) {
+    done_ = true;
+    return;
+  }
+  shared_ = std::make_shared<Shared>();
+  try {
+    // The thread holds its own reference: a lookup given up finishes into it.
+    std::thread([shared = shared_, host] {
+      const uint32_t address = ResolveHostIPv4(host);
+      {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->address = address;
+        shared->done = true;
+      }
+      shared->answered.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    done_ = true;  // no thread to be had: the lookup failed
+    address_ = 0;
+    shared_.reset();
+  }
+}
+
+THostLookup::~THostLookup() = default;
+
+bool THostLookup::Poll(int waitMs) {
+  if (done_) return true;
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  if (!shared_->answered.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)),
+                                  [this] { return shared_->done; }))
+    return false;
+  done_ = true;
+  address_ = shared_->address;
+  return true;
+}
+
 uint32_t ResolveHostIPv4(const std::string& host) {
   if (host.empty()) return 0;
-  in_addr dotted{};
-  if (inet_pton(AF_INET, host.c_str(), &dotted) == 1) return ntohl(dotted.s_addr);
+  uint32_t dotted = 0;
+  if (ParseDotted(host, &dotted)) return dotted;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

@@ -1,5 +1,6 @@
-// The updater's networking layer: IPv4 host lookup and a TCP client stream
-// over POSIX sockets with a receive buffer and a send buffer. The socket is
+// The updater's networking layer: IPv4 host lookup (on a worker thread, so
+// that its caller keeps serving its window) and a TCP client stream over
+// POSIX sockets with a receive buffer and a send buffer. The socket is
 // non-blocking; every wait is a poll with a time limit, so nothing here spins
 // and nothing waits longer than the limit it was given. The caller chooses
 // the limits, so it can wait in short slices and serve its window between
@@ -38,8 +39,35 @@ struct UninitAllocator : std::allocator<T> {
 using ByteBuffer = std::vector<uint8_t, UninitAllocator<uint8_t>>;
 
 // The first IPv4 address of the name (a dotted address gives itself), in host
-// byte order; 0 when the lookup fails.
+// byte order; 0 when the lookup fails. Blocks until the system's resolver
+// answers.
 uint32_t ResolveHostIPv4(const std::string& host);
+
+// One host lookup as ResolveHostIPv4 does it, run on a thread of its own
+// (a dotted address is taken at once). The owner polls it between the waits
+// of its own loop. The system's resolver cannot be interrupted: a lookup
+// given up (the object destroyed before the answer) goes on on its thread,
+// which then ends by itself and touches nothing but its own state.
+class THostLookup {
+ public:
+  explicit THostLookup(const std::string& host);
+  ~THostLookup();
+  THostLookup(const THostLookup&) = delete;
+  THostLookup& operator=(const THostLookup&) = delete;
+
+  // Waits at most `waitMs` for the answer: true once it is there (then
+  // Address() holds it).
+  bool Poll(int waitMs);
+  // The first IPv4 address in host byte order, 0 when the lookup failed;
+  // only meaningful after Poll gave true.
+  uint32_t Address() const { return address_; }
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+  bool done_ = false;
+  uint32_t address_ = 0;
+};
 
 class TTcpStream {
  public:

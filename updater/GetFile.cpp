@@ -1,6 +1,8 @@
 #include "updater/GetFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include "platform/DebugLog.h"
@@ -25,6 +27,20 @@ std::string SizeText(int64_t received, int64_t total) {
 double ProgressFraction(int64_t received, int64_t total) {
   if (total <= 0) return 0.0;
   return std::clamp(static_cast<double>(received) / static_cast<double>(total), 0.0, 1.0);
+}
+
+std::string FolderNotWritableText(std::string_view folder, int error) {
+  return "Can't write to the program folder\n" + std::string(folder) + "\n(" +
+         std::strerror(error) + ").\nThe update can't be installed there.";
+}
+
+std::string DiskFullText(std::string_view folder) {
+  return "Download Failed!\nThe disk is full: there is no room for the package in\n" +
+         std::string(folder);
+}
+
+bool IsNoSpaceError(int error) {
+  return error == ENOSPC || error == EDQUOT;
 }
 
 int32_t VersionFromText(std::string_view text) {
@@ -70,15 +86,21 @@ void TGetFile::Start() {
   // The window is served while the request connects and its headers arrive.
   HTTP->KeepWaiting = [] { return Ui->PumpEvents(); };
   if (Typ == 1) {
-    // The package streams to its file; without one it is held in memory and
-    // its saving at the end reports the failure.
+    // The package streams to its file, which is created before anything is
+    // asked of the server: a folder that cannot be written is reported now,
+    // not after the whole download.
     Package = std::make_unique<TAtomicFile>();
-    if (Package->Open(PackageFileName())) {
-      TAtomicFile* file = Package.get();
-      HTTP->BodySink = [file](const uint8_t* p, size_t n) { return file->Write(p, n); };
-    } else {
-      Package.reset();
+    if (!Package->Open(PackageFileName())) {
+      const int error = Package->LastError();
+      DebugLog("[DOWNLOAD] The program folder can't be written: " + ProgramDir);
+      State = 255;
+      End();
+      Ui->MessageBox(UpdaterTitle, FolderNotWritableText(ProgramDir, error), false, true);
+      SetUpdaterStatus(103);
+      return;
     }
+    TAtomicFile* file = Package.get();
+    HTTP->BodySink = [file](const uint8_t* p, size_t n) { return file->Write(p, n); };
   }
   const int32_t result = HTTP->Load();
   if (result == HTTP_LOADED) {
@@ -113,10 +135,14 @@ uint8_t TGetFile::Update() {
     case 2:
       Finish();
       break;
-    case 255:
-      Ui->MessageBox(UpdaterTitle, "Download Failed!", false, true);
+    case 255: {
+      // A package that could not be written for lack of room says so.
+      const bool full = Package && IsNoSpaceError(Package->LastError());
+      Ui->MessageBox(UpdaterTitle, full ? DiskFullText(ProgramDir) : "Download Failed!", false,
+                     true);
       End();
       break;
+    }
     default:
       break;
   }
@@ -144,6 +170,12 @@ void TGetFile::FinishPackage() {
   std::string error;
   const bool saved =
       Package ? Package->Commit(&error) : WriteFileAtomic(name, body.data(), body.size(), &error);
+  if (!saved && Package && IsNoSpaceError(Package->LastError())) {
+    // No room for the last of the package: a failed download, as above.
+    Ui->MessageBox(UpdaterTitle, DiskFullText(ProgramDir), false, true);
+    End();
+    return;
+  }
   Package.reset();
   SetUpdaterStatus(7);
   const int64_t deadline = Ui->Milliseconds() + 500;

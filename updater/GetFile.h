@@ -44,6 +44,11 @@ class TGetFile {
 // included) skipped, then as TextToInt reads it.
 int32_t VersionFromText(std::string_view text);
 
+// The notices of a package that cannot be written: the program folder cannot
+// be written at all (with the system's reason), or it has no room left.
+std::string FolderNotWritableText(std::string_view folder, int error);
+std::string DiskFullText(std::string_view folder);
+
 // The texts of the progress display.
 std::string SpeedText(int32_t bytesInHalfSecond);          // "1400b/s", "8kb/s"
 std::string SizeText(int64_t received, int64_t total);     // "150kb / 1024kb"

@@ -9,6 +9,7 @@
 uint16_t THTTP::Port = 80;
 int THTTP::IdleTimeoutMs = 30000;
 int THTTP::HeaderTimeoutMs = 30000;
+int THTTP::ConnectTimeoutMs = 10000;
 
 namespace {
 
@@ -34,13 +35,19 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// "HTTP/1.x 200 ..." and nothing else counts as a usable answer.
-bool IsStatusOk(std::string_view line) {
-  if (line.substr(0, 5) != "HTTP/") return false;
+// The three-digit status code of a status line "HTTP/1.x NNN ...", or -1.
+int StatusCode(std::string_view line) {
+  if (line.substr(0, 5) != "HTTP/") return -1;
   const auto space = line.find(' ');
-  if (space == std::string_view::npos) return false;
+  if (space == std::string_view::npos) return -1;
   const std::string_view rest = line.substr(space + 1);
-  return rest.substr(0, 3) == "200" && (rest.size() == 3 || rest[3] == ' ');
+  if (rest.size() < 3 || (rest.size() > 3 && rest[3] != ' ')) return -1;
+  int code = 0;
+  for (char c : rest.substr(0, 3)) {
+    if (c < '0' || c > '9') return -1;
+    code = code * 10 + (c - '0');
+  }
+  return code;
 }
 
 // The decimal digits of a header value; -1 when it is not a plain number,
@@ -111,9 +118,23 @@ int32_t THttpHeader::Take(ByteBuffer& buffer) {
 int32_t THttpHeader::Line(std::string_view line, ByteBuffer& buffer, size_t bodyStart) {
   if (!statusRead_) {
     statusRead_ = true;
-    if (!IsStatusOk(line)) {
+    const int code = StatusCode(line);
+    // An interim answer: its header lines are skipped and the real answer
+    // follows. 101 would switch protocols, which the request never asks for.
+    if (code >= 100 && code <= 199 && code != 101) {
+      interim_ = true;
+      return 0;
+    }
+    if (code != 200) {
       DebugLog("[HTTP] " + std::string(line));
       return HTTP_NOT_OK;
+    }
+    return 0;
+  }
+  if (interim_) {
+    if (line.empty()) {
+      interim_ = false;
+      statusRead_ = false;  // the next line is the next answer's status line
     }
     return 0;
   }
@@ -130,7 +151,20 @@ int32_t THttpHeader::Line(std::string_view line, ByteBuffer& buffer, size_t body
   const std::string_view name = line.substr(0, colon);
   const std::string_view value = line.substr(colon + 1);
   if (EqualsNoCase(name, "Content-Length")) {
-    if (HasLength) return 0;  // the first length stands
+    // The same length may come twice; two different ones leave the body's end
+    // unknown.
+    const std::string_view trimmed = Trim(value);
+    if (lengthSeen_) {
+      const int64_t a = ParseLength(firstLength_), b = ParseLength(trimmed);
+      const bool same = (a >= 0 && a == b) || trimmed == firstLength_;
+      if (!same) {
+        DebugLog("[HTTP] Differing Content-Length values");
+        return HTTP_BAD_LENGTH;
+      }
+      return 0;
+    }
+    lengthSeen_ = true;
+    firstLength_ = std::string(trimmed);
     const int64_t n = ParseLength(value);
     if (n == -2) tooLarge_ = true;
     if (n < 0) return 0;
@@ -153,19 +187,33 @@ int32_t THTTP::Load() {
   // host name is accepted, so a port, a user name or a stray character in the
   // setting makes no request at all.
   if (!IsValidHostName(Host)) return HTTP_LOOKUP_FAILED;
-  const uint32_t address = ResolveHostIPv4(Host);
+
+  // Every wait below is a poll of at most kSliceMs; the window is served in
+  // between, so it paints and a close request ends the program at any time,
+  // also while the name lookup runs on its own thread. The lookup and the
+  // connection attempt share one time limit.
+  const int64_t connectEnd = NowMs() + ConnectTimeoutMs;
+  uint32_t address = 0;
+  {
+    THostLookup lookup(Host);
+    while (!lookup.Poll(kSliceMs)) {
+      if (!Wait()) return HTTP_CANCELLED;
+      if (NowMs() >= connectEnd) {
+        DebugLog("[HTTP] The name lookup took too long");
+        return HTTP_LOOKUP_FAILED;
+      }
+    }
+    address = lookup.Address();
+  }
   if (address == 0) return HTTP_LOOKUP_FAILED;
   if (!Stream.Create()) return HTTP_SOCKET_FAILED;
   if (!Stream.Bind(0)) return HTTP_BIND_FAILED;
   Stream.SetRemote(address, Port);
 
-  // Every wait below is a poll of at most kSliceMs; the window is served in
-  // between, so it paints and a close request ends the program at any time.
   auto fail = [this](int32_t code) {
     Stream.Close();
     return code;
   };
-  const int64_t connectEnd = NowMs() + kConnectTimeoutMs;
   int connected = Stream.BeginConnect();
   while (connected == 0) {
     if (!Wait()) return fail(HTTP_CANCELLED);

@@ -12,7 +12,9 @@
 #include "platform/TcpStream.h"
 
 // The response header block, read from the front of a receive buffer: the
-// status line, then header lines up to the empty line. A pure function of the
+// status line, then header lines up to the empty line. Interim answers (a 1xx
+// status other than 101, such as "100 Continue" or "103 Early Hints") with
+// their header lines are skipped; they count against the block's limits. A pure function of the
 // bytes it is given; it keeps what it learnt between calls, so the block may
 // arrive in any number of parts.
 class THttpHeader {
@@ -38,7 +40,10 @@ class THttpHeader {
   int32_t Line(std::string_view line, ByteBuffer& buffer, size_t bodyStart);
   uint8_t typ_;
   bool statusRead_ = false;
+  bool interim_ = false;  // inside the header lines of an interim (1xx) answer
   bool tooLarge_ = false;
+  bool lengthSeen_ = false;  // a "Content-Length" line was read, usable or not
+  std::string firstLength_;  // the value of the first one, trimmed
 };
 
 class THTTP {
@@ -50,8 +55,9 @@ class THTTP {
   int32_t FSize = 0;  // the body length from "Content-Length"; 0 until one is read
   uint8_t Typ = 0;    // 0 a text transfer (a version number), 1 a binary one (a package)
 
-  // Called between the short waits of Load (at least every kSliceMs), so the
-  // owner can serve its window; false stops the request (HTTP_CANCELLED).
+  // Called between the short waits of Load (at least every kSliceMs), the
+  // name lookup's included, so the owner can serve its window; false stops
+  // the request (HTTP_CANCELLED).
   std::function<bool()> KeepWaiting;
 
   // When set before Load, the body is handed to it as it arrives (a package
@@ -62,8 +68,9 @@ class THTTP {
   void ParseURL();
   // 1 when the header block has been read (the body so far is in the receive
   // buffer), else a negative code. Waits in slices of at most kSliceMs and
-  // calls KeepWaiting between them; the connect, the first answer, every
-  // later byte and the whole header block each have a time limit.
+  // calls KeepWaiting between them; the name lookup and the connect together,
+  // the first answer, every later byte and the whole header block each have a
+  // time limit.
   int32_t Load();
   // One poll: 0 nothing new, 1 bytes were received, 2 the body is complete,
   // 255 the body cannot complete (closed early, failed, idle, too large).
@@ -78,9 +85,10 @@ class THTTP {
   static int IdleTimeoutMs;
   // How long the whole response header block may take.
   static int HeaderTimeoutMs;
+  // How long the name lookup and the connection attempt may take together.
+  static int ConnectTimeoutMs;
 
   // Limits of a response.
-  static constexpr int kConnectTimeoutMs = 10000;
   static constexpr int kReceiveTimeoutMs = 5000;  // the answer, and each part of the header block
   static constexpr int kSendTimeoutMs = 5000;
   static constexpr int kSliceMs = 10;       // the longest single wait of Load
@@ -99,7 +107,7 @@ class THTTP {
 // Results of THTTP::Load.
 enum : int32_t {
   HTTP_LOADED = 1,
-  HTTP_LOOKUP_FAILED = -1,  // no usable host name or the lookup failed
+  HTTP_LOOKUP_FAILED = -1,  // no usable host name, the lookup failed or it took too long
   HTTP_SOCKET_FAILED = -2,
   HTTP_BIND_FAILED = -3,
   HTTP_CONNECT_FAILED = -4,
@@ -113,6 +121,7 @@ enum : int32_t {
   HTTP_HEADER_TOO_LONG = -12,  // the header block exceeds kMaxHeaderBytes
   HTTP_HEADER_TIMEOUT = -13,   // the header block took longer than HeaderTimeoutMs
   HTTP_CANCELLED = -14,        // KeepWaiting said stop (the program is ending)
+  HTTP_BAD_LENGTH = -15,       // "Content-Length" lines with different values
 };
 
 // A host name the updater sends requests to: letters, digits, "." and "-".

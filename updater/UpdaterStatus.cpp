@@ -87,6 +87,9 @@ void SetUpdaterStatus(uint8_t code) {
       ShowResult("Error", "Error occured while applying patch!");
       EmitUpdaterEvent(ApplyErrorEvent);
       break;
+    case 103:
+      ShowResult("Error", "Can't write to the program folder!");
+      break;
     default:
       break;
   }

@@ -1,4 +1,4 @@
-// The updater from start to end against a real HTTP server on loopback that
+// The updater from start to end against an HTTP file server on loopback that
 // serves version texts and packages made by the zip tool; message boxes are
 // answered by the scripted window layer, and ticks are driven by the test.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "TestSupport.h"
@@ -36,34 +37,32 @@ std::string ConfigImage(std::vector<uint8_t> rest) {
 
 const std::string kEditorConfig = ConfigImage({0x03, 0x23, 200, 1, 0, 1, 0});  // version 803
 
+// Works in the folder while it lives and goes back where it was, also when
+// a test stops at a failed assertion.
+struct WorkIn {
+  explicit WorkIn(const fs::path& dir) : old(fs::current_path()) { fs::current_path(dir); }
+  ~WorkIn() { fs::current_path(old); }
+  fs::path old;
+};
+
 class UpdaterFlow : public ::testing::Test {
  protected:
-  static inline TScratchDir* served = nullptr;
-  static inline HttpServerProcess* server = nullptr;
-
-  static void SetUpTestSuite() {
-    served = new TScratchDir;
-    server = new HttpServerProcess(served->Path());
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    delete served;
-  }
-
+  // The folder the updater was started from, taken before anything that can
+  // fail: TearDown goes back there whatever SetUp got to.
+  fs::path old = fs::current_path();
+  TScratchDir served;  // the server's files
+  std::unique_ptr<HttpFileServer> server;
   TScratchDir root;  // holds the installation folder and a folder beside it
   fs::path install = root.Path() / "install";
   TScratchDir work;  // where packages are made
-  fs::path old;
   TScriptedUi ui;
 
-  static fs::path Files() { return served->Path() / "Priv/Downloads/Projects/Kelvane"; }
+  fs::path Files() const { return served.Path() / "Priv/Downloads/Projects/Kelvane"; }
 
   void SetUp() override {
-    ASSERT_TRUE(server->Running()) << "python3's http.server did not start";
-    fs::remove_all(served->Path() / "Priv");
+    server = std::make_unique<HttpFileServer>(served.Path());
     fs::create_directories(Files());
     fs::create_directories(install);
-    old = fs::current_path();
     fs::current_path(install);
     setenv("KELVANE_UPDATE_SERVER_HOST", "127.0.0.1", 1);
     THTTP::Port = server->Port();
@@ -74,6 +73,7 @@ class UpdaterFlow : public ::testing::Test {
     unsetenv("KELVANE_UPDATE_SERVER_HOST");
     THTTP::Port = 80;
     ResetUpdaterGlobals();
+    server.reset();
   }
 
   void Serve(const std::string& name, const std::string& content) {
@@ -351,8 +351,7 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
                 /*keepOpen=*/false, 0, /*gated=*/true);
   ResetUpdaterGlobals();
   TScratchDir dir;  // where the package's file would go
-  const fs::path old = fs::current_path();
-  fs::current_path(dir.Path());
+  WorkIn cwd(dir.Path());
   TScriptedUi ui;
   Ui = &ui;
   ui.Timer = true;
@@ -375,7 +374,6 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   EXPECT_EQ(ui.Text(Gadget::SpeedLabel), "1400b/s");
   EXPECT_DOUBLE_EQ(ui.Progress, 700.0 / 5000.0);
   EXPECT_TRUE(fs::is_empty(dir.Path())) << "the part of the package that came is removed";
-  fs::current_path(old);
   THTTP::Port = 80;
   ResetUpdaterGlobals();
 }
@@ -429,8 +427,7 @@ TEST(UpdaterTransfer, TheWindowClosesWhileTheServerSaysNothing) {
   RawServer raw({}, /*keepOpen=*/true);
   TransferSeam seam(raw.Port());
   TScratchDir dir;
-  const fs::path old = fs::current_path();
-  fs::current_path(dir.Path());
+  WorkIn cwd(dir.Path());
   WriteFileText("Update.zip", "x");
   std::string shown;
   seam.ui.OnPump = [&](TScriptedUi& ui) {
@@ -448,7 +445,6 @@ TEST(UpdaterTransfer, TheWindowClosesWhileTheServerSaysNothing) {
   EXPECT_NE(seam.ui.Text(Gadget::MessageLabel), "Can't connect to server!");
   EXPECT_TRUE(ActiveTransfers.empty());
   EXPECT_FALSE(fs::exists("Update.zip"));
-  fs::current_path(old);
 }
 
 TEST(UpdaterTransfer, ProgressTexts) {

@@ -46,6 +46,12 @@ std::vector<std::string> EndlessHeader(size_t lines, size_t bytesPerPart) {
   return parts;
 }
 
+std::string Repeat(const std::string& text, size_t times) {
+  std::string all;
+  for (size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 std::string Body(const THTTP& http) {
   return std::string(http.Stream.RecvBuffer.begin(), http.Stream.RecvBuffer.end());
 }
@@ -143,13 +149,63 @@ TEST(HttpLoad, HeaderCases) {
        0,
        0,
        ""},
-      {"the first length stands",
+      {"two different lengths",
        {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 9\r\n\r\nabcdef"},
+       1,
+       HTTP_BAD_LENGTH,
+       3,
+       0,
+       ""},
+      {"a length and then one that is not a number",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3x\r\n\r\nabc"},
+       0,
+       HTTP_BAD_LENGTH,
+       3,
+       0,
+       ""},
+      {"the same length twice",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\ncontent-length:03 \r\n\r\nabcdef"},
        1,
        1,
        3,
        2,
        "abc"},
+      {"100 Continue first",
+       {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd"},
+       1,
+       1,
+       4,
+       2,
+       "abcd"},
+      {"103 Early Hints with header lines, then 100, in parts",
+       {"HTTP/1.1 103 Early Hints\r\nLink: </a>\r\nContent-Length: 99\r\n",
+        "\r\nHTTP/1.1 100 Continue\r\n\r", "\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab"},
+       1,
+       1,
+       2,
+       2,
+       "ab"},
+      {"an interim answer and no final one",
+       {"HTTP/1.1 100 Continue\r\n\r\n"},
+       0,
+       HTTP_CLOSED_EARLY,
+       0,
+       0,
+       ""},
+      {"101 Switching Protocols",
+       {"HTTP/1.1 101 Switching Protocols\r\n\r\nHTTP/1.1 200 OK\r\n\r\n804"},
+       0,
+       HTTP_NOT_OK,
+       0,
+       0,
+       ""},
+      {"an error after an interim answer",
+       {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 1\r\n\r\nx"},
+       0,
+       HTTP_NOT_OK,
+       0,
+       0,
+       ""},
       {"an error page",
        {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found"},
        0,
@@ -307,6 +363,52 @@ TEST(HttpLoad, AnUnknownHostFails) {
   EXPECT_EQ(http.Load(), HTTP_LOOKUP_FAILED);
 }
 
+// A name lookup that never gets an answer (the system's resolver asks a name
+// server that replies nothing and would wait 30 s): it runs beside the
+// request, which serves its owner all along, gives up at the connection's
+// time limit, and stops at once when the owner says so.
+TEST(HttpLoad, AHangingNameLookupEndsAtTheConnectLimitOrWhenTheOwnerStops) {
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  const std::string failure = RunWithPrivateMounts([&]() -> std::string {
+    if (std::string e = UseSilentNameServer(); !e.empty()) return e;
+    std::string report;
+    PortSeam seam(80);
+    {
+      THTTP::ConnectTimeoutMs = 500;
+      THTTP http;
+      http.URL = "http://update.kelvane.test/versionupd.txt";
+      int calls = 0;
+      http.KeepWaiting = [&] { return ++calls > 0; };
+      const auto start = Clock::now();
+      const int32_t r = http.Load();
+      const double took = seconds(Clock::now() - start);
+      if (r != HTTP_LOOKUP_FAILED) report += "at the limit: " + std::to_string(r) + "; ";
+      if (took > 10) report += "the limit did not end the lookup: " + std::to_string(took) + "; ";
+      if (calls < 2) report += "the owner was not served during the lookup; ";
+    }
+    {
+      THTTP::ConnectTimeoutMs = 10000;
+      THTTP http;
+      http.URL = "http://update.kelvane.test/versionupd.txt";
+      const auto stopAt = Clock::now() + std::chrono::seconds(1);
+      Clock::time_point stopped{};
+      http.KeepWaiting = [&] {
+        if (Clock::now() < stopAt) return true;
+        stopped = Clock::now();
+        return false;
+      };
+      const int32_t r = http.Load();
+      const double after = seconds(Clock::now() - stopped);
+      if (r != HTTP_CANCELLED) report += "when stopped: " + std::to_string(r) + "; ";
+      if (after > 5) report += "it went on after the stop: " + std::to_string(after) + "; ";
+    }
+    THTTP::ConnectTimeoutMs = 10000;
+    return report;
+  });
+  EXPECT_EQ(failure, "");
+}
+
 // Servers that never end their header block: a flood of short lines ends at
 // the cap on the whole block, a trickle at the block's deadline, and in both
 // the owner is called between the waits.
@@ -323,12 +425,18 @@ TEST(HttpLoad, AHeaderBlockWithoutEndFailsAtItsLimits) {
        0,
        HTTP_HEADER_TOO_LONG},
       {"a byte at a time", EndlessHeader(1000, 1), 5, HTTP_HEADER_TIMEOUT},
+      {"endless interim answers",
+       {Repeat("HTTP/1.1 103 Early Hints\r\n\r\n", 3000)},
+       0,
+       HTTP_HEADER_TOO_LONG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RawServer server(c.parts, /*keepOpen=*/true, c.pauseMs);
     PortSeam seam(server.Port());
-    THTTP::HeaderTimeoutMs = 300;
+    // The floods end at the cap on the block's size, however slowly they
+    // arrive; only the trickle, 8 KB in 40 s, meets the block's deadline.
+    THTTP::HeaderTimeoutMs = c.load == HTTP_HEADER_TIMEOUT ? 300 : 120000;
     THTTP http;
     http.URL = "http://127.0.0.1/versionupd.txt";
     int calls = 0;

@@ -5,7 +5,9 @@
 #include <minizip/zip.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -213,55 +216,170 @@ std::string RawServer::Request() {
   return request_;
 }
 
-HttpServerProcess::HttpServerProcess(const fs::path& root) {
-  // The server also ends when its standard input closes, so a test process
-  // that dies leaves no server behind.
-  static const char* const kScript =
-      "import functools, http.server, os, sys, threading\n"
-      "class H(http.server.SimpleHTTPRequestHandler):\n"
-      "    def log_message(self, *a): pass\n"
-      "threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()\n"
-      "h = functools.partial(H, directory=sys.argv[1])\n"
-      "s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), h)\n"
-      "print(s.server_address[1], flush=True)\n"
-      "s.serve_forever()\n";
-  int out[2], in[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return;
-  if (pipe2(in, O_CLOEXEC) != 0) {
-    close(out[0]);
-    close(out[1]);
-    return;
-  }
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) dup2(devnull, 2);
-    execlp("python3", "python3", "-c", kScript, root.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  close(in[0]);
-  stdin_ = in[1];
-  std::string line;
-  pollfd p{out[0], POLLIN, 0};
-  while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-    char buf[64];
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    line.append(buf, static_cast<size_t>(n));
-  }
-  close(out[0]);
-  port_ = static_cast<uint16_t>(std::atoi(line.c_str()));
+HttpFileServer::HttpFileServer(fs::path root) : root_(std::move(root)) {
+  listen_ = ListenLoopback(&port_);
+  if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  thread_ = std::thread([this] {
+    for (;;) {
+      pollfd p[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(p, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (p[1].revents) return;
+      if (!(p[0].revents & POLLIN)) continue;
+      const int conn = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (conn < 0) continue;
+      Serve(conn);
+      close(conn);
+    }
+  });
 }
 
-HttpServerProcess::~HttpServerProcess() {
-  if (stdin_ >= 0) close(stdin_);
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+HttpFileServer::~HttpFileServer() {
+  if (write(stop_[1], "x", 1) < 0) {
   }
+  thread_.join();
+  close(listen_);
+  close(stop_[0]);
+  close(stop_[1]);
+}
+
+std::vector<std::string> HttpFileServer::Requests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+void HttpFileServer::Serve(int conn) {
+  // Every wait also ends when the server is told to stop.
+  auto wait = [&](short events) {
+    pollfd q[2] = {{conn, events, 0}, {stop_[0], POLLIN, 0}};
+    return poll(q, 2, 30000) > 0 && !q[1].revents && (q[0].revents & events);
+  };
+  std::string request;
+  char buf[4096];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+    if (!wait(POLLIN)) return;
+    const ssize_t n = recv(conn, buf, sizeof buf, 0);
+    if (n <= 0) return;
+    request.append(buf, static_cast<size_t>(n));
+  }
+  // "GET /path HTTP/1.1"
+  std::string path;
+  if (request.rfind("GET /", 0) == 0) {
+    const size_t end = request.find(' ', 4);
+    if (end != std::string::npos) path = request.substr(4, end - 4);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(path);
+  }
+  std::string answer;
+  std::error_code ec;
+  const fs::path file = root_ / path.substr(path.empty() ? 0 : 1);
+  if (!path.empty() && path.find("..") == std::string::npos && fs::is_regular_file(file, ec)) {
+    const std::string body = ReadFileText(file);
+    answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+             "\r\nConnection: close\r\n\r\n" + body;
+  } else {
+    answer = "HTTP/1.0 404 File not found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  }
+  size_t sent = 0;
+  while (sent < answer.size()) {
+    if (!wait(POLLOUT)) return;
+    const ssize_t n =
+        send(conn, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+  shutdown(conn, SHUT_WR);
+}
+
+std::string RunWithPrivateMounts(const std::function<std::string()>& body) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(out[0]);
+    close(out[1]);
+    return "fork failed";
+  }
+  if (pid == 0) {
+    close(out[0]);
+    std::string answer;
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      answer = std::string("can't make a mount namespace of its own: ") + std::strerror(errno);
+    } else {
+      try {
+        answer = body();
+      } catch (const std::exception& e) {
+        answer = std::string("exception: ") + e.what();
+      }
+    }
+    size_t at = 0;
+    while (at < answer.size()) {
+      const ssize_t n = write(out[1], answer.data() + at, answer.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(out[1]);
+  std::string answer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 1000) > 0) {
+      char buf[1024];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;  // the child has ended
+      answer.append(buf, static_cast<size_t>(n));
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      answer += "the child did not end";
+      break;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    answer += " (the child ended abnormally: " + std::to_string(status) + ")";
+  return answer;
+}
+
+std::string UseSilentNameServer() {
+  std::mt19937 random(std::random_device{}());
+  std::string address;
+  int stub = -1;
+  for (int attempt = 0; attempt < 50 && stub < 0; ++attempt) {
+    address = "127.84." + std::to_string(random() % 256) + "." + std::to_string(1 + random() % 254);
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(53);
+    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+      stub = fd;  // stays open, unread, until the child ends
+    else if (fd >= 0)
+      close(fd);
+  }
+  if (stub < 0) return std::string("can't bind the name server stub: ") + std::strerror(errno);
+  std::string conf = (fs::temp_directory_path() / "kelvane-resolv-XXXXXX").string();
+  const int fd = mkstemp(conf.data());
+  if (fd < 0) return "can't write a resolver configuration";
+  const std::string text = "nameserver " + address + "\noptions timeout:30 attempts:1\n";
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  const bool mounted =
+      written && mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+  const int error = errno;
+  unlink(conf.c_str());  // the mount keeps it
+  if (!mounted)
+    return std::string("can't mount the resolver configuration: ") + std::strerror(error);
+  return "";
 }
 
 uint16_t UnusedPort() {

@@ -1,5 +1,6 @@
 // Helpers of the updater tests: text files, ZIP packages, a scripted
-// window layer, a raw-socket server and a real HTTP server on loopback.
+// window layer, a raw-socket server, an HTTP file server on loopback and a
+// child process with mounts of its own.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,19 +141,41 @@ class RawServer {
   int stop_[2] = {-1, -1};
 };
 
-// python3's http.server on 127.0.0.1 at a free port, serving `root`.
-class HttpServerProcess {
+// A small HTTP file server on 127.0.0.1 at a port of its own, on a thread of
+// the test process: it answers each GET with the file under `root` (200 with
+// its length, or 404) and closes the connection. It serves one connection at
+// a time, as the updater makes them, and stops when it goes.
+class HttpFileServer {
  public:
-  explicit HttpServerProcess(const fs::path& root);
-  ~HttpServerProcess();
-  bool Running() const { return pid_ > 0 && port_ != 0; }
+  explicit HttpFileServer(fs::path root);
+  ~HttpFileServer();
+  HttpFileServer(const HttpFileServer&) = delete;
+  HttpFileServer& operator=(const HttpFileServer&) = delete;
   uint16_t Port() const { return port_; }
+  // The paths asked for so far, in order.
+  std::vector<std::string> Requests();
 
  private:
-  int pid_ = -1;
-  int stdin_ = -1;
+  void Serve(int conn);
+  fs::path root_;
+  int listen_ = -1;
   uint16_t port_ = 0;
+  int stop_[2] = {-1, -1};
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::thread thread_;
 };
+
+// Runs `body` in a child process with a mount namespace of its own (mounts
+// made there stay there); the child's answer: empty when all went well, else
+// what went wrong. Needs the right to make one (root on the test machines).
+std::string RunWithPrivateMounts(const std::function<std::string()>& body);
+
+// Inside RunWithPrivateMounts: makes the system's resolver ask a name
+// server that never answers (a socket on a loopback address of its own that
+// takes the questions and replies nothing), with a resolver time-out of 30 s;
+// empty when done, else what failed.
+std::string UseSilentNameServer();
 
 // A loopback port on which nothing listens.
 uint16_t UnusedPort();
