@@ -2,8 +2,11 @@
 // serves version texts and packages made by the zip tool; message boxes are
 // answered by the scripted window layer, and ticks are driven by the test.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -283,6 +286,73 @@ TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {
   }
 }
 
+// A program folder the updater cannot write (here mounted read-only) is
+// found out before the package is asked for: a notice naming the folder,
+// then the error display with its OK button; no manual download is offered
+// and nothing changes.
+TEST_F(UpdaterFlow, AFolderThatCannotBeWrittenIsReportedBeforeTheDownload) {
+  InstallEditor();
+  Serve("versionupd.txt", "804");
+  ServeZip("update.php", {{"Kelvane", "new editor"}});
+  const std::string failure = RunWithPrivateMounts([&]() -> std::string {
+    if (mount(install.c_str(), install.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, install.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return std::string("can't mount the folder read-only: ") + std::strerror(errno);
+    fs::current_path(install);  // into the mount
+    ui.Answers = {true};
+    Run();
+    std::string report;
+    const std::string notice = FolderNotWritableText(install.string(), EROFS);
+    if (notice.find(install.string()) == std::string::npos) report += "the folder is not named; ";
+    if (!ui.Asked(notice)) report += "no notice naming the folder; ";
+    for (const auto& b : ui.Boxes)
+      if (b.Text == notice && (!b.Serious || b.Question)) report += "not a serious notice; ";
+    if (ui.Text(Gadget::StatusPanel) != "Error" ||
+        ui.Text(Gadget::MessageLabel) != "Can't write to the program folder!" ||
+        !ui.Visible(Gadget::OkButton) || ui.Visible(Gadget::ProgressBar))
+      report += "the display shows " + ui.Text(Gadget::MessageLabel) + "; ";
+    if (ui.Asked(kApplyErrorQuestion) || ui.Ended) report += "a manual download was offered; ";
+    return report;
+  });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(server->Requests(),
+            std::vector<std::string>{"/Priv/Downloads/Projects/Kelvane/versionupd.txt"})
+      << "the package was never asked for";
+  EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane"}));
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+}
+
+// A disk that fills up during the download (here a small file system of its
+// own for the folder) says so, naming the folder, instead of a bare
+// "Download Failed!"; the part written is removed and nothing changes.
+TEST_F(UpdaterFlow, AFullDiskDuringTheDownloadSaysSo) {
+  Serve("versionupd.txt", "804");
+  std::string package(1024 * 1024, 'p');
+  for (size_t i = 0; i < package.size(); i += 7) package[i] = static_cast<char>(i % 251);
+  Serve("update.php", package);
+  const std::string failure = RunWithPrivateMounts([&]() -> std::string {
+    if (mount("kelvane-test", install.c_str(), "tmpfs", 0, "size=256k") != 0)
+      return std::string("can't mount a small file system: ") + std::strerror(errno);
+    fs::current_path(install);  // into the mount
+    InstallEditor();
+    ui.Answers = {true};
+    Run();
+    std::string report;
+    const std::string notice = DiskFullText(install.string());
+    if (notice.find(install.string()) == std::string::npos) report += "the folder is not named; ";
+    if (!ui.Asked(notice)) report += "no notice of the full disk; ";
+    if (ui.Asked("Download Failed!")) report += "a bare \"Download Failed!\"; ";
+    if (ReadFileText(install / "Kelvane") != "old editor" ||
+        ReadFileText(install / "Config.dat") != kEditorConfig)
+      report += "the installation changed; ";
+    if (Installed() != std::set<std::string>{"Config.dat", "Kelvane"})
+      report += "the part of the package written was left; ";
+    return report;
+  });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(server->Requests().size(), 2u) << "the version, then the package";
+}
+
 TEST_F(UpdaterFlow, AnEmptyVersionTextIsANotice) {
   InstallEditor();
   Serve("versionupd.txt", "");
@@ -445,6 +515,47 @@ TEST(UpdaterTransfer, TheWindowClosesWhileTheServerSaysNothing) {
   EXPECT_NE(seam.ui.Text(Gadget::MessageLabel), "Can't connect to server!");
   EXPECT_TRUE(ActiveTransfers.empty());
   EXPECT_FALSE(fs::exists("Update.zip"));
+}
+
+// A name lookup that never gets an answer (the system's resolver asks a
+// name server that replies nothing): the window is served meanwhile,
+// showing "Connecting to Server ...", and its close request after a second
+// ends the program at once, long before the resolver would give up.
+TEST(UpdaterTransfer, TheWindowClosesDuringAHangingNameLookup) {
+  using Clock = std::chrono::steady_clock;
+  const std::string failure = RunWithPrivateMounts([]() -> std::string {
+    if (std::string e = UseSilentNameServer(); !e.empty()) return e;
+    TScratchDir dir;
+    WorkIn cwd(dir.Path());
+    WriteFileText("Kelvane", "old editor");
+    WriteFileText("Config.dat", kEditorConfig);
+    setenv("KELVANE_UPDATE_SERVER_HOST", "update.kelvane.test", 1);
+    ResetUpdaterGlobals();
+    TScriptedUi ui;
+    const auto closeAt = Clock::now() + std::chrono::seconds(1);
+    Clock::time_point closed{};
+    std::string shown;
+    ui.OnPump = [&](TScriptedUi& u) {
+      if (u.Ended || Clock::now() < closeAt) return;
+      shown = u.Text(Gadget::MessageLabel);
+      closed = Clock::now();
+      TUpdaterEvent close;
+      close.Type = UpdaterEventType::CloseWindow;
+      UpdaterEventHook(close);
+    };
+    UpdaterStart(ui, dir.Path().string());
+    const double after = std::chrono::duration<double>(Clock::now() - closed).count();
+    std::string report;
+    if (closed == Clock::time_point{}) report += "the window was never closed; ";
+    if (!ui.Ended) report += "the program did not end; ";
+    if (shown != "Connecting to Server ...") report += "the window showed " + shown + "; ";
+    if (ui.Pumps < 2) report += "the window was not served during the lookup; ";
+    if (after > 5) report += "it ended " + std::to_string(after) + " s after the close; ";
+    if (ui.Text(Gadget::MessageLabel) == "Can't connect to server!")
+      report += "an error was shown on the way out; ";
+    return report;
+  });
+  EXPECT_EQ(failure, "");
 }
 
 TEST(UpdaterTransfer, ProgressTexts) {
