@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::Check(result == 0 || result == HTTP_LOADED || result == HTTP_NOT_OK ||
                   result == HTTP_BAD_ENCODING || result == HTTP_TOO_LARGE ||
-                  result == HTTP_NO_LENGTH || result == HTTP_HEADER_TOO_LONG,
+                  result == HTTP_NO_LENGTH || result == HTTP_HEADER_TOO_LONG ||
+                  result == HTTP_BAD_LENGTH,
               "a known result");
   fuzz::Check(!header.HasLength || header.FSize >= 0, "a length is not negative");
   if (result == HTTP_LOADED) {

@@ -166,6 +166,39 @@ int main(int argc, char** argv) {
   Put(out / "http_header", "chunked.bin",
       answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 1, 1));
   Put(out / "http_header", "not_found.txt", answer("HTTP/1.0 404 Not Found\nServer: x\n\n", 0, 16));
+  Put(out / "http_header", "interim.bin",
+      answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n"
+             "Content-Length: 2\r\n\r\nPK",
+             1, 13));
+
+  // Whole answers played through the transfer: bit 0 of the first byte, a
+  // package; bit 1, the body goes to a sink; the second byte, the largest
+  // part the server sends at a time.
+  Put(out / "http_transfer", "version.txt",
+      answer("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n804\r\n", 0, 0));
+  Put(out / "http_transfer", "version_without_length.txt",
+      answer("HTTP/1.0 200 OK\r\nServer: x\r\n\r\n\r\n805\r\n", 0, 9));
+  Put(out / "http_transfer", "package_in_parts.bin",
+      answer("HTTP/1.1 200 OK\r\nContent-Length: 24\r\nContent-Type: application/zip\r\n\r\n"
+             "PK\x03\x04 the package's bytes",
+             1, 5));
+  Put(out / "http_transfer", "package_to_sink.bin",
+      answer("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nPK\x05\x06 and more past the length", 3,
+             3));
+  Put(out / "http_transfer", "package_cut_short.bin",
+      answer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nPK", 1, 0));
+  Put(out / "http_transfer", "interim_answers.bin",
+      answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+             "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nPK12",
+             1, 11));
+  Put(out / "http_transfer", "two_lengths.bin",
+      answer("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 40\r\n\r\nPK12", 1, 0));
+  Put(out / "http_transfer", "same_length_twice.bin",
+      answer("HTTP/1.1 200 OK\r\nContent-Length: 4\r\ncontent-length: 4\r\n\r\nPK12", 3, 0));
+  Put(out / "http_transfer", "not_found.txt",
+      answer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found", 0, 0));
+  Put(out / "http_transfer", "chunked.txt",
+      answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n804\r\n0\r\n\r\n", 0, 1));
 
   // Entry names: the package's name (its length first), then the entry.
   const std::string package = "update.php";
