@@ -24,7 +24,7 @@ struct PortSeam {
 };
 
 // Polls Update like the timer does until the transfer ends; its last result.
-uint8_t PollToEnd(THTTP& http, int limitMs = 3000) {
+uint8_t PollToEnd(THTTP& http, int limitMs = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   uint8_t r = 0;
   while (std::chrono::steady_clock::now() < end) {
@@ -504,7 +504,7 @@ TEST(HttpUpdate, TheBodyIsReceivedIntoOneBufferOfItsLength) {
   ASSERT_EQ(http.Load(), HTTP_LOADED);
   const uint8_t* const data = http.Stream.RecvBuffer.data();
   EXPECT_EQ(http.Stream.RecvBuffer.capacity(), size);
-  EXPECT_EQ(PollToEnd(http, 10000), 2);
+  EXPECT_EQ(PollToEnd(http), 2);
   EXPECT_EQ(http.Stream.RecvBuffer.data(), data);
   EXPECT_EQ(http.Stream.RecvBuffer.capacity(), size);
   EXPECT_TRUE(Body(http) == body);

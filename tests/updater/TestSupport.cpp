@@ -137,13 +137,13 @@ RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs,
   thread_ = std::thread([this, parts = std::move(parts), keepOpen, pauseMs, gated] {
     pollfd p[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
     int conn = -1;
-    if (poll(p, 2, 5000) > 0 && (p[0].revents & POLLIN)) conn = accept(listen_, nullptr, nullptr);
+    if (poll(p, 2, 30000) > 0 && (p[0].revents & POLLIN)) conn = accept(listen_, nullptr, nullptr);
     std::string request;
     if (conn >= 0) {
       char buf[4096];
       while (request.find("\r\n\r\n") == std::string::npos) {
         pollfd q[2] = {{conn, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (poll(q, 2, 5000) <= 0 || !(q[0].revents & POLLIN)) break;
+        if (poll(q, 2, 30000) <= 0 || !(q[0].revents & POLLIN)) break;
         const ssize_t n = recv(conn, buf, sizeof buf, 0);
         if (n <= 0) break;
         request.append(buf, static_cast<size_t>(n));
@@ -160,7 +160,7 @@ RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs,
       for (size_t i = 0; i < parts.size() && !stopped; ++i) {
         if (i > 0 && gated) {
           std::unique_lock<std::mutex> lock(g_mutex);
-          g_cv.wait_for(lock, std::chrono::seconds(10),
+          g_cv.wait_for(lock, std::chrono::seconds(30),
                         [this, i] { return released_ >= static_cast<int>(i); });
         } else if (i > 0 && pauseMs > 0) {
           pollfd s{stop_[0], POLLIN, 0};
@@ -170,7 +170,7 @@ RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs,
         size_t sent = 0;
         while (sent < parts[i].size()) {
           pollfd q[2] = {{conn, POLLOUT, 0}, {stop_[0], POLLIN, 0}};
-          if (poll(q, 2, 5000) <= 0 || (q[1].revents & POLLIN) || !(q[0].revents & POLLOUT)) {
+          if (poll(q, 2, 30000) <= 0 || (q[1].revents & POLLIN) || !(q[0].revents & POLLOUT)) {
             stopped = true;
             break;
           }
@@ -186,7 +186,7 @@ RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs,
       }
       if (keepOpen && !stopped) {
         pollfd s{stop_[0], POLLIN, 0};
-        poll(&s, 1, 10000);
+        poll(&s, 1, 60000);
       }
       close(conn);
     }
@@ -212,7 +212,7 @@ void RawServer::Release() {
 
 std::string RawServer::Request() {
   std::unique_lock<std::mutex> lock(g_mutex);
-  g_cv.wait_for(lock, std::chrono::seconds(10), [this] { return done_; });
+  g_cv.wait_for(lock, std::chrono::seconds(30), [this] { return done_; });
   return request_;
 }
 

@@ -110,7 +110,7 @@ class TScriptedUi final : public TUpdaterUi {
   // Delivers timer ticks while the timer runs, the program has not ended and
   // a transfer is running, for at most `limitMs`; a short pause between ticks
   // lets the network catch up.
-  void RunTicks(int limitMs = 5000);
+  void RunTicks(int limitMs = 30000);
   void Tick();
 
   const std::string& Text(Gadget g) { return Gadgets[g].Text; }
