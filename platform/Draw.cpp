@@ -885,9 +885,6 @@ void ShutdownDrawing() {
   r.LastFrame = TPicture();
 }
 
-bool DrawingReady() {
-  return R().Renderer != nullptr;
-}
 std::string RendererName() {
   return R().Name;
 }

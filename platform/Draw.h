@@ -56,7 +56,6 @@ bool InitDrawing(TCanvas* canvas, std::string* error = nullptr);
 // Releases the renderer and every texture made from images and fonts; the
 // images themselves stay valid and are uploaded again when next drawn.
 void ShutdownDrawing();
-bool DrawingReady();
 std::string RendererName();  // for the debug log
 // Resets the whole drawing state to its initial values (the font included).
 void ResetDrawingState();
