@@ -889,7 +889,7 @@ std::string RendererName() {
   return R().Name;
 }
 
-void ResetDrawingState() {
+void RestoreInitialDrawState() {
   TDrawState fresh;
   fresh.ViewWidth = R().CanvasWidth;
   fresh.ViewHeight = R().CanvasHeight;

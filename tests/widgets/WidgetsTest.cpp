@@ -19,7 +19,7 @@ class WidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEditorState();
-    ResetDrawingState();
+    RestoreInitialDrawState();
     Fake(EditorImg.WindowCreateStageImage, 16, 16, 4);
     Fake(EditorImg.WindowCreateStageTopImage, 1, 16);
     Fake(EditorImg.WindowCreateStageBottomImage, 1, 16);
@@ -53,7 +53,7 @@ class WidgetsTest : public ::testing::Test {
     FontArial14 = LoadFont(TEST_FONT_FILE, 14);
     ASSERT_NE(FontArial14, nullptr);
   }
-  void TearDown() override { ResetDrawingState(); }
+  void TearDown() override { RestoreInitialDrawState(); }
 
   static std::vector<const TDrawCall*> Of(const DrawCallRecorder& rec, const ImageRef& image) {
     std::vector<const TDrawCall*> calls;
@@ -429,7 +429,7 @@ TEST(PulseColorTest, StylesReadOnlyTheirOwnCounter) {
 }
 
 TEST(PulseColorTest, StyleTenSetsTheAlphaAndOtherStylesNothing) {
-  ResetDrawingState();
+  RestoreInitialDrawState();
   SetColor(9, 8, 7);
   SetPulseColor(10, 270, 0.5f);
   EXPECT_NEAR(DrawState().Alpha, 0.0f, 1e-6);
@@ -441,7 +441,7 @@ TEST(PulseColorTest, StyleTenSetsTheAlphaAndOtherStylesNothing) {
     EXPECT_EQ(DrawState().Red, 9) << int(style);
     EXPECT_NEAR(DrawState().Alpha, 0.3f, 1e-6);
   }
-  ResetDrawingState();
+  RestoreInitialDrawState();
 }
 
 }  // namespace
