@@ -56,7 +56,7 @@ std::shared_ptr<TBlock> TBlock::Create(uint8_t x, uint8_t y, uint8_t id, uint8_t
                                        std::vector<uint8_t> size, uint8_t flipped, float scale,
                                        uint8_t osize) {
   std::shared_ptr<TBlock> b = NewEntity<TBlock>();
-  if (set >= 10) {
+  if (set >= BLOCKSET_SPAWN) {
     // A spawn point: half-cell grid, centred on its point; no size, flip or scale.
     b->Spawn = 1;
     b->OPos = x + 36 * y;
@@ -89,7 +89,7 @@ std::shared_ptr<TBlock> TBlock::Create(uint8_t x, uint8_t y, uint8_t id, uint8_t
 }
 
 void TBlock::Update() {
-  if (BlockSet == 3) {
+  if (BlockSet == BLOCKSET_GIMMICK) {
     switch (BlockID) {
       case 17:
       case 18:
