@@ -316,10 +316,6 @@ TAudioLayer* SetAudioLayer(TAudioLayer* layer) {
   return before;
 }
 
-TAudioLayer& SilentAudioLayer() {
-  return Silent();
-}
-
 void SetOpenALLibraryName(std::string name) {
   g_libraryName = std::move(name);
 }

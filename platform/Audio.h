@@ -127,8 +127,6 @@ TAudioLayer& AudioLayer();
 // returns to the driver selected by SelectAudioDriver (or the silent one).
 // Returns the layer set by the call before (null when there was none).
 TAudioLayer* SetAudioLayer(TAudioLayer* layer);
-// The silent driver itself.
-TAudioLayer& SilentAudioLayer();
 
 // Loads the OpenAL library and binds every entry point the layer uses.
 // 1 when the library was found and every entry point bound, else 0. Runs

@@ -885,14 +885,11 @@ void ShutdownDrawing() {
   r.LastFrame = TPicture();
 }
 
-bool DrawingReady() {
-  return R().Renderer != nullptr;
-}
 std::string RendererName() {
   return R().Name;
 }
 
-void ResetDrawingState() {
+void RestoreInitialDrawState() {
   TDrawState fresh;
   fresh.ViewWidth = R().CanvasWidth;
   fresh.ViewHeight = R().CanvasHeight;

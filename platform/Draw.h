@@ -56,10 +56,11 @@ bool InitDrawing(TCanvas* canvas, std::string* error = nullptr);
 // Releases the renderer and every texture made from images and fonts; the
 // images themselves stay valid and are uploaded again when next drawn.
 void ShutdownDrawing();
-bool DrawingReady();
 std::string RendererName();  // for the debug log
-// Resets the whole drawing state to its initial values (the font included).
-void ResetDrawingState();
+// Puts every field of the drawing state back to its initial value: colour,
+// alpha, blend, rotation, scale, handle, the view of the whole canvas, the
+// clear colour and no font (tests; the editor resets only what it changes).
+void RestoreInitialDrawState();
 
 const TDrawState& DrawState();
 void SetColor(uint8_t red, uint8_t green, uint8_t blue);

@@ -297,10 +297,6 @@ bool FileDialogHasFocus() {
   return active;
 }
 
-bool NativeFileDialogsAvailable() {
-  return StartGtk();
-}
-
 std::string WithDefaultExtension(std::string_view path, std::string_view extension) {
   std::string result(path);
   if (extension.empty()) return result;

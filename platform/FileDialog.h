@@ -48,9 +48,6 @@ TFileDialogBackend SetFileDialogBackend(TFileDialogBackend backend);
 // still counts as the foreground window of the program.
 bool FileDialogHasFocus();
 
-// True when a native dialog can be shown (a display is reachable).
-bool NativeFileDialogsAvailable();
-
 // The path with "." + extension added when its file name has no extension.
 std::string WithDefaultExtension(std::string_view path, std::string_view extension);
 // Whether the file name (without folder) matches the pattern, a "*"/"?"

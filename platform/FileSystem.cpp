@@ -31,10 +31,6 @@ int FileType(std::string_view path) {
   return 0;
 }
 
-bool CreateDir(std::string_view path) {
-  return mkdir(NativePath(path).c_str(), 0777) == 0;
-}
-
 bool DeleteFile(std::string_view path) {
   return unlink(NativePath(path).c_str()) == 0;
 }

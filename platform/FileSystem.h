@@ -11,7 +11,6 @@ std::string NativePath(std::string_view path);  // every "\" becomes "/"
 
 int64_t FileSize(std::string_view path);  // -1 when missing or not a plain file
 int FileType(std::string_view path);      // 0 missing, 1 plain file, 2 directory
-bool CreateDir(std::string_view path);
 bool DeleteFile(std::string_view path);
 
 // Writes the bytes to a new temporary file in the target's folder, flushes it

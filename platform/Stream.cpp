@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/BigEndian.h"
 #include "platform/FileSystem.h"
 
 uint8_t TStream::ReadByte() {
@@ -11,15 +12,10 @@ uint8_t TStream::ReadByte() {
   return Read(&b, 1) == 1 ? b : 0;
 }
 
-uint16_t TStream::ReadBE16() {
-  const uint16_t hi = ReadByte();
-  return static_cast<uint16_t>((hi << 8) | ReadByte());
-}
-
 int32_t TStream::ReadBE32() {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | ReadByte();
-  return static_cast<int32_t>(v);
+  uint8_t b[4];
+  for (uint8_t& byte : b) byte = ReadByte();
+  return PeekBE32(b, 0);
 }
 
 std::u16string TStream::ReadLine() {
@@ -52,17 +48,6 @@ void TStream::WriteBytes(const void* src, size_t n) {
 
 void TStream::WriteByte(uint8_t b) {
   WriteBytes(&b, 1);
-}
-
-void TStream::WriteBE16(uint16_t v) {
-  const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-  WriteBytes(b, 2);
-}
-
-void TStream::WriteBE32(uint32_t v) {
-  const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                        static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-  WriteBytes(b, 4);
 }
 
 namespace {

@@ -28,8 +28,7 @@ class TStream {
 
   // Reads past the end give zero bytes.
   uint8_t ReadByte();
-  uint16_t ReadBE16();
-  int32_t ReadBE32();
+  int32_t ReadBE32();  // common/BigEndian.h's PeekBE32 of the next four bytes
   // One line up to LF (not included); a CR before the LF is dropped; bytes
   // are Latin-1 and become one code unit each.
   std::u16string ReadLine();
@@ -37,8 +36,6 @@ class TStream {
 
   // Raise StreamError("Error writing to stream") when not every byte is written.
   void WriteByte(uint8_t b);
-  void WriteBE16(uint16_t v);
-  void WriteBE32(uint32_t v);
   void WriteBytes(const void* src, size_t n);
 };
 

@@ -260,16 +260,6 @@ int TTcpStream::State() {
   return -1;
 }
 
-bool TTcpStream::TakeLine(std::string& line) {
-  const auto lf = std::find(RecvBuffer.begin(), RecvBuffer.end(), uint8_t('\n'));
-  if (lf == RecvBuffer.end()) return false;
-  auto end = lf;
-  if (end != RecvBuffer.begin() && *(end - 1) == '\r') --end;
-  line.assign(RecvBuffer.begin(), end);
-  RecvBuffer.erase(RecvBuffer.begin(), lf + 1);
-  return true;
-}
-
 void TTcpStream::Fail() {
   failed_ = true;
   Close();

@@ -110,10 +110,6 @@ class TTcpStream {
   bool Failed() const { return failed_; }  // the connection ended by an error
 
   bool Eof() const { return RecvBuffer.empty(); }
-  // Takes one complete line (up to and including LF) from the front of the
-  // receive buffer, without the LF and a CR before it. False when the buffer
-  // holds no complete line; the bytes then stay where they are.
-  bool TakeLine(std::string& line);
 
   // When set, Receive hands the bytes to the sink (from one small buffer)
   // instead of keeping them; a false answer fails the stream. RecvSize then

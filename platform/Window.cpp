@@ -38,7 +38,6 @@ struct TVideoState {
   VideoMode Mode = VideoMode::Desktop;
   bool HeadlessForeground = true;
   bool MouseHidden = false;
-  bool LoopStopped = false;
   EventHook Hook;
   std::vector<std::unique_ptr<TWindow>> Windows;
   std::vector<std::unique_ptr<TCanvas>> Canvases;
@@ -373,7 +372,6 @@ bool InitVideo(VideoMode mode, std::string* error) {
   s.Started = true;
   s.Mode = mode;
   s.HeadlessForeground = true;
-  s.LoopStopped = false;
   return true;
 }
 
@@ -394,9 +392,6 @@ void ShutdownVideo() {
   s.Started = false;
 }
 
-bool VideoStarted() {
-  return State().Started;
-}
 bool IsHeadless() {
   return State().Started && State().Mode == VideoMode::Headless;
 }
@@ -476,12 +471,6 @@ void ShowWindow(TWindow* window) {
   for (TCanvas* c : window->Canvases) c->RepaintPending = true;
 }
 
-void HideWindow(TWindow* window) {
-  if (!window) return;
-  SDL_HideWindow(window->Native);
-  window->Visible = false;
-}
-
 bool WindowVisible(TWindow* window) {
   return window && window->Visible;
 }
@@ -499,11 +488,6 @@ std::string WindowTitle(TWindow* window) {
 void WindowClientSize(TWindow* window, int& width, int& height) {
   width = height = 0;
   if (window) SDL_GetWindowSize(window->Native, &width, &height);
-}
-
-void WindowPosition(TWindow* window, int& x, int& y) {
-  x = y = 0;
-  if (window) SDL_GetWindowPosition(window->Native, &x, &y);
 }
 
 bool WindowResizable(TWindow* window) {
@@ -636,12 +620,7 @@ int WaitEvent(int timeoutMs) {
 }
 
 void RunEventLoop() {
-  State().LoopStopped = false;
-  while (State().Started && !State().LoopStopped) WaitEvent(-1);
-}
-
-void StopEventLoop() {
-  State().LoopStopped = true;
+  while (State().Started) WaitEvent(-1);
 }
 
 void EndProgram(int code) {

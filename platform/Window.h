@@ -33,7 +33,6 @@ bool InitVideo(VideoMode mode = VideoMode::Desktop, std::string* error = nullptr
 // Closes every window, canvas and timer and stops the layer (tests start it
 // again with InitVideo). The installed hook is removed.
 void ShutdownVideo();
-bool VideoStarted();
 bool IsHeadless();
 
 // --- Event records ----------------------------------------------------------
@@ -152,12 +151,10 @@ TCanvas* CreateCanvas(TWindow* window, int x, int y, int width, int height);
 TWindow* CanvasWindow(TCanvas* canvas);
 
 void ShowWindow(TWindow* window);
-void HideWindow(TWindow* window);
 bool WindowVisible(TWindow* window);
 void SetWindowTitle(TWindow* window, std::string_view title);
 std::string WindowTitle(TWindow* window);
 void WindowClientSize(TWindow* window, int& width, int& height);
-void WindowPosition(TWindow* window, int& x, int& y);  // top-left of the client area
 bool WindowResizable(TWindow* window);
 bool WindowAcceptsFiles(TWindow* window);
 void MinimizeWindow(TWindow* window);
@@ -217,9 +214,8 @@ int PumpEvents();
 // Like PumpEvents, but first waits up to `timeoutMs` milliseconds (-1: without
 // limit) until something is due.
 int WaitEvent(int timeoutMs);
-// Pumps and waits until StopEventLoop is called (from the hook).
+// Pumps and waits for as long as the window layer runs.
 void RunEventLoop();
-void StopEventLoop();
 
 // Ends the process with the exit code after closing the layer.
 [[noreturn]] void EndProgram(int code);

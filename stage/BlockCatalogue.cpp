@@ -1,11 +1,5 @@
 #include "stage/BlockCatalogue.h"
 
-#include <string>
-
-#include "platform/DebugLog.h"
-#include "stage/Entities.h"
-#include "stage/StageState.h"
-
 namespace {
 
 constexpr TCatalogueTable kBasic{BASIC_ROWS,     BasicSizes, BasicSmallest,
@@ -62,20 +56,20 @@ const uint8_t* FixIdentifiers(uint8_t theme) {
 
 // The row arithmetic runs in 8 bits: an identifier below the first of its set
 // wraps to a large value and ends in the last row.
-uint8_t TBlock::DetermineID() {
+uint8_t CatalogueRow(uint8_t set, uint8_t id, uint8_t theme) {
   uint8_t r = 0;
-  switch (BlockSet) {
+  switch (set) {
     case BLOCKSET_BASIC:
-      r = static_cast<uint8_t>(BlockID - 1);
+      r = static_cast<uint8_t>(id - 1);
       if (r >= 7) r = 7;
       break;
     case BLOCKSET_FIX:
-      r = static_cast<uint8_t>(BlockID - 2);
-      if (StageTheme == THEME_FACTORY) {
+      r = static_cast<uint8_t>(id - 2);
+      if (theme == THEME_FACTORY) {
         if (r >= 4) r = static_cast<uint8_t>(r - 1);
         if (r >= 5) r = static_cast<uint8_t>(r - 1);
         if (r >= 8) r = static_cast<uint8_t>(r - 2);
-      } else if (StageTheme == THEME_REMAINS) {
+      } else if (theme == THEME_REMAINS) {
         if (r >= 2) r = static_cast<uint8_t>(r - 1);
         if (r >= 5) r = static_cast<uint8_t>(r - 1);
         if (r >= 7) r = static_cast<uint8_t>(r - 1);
@@ -86,7 +80,7 @@ uint8_t TBlock::DetermineID() {
       if (r > 7) r = 7;
       break;
     case BLOCKSET_GIMMICK:
-      r = static_cast<uint8_t>(BlockID - 17);
+      r = static_cast<uint8_t>(id - 17);
       if (r > 8) r = 8;
       break;
     default:
@@ -96,11 +90,7 @@ uint8_t TBlock::DetermineID() {
   return r;
 }
 
-namespace {
-
-// How many cells of the block's width (or height) lie below its size S, or -1
-// when the block's size class is not derived from its cells.
-int SizeOffset(uint8_t set, uint8_t id, uint8_t theme, bool& byHeight) {
+int SizeClassOffset(uint8_t set, uint8_t id, uint8_t theme, bool& byHeight) {
   byHeight = false;
   switch (set) {
     case BLOCKSET_BASIC:
@@ -176,23 +166,4 @@ int SizeOffset(uint8_t set, uint8_t id, uint8_t theme, bool& byHeight) {
     default:
       return -1;
   }
-}
-
-}  // namespace
-
-void TBlock::DetermineSize() {
-  OSize = 0;
-  bool byHeight = false;
-  const int offset = SizeOffset(BlockSet, BlockID, StageTheme, byHeight);
-  if (offset < 0) return;
-  const size_t element = byHeight ? 1 : 0;
-  const uint8_t cells = element < GFXSize.size() ? GFXSize[element] : 0;
-  const uint8_t size = static_cast<uint8_t>(cells - offset);
-  if (size > 2) {
-    DebugLog("ERROR: [DetermineSize()] BlockSize-Overflow. ID[" + std::to_string(BlockID) +
-             "] Set[" + std::to_string(BlockSet) + "] Size[" + std::to_string(size) + "]");
-    OSize = 0;
-    return;
-  }
-  OSize = size;
 }

@@ -1,7 +1,8 @@
 // The block catalogue of the game's stage builder: per block set (and, for
 // the theme blocks, per stage theme) one row per block with its sizes in cells
 // for the size classes S, M and L, its smallest size, its extension value and
-// its memory cost. A block's row is its BlockRID (TBlock::DetermineID).
+// its memory cost. A block's row is its BlockRID (TBlock::DetermineID, from
+// CatalogueRow).
 //
 // Sizes are packed in one byte as width x 8 + height (UnpackWidth and
 // UnpackHeight take them apart). The tables are constant.
@@ -125,3 +126,12 @@ uint16_t BlockCost(uint8_t set, uint8_t theme, uint8_t row, uint8_t sizeClass);
 // The theme block identifiers of a theme by row (1 FACTORY, 2 REMAINS, any
 // other value NATURE): the order of the FIX images 01 to 08 and of the shelf.
 const uint8_t* FixIdentifiers(uint8_t theme);
+
+// The catalogue row of a block of a set and identifier in a theme (1 FACTORY,
+// 2 REMAINS, any other value NATURE); 0 for a set without rows.
+uint8_t CatalogueRow(uint8_t set, uint8_t id, uint8_t theme);
+
+// How many cells of a block's width (or, when byHeight comes back true, its
+// height) lie below its size S, or -1 when the block's size class is not
+// derived from its cells (TBlock::DetermineSize).
+int SizeClassOffset(uint8_t set, uint8_t id, uint8_t theme, bool& byHeight);

@@ -1,11 +1,7 @@
 #include "stage/BlockGraphics.h"
 
-#include <string>
-
-#include "platform/DebugLog.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/EditorLink.h"
-#include "stage/Entities.h"
 #include "stage/StageState.h"
 
 ImageArray NatureBasicImages[8];
@@ -18,63 +14,39 @@ uint8_t LoadedFixTheme = 255;
 
 namespace {
 
-// Where a block's image lands and which cells it claims, for one size class.
-struct TGeometry {
-  int16_t PosX, PosY;                // GFXPosX, GFXPosY
-  uint8_t Left, Top, Bottom, Right;  // RedLeft, RedTop, RedBottom, RedRight
-  int16_t MidX, MidY;                // GFXMidX, GFXMidY
-};
-
-struct TGimmickGeometry {
-  TGeometry G;
-  uint8_t Flippable;
-  uint8_t MPRadius;
-};
-
-void Apply(TBlock& b, const TGeometry& g) {
-  b.GFXPosX = g.PosX;
-  b.GFXPosY = g.PosY;
-  b.RedLeft = g.Left;
-  b.RedTop = g.Top;
-  b.RedBottom = g.Bottom;
-  b.RedRight = g.Right;
-  b.GFXMidX = g.MidX;
-  b.GFXMidY = g.MidY;
-}
-
 // BASIC, by shape and size class.
-constexpr TGeometry kBasicFlat[3] = {
+constexpr TBlockGeometry kBasicFlat[3] = {
     // identifiers 1, 3, 4
     {0, 0, 0, 0, 0, 0, 0, 0},
     {-32, 0, 1, 0, 0, 0, -16, 0},
     {-32, 0, 1, 0, 0, 1, 0, 0},
 };
-constexpr TGeometry kBasicTopped[3] = {
+constexpr TBlockGeometry kBasicTopped[3] = {
     // identifiers 2, 6
     {0, 0, 0, 1, 0, 0, 0, -16},
     {-32, 0, 1, 1, 0, 0, -16, -16},
     {-32, 0, 1, 1, 0, 1, 0, -16},
 };
-constexpr TGeometry kBasicSquare[3] = {
+constexpr TBlockGeometry kBasicSquare[3] = {
     // identifier 5
     {0, 0, 0, 0, 0, 0, 0, 0},
     {-32, -32, 1, 1, 0, 0, -16, -16},
     {-32, -32, 1, 1, 1, 1, 0, 0},
 };
-constexpr TGeometry kBasicToppedSquare[3] = {
+constexpr TBlockGeometry kBasicToppedSquare[3] = {
     // identifier 7
     {0, 0, 0, 1, 0, 0, 0, -16},
     {-32, 0, 1, 1, 1, 0, -16, -32},
     {-32, -32, 1, 2, 1, 1, 0, -16},
 };
-constexpr TGeometry kBasicWide[3] = {
+constexpr TBlockGeometry kBasicWide[3] = {
     // identifier 9
     {-32, 0, 1, 1, 0, 0, -16, -16},
     {-32, 0, 1, 1, 0, 1, -16, -16},
     {-64, 0, 2, 1, 0, 1, -16, -16},
 };
 
-const TGeometry* BasicGeometry(uint8_t id) {
+const TBlockGeometry* BasicGeometry(uint8_t id) {
   switch (id) {
     case 1:
     case 3:
@@ -95,7 +67,7 @@ const TGeometry* BasicGeometry(uint8_t id) {
 }
 
 // GIMMICK 17 ... 25, by size class.
-constexpr TGimmickGeometry kGimmick[9][3] = {
+constexpr TBlockLayout kGimmick[9][3] = {
     {{{0, 16, 0, 2, 2, 0, 0, 0}, 0, 48},  // 17
      {{-32, 0, 1, 3, 2, 0, -16, -16}, 0, 64},
      {{-32, 16, 1, 3, 3, 1, 0, 0}, 0, 80}},
@@ -126,7 +98,7 @@ constexpr TGimmickGeometry kGimmick[9][3] = {
 };
 
 // The four shared theme block layouts, by pattern 1 ... 4 and size class.
-constexpr TGeometry kFixPattern[4][3] = {
+constexpr TBlockGeometry kFixPattern[4][3] = {
     {{-32, 0, 2, 1, 1, 1, -16, 0},  // 1: square, growing from 2x2
      {-32, -32, 2, 2, 1, 2, 0, -16},
      {-64, -32, 3, 2, 2, 2, -16, 0}},
@@ -142,17 +114,17 @@ constexpr TGeometry kFixPattern[4][3] = {
 };
 
 // The theme blocks with a layout of their own.
-constexpr TGeometry kNature11[3] = {
+constexpr TBlockGeometry kNature11[3] = {
     {-32, 0, 2, 1, 0, 1, -16, -16},
     {-32, 0, 2, 1, 1, 2, 0, 0},
     {-64, -32, 3, 2, 1, 2, -16, -16},
 };
-constexpr TGeometry kFactory12[3] = {
+constexpr TBlockGeometry kFactory12[3] = {
     {0, 0, 1, 1, 1, 1, 0, 0},
     {-32, -32, 2, 2, 1, 1, -16, -16},
     {-32, -32, 2, 2, 2, 1, -16, 0},
 };
-constexpr TGeometry kFactory13[3] = {
+constexpr TBlockGeometry kFactory13[3] = {
     {-32, 0, 2, 1, 0, 1, -16, -16},
     {-32, 0, 2, 1, 1, 2, 0, 0},
     {-64, 0, 3, 1, 1, 2, -16, 0},
@@ -160,7 +132,7 @@ constexpr TGeometry kFactory13[3] = {
 
 // Layout of a theme block: a pattern 1 ... 4, 0 for the blocks with a layout
 // of their own (`direct`), -1 for an identifier the theme lacks.
-int FixPattern(uint8_t theme, uint8_t id, const TGeometry*& direct) {
+int FixPattern(uint8_t theme, uint8_t id, const TBlockGeometry*& direct) {
   direct = nullptr;
   if (theme == THEME_FACTORY) {
     switch (id) {
@@ -253,73 +225,32 @@ ImageArray GetBlockGraphic(uint8_t id, uint8_t set, uint8_t flipped) {
   }
 }
 
-void SetFixBlockLayout(TBlock& block, uint8_t pattern) {
-  if (pattern < 1 || pattern > 4 || block.OSize > 2) return;
-  Apply(block, kFixPattern[pattern - 1][block.OSize]);
+const TBlockGeometry* FixLayoutGeometry(uint8_t pattern, uint8_t sizeClass) {
+  if (pattern < 1 || pattern > 4 || sizeClass > 2) return nullptr;
+  return &kFixPattern[pattern - 1][sizeClass];
 }
 
-void TBlock::DetermineGFX() {
-  Graphic = GetBlockGraphic(BlockID, BlockSet, Flipped);
-  const bool placeholder = HasPlaceholder();
-  if (placeholder) Valid = 0;
-
-  // A size class outside the image array falls back to S before the geometry
-  // is chosen, so the geometry always matches the size class drawn.
-  if (OSize > 2) {
-    DebugLog("ERROR: [DetermineGFX()] BlockSize-Overflow. ID[" + std::to_string(BlockID) +
-             "] Set[" + std::to_string(BlockSet) + "] Size[" + std::to_string(OSize) + "]");
-    OSize = 0;
-  }
-
-  if (!placeholder) {
-    switch (BlockSet) {
-      case BLOCKSET_BASIC:
-        if (const TGeometry* g = BasicGeometry(BlockID)) {
-          Apply(*this, g[OSize]);
-          Flippable = 1;
-          MPRadius = 0;
-        }
-        break;
-      case BLOCKSET_FIX: {
-        const TGeometry* direct = nullptr;
-        const int pattern = FixPattern(StageTheme, BlockID, direct);
-        if (pattern >= 0) {
-          if (direct)
-            Apply(*this, direct[OSize]);
-          else
-            SetFixBlockLayout(*this, static_cast<uint8_t>(pattern));
-          // A block that had the placeholder in another theme is mirrored
-          // again now that its image is back.
-          Flippable = 1;
-          MPRadius = 0;
-        }
-        break;
-      }
-      case BLOCKSET_GIMMICK:
-        if (BlockID >= 17 && BlockID <= 25) {
-          const TGimmickGeometry& g = kGimmick[BlockID - 17][OSize];
-          Apply(*this, g.G);
-          Flippable = g.Flippable;
-          MPRadius = g.MPRadius;
-        }
-        break;
-      default:
-        break;
+std::optional<TBlockLayout> BlockLayout(uint8_t set, uint8_t id, uint8_t theme, uint8_t sizeClass) {
+  if (sizeClass > 2) return std::nullopt;
+  switch (set) {
+    case BLOCKSET_BASIC:
+      if (const TBlockGeometry* g = BasicGeometry(id)) return TBlockLayout{g[sizeClass], 1, 0};
+      return std::nullopt;
+    case BLOCKSET_FIX: {
+      const TBlockGeometry* direct = nullptr;
+      const int pattern = FixPattern(theme, id, direct);
+      if (pattern < 0) return std::nullopt;
+      // A block that had the placeholder in another theme is mirrored again
+      // now that its image is back.
+      if (direct) return TBlockLayout{direct[sizeClass], 1, 0};
+      return TBlockLayout{*FixLayoutGeometry(static_cast<uint8_t>(pattern), sizeClass), 1, 0};
     }
+    case BLOCKSET_GIMMICK:
+      if (id >= 17 && id <= 25) return kGimmick[id - 17][sizeClass];
+      return std::nullopt;
+    default:
+      return std::nullopt;
   }
-
-  // The placeholder keeps the block's size class (see Entities.h) but is
-  // measured and drawn from its single image.
-  if (placeholder) Flippable = 0;
-  GFXWidth = 0;
-  if (Graphic && !Graphic->empty()) {
-    const ImageRef& image = (*Graphic)[ImageIndex()];
-    if (image) GFXWidth = static_cast<uint16_t>(image->Width);
-  }
-
-  // The catalogue row follows the identifier in the current theme, so the
-  // stage writer and the placement limit read the block's own row.
-  BlockRID = DetermineID();
 }
 
 void ResetBlockImages() {

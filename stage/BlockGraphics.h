@@ -1,5 +1,5 @@
 // Block images and the per-block geometry that places an image and the
-// block's claimed cells around its anchor cell (TBlock::DetermineGFX, in
+// block's claimed cells around its anchor cell (read by TBlock::DetermineGFX,
 // Entities.h).
 //
 // The image globals are filled by the editor: the BASIC, GIMMICK and
@@ -10,10 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/Image.h"
-
-class TBlock;
 
 // BASIC_01 ... BASIC_08 of each theme.
 extern ImageArray NatureBasicImages[8];
@@ -40,10 +39,30 @@ extern uint8_t LoadedFixTheme;
 // and for a series whose array has not been loaded.
 ImageArray GetBlockGraphic(uint8_t id, uint8_t set, uint8_t flipped);
 
-// Writes one of the four shared theme block layouts (pattern 1 to 4) for the
-// block's OSize: draw offsets, extent fields and middle offsets. Any other
-// pattern, or a size class above 2, writes nothing.
-void SetFixBlockLayout(TBlock& block, uint8_t pattern);
+// Where a block's image lands and which cells it claims, for one size class
+// (the TBlock fields each member sets in brackets).
+struct TBlockGeometry {
+  int16_t PosX, PosY;                // GFXPosX, GFXPosY
+  uint8_t Left, Top, Bottom, Right;  // RedLeft, RedTop, RedBottom, RedRight
+  int16_t MidX, MidY;                // GFXMidX, GFXMidY
+};
+
+// A block's geometry for one size class, whether a flipped one is drawn
+// mirrored (Flippable) and its swing amplitude (MPRadius).
+struct TBlockLayout {
+  TBlockGeometry Geometry;
+  uint8_t Flippable;
+  uint8_t MPRadius;
+};
+
+// The layout of a block of a set and identifier in a theme at a size class
+// (0 S, 1 M, 2 L); none when the set and identifier have no layout in that
+// theme, or for a size class above 2.
+std::optional<TBlockLayout> BlockLayout(uint8_t set, uint8_t id, uint8_t theme, uint8_t sizeClass);
+
+// One of the four shared theme block layouts (pattern 1 to 4) at a size
+// class; null for any other pattern or a size class above 2.
+const TBlockGeometry* FixLayoutGeometry(uint8_t pattern, uint8_t sizeClass);
 
 // Drops every block image and sets LoadedFixTheme back to 255 (tests).
 void ResetBlockImages();

@@ -1,6 +1,11 @@
 #include "stage/Entities.h"
 
+#include <string>
+
+#include "platform/DebugLog.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
+#include "stage/StageState.h"
 
 TEntityList EntityList;
 std::shared_ptr<TPrevBlock> PrevBlock;
@@ -51,7 +56,7 @@ std::shared_ptr<TBlock> TBlock::Create(uint8_t x, uint8_t y, uint8_t id, uint8_t
                                        std::vector<uint8_t> size, uint8_t flipped, float scale,
                                        uint8_t osize) {
   std::shared_ptr<TBlock> b = NewEntity<TBlock>();
-  if (set >= 10) {
+  if (set >= BLOCKSET_SPAWN) {
     // A spawn point: half-cell grid, centred on its point; no size, flip or scale.
     b->Spawn = 1;
     b->OPos = x + 36 * y;
@@ -84,7 +89,7 @@ std::shared_ptr<TBlock> TBlock::Create(uint8_t x, uint8_t y, uint8_t id, uint8_t
 }
 
 void TBlock::Update() {
-  if (BlockSet == 3) {
+  if (BlockSet == BLOCKSET_GIMMICK) {
     switch (BlockID) {
       case 17:
       case 18:
@@ -119,6 +124,82 @@ void TBlock::FlipObject() {
   // Gimmick 20 is the one block with a separate mirrored image; every other
   // block is mirrored by the drawing.
   if (BlockID == 20) Graphic = GetBlockGraphic(20, BlockSet, Flipped);
+}
+
+uint8_t TBlock::DetermineID() {
+  return CatalogueRow(BlockSet, BlockID, StageTheme);
+}
+
+void TBlock::DetermineSize() {
+  OSize = 0;
+  bool byHeight = false;
+  const int offset = SizeClassOffset(BlockSet, BlockID, StageTheme, byHeight);
+  if (offset < 0) return;
+  const size_t element = byHeight ? 1 : 0;
+  const uint8_t cells = element < GFXSize.size() ? GFXSize[element] : 0;
+  const uint8_t size = static_cast<uint8_t>(cells - offset);
+  if (size > 2) {
+    DebugLog("ERROR: [DetermineSize()] BlockSize-Overflow. ID[" + std::to_string(BlockID) +
+             "] Set[" + std::to_string(BlockSet) + "] Size[" + std::to_string(size) + "]");
+    OSize = 0;
+    return;
+  }
+  OSize = size;
+}
+
+namespace {
+
+void Apply(TBlock& b, const TBlockGeometry& g) {
+  b.GFXPosX = g.PosX;
+  b.GFXPosY = g.PosY;
+  b.RedLeft = g.Left;
+  b.RedTop = g.Top;
+  b.RedBottom = g.Bottom;
+  b.RedRight = g.Right;
+  b.GFXMidX = g.MidX;
+  b.GFXMidY = g.MidY;
+}
+
+}  // namespace
+
+void SetFixBlockLayout(TBlock& block, uint8_t pattern) {
+  if (const TBlockGeometry* g = FixLayoutGeometry(pattern, block.OSize)) Apply(block, *g);
+}
+
+void TBlock::DetermineGFX() {
+  Graphic = GetBlockGraphic(BlockID, BlockSet, Flipped);
+  const bool placeholder = HasPlaceholder();
+  if (placeholder) Valid = 0;
+
+  // A size class outside the image array falls back to S before the geometry
+  // is chosen, so the geometry always matches the size class drawn.
+  if (OSize > 2) {
+    DebugLog("ERROR: [DetermineGFX()] BlockSize-Overflow. ID[" + std::to_string(BlockID) +
+             "] Set[" + std::to_string(BlockSet) + "] Size[" + std::to_string(OSize) + "]");
+    OSize = 0;
+  }
+
+  if (!placeholder) {
+    if (const std::optional<TBlockLayout> layout =
+            BlockLayout(BlockSet, BlockID, StageTheme, OSize)) {
+      Apply(*this, layout->Geometry);
+      Flippable = layout->Flippable;
+      MPRadius = layout->MPRadius;
+    }
+  }
+
+  // The placeholder keeps the block's size class (see Entities.h) but is
+  // measured and drawn from its single image.
+  if (placeholder) Flippable = 0;
+  GFXWidth = 0;
+  if (Graphic && !Graphic->empty()) {
+    const ImageRef& image = (*Graphic)[ImageIndex()];
+    if (image) GFXWidth = static_cast<uint16_t>(image->Width);
+  }
+
+  // The catalogue row follows the identifier in the current theme, so the
+  // stage writer and the placement limit read the block's own row.
+  BlockRID = DetermineID();
 }
 
 bool TBlock::HasPlaceholder() const {

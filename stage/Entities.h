@@ -169,6 +169,11 @@ class TPrevBlock : public TEntity {
   uint8_t Spawn = 0;   // 1 when the remembered object is a spawn point
 };
 
+// Writes one of the four shared theme block layouts (pattern 1 to 4) for the
+// block's OSize: draw offsets, extent fields and middle offsets. Any other
+// pattern, or a size class above 2, writes nothing.
+void SetFixBlockLayout(TBlock& block, uint8_t pattern);
+
 // Makes an entity of class T (constructed with a TEntityKey and args) and
 // appends it to EntityList.
 template <class T, class... Args>

@@ -71,8 +71,8 @@ void BM_TypicalFrame(benchmark::State& state) {
     Cls();
     ResetDrawState();
     DrawImage(ScreenImg.MainMenuImage, 0, 0);
-    DrawPanel(1, 0, 0, 550, 400, 1, 1, 1, 0, 0, 0, 100);
-    DrawPanel(100, 0, 0, 375, 175, 1, 1, 0, 0, 0, 0, 100);
+    DrawPanel(PanelStyle::StageWindow, 0, 0, 550, 400, 1, 1, 1, 0, 0, 0, 100);
+    DrawPanel(PanelStyle::MessageBox, 0, 0, 375, 175, 1, 1, 0, 0, 0, 0, 100);
     SetImageFont(FontArial14);
     DrawTextEx(u"Create a new stage", 320, 240, 1);
     DrawImage(EditorImg.CursorImage, 100, 100);

@@ -101,9 +101,6 @@ void TOggVorbis::Rewind() {
 void TOggVorbis::SetVolume(float volume) {
   AudioLayer().SetSourceGain(Source, volume);
 }
-void TOggVorbis::SetLoop() {
-  Looped = 1;
-}
 int32_t TOggVorbis::State() {
   return AudioLayer().SourceState(Source);
 }

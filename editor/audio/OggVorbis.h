@@ -36,7 +36,6 @@ class TOggVorbis {
   void Play();
   void Rewind();  // the source back to the start of the buffers queued now
   void SetVolume(float volume);
-  void SetLoop();
   int32_t State();  // SOURCE_INITIAL, SOURCE_PLAYING, SOURCE_PAUSED or SOURCE_STOPPED
   // Stops and returns to the state after Load: stream at its start, fresh
   // buffers queued, source stopped; Play starts from the beginning.

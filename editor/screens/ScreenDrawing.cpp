@@ -24,7 +24,7 @@
 namespace {
 
 // A panel as the screens use it: label width 100, no tint unless given.
-void Panel(uint8_t style, int32_t x, uint16_t y, uint16_t w, uint16_t h, uint8_t centreX,
+void Panel(PanelStyle style, int32_t x, uint16_t y, uint16_t w, uint16_t h, uint8_t centreX,
            uint8_t centreY, uint8_t shadow, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
   DrawPanel(style, x, y, w, h, centreX, centreY, shadow, r, g, b, 100);
 }
@@ -97,7 +97,7 @@ void DrawMainMenu() {
   DrawRect(0, 418, 250, 25);
   DrawImage(ScreenImg.LabelShapeImage, 250, 418);
   White();
-  Panel(10, -20, 421, 270, 22, 0, 0, 0, 166, 200, 166);
+  Panel(PanelStyle::TintedBox, -20, 421, 270, 22, 0, 0, 0, 166, 200, 166);
   DrawImage(EditorImg.Logo01Image, 8, 10);
 
   SetAlpha(0.5f);
@@ -120,22 +120,22 @@ void DrawMainMenu() {
 // --- Stage window ------------------------------------------------------------------
 
 void DrawStageWindowFrame(bool page2) {
-  Panel(1, 0, 0, 550, 400, 1, 1, 1);
-  Panel(10, 0, 55, 520, 292, 1, 0, 0, 160, 240, 175);
+  Panel(PanelStyle::StageWindow, 0, 0, 550, 400, 1, 1, 1);
+  Panel(PanelStyle::TintedBox, 0, 55, 520, 292, 1, 0, 0, 160, 240, 175);
   if (!page2) {
-    Panel(11, 74, 64, 125, 78, 0, 0, 0, 115, 185, 125);
-    Panel(11, 74, 151, 125, 78, 0, 0, 0, 115, 185, 125);
-    Panel(11, 74, 238, 125, 100, 0, 0, 0, 115, 185, 125);
-    Panel(20, 160, 60, 406, 86, 0, 0, 0);
-    Panel(20, 160, 147, 406, 86, 0, 0, 0);
-    Panel(20, 160, 234, 406, 108, 0, 0, 0);
-    Panel(11, 172, 248, 382, 36, 0, 0, 0, 210, 230, 210);
-    Panel(11, 172, 292, 382, 36, 0, 0, 0, 210, 230, 210);
+    Panel(PanelStyle::WideTintedBox, 74, 64, 125, 78, 0, 0, 0, 115, 185, 125);
+    Panel(PanelStyle::WideTintedBox, 74, 151, 125, 78, 0, 0, 0, 115, 185, 125);
+    Panel(PanelStyle::WideTintedBox, 74, 238, 125, 100, 0, 0, 0, 115, 185, 125);
+    Panel(PanelStyle::WhiteBox, 160, 60, 406, 86, 0, 0, 0);
+    Panel(PanelStyle::WhiteBox, 160, 147, 406, 86, 0, 0, 0);
+    Panel(PanelStyle::WhiteBox, 160, 234, 406, 108, 0, 0, 0);
+    Panel(PanelStyle::WideTintedBox, 172, 248, 382, 36, 0, 0, 0, 210, 230, 210);
+    Panel(PanelStyle::WideTintedBox, 172, 292, 382, 36, 0, 0, 0, 210, 230, 210);
   } else {
-    Panel(11, 74, 64, 125, 48, 0, 0, 0, 115, 185, 125);
-    Panel(11, 74, 122, 125, 48, 0, 0, 0, 115, 185, 125);
-    Panel(11, 74, 186, 125, 152, 0, 0, 0, 115, 185, 125);
-    Panel(20, 160, 182, 216, 160, 0, 0, 0);
+    Panel(PanelStyle::WideTintedBox, 74, 64, 125, 48, 0, 0, 0, 115, 185, 125);
+    Panel(PanelStyle::WideTintedBox, 74, 122, 125, 48, 0, 0, 0, 115, 185, 125);
+    Panel(PanelStyle::WideTintedBox, 74, 186, 125, 152, 0, 0, 0, 115, 185, 125);
+    Panel(PanelStyle::WhiteBox, 160, 182, 216, 160, 0, 0, 0);
   }
 }
 
@@ -184,9 +184,9 @@ void DrawStagePage1() {
 
 void DrawTextFieldBox(uint8_t field) {
   if (field == 1) {
-    Panel(20, 160, 60, 355, 56, 0, 0, 0);
+    Panel(PanelStyle::WhiteBox, 160, 60, 355, 56, 0, 0, 0);
   } else {
-    Panel(20, 160, 118, 406, 56, 0, 0, 0);
+    Panel(PanelStyle::WhiteBox, 160, 118, 406, 56, 0, 0, 0);
   }
 }
 
@@ -273,8 +273,8 @@ void DrawStagePage2() {
 // --- Options ---------------------------------------------------------------------------
 
 void DrawOptions() {
-  Panel(2, 0, 20, 550, 400, 1, 0, 1);
-  Panel(11, 0, 70, 546, 348, 1, 0, 0, 215, 230, 255);
+  Panel(PanelStyle::OptionsWindow, 0, 20, 550, 400, 1, 0, 1);
+  Panel(PanelStyle::WideTintedBox, 0, 70, 546, 348, 1, 0, 0, 215, 230, 255);
 
   // The gear turns in the window's lower-right corner, light added to the panel.
   SetViewport(0, 0, 592, 418);
@@ -285,12 +285,12 @@ void DrawOptions() {
   SetBlend(BLEND_ALPHA);
   SetRotation(0.0f);
 
-  Panel(2, 0, 20, 550, 400, 1, 0, 0);
+  Panel(PanelStyle::OptionsWindow, 0, 20, 550, 400, 1, 0, 0);
   DrawImage(ScreenImg.WindowOptionsTitleImage, 170, 53);
 
-  Panel(3, 0, 430, 550, 36, 1, 0, 1);
-  Panel(11, 0, 430, 546, 32, 1, 0, 0, 215, 230, 255);
-  Panel(3, 0, 430, 550, 36, 1, 0, 0);
+  Panel(PanelStyle::PlainFrame, 0, 430, 550, 36, 1, 0, 1);
+  Panel(PanelStyle::WideTintedBox, 0, 430, 546, 32, 1, 0, 0, 215, 230, 255);
+  Panel(PanelStyle::PlainFrame, 0, 430, 550, 36, 1, 0, 0);
 
   if (Hover.OptionsTipIndex != 255) {
     if (Hover.OptionsTipIndex >= std::size(OptionsTips)) Hover.OptionsTipIndex = 0;
@@ -302,12 +302,12 @@ void DrawOptions() {
   }
 
   SetAlpha(0.25f);
-  Panel(11, 0, 105, 512, 70, 1, 0, 0, 0, 30, 150);
+  Panel(PanelStyle::WideTintedBox, 0, 105, 512, 70, 1, 0, 0, 0, 30, 150);
   SetAlpha(0.6f);
-  Panel(10, 150, 110, 280, 60, 0, 0, 0, 220, 230, 255);
-  Panel(10, 444, 110, 120, 60, 0, 0, 0, 220, 230, 255);
+  Panel(PanelStyle::TintedBox, 150, 110, 280, 60, 0, 0, 0, 220, 230, 255);
+  Panel(PanelStyle::TintedBox, 444, 110, 120, 60, 0, 0, 0, 220, 230, 255);
   SetAlpha(0.25f);
-  Panel(12, 0, 220, 512, 70, 1, 0, 0, 0, 30, 150);
+  Panel(PanelStyle::LabelledBox, 0, 220, 512, 70, 1, 0, 0, 0, 30, 150);
   ResetDrawState();
 
   DrawImage(ScreenImg.StringAudioImage, 107, 140);
@@ -338,7 +338,7 @@ void DrawOptions() {
 
   for (int i = 0; i < 4; ++i) {
     SetAlpha(0.6f);
-    Panel(10, 77 + 124 * i, 225, 114, 60, 0, 0, 0, 220, 230, 255);
+    Panel(PanelStyle::TintedBox, 77 + 124 * i, 225, 114, 60, 0, 0, 0, 220, 230, 255);
     SetAlpha(1.0f);
   }
   DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);

@@ -6,6 +6,7 @@
 
 #include "editor/app/EditorGlobals.h"
 #include "platform/Image.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"
 
@@ -120,7 +121,9 @@ void LoadScreenImages(uint8_t screen) {
 
 void LoadThemeBlockImages(uint8_t theme) {
   ImageDefaultFlags = IMAGE_FILTERED;
-  const std::string prefix = theme == 1 ? "FACTORY" : theme == 2 ? "REMAINS" : "NATURE";
+  const std::string prefix = theme == THEME_FACTORY   ? "FACTORY"
+                             : theme == THEME_REMAINS ? "REMAINS"
+                                                      : "NATURE";
   for (int n = 1; n <= 8; ++n) {
     const std::string stem =
         "IncBin::GFX\\Editor\\BlockSet\\" + prefix + "_FIX_0" + std::to_string(n);

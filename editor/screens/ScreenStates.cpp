@@ -11,6 +11,7 @@
 #include "platform/Draw.h"
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
 
@@ -59,9 +60,9 @@ void EnterStageWindow(uint8_t flag) {
 
 const char* BackgroundForTheme(uint8_t theme) {
   switch (theme) {
-    case 1:
+    case THEME_FACTORY:
       return "IncBin::GFX\\Editor\\Background03.png";
-    case 2:
+    case THEME_REMAINS:
       return "IncBin::GFX\\Editor\\Background02.png";
     default:
       return "IncBin::GFX\\Editor\\Background01.png";

@@ -314,7 +314,7 @@ void DrawEditorScreen() {
 
   const uint16_t frameWidth = std::min<uint16_t>(static_cast<uint16_t>(486 + t16), 640);
   SetViewport(0, 0, frameWidth, 480);
-  DrawPanel(5, 51, 80, 444, 354, 0, 0, 0, 255, 255, 255, 100);
+  DrawPanel(PanelStyle::EditorFrame, 51, 80, 444, 354, 0, 0, 0, 255, 255, 255, 100);
   SetViewport(0, 0, 640, 480);
 
   if (EditorOpen >= 2) DrawToolHints(EditorView.EditorTool);

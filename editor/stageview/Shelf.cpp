@@ -84,10 +84,10 @@ constexpr size_t Count(const TShelfLayout (&)[N]) {
 
 const TShelfLayout* FixTable(uint8_t theme, size_t& count) {
   switch (theme) {
-    case 1:
+    case THEME_FACTORY:
       count = Count(kFactoryFixLayout);
       return kFactoryFixLayout;
-    case 2:
+    case THEME_REMAINS:
       count = Count(kRemainsFixLayout);
       return kRemainsFixLayout;
     default:
@@ -145,9 +145,9 @@ uint16_t TSwitch::GetY(uint16_t base) const {
 
 void TSwitch::DetermineGFX() {
   uint16_t h = 0;
-  if (BlockSet < 10) Graphic = GetBlockGraphic(BlockID, BlockSet, Flipped);
+  if (BlockSet < BLOCKSET_SPAWN) Graphic = GetBlockGraphic(BlockID, BlockSet, Flipped);
 
-  if (BlockSet >= 10) {
+  if (BlockSet >= BLOCKSET_SPAWN) {
     // Spawn points: a 64-pixel picture of the spawn-point strip, 32 high.
     if (BlockID < 1 || BlockID > 4) BlockID = 1;
     X = 0;
@@ -162,9 +162,9 @@ void TSwitch::DetermineGFX() {
     Graphic = std::make_shared<const std::vector<ImageRef>>();
   } else {
     const TShelfLayout* layout = nullptr;
-    if (BlockSet == 0) layout = Find(kBasicLayout, BlockID);
-    if (BlockSet == 3) layout = Find(kGimmickLayout, BlockID);
-    if (BlockSet == 2) {
+    if (BlockSet == BLOCKSET_BASIC) layout = Find(kBasicLayout, BlockID);
+    if (BlockSet == BLOCKSET_GIMMICK) layout = Find(kGimmickLayout, BlockID);
+    if (BlockSet == BLOCKSET_FIX) {
       layout = FixLayout(StageTheme, BlockID);
       if (!layout) layout = &kOtherFixLayout;
     }
@@ -178,8 +178,8 @@ void TSwitch::DetermineGFX() {
     RedBottom = layout->RedBottom;
     OSize = layout->OSize;
     // The two platforms show a picture of their own on the shelf.
-    if (BlockSet == 3 && BlockID == 17) Graphic = EditorImg.GimmickShelfImages[0];
-    if (BlockSet == 3 && BlockID == 18) Graphic = EditorImg.GimmickShelfImages[1];
+    if (BlockSet == BLOCKSET_GIMMICK && BlockID == 17) Graphic = EditorImg.GimmickShelfImages[0];
+    if (BlockSet == BLOCKSET_GIMMICK && BlockID == 18) Graphic = EditorImg.GimmickShelfImages[1];
   }
 
   if (Graphic && Graphic == UnknownBlockImage) OSize = 0;
@@ -188,12 +188,12 @@ void TSwitch::DetermineGFX() {
     const size_t i = std::min<size_t>(OSize, Graphic->size() - 1);
     return (*Graphic)[i].get();
   };
-  if (BlockSet < 10) {
+  if (BlockSet < BLOCKSET_SPAWN) {
     const TImage* image = shown();
     GFXWidth = static_cast<uint16_t>(image ? image->Width : 0);
   }
   if (GFXWidth > 64) GFXWidth = 64;
-  if (BlockSet < 10) {
+  if (BlockSet < BLOCKSET_SPAWN) {
     const TImage* image = shown();
     h = static_cast<uint16_t>(image ? image->Height : 0);
   }
@@ -205,20 +205,20 @@ void TSwitch::DetermineGFX() {
 void SetShelfTheme(uint8_t theme) {
   if (theme == ShelfView.ShelfTheme) return;
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
-    if (entry->BlockSet == 2) entry->Destroy();
+    if (entry->BlockSet == BLOCKSET_FIX) entry->Destroy();
   });
   size_t count = 0;
   const TShelfLayout* table = FixTable(theme, count);
-  for (size_t i = 0; i < count; ++i) TSwitch::Create(table[i].Id, 2, 0);
+  for (size_t i = 0; i < count; ++i) TSwitch::Create(table[i].Id, BLOCKSET_FIX, 0);
   ShelfView.ShelfTheme = theme;
 }
 
 void LayoutShelf() {
   uint16_t y = 0;
   ForEachEntity<TSwitch>([&](std::shared_ptr<TSwitch>& entry) {
-    const bool firstOfSet = (entry->BlockSet == 2 && entry->BlockID == 2) ||
-                            (entry->BlockSet == 3 && entry->BlockID == 17) ||
-                            (entry->BlockSet == 10 && entry->BlockID == 1);
+    const bool firstOfSet = (entry->BlockSet == BLOCKSET_FIX && entry->BlockID == 2) ||
+                            (entry->BlockSet == BLOCKSET_GIMMICK && entry->BlockID == 17) ||
+                            (entry->BlockSet == BLOCKSET_SPAWN && entry->BlockID == 1);
     if (firstOfSet) y = 0;
     entry->DetermineGFX();
     entry->Y = y;
@@ -303,7 +303,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
   int32_t s = ShelfView.ShelfScrollY;
   if (titled == 1) {
     int frame = set;
-    if (set >= 2) frame -= 1;
+    if (set >= BLOCKSET_FIX) frame -= 1;
     if (frame >= 8) frame = 3;
     // The gimmicks' title sits lower in every theme but FACTORY.
     if (set == BLOCKSET_GIMMICK && StageTheme != THEME_FACTORY)

@@ -139,8 +139,8 @@ void DrawMessageBox() {
   const float width = static_cast<float>(box.MWidth) * s;
   const float height = static_cast<float>(box.MHeight) * s;
   if (width > 16.0f && height > 16.0f)
-    DrawPanel(100, 0, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 1, 1, 0, 0, 0,
-              0, 100);
+    DrawPanel(PanelStyle::MessageBox, 0, 0, static_cast<uint16_t>(width),
+              static_cast<uint16_t>(height), 1, 1, 0, 0, 0, 0, 100);
   if (box.FadeBox < 100) return;
 
   if (box.SID >= 1 && box.SID <= 31) {

@@ -29,8 +29,9 @@ void Scale(int32_t sx, int32_t sy) {
   SetScale(F(sx), F(sy));
 }
 
-// The drop shadow of panel styles 2 and 3; style 3 starts with the corner
-// cell instead of the large corner image and has a shorter left strip.
+// The drop shadow of the options window and the plain frame; the plain frame's
+// starts with the corner cell instead of the large corner image and has a
+// shorter left strip.
 void OptionsShadow(bool plainFrame, int32_t x, int32_t y, int32_t w, int32_t h) {
   SetAlpha(0.25f);
   if (plainFrame)
@@ -113,156 +114,209 @@ void DrawCorners(const ImageRef& image, int32_t x, uint16_t y, uint16_t width, u
   Image(image, x + w - c, yy + h - c, 3);
 }
 
-void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
+namespace {
+
+// A panel's place after centring. Y, W and H come from 16-bit values.
+struct TPanelBox {
+  int32_t X, Y, W, H;
+};
+
+void Corners(const ImageRef& image, const TPanelBox& b, int32_t cell) {
+  DrawCorners(image, b.X, static_cast<uint16_t>(b.Y), static_cast<uint16_t>(b.W),
+              static_cast<uint16_t>(b.H), static_cast<uint8_t>(cell));
+}
+
+void StageWindowPanel(const TPanelBox& b, bool shadow) {
+  const auto [x, y, w, h] = b;
+  if (shadow) {
+    SetAlpha(0.25f);
+    Image(EditorImg.WindowShadow01Image, x - 10, y + 10, 0);
+    Image(EditorImg.WindowShadow01Image, x - 10, y + h - 6, 2);
+    Image(EditorImg.WindowShadow01Image, x + w - 26, y + h - 6, 3);
+    SetRotation(-90);
+    Scale(h - 32, 1);
+    Image(EditorImg.WindowShadow01MidImage, x - 10, y + h - 6);
+    SetRotation(0);
+    Scale(w - 32, -1);
+    Image(EditorImg.WindowShadow01MidImage, x + 6, y + h + 10);
+    ResetScaleRotation();
+    SetAlpha(1.0f);
+  }
+  Corners(EditorImg.WindowCreateStageImage, b, 16);
+  Scale(w - 32, 1);
+  Image(EditorImg.WindowCreateStageTopImage, x + 16, y);
+  Image(EditorImg.WindowCreateStageBottomImage, x + 16, y + h - 16);
+  Scale(1, h - 32);
+  Image(EditorImg.WindowCreateStageLeftImage, x, y + 16);
+  Image(EditorImg.WindowCreateStageRightImage, x + w - 16, y + 16);
+  White();
+  Scale(1, 1);
+  Rect(x + 16, y + 16, w - 32, h - 32);
+}
+
+void OptionsWindowPanel(const TPanelBox& b, bool shadow) {
+  const auto [x, y, w, h] = b;
+  if (shadow) {
+    OptionsShadow(false, x, y, w, h);
+    return;
+  }
+  Image(EditorImg.WindowOptionsTop01Image, x, y);
+  Scale(200, 1);
+  Image(EditorImg.WindowOptionsTop02Image, x + 26, y);
+  Scale(1, 1);
+  Image(EditorImg.WindowOptionsTop03Image, x + 226, y);
+  Scale(w - 288, 1);
+  Image(EditorImg.WindowOptionsTop04Image, x + 276, y);
+  Scale(1, 1);
+  Image(EditorImg.WindowOptionsTop05Image, x + w - 12, y);
+  SetRotation(-90);
+  Image(EditorImg.WindowOptionsEdgeImage, x, y + h);
+  SetRotation(-180);
+  Image(EditorImg.WindowOptionsEdgeImage, x + w, y + h);
+  SetRotation(0);
+  Scale(1, h - 90);
+  Image(EditorImg.WindowOptionsSideImage, x, y + 76);
+  Scale(-1, h - 90);
+  Image(EditorImg.WindowOptionsSideImage, x + w, y + 76);
+  Scale(1, w - 28);
+  SetRotation(-90);
+  Image(EditorImg.WindowOptionsSideImage, x + 14, y + h);
+}
+
+void PlainFramePanel(const TPanelBox& b, bool shadow) {
+  const auto [x, y, w, h] = b;
+  if (shadow) {
+    OptionsShadow(true, x, y, w, h);
+    return;
+  }
+  SetRotation(0);
+  Image(EditorImg.WindowOptionsEdgeImage, x, y);
+  SetRotation(90);
+  Image(EditorImg.WindowOptionsEdgeImage, x + w, y);
+  SetRotation(-90);
+  Image(EditorImg.WindowOptionsEdgeImage, x, y + h);
+  SetRotation(-180);
+  Image(EditorImg.WindowOptionsEdgeImage, x + w, y + h);
+  SetRotation(90);
+  Scale(1, -(w - 28));
+  Image(EditorImg.WindowOptionsSideImage, x + 14, y);
+  Scale(-1, -(w - 28));
+  Image(EditorImg.WindowOptionsSideImage, x + 14, y + h);
+  SetRotation(0);
+  Scale(1, h - 28);
+  Image(EditorImg.WindowOptionsSideImage, x, y + 14);
+  Scale(-1, h - 28);
+  Image(EditorImg.WindowOptionsSideImage, x + w, y + 14);
+}
+
+void EditorFramePanel(const TPanelBox& b) {
+  const auto [x, y, w, h] = b;
+  Image(EditorImg.MenuEditorTopLeftImage, x, y);
+  Image(EditorImg.MenuEditorTopRightImage, x + w - 32, y);
+  Image(EditorImg.MenuEditorBottomLeftImage, x, y + h - 46);
+  Image(EditorImg.MenuEditorBottomRightImage, x + w - 154, y + h - 44);
+  Scale(w - 48, 1);
+  Image(EditorImg.MenuEditorTopImage, x + 16, y);
+  Scale(w - 170, 1);
+  Image(EditorImg.MenuEditorBottomImage, x + 16, y + h - 42);
+  Scale(1, h - 62);
+  Image(EditorImg.MenuEditorLeftImage, x, y + 16);
+  Scale(1, h - 60);
+  Image(EditorImg.MenuEditorRightImage, x + w - 30, y + 16);
+}
+
+// The tinted boxes: corners of `corner` cells c pixels wide, the rest filled.
+void TintedBoxPanel(const TPanelBox& b, const ImageRef& corners, int32_t c) {
+  const auto [x, y, w, h] = b;
+  Corners(corners, b, c);
+  Rect(x + c, y, w - 2 * c, h);
+  Rect(x, y + c, c, h - 2 * c);
+  Rect(x + w - c, y + c, c, h - 2 * c);
+}
+
+void LabelledBoxPanel(const TPanelBox& b, int32_t l) {
+  const auto [x, y, w, h] = b;
+  Image(EditorImg.Border02Image, x, y - 25, 0);
+  Image(EditorImg.Border02Image, x + w - 10, y, 1);
+  Image(EditorImg.Border02Image, x, y + h - 10, 2);
+  Image(EditorImg.Border02Image, x + w - 10, y + h - 10, 3);
+  Image(ScreenImg.LabelShapeImage, x + l, y - 25);
+  Rect(x, y - 15, 10, h + 5);
+  Rect(x + 10, y - 25, l - 10, h + 25);
+  Rect(x + l, y, w - 10 - l, h);
+  Rect(x + w - 10, y + 10, 10, h - 20);
+}
+
+void WhiteBoxPanel(const TPanelBox& b) {
+  const auto [x, y, w, h] = b;
+  Corners(EditorImg.Border10Image, b, 20);
+  White();
+  Scale(1, 1);
+  Rect(x + 20, y + 20, w - 40, h - 40);
+  Scale(w - 40, 1);
+  Image(EditorImg.Border10TopImage, x + 20, y);
+  Image(EditorImg.Border10BottomImage, x + 20, y + h - 20);
+  Scale(1, h - 40);
+  Image(EditorImg.Border10LeftImage, x, y + 20);
+  Image(EditorImg.Border10RightImage, x + w - 20, y + 20);
+}
+
+void MessageBoxPanel(const TPanelBox& b) {
+  const auto [x, y, w, h] = b;
+  Corners(EditorImg.MessageBoxImage, b, 8);
+  SetColor(238, 238, 238);
+  Rect(x + 8, y + 8, w - 16, h - 16);
+  White();
+  Scale(1, h - 16);
+  Image(EditorImg.MessageBox01Image, x, y + 8);
+  Image(EditorImg.MessageBox02Image, x + w - 8, y + 8);
+  Scale(1, w - 16);
+  SetRotation(90);
+  Image(EditorImg.MessageBox01Image, x + w - 8, y);
+  Image(EditorImg.MessageBox02Image, x + w - 8, y + h - 8);
+}
+
+}  // namespace
+
+void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
                uint8_t centreX, uint8_t centreY, uint8_t shadow, uint8_t red, uint8_t green,
                uint8_t blue, uint8_t labelWidth) {
   const int32_t w = width, h = height;
   if (centreX) x = x + 320 - w / 2;
   if (centreY) y = static_cast<uint16_t>(y + 240 - h / 2);
-  const int32_t yy = y;
+  const TPanelBox box{x, y, w, h};
   ResetScaleRotation();
   White();
   switch (style) {
-    case 1:
-      if (shadow) {
-        SetAlpha(0.25f);
-        Image(EditorImg.WindowShadow01Image, x - 10, yy + 10, 0);
-        Image(EditorImg.WindowShadow01Image, x - 10, yy + h - 6, 2);
-        Image(EditorImg.WindowShadow01Image, x + w - 26, yy + h - 6, 3);
-        SetRotation(-90);
-        Scale(h - 32, 1);
-        Image(EditorImg.WindowShadow01MidImage, x - 10, yy + h - 6);
-        SetRotation(0);
-        Scale(w - 32, -1);
-        Image(EditorImg.WindowShadow01MidImage, x + 6, yy + h + 10);
-        ResetScaleRotation();
-        SetAlpha(1.0f);
-      }
-      DrawCorners(EditorImg.WindowCreateStageImage, x, y, width, height, 16);
-      Scale(w - 32, 1);
-      Image(EditorImg.WindowCreateStageTopImage, x + 16, yy);
-      Image(EditorImg.WindowCreateStageBottomImage, x + 16, yy + h - 16);
-      Scale(1, h - 32);
-      Image(EditorImg.WindowCreateStageLeftImage, x, yy + 16);
-      Image(EditorImg.WindowCreateStageRightImage, x + w - 16, yy + 16);
-      White();
-      Scale(1, 1);
-      Rect(x + 16, yy + 16, w - 32, h - 32);
+    case PanelStyle::StageWindow:
+      StageWindowPanel(box, shadow != 0);
       break;
-    case 2:
-      if (shadow) {
-        OptionsShadow(false, x, yy, w, h);
-        break;
-      }
-      Image(EditorImg.WindowOptionsTop01Image, x, yy);
-      Scale(200, 1);
-      Image(EditorImg.WindowOptionsTop02Image, x + 26, yy);
-      Scale(1, 1);
-      Image(EditorImg.WindowOptionsTop03Image, x + 226, yy);
-      Scale(w - 288, 1);
-      Image(EditorImg.WindowOptionsTop04Image, x + 276, yy);
-      Scale(1, 1);
-      Image(EditorImg.WindowOptionsTop05Image, x + w - 12, yy);
-      SetRotation(-90);
-      Image(EditorImg.WindowOptionsEdgeImage, x, yy + h);
-      SetRotation(-180);
-      Image(EditorImg.WindowOptionsEdgeImage, x + w, yy + h);
-      SetRotation(0);
-      Scale(1, h - 90);
-      Image(EditorImg.WindowOptionsSideImage, x, yy + 76);
-      Scale(-1, h - 90);
-      Image(EditorImg.WindowOptionsSideImage, x + w, yy + 76);
-      Scale(1, w - 28);
-      SetRotation(-90);
-      Image(EditorImg.WindowOptionsSideImage, x + 14, yy + h);
+    case PanelStyle::OptionsWindow:
+      OptionsWindowPanel(box, shadow != 0);
       break;
-    case 3:
-      if (shadow) {
-        OptionsShadow(true, x, yy, w, h);
-        break;
-      }
-      SetRotation(0);
-      Image(EditorImg.WindowOptionsEdgeImage, x, yy);
-      SetRotation(90);
-      Image(EditorImg.WindowOptionsEdgeImage, x + w, yy);
-      SetRotation(-90);
-      Image(EditorImg.WindowOptionsEdgeImage, x, yy + h);
-      SetRotation(-180);
-      Image(EditorImg.WindowOptionsEdgeImage, x + w, yy + h);
-      SetRotation(90);
-      Scale(1, -(w - 28));
-      Image(EditorImg.WindowOptionsSideImage, x + 14, yy);
-      Scale(-1, -(w - 28));
-      Image(EditorImg.WindowOptionsSideImage, x + 14, yy + h);
-      SetRotation(0);
-      Scale(1, h - 28);
-      Image(EditorImg.WindowOptionsSideImage, x, yy + 14);
-      Scale(-1, h - 28);
-      Image(EditorImg.WindowOptionsSideImage, x + w, yy + 14);
+    case PanelStyle::PlainFrame:
+      PlainFramePanel(box, shadow != 0);
       break;
-    case 5:
-      Image(EditorImg.MenuEditorTopLeftImage, x, yy);
-      Image(EditorImg.MenuEditorTopRightImage, x + w - 32, yy);
-      Image(EditorImg.MenuEditorBottomLeftImage, x, yy + h - 46);
-      Image(EditorImg.MenuEditorBottomRightImage, x + w - 154, yy + h - 44);
-      Scale(w - 48, 1);
-      Image(EditorImg.MenuEditorTopImage, x + 16, yy);
-      Scale(w - 170, 1);
-      Image(EditorImg.MenuEditorBottomImage, x + 16, yy + h - 42);
-      Scale(1, h - 62);
-      Image(EditorImg.MenuEditorLeftImage, x, yy + 16);
-      Scale(1, h - 60);
-      Image(EditorImg.MenuEditorRightImage, x + w - 30, yy + 16);
+    case PanelStyle::EditorFrame:
+      EditorFramePanel(box);
       break;
-    case 10:
-    case 11: {
-      const int32_t c = style == 10 ? 8 : 10;
+    case PanelStyle::TintedBox:
       SetColor(red, green, blue);
-      DrawCorners(style == 10 ? EditorImg.Border01Image : EditorImg.Border02Image, x, y, width,
-                  height, static_cast<uint8_t>(c));
-      Rect(x + c, yy, w - 2 * c, h);
-      Rect(x, yy + c, c, h - 2 * c);
-      Rect(x + w - c, yy + c, c, h - 2 * c);
+      TintedBoxPanel(box, EditorImg.Border01Image, 8);
       break;
-    }
-    case 12: {
-      const int32_t l = labelWidth;
+    case PanelStyle::WideTintedBox:
       SetColor(red, green, blue);
-      Image(EditorImg.Border02Image, x, yy - 25, 0);
-      Image(EditorImg.Border02Image, x + w - 10, yy, 1);
-      Image(EditorImg.Border02Image, x, yy + h - 10, 2);
-      Image(EditorImg.Border02Image, x + w - 10, yy + h - 10, 3);
-      Image(ScreenImg.LabelShapeImage, x + l, yy - 25);
-      Rect(x, yy - 15, 10, h + 5);
-      Rect(x + 10, yy - 25, l - 10, h + 25);
-      Rect(x + l, yy, w - 10 - l, h);
-      Rect(x + w - 10, yy + 10, 10, h - 20);
+      TintedBoxPanel(box, EditorImg.Border02Image, 10);
       break;
-    }
-    case 20:
-      DrawCorners(EditorImg.Border10Image, x, y, width, height, 20);
-      White();
-      Scale(1, 1);
-      Rect(x + 20, yy + 20, w - 40, h - 40);
-      Scale(w - 40, 1);
-      Image(EditorImg.Border10TopImage, x + 20, yy);
-      Image(EditorImg.Border10BottomImage, x + 20, yy + h - 20);
-      Scale(1, h - 40);
-      Image(EditorImg.Border10LeftImage, x, yy + 20);
-      Image(EditorImg.Border10RightImage, x + w - 20, yy + 20);
+    case PanelStyle::LabelledBox:
+      SetColor(red, green, blue);
+      LabelledBoxPanel(box, labelWidth);
       break;
-    case 100:
-      DrawCorners(EditorImg.MessageBoxImage, x, y, width, height, 8);
-      SetColor(238, 238, 238);
-      Rect(x + 8, yy + 8, w - 16, h - 16);
-      White();
-      Scale(1, h - 16);
-      Image(EditorImg.MessageBox01Image, x, yy + 8);
-      Image(EditorImg.MessageBox02Image, x + w - 8, yy + 8);
-      Scale(1, w - 16);
-      SetRotation(90);
-      Image(EditorImg.MessageBox01Image, x + w - 8, yy);
-      Image(EditorImg.MessageBox02Image, x + w - 8, yy + h - 8);
+    case PanelStyle::WhiteBox:
+      WhiteBoxPanel(box);
+      break;
+    case PanelStyle::MessageBox:
+      MessageBoxPanel(box);
       break;
     default:
       break;

@@ -17,11 +17,25 @@
 void DrawCorners(const ImageRef& image, int32_t x, uint16_t y, uint16_t width, uint16_t height,
                  uint8_t cell);
 
-// One window or panel (styles 1, 2, 3, 5, 10, 11, 12, 20, 100; others draw
-// nothing). The centre flags centre it on the canvas in that axis, the
-// position acting as an offset; the shadow flag counts for styles 1, 2 and 3;
-// the colour is used by styles 10, 11 and 12, the label width by style 12.
-void DrawPanel(uint8_t style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
+// The window and panel styles of DrawPanel, by their numbers.
+enum class PanelStyle : uint8_t {
+  StageWindow = 1,     // the stage windows' frame, filled white; shadow offset 10
+  OptionsWindow = 2,   // the options window's frame with its title band, unfilled
+  PlainFrame = 3,      // a frame of 14-pixel corners and 6-pixel sides, unfilled
+  EditorFrame = 5,     // the editor's frame, images only
+  TintedBox = 10,      // a box in the given colour with 8-pixel round corners
+  WideTintedBox = 11,  // the same with 10-pixel corners
+  LabelledBox = 12,    // the wide tinted box with a raised label tab on its top-left
+  WhiteBox = 20,       // a white box with 20-pixel border images
+  MessageBox = 100,    // the message box's panel
+};
+
+// One window or panel (any other style value draws nothing). The centre flags
+// centre it on the canvas in that axis, the position acting as an offset; the
+// shadow flag counts for StageWindow, OptionsWindow and PlainFrame (the last
+// two then draw only the shadow); the colour is used by the tinted and
+// labelled boxes, the label width by LabelledBox.
+void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
                uint8_t centreX, uint8_t centreY, uint8_t shadow, uint8_t red, uint8_t green,
                uint8_t blue, uint8_t labelWidth);
 

@@ -131,7 +131,7 @@ struct TFixture {
 } fixture;
 
 void SetUpFixture() {
-  ResetDrawingState();
+  RestoreInitialDrawState();
   if (!fixture.Backdrop) {
     fixture.Backdrop = Pattern(64, 48, 0, IMAGE_FILTERED, true);
     fixture.Small[0] = Pattern(24, 24, 1, IMAGE_FILTERED);
@@ -164,7 +164,7 @@ void SmallCopies(int count, int seed) {
 }
 
 void DrawFixture() {
-  ResetDrawingState();
+  RestoreInitialDrawState();
   SetClsColor(40, 90, 140);
   Cls();
   SetScale(10, 10);

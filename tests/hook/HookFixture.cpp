@@ -69,7 +69,7 @@ void HookTest::SetUp() {
   Input.MouseY = -100.0f;
   PrevBlock = NewEntity<TPrevBlock>();
 
-  ResetDrawingState();
+  RestoreInitialDrawState();
   EnableWindow(MainWindow, true);
   SetHeadlessForeground(true);
   SetProgramEndHandler([this](int code) { endCodes.push_back(code); });

@@ -28,7 +28,8 @@ TEST(MemoryStream, ReadOnlyStreamRefusesWrites) {
   const uint8_t block[2] = {0xAB, 0xCD};
   TMemoryStream s(block, sizeof block);
   EXPECT_EQ(s.Write(block, 1), 0u);
-  EXPECT_EQ(s.ReadBE16(), 0xABCD);
+  EXPECT_EQ(s.ReadByte(), 0xAB);
+  EXPECT_EQ(s.ReadByte(), 0xCD);
 }
 
 TEST(Stream, ReadLineDropsTheCarriageReturnBeforeLineFeed) {
@@ -44,11 +45,13 @@ TEST(Stream, ReadLineDropsTheCarriageReturnBeforeLineFeed) {
 
 TEST(BufferStream, GrowsAsItIsWritten) {
   TBufferStream s;
-  s.WriteBE32(0xDEADBEEF);
-  s.WriteBE16(0x0102);
+  const uint8_t first[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+  s.WriteBytes(first, sizeof first);
+  s.WriteByte(0x01);
+  s.WriteByte(0x02);
   EXPECT_EQ(s.Size(), 6);
-  ASSERT_TRUE(s.Seek(4));
-  EXPECT_EQ(s.ReadBE16(), 0x0102);
+  ASSERT_TRUE(s.Seek(2));
+  EXPECT_EQ(s.ReadBE32(), static_cast<int32_t>(0xBEEF0102));
   EXPECT_EQ(s.Data()[0], 0xDE);
 }
 
@@ -73,7 +76,7 @@ TEST_F(FileLayer, BackslashPathsReachTheFileSystem) {
   {
     auto out = OpenFileStream(path, FileMode::Write);
     ASSERT_TRUE(out);
-    out->WriteBE16(0x4142);
+    out->WriteBytes("AB", 2);
   }
   EXPECT_EQ(FileSize(path), 2);
   EXPECT_EQ(FileType(path), 1);
@@ -82,7 +85,8 @@ TEST_F(FileLayer, BackslashPathsReachTheFileSystem) {
   auto in = OpenFileStream(path, FileMode::Read);
   ASSERT_TRUE(in);
   EXPECT_EQ(in->Size(), 2);
-  EXPECT_EQ(in->ReadBE16(), 0x4142);
+  EXPECT_EQ(in->ReadByte(), 'A');
+  EXPECT_EQ(in->ReadByte(), 'B');
   EXPECT_FALSE(OpenFileStream(ProgramPath(""), FileMode::Read));  // a directory
   EXPECT_FALSE(OpenFileStream("IncBin::GFX\\Cursor.png", FileMode::Read));
 }

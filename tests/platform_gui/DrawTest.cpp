@@ -58,7 +58,7 @@ class DrawTest : public ::testing::Test {
     ShutdownVideo();
   }
   void SetUp() override {
-    ResetDrawingState();
+    RestoreInitialDrawState();
     SetClsColor(0, 0, 0);
     Cls();
   }
@@ -243,7 +243,7 @@ TEST_F(DrawTest, ViewportClipsStretchedAndMirroredImagesExactly) {
   SetScale(-10, 10);
   SetViewport(0, 100, 25, 100);
   DrawImage(marked, 40, 100);  // covers 0..39; the viewport keeps 0..24
-  ResetDrawingState();
+  RestoreInitialDrawState();
   EXPECT_EQ(At(16, 10), kGreen);
   EXPECT_EQ(At(485, 13), kGreen);
   EXPECT_EQ(At(486, 10), kBlack);
@@ -402,7 +402,7 @@ TEST_P(RectAsImageTest, RectangleEqualsAStretchedWhiteImage) {
       SetScale(c.W, c.H);
       DrawImage(white, area + c.X, kY + c.Y);
     }
-    ResetDrawingState();
+    RestoreInitialDrawState();
   }
   TPicture pic;
   ASSERT_TRUE(ReadCanvasPixels(pic));
@@ -483,7 +483,7 @@ TEST_F(DrawTest, DrawingOrderHoldsAcrossStateChanges) {
 }
 
 TEST(DrawRecorderTest, RecordsEachOperationWithTheStateInForce) {
-  ResetDrawingState();
+  RestoreInitialDrawState();
   DrawCallRecorder rec;
   ImageRef img = SolidImage(3, 5, kRed);
   SetColor(10, 20, 30);
@@ -510,7 +510,7 @@ TEST(DrawRecorderTest, RecordsEachOperationWithTheStateInForce) {
   EXPECT_EQ(b.Op, DrawOp::Rect);
   EXPECT_EQ(b.Width, -3);
   EXPECT_EQ(b.State.Blend, BLEND_SHADE);
-  ResetDrawingState();
+  RestoreInitialDrawState();
 }
 
 TEST(DrawRecorderTest, InnermostRecorderReceivesTheCalls) {

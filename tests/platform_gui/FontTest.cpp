@@ -25,7 +25,7 @@ class FontTest : public ::testing::Test {
     ShutdownVideo();
   }
   void SetUp() override {
-    ResetDrawingState();
+    RestoreInitialDrawState();
     SetClsColor(0, 0, 0);
     Cls();
   }

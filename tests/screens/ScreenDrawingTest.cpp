@@ -34,7 +34,7 @@ class DrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterAllEmbeddedFiles();
-    ResetDrawingState();
+    RestoreInitialDrawState();
     ResetDrawState();
     FontArial16 = LoadFont("IncBin::Fonts\\Arial.ttf", 16);
     FontArial18 = LoadFont("IncBin::Fonts\\Arial.ttf", 18);

@@ -172,7 +172,7 @@ bool StartEditorForFrames(VideoMode mode, std::string* error) {
 
 void DrawSceneFrame() {
   const TDrawState kept = DrawState();
-  ResetDrawingState();
+  RestoreInitialDrawState();
   SetClsColor(kept.ClsRed, kept.ClsGreen, kept.ClsBlue);
   Cls();
   RenderFrame();

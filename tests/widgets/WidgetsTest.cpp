@@ -19,7 +19,7 @@ class WidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEditorState();
-    ResetDrawingState();
+    RestoreInitialDrawState();
     Fake(EditorImg.WindowCreateStageImage, 16, 16, 4);
     Fake(EditorImg.WindowCreateStageTopImage, 1, 16);
     Fake(EditorImg.WindowCreateStageBottomImage, 1, 16);
@@ -53,7 +53,7 @@ class WidgetsTest : public ::testing::Test {
     FontArial14 = LoadFont(TEST_FONT_FILE, 14);
     ASSERT_NE(FontArial14, nullptr);
   }
-  void TearDown() override { ResetDrawingState(); }
+  void TearDown() override { RestoreInitialDrawState(); }
 
   static std::vector<const TDrawCall*> Of(const DrawCallRecorder& rec, const ImageRef& image) {
     std::vector<const TDrawCall*> calls;
@@ -86,7 +86,7 @@ class WidgetsTest : public ::testing::Test {
 
 TEST_F(WidgetsTest, PanelCentredOnBothAxesLandsInTheMiddleOfTheCanvas) {
   DrawCallRecorder rec;
-  DrawPanel(10, 0, 0, 550, 400, 1, 1, 0, 10, 20, 30, 100);
+  DrawPanel(PanelStyle::TintedBox, 0, 0, 550, 400, 1, 1, 0, 10, 20, 30, 100);
   auto corners = Of(rec, EditorImg.Border01Image);
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_AT(corners[0], 45, 40);
@@ -108,19 +108,19 @@ TEST_F(WidgetsTest, PanelCentredOnBothAxesLandsInTheMiddleOfTheCanvas) {
 
 TEST_F(WidgetsTest, CentringOneAxisKeepsTheOtherAsGivenAndXMayBeNegative) {
   DrawCallRecorder rec;
-  DrawPanel(11, -120, 30, 100, 50, 0, 1, 0, 255, 255, 255, 100);
+  DrawPanel(PanelStyle::WideTintedBox, -120, 30, 100, 50, 0, 1, 0, 255, 255, 255, 100);
   auto corners = Of(rec, EditorImg.Border02Image);
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_AT(corners[0], -120, 30 + 240 - 25);
   DrawCallRecorder rec2;
-  DrawPanel(11, 5, 7, 100, 50, 1, 0, 0, 255, 255, 255, 100);
+  DrawPanel(PanelStyle::WideTintedBox, 5, 7, 100, 50, 1, 0, 0, 255, 255, 255, 100);
   EXPECT_AT(Of(rec2, EditorImg.Border02Image)[0], 5 + 320 - 50, 7);
 }
 
 TEST_F(WidgetsTest, StageWindowPanelWithShadowDrawsTheShadowFirstThenThePanel) {
   SetAlpha(0.8f);
   DrawCallRecorder rec;
-  DrawPanel(1, 100, 50, 300, 200, 0, 0, 1, 0, 0, 0, 100);
+  DrawPanel(PanelStyle::StageWindow, 100, 50, 300, 200, 0, 0, 1, 0, 0, 0, 100);
   const auto& calls = rec.Calls();
   ASSERT_GE(calls.size(), 6u);
   // Shadow corners and strips at a quarter alpha.
@@ -159,14 +159,14 @@ TEST_F(WidgetsTest, StageWindowPanelWithShadowDrawsTheShadowFirstThenThePanel) {
 TEST_F(WidgetsTest, PanelWithoutShadowLeavesTheCallersAlpha) {
   SetAlpha(0.6f);
   DrawCallRecorder rec;
-  DrawPanel(1, 0, 0, 100, 100, 0, 0, 0, 0, 0, 0, 100);
+  DrawPanel(PanelStyle::StageWindow, 0, 0, 100, 100, 0, 0, 0, 0, 0, 0, 100);
   EXPECT_TRUE(Of(rec, EditorImg.WindowShadow01Image).empty());
   EXPECT_FLOAT_EQ(rec.Calls().front().State.Alpha, 0.6f);
   EXPECT_FLOAT_EQ(DrawState().Alpha, 0.6f);
 }
 
 TEST_F(WidgetsTest, OptionsAndPlainFramesWithTheShadowFlagDrawOnlyTheShadow) {
-  for (uint8_t style : {2, 3}) {
+  for (PanelStyle style : {PanelStyle::OptionsWindow, PanelStyle::PlainFrame}) {
     DrawCallRecorder rec;
     DrawPanel(style, 50, 60, 400, 300, 0, 0, 1, 0, 0, 0, 100);
     ASSERT_EQ(rec.Calls().size(), 5u) << int(style);
@@ -176,17 +176,19 @@ TEST_F(WidgetsTest, OptionsAndPlainFramesWithTheShadowFlagDrawOnlyTheShadow) {
                   c.Image == EditorImg.WindowShadow02MidImage.get());
       EXPECT_FLOAT_EQ(c.State.Alpha, 0.25f);
     }
-    // Style 2 starts with the large edge image, style 3 with the corner cell.
-    EXPECT_EQ(rec.Calls()[0].Image, style == 2 ? EditorImg.WindowShadow02EdgeImage.get()
-                                               : EditorImg.WindowShadow02Image.get());
-    EXPECT_FLOAT_EQ(rec.Calls()[3].State.ScaleX, style == 2 ? 300 - 48 : 300 - 32);
+    // The options window starts with the large edge image, the plain frame
+    // with the corner cell.
+    const bool options = style == PanelStyle::OptionsWindow;
+    EXPECT_EQ(rec.Calls()[0].Image, options ? EditorImg.WindowShadow02EdgeImage.get()
+                                            : EditorImg.WindowShadow02Image.get());
+    EXPECT_FLOAT_EQ(rec.Calls()[3].State.ScaleX, options ? 300 - 48 : 300 - 32);
     EXPECT_FLOAT_EQ(DrawState().Alpha, 1.0f);
   }
 }
 
 TEST_F(WidgetsTest, OptionsWindowFrameIsUnfilled) {
   DrawCallRecorder rec;
-  DrawPanel(2, 50, 60, 400, 300, 0, 0, 0, 0, 0, 0, 100);
+  DrawPanel(PanelStyle::OptionsWindow, 50, 60, 400, 300, 0, 0, 0, 0, 0, 0, 100);
   EXPECT_TRUE(Rects(rec).empty());
   auto edges = Of(rec, EditorImg.WindowOptionsEdgeImage);
   ASSERT_EQ(edges.size(), 2u);
@@ -205,20 +207,22 @@ TEST_F(WidgetsTest, OptionsWindowFrameIsUnfilled) {
 }
 
 TEST_F(WidgetsTest, UnknownStylesDrawNothingAndStillResetTheState) {
-  for (uint8_t style : {0, 4, 50, 255}) {
+  // Numbers that name no style.
+  for (uint8_t number : {0, 4, 50, 255}) {
+    const auto style = static_cast<PanelStyle>(number);
     SetScale(3, 2);
     SetRotation(45);
     SetColor(1, 2, 3);
     DrawCallRecorder rec;
     DrawPanel(style, 0, 0, 100, 100, 0, 0, 1, 9, 9, 9, 100);
-    EXPECT_TRUE(rec.Calls().empty()) << int(style);
+    EXPECT_TRUE(rec.Calls().empty()) << int(number);
     ExpectResetState();
   }
 }
 
 TEST_F(WidgetsTest, MessageBoxPanelTurnsItsSidePiecesForTheTopAndBottom) {
   DrawCallRecorder rec;
-  DrawPanel(100, 120, 150, 400, 175, 0, 0, 0, 0, 0, 0, 100);
+  DrawPanel(PanelStyle::MessageBox, 120, 150, 400, 175, 0, 0, 0, 0, 0, 0, 100);
   auto rects = Rects(rec);
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_EQ(rects[0]->State.Red, 238);
@@ -429,7 +433,7 @@ TEST(PulseColorTest, StylesReadOnlyTheirOwnCounter) {
 }
 
 TEST(PulseColorTest, StyleTenSetsTheAlphaAndOtherStylesNothing) {
-  ResetDrawingState();
+  RestoreInitialDrawState();
   SetColor(9, 8, 7);
   SetPulseColor(10, 270, 0.5f);
   EXPECT_NEAR(DrawState().Alpha, 0.0f, 1e-6);
@@ -441,7 +445,7 @@ TEST(PulseColorTest, StyleTenSetsTheAlphaAndOtherStylesNothing) {
     EXPECT_EQ(DrawState().Red, 9) << int(style);
     EXPECT_NEAR(DrawState().Alpha, 0.3f, 1e-6);
   }
-  ResetDrawingState();
+  RestoreInitialDrawState();
 }
 
 }  // namespace

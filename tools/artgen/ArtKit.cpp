@@ -318,7 +318,3 @@ uint32_t Rng::Next() {
 double Rng::Uniform(double lo, double hi) {
   return lo + (hi - lo) * (Next() / 4294967296.0);
 }
-
-int Rng::Int(int lo, int hiInclusive) {
-  return lo + static_cast<int>(Next() % static_cast<uint32_t>(hiInclusive - lo + 1));
-}

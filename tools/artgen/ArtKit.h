@@ -119,7 +119,6 @@ class Rng {
   explicit Rng(uint32_t seed) : State_(seed ? seed : 1u) {}
   uint32_t Next();
   double Uniform(double lo = 0.0, double hi = 1.0);
-  int Int(int lo, int hiInclusive);
 
  private:
   uint32_t State_;

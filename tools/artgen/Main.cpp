@@ -1,12 +1,7 @@
 // kelvane_artgen <outdir>: draws every embedded picture of the editor and
 // writes it to <outdir>/<name with "\" as "/">. The output is the same, byte
 // for byte, on every run. Exits with 1 when any picture fails.
-//
-// kelvane_artgen --preview <outdir>: also assembles a few screens from the
-// pieces (panels, buttons, frames) into <outdir>/preview_*.png, for judging
-// the art by eye.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,7 +10,6 @@
 
 #include "ArtKit.h"
 #include "Inventory.h"
-#include "Preview.h"
 #include "platform/Picture.h"
 
 namespace {
@@ -89,17 +83,11 @@ bool DrawPicture(const TPictureSpec& spec, const DrawFn& draw,
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool preview = false;
-  int arg = 1;
-  if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) {
-    preview = true;
-    arg = 2;
-  }
-  if (argc != arg + 1) {
-    std::fprintf(stderr, "usage: kelvane_artgen [--preview] <outdir>\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kelvane_artgen <outdir>\n");
     return 2;
   }
-  const std::filesystem::path outDir = argv[arg];
+  const std::filesystem::path outDir = argv[1];
   int failures = 0;
   try {
     ArtRegistry art;
@@ -124,7 +112,6 @@ int main(int argc, char** argv) {
                      name.c_str());
         ++failures;
       }
-    if (preview && failures == 0 && !WritePreviews(outDir)) ++failures;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kelvane_artgen: %s\n", e.what());
     ++failures;
