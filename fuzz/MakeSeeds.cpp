@@ -150,6 +150,15 @@ int main(int argc, char** argv) {
   Put(out / "preview", "preview.png", png);
   Put(out / "preview", "preview.jpg", jpeg);
   Put(out / "preview", "small.jpeg", small);
+  // Small files of huge frames or endless scans, as "Open Image" may meet them.
+  const auto picture = [](uint8_t kind, Bytes bytes) {
+    bytes.insert(bytes.begin(), kind);
+    return bytes;
+  };
+  Put(out / "preview", "hidden_frame.jpg", picture(1, ProgressiveJpegBytes(23000, 23000, 0, true)));
+  Put(out / "preview", "progressive.jpg", picture(1, ProgressiveJpegBytes(640, 480, 2, false)));
+  Put(out / "preview", "many_scans.jpg", picture(2, ProgressiveJpegBytes(160, 120, 600, false)));
+  Put(out / "preview", "wide.png", picture(0, ZeroPngBytes(131088, 1)));
 
   // Music tracks: the first byte drives the run, the rest is the file. A
   // mono and a stereo track, a chain of the two, and a track whose first

@@ -24,8 +24,8 @@ class TMessageBox {
   uint16_t BTNY = 0;          // downward offset of the button row
   uint16_t MWidth = 0;        // panel size when fully open
   uint16_t MHeight = 0;
-  uint16_t Width = 0;  // image size shown by MSG_IMAGETOOBIG
-  uint16_t Height = 0;
+  uint32_t Width = 0;  // image size shown by MSG_IMAGETOOBIG (a frame's real size may pass 65535)
+  uint32_t Height = 0;
   int64_t Size = 0;  // file size in bytes shown by MSG_IMAGESIZETOOBIG (64 bits: never wraps)
   std::string Text;  // unused
 };
