@@ -180,9 +180,10 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, int maxW, int maxH, uint64
 }
 
 // PNG through libpng's full interface, whose allocations go through the
-// meter below, with the same pixels the simple interface gives for 8-bit
-// sRGB output: palette, grey and 16-bit samples become 8-bit RGBA, a tRNS
-// chunk becomes alpha, anything without alpha is opaque.
+// meter below (the simple interface of DecodePng takes no allocator):
+// palette, grey and 16-bit samples become 8-bit RGBA, a tRNS chunk becomes
+// alpha, anything without alpha is opaque. The samples are taken as they are
+// stored; a gAMA chunk is not applied.
 struct PngMeter {
   uint64_t requested = 0;
   uint64_t budget = 0;
