@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameMusicIds.h"
+#include "OggFixtures.h"
 #include "ScratchDir.h"
 #include "StageFiles.h"
 #include "editor/config/ConfigFile.h"
@@ -148,6 +150,39 @@ int main(int argc, char** argv) {
   Put(out / "preview", "preview.png", png);
   Put(out / "preview", "preview.jpg", jpeg);
   Put(out / "preview", "small.jpeg", small);
+  // Small files of huge frames or endless scans, as "Open Image" may meet them.
+  const auto picture = [](uint8_t kind, Bytes bytes) {
+    bytes.insert(bytes.begin(), kind);
+    return bytes;
+  };
+  Put(out / "preview", "hidden_frame.jpg", picture(1, ProgressiveJpegBytes(23000, 23000, 0, true)));
+  Put(out / "preview", "progressive.jpg", picture(1, ProgressiveJpegBytes(640, 480, 2, false)));
+  Put(out / "preview", "many_scans.jpg", picture(2, ProgressiveJpegBytes(160, 120, 600, false)));
+  Put(out / "preview", "wide.png", picture(0, ZeroPngBytes(131088, 1)));
+
+  // Music tracks: the first byte drives the run, the rest is the file. A
+  // mono and a stereo track, a chain of the two, and a track whose first
+  // audio page is damaged (its segment count).
+  {
+    const Bytes mono = MakeOggVorbis(1, 8000, 4000);
+    const Bytes stereo = MakeOggVorbis(2, 22050, 11025);
+    Bytes chain = mono;
+    chain.insert(chain.end(), stereo.begin(), stereo.end());
+    Bytes damaged = stereo;
+    size_t page = 0;
+    for (int seen = 0; page + 27 <= damaged.size(); ++page)
+      if (std::memcmp(&damaged[page], "OggS", 4) == 0 && seen++ == 2) break;
+    if (page + 27 <= damaged.size()) damaged[page + 26] = 0xFF;
+    const auto track = [](uint8_t plan, const Bytes& file) {
+      Bytes b{plan};
+      b.insert(b.end(), file.begin(), file.end());
+      return b;
+    };
+    Put(out / "ogg", "mono.ogg", track(0x00, mono));
+    Put(out / "ogg", "stereo.ogg", track(0xFF, stereo));
+    Put(out / "ogg", "chain.ogg", track(0x55, chain));
+    Put(out / "ogg", "damaged.ogg", track(0xAA, damaged));
+  }
 
   // Answers of the update server: bit 0 of the first byte, a package; the
   // second byte, the largest part the answer arrives in.

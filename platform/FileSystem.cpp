@@ -1,12 +1,14 @@
 #include "platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -150,4 +152,48 @@ std::string ProgramDirectory() {
   std::string p(buf, static_cast<size_t>(n));
   const auto slash = p.rfind('/');
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+}
+
+bool FolderWritable(std::string_view path) {
+  const std::string native = NativePath(path);
+  return faccessat(AT_FDCWD, native.empty() ? "." : native.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool CreateFolders(std::string_view path) {
+  const std::string native = NativePath(path);
+  for (size_t at = 1; at <= native.size(); ++at) {
+    if (at < native.size() && native[at] != '/') continue;
+    const std::string part = native.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// An absolute path the file layer can name as it is.
+bool UsableAbsolute(const char* value) {
+  return value && value[0] == '/' && std::strchr(value, '\\') == nullptr;
+}
+
+}  // namespace
+
+std::string UserBaseFolder(const char* variable, const char* homeRelative) {
+  const char* set = variable ? std::getenv(variable) : nullptr;
+  if (UsableAbsolute(set)) return set;
+  std::string home;
+  if (const char* h = std::getenv("HOME"); UsableAbsolute(h)) {
+    home = h;
+  } else {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        UsableAbsolute(found->pw_dir))
+      home = found->pw_dir;
+  }
+  if (home.empty()) return home;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return (home == "/" ? "" : home) + "/" + homeRelative;
 }

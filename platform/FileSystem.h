@@ -58,3 +58,17 @@ std::string CurrentTimeText();  // "%H:%M:%S"
 
 // Folder of the running program file (no trailing separator).
 std::string ProgramDirectory();
+
+// True when this process may create and replace files in the folder (write
+// and search permission for its effective user and groups).
+bool FolderWritable(std::string_view path);
+// Creates the folder and its missing parents, each new one readable by the
+// user alone (0700); true when the folder exists afterwards.
+bool CreateFolders(std::string_view path);
+// A base folder of the user by the XDG rule: the environment variable
+// `variable` (for example "XDG_CONFIG_HOME") when it holds an absolute path,
+// else the home folder (HOME when absolute, else the password database's)
+// followed by "/" and `homeRelative` (for example ".config"). A value this
+// file layer cannot name (one with a "\", which it reads as "/") counts as
+// unset. Empty when no absolute home folder is known. No shell is involved.
+std::string UserBaseFolder(const char* variable, const char* homeRelative);

@@ -66,6 +66,32 @@ int OggTimeSeek(OggVorbis_File* file, double seconds) {
   return ov_time_seek(file, seconds);
 }
 
+// ov_time_tell takes the rate of the logical stream that holds the decoder's
+// position without checking that one does: on a damaged stream, whose
+// position can lie before every stream (a failed seek leaves it at -1), it
+// reads outside the decoder's tables. The same sum over the streams, from
+// the decoder's public answers, with every step checked.
 double OggTimeTell(OggVorbis_File* file) {
-  return ov_time_tell(file);
+  if (!file) return -1.0;
+  const ogg_int64_t pcm = ov_pcm_tell(file);
+  if (pcm < 0) return -1.0;
+  if (!ov_seekable(file)) {
+    const vorbis_info* info = ov_info(file, -1);
+    return info && info->rate > 0 ? static_cast<double>(pcm) / info->rate : -1.0;
+  }
+  ogg_int64_t pcmBefore = ov_pcm_total(file, -1);
+  double timeBefore = ov_time_total(file, -1);
+  if (pcmBefore < 0 || timeBefore < 0.0) return -1.0;
+  for (int link = ov_streams(file) - 1; link >= 0; --link) {
+    const ogg_int64_t linkPcm = ov_pcm_total(file, link);
+    const double linkTime = ov_time_total(file, link);
+    if (linkPcm < 0 || linkTime < 0.0) return -1.0;
+    pcmBefore -= linkPcm;
+    timeBefore -= linkTime;
+    if (pcm < pcmBefore) continue;
+    const vorbis_info* info = ov_info(file, link);
+    if (!info || info->rate <= 0) return -1.0;
+    return timeBefore + static_cast<double>(pcm - pcmBefore) / info->rate;
+  }
+  return -1.0;
 }

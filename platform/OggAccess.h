@@ -40,4 +40,5 @@ long OggRead(OggVorbis_File* file, char* dst, int length, int bigEndian, int wor
 int OggChannels(OggVorbis_File* file, int link);
 int OggPcmSeek(OggVorbis_File* file, int64_t sample);   // 0 on success
 int OggTimeSeek(OggVorbis_File* file, double seconds);  // 0 on success
-double OggTimeTell(OggVorbis_File* file);               // seconds
+// Seconds of the decoder's position; negative when a damaged stream has none.
+double OggTimeTell(OggVorbis_File* file);

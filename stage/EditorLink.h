@@ -7,11 +7,19 @@
 #include <cstdint>
 #include <string>
 
+#include "stage/MessageIds.h"
+
 class TEditorLink {
  public:
   virtual ~TEditorLink() = default;
 
   virtual void ShowMessageBox(uint8_t id, const std::string& text) = 0;
+  // MSG_IMAGETOOBIG for a picture whose frame has this size.
+  virtual void ShowImageTooLarge(uint32_t width, uint32_t height) {
+    (void)width;
+    (void)height;
+    ShowMessageBox(MSG_IMAGETOOBIG, "");
+  }
   // A load begins: the editor holds no open stage any more (the screen stays).
   virtual void CloseEditorStage() = 0;
   // A stage was loaded: the editor screen opens on it.

@@ -108,15 +108,20 @@ uint8_t ImportPreviewImage(std::string_view path) {
 
 uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t count) {
   const std::string ext = AsciiUpper(PathExtension(path));
-  std::optional<TPicture> picture;
+  TBoundedPicture decoded;
   if (ext == "JPG" || ext == "JPEG")
-    picture = DecodeJpeg(bytes, count);
+    decoded = DecodeJpegWithin(bytes, count, PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
   else if (ext == "PNG")
-    picture = DecodePng(bytes, count);
-  if (!picture) {
+    decoded = DecodePngWithin(bytes, count, PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
+  if (decoded.Refusal == PictureRefusal::TooLarge) {
+    Editor().ShowImageTooLarge(decoded.Width, decoded.Height);
+    return 255;
+  }
+  if (!decoded.Picture) {
     Editor().ShowMessageBox(MSG_INVALIDIMAGE, "");
     return 255;
   }
+  std::optional<TPicture>& picture = decoded.Picture;
   PreviewImage.reset();
   ImageRef image = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
   if (picture->Width != PREVIEW_WIDTH || picture->Height != PREVIEW_HEIGHT)
@@ -126,18 +131,22 @@ uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t
   return 0;
 }
 
-bool LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset, int64_t size) {
+StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset,
+                                   int64_t size) {
   if (!bytes || offset < 0 || size < 0 || static_cast<uint64_t>(offset) > length ||
       static_cast<uint64_t>(size) > length - static_cast<uint64_t>(offset))
-    return false;
-  std::optional<TPicture> picture = DecodeJpegWithin(bytes + offset, static_cast<size_t>(size),
-                                                     PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
-  if (!picture) return false;
+    return StoredPreview::Invalid;
+  TBoundedPicture decoded = DecodeJpegWithin(bytes + offset, static_cast<size_t>(size),
+                                             PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
+  if (decoded.Refusal == PictureRefusal::TooLarge ||
+      decoded.Refusal == PictureRefusal::TooManyScans)
+    return StoredPreview::OutOfBounds;
+  if (!decoded.Picture) return StoredPreview::Invalid;
   ImageRef image = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
   // The frame keeps the stored picture's own size, so that saving the stage
   // again writes the same picture.
-  image->Frames[0] = std::move(*picture);
+  image->Frames[0] = std::move(*decoded.Picture);
   ++image->Revision;
   PreviewImage = std::move(image);
-  return true;
+  return StoredPreview::Loaded;
 }

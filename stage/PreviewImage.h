@@ -21,9 +21,12 @@ constexpr int PREVIEW_MAX_HEIGHT = 480;
 uint8_t ReadImageDimensions(std::string_view path, int& width, int& height);
 
 // Decodes the picture file (JPEG or PNG by its extension) and makes it the
-// new PreviewImage, resized to 160 x 120 when it has another size: 0. A file
-// that does not decode shows MSG_INVALIDIMAGE and gives 255; PreviewImage
-// stays as it was.
+// new PreviewImage, resized to 160 x 120 when it has another size: 0. The
+// decoder reads the frame's real size from the header first: a frame larger
+// than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT shows MSG_IMAGETOOBIG with that
+// size and gives 255 before any pixel is decoded. A file that does not
+// decode, or a progressive JPEG of more than PICTURE_MAX_SCANS scans, shows
+// MSG_INVALIDIMAGE and gives 255. PreviewImage stays as it was on both.
 uint8_t ImportPreviewImage(std::string_view path);
 
 // The same two operations on a picture file already read into memory, so
@@ -35,10 +38,18 @@ uint8_t MeasurePicture(std::string_view path, const uint8_t* bytes, size_t count
                        int& width, int& height);
 uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t count);
 
+enum class StoredPreview : uint8_t {
+  Loaded,
+  OutOfBounds,  // a frame larger than the bounds, or too many progressive scans
+  Invalid,      // outside the buffer, or not a picture that decodes
+};
+
 // Decodes `size` bytes at `offset` of the buffer as a JPEG and makes it the
 // new PreviewImage: a 160 x 120 image of one frame whose frame is the
-// decoded picture at its own size. False (PreviewImage unchanged) when the
-// range lies outside the buffer, the bytes do not decode or their frame is
-// larger than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT (refused from the JPEG
-// header, before the pixels are decoded).
-bool LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset, int64_t size);
+// decoded picture at its own size. PreviewImage stays unchanged when the
+// range lies outside the buffer or the bytes do not decode (Invalid), and
+// when the frame is larger than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT
+// (refused from the JPEG header, before the pixels are decoded) or the file
+// has more than PICTURE_MAX_SCANS scans (OutOfBounds).
+StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset,
+                                   int64_t size);

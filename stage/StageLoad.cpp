@@ -88,8 +88,17 @@ void ReadStage(const std::string& path) {
     throw TLoadError("JPEG outside the data");
 
   SetMusicFromID(PeekBE16(b, STAGE_OFS_MUSIC));
-  if (!LoadPreviewFromStage(b, bytes.size(), jpegStart, jpegSize))
-    throw TLoadError("Preview picture doesn't decode");
+  switch (LoadPreviewFromStage(b, bytes.size(), jpegStart, jpegSize)) {
+    case StoredPreview::Loaded:
+      break;
+    case StoredPreview::OutOfBounds:
+      // The stage itself is sound: it opens with the picture of a new stage.
+      DebugLog("Stored preview larger than 640x480 or of too many scans: default preview used");
+      PreviewImage = DefaultPreviewImage;
+      break;
+    case StoredPreview::Invalid:
+      throw TLoadError("Preview picture doesn't decode");
+  }
 
   StageTheme = b[STAGE_OFS_THEME];
   ReadName(b, STAGE_OFS_NAME, STAGE_NAME_CHARS, StageName);

@@ -10,6 +10,12 @@ void TEditorProgramLink::ShowMessageBox(uint8_t id, const std::string& text) {
   ::ShowMessageBox(id, text);
 }
 
+void TEditorProgramLink::ShowImageTooLarge(uint32_t width, uint32_t height) {
+  ::ShowMessageBox(MSG_IMAGETOOBIG, "");
+  ActiveMessageBox.Width = width;
+  ActiveMessageBox.Height = height;
+}
+
 void TEditorProgramLink::CloseEditorStage() {
   EditorOpen = 0;
 }

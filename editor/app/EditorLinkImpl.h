@@ -9,6 +9,7 @@
 class TEditorProgramLink final : public TEditorLink {
  public:
   void ShowMessageBox(uint8_t id, const std::string& text) override;
+  void ShowImageTooLarge(uint32_t width, uint32_t height) override;
   void CloseEditorStage() override;  // EditorOpen := 0
   void OpenEditor() override;        // ChangeState(STATE_EDITOR, CHANGE_PLAIN)
   void ShowMainMenu() override;      // ChangeState(STATE_MAINMENU, CHANGE_PLAIN)

@@ -9,6 +9,7 @@
 #include "editor/app/FrameLoop.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
+#include "editor/config/UserFiles.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/ui/MessageBox.h"
@@ -132,7 +133,11 @@ bool RunStartup(const TStartupOptions& options, std::string* error) {
   // 20. The images of the main menu, the stage window and the options screen.
   for (uint8_t screen : {1, 2, 4}) LoadScreenImages(screen);
 
-  // 21. The settings file is read and written back at every start.
+  // 21. The settings file is read and written back at every start; beside
+  // the program, or in the user's own folders when the program's folder
+  // cannot be written.
+  ChooseUserFiles();
+  if (UserFilesMoved()) DebugLog("Settings in " + ConfigFilePath() + ", log in " + ErrorLogPath());
   LoadConfig();
   SaveConfig();
 

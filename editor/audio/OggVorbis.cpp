@@ -123,7 +123,11 @@ int64_t TOggVorbis::Length() {
 }
 
 void TOggVorbis::Seek(int64_t milliseconds) {
-  if (OVFile) OggTimeSeek(OVFile, static_cast<double>(milliseconds) / 1000.0);
+  if (!OVFile) return;
+  if (OggTimeSeek(OVFile, static_cast<double>(milliseconds) / 1000.0) == 0) return;
+  // A time the stream cannot reach (beyond its end, or past damaged pages):
+  // the track goes on from its start, or stops when even that fails.
+  if (OggPcmSeek(OVFile, 0) != 0) AudioLayer().SourceStop(Source);
 }
 
 int64_t TOggVorbis::Position() {

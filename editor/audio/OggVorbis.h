@@ -42,8 +42,13 @@ class TOggVorbis {
   void Stop();
   void Pause();
   int64_t Length();  // milliseconds
+  // A time the stream cannot reach (past its end, or behind damaged pages)
+  // sends the decoder back to the start of the track; when even that fails
+  // the source stops.
   void Seek(int64_t milliseconds);
-  int64_t Position();  // milliseconds of the decoder, ahead of what is heard
+  // Milliseconds of the decoder, ahead of what is heard; 0 when a damaged
+  // stream has no position.
+  int64_t Position();
   // While playing: refills every buffer the source has finished.
   void Update();
   void Init();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/config/Settings.h"
+#include "editor/config/UserFiles.h"
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Stream.h"
@@ -31,7 +32,8 @@ bool Writable(const char* path) {
 void SaveConfig() {
   static const char* const kCantWrite = "ERROR: [SaveConfig()] Can't write File";
   try {
-    if (!Writable(CONFIG_FILE_NAME)) throw std::runtime_error(kCantWrite);
+    const std::string& path = ConfigFilePath();
+    if (!PrepareFolderOf(path) || !Writable(path.c_str())) throw std::runtime_error(kCantWrite);
     ClampFlags();
     uint8_t image[ConfigFileSize] = {};
     PokeBE16(image, EDITOR_VERSION, 4);
@@ -41,8 +43,7 @@ void SaveConfig() {
     image[9] = BlockLimitMode;
     image[10] = NoBoundaryLimits;
     PokeBE32(image, ConfigChecksum(image, ConfigFileSize), 0);
-    if (!WriteFileAtomic(CONFIG_FILE_NAME, image, sizeof image))
-      throw std::runtime_error(kCantWrite);
+    if (!WriteFileAtomic(path, image, sizeof image)) throw std::runtime_error(kCantWrite);
   } catch (const std::exception& e) {
     DebugLog(std::string("[SaveConfig] ") + e.what());
   }
@@ -57,13 +58,14 @@ int LoadConfig() {
   static const char* const kTooSmall = "[LOAD CONFIG] File too small, creating new config.";
   static const char* const kChecksum = "[CONFIG] Checksum Failed!";
 
-  const int64_t size = FileSize(CONFIG_FILE_NAME);
+  const std::string& path = ConfigFilePath();
+  const int64_t size = FileSize(path);
   if (size < ConfigMinSize) return rejected(kTooSmall);
   // Larger files are rejected before anything is read into the image.
   if (size > ConfigMaxSize) return rejected(kChecksum);
 
   try {
-    auto file = OpenFileStream(CONFIG_FILE_NAME, FileMode::Read);
+    auto file = OpenFileStream(path, FileMode::Read);
     if (!file) return rejected(nullptr);
     uint8_t image[ConfigMaxSize] = {};
     const size_t length = file->Read(image, sizeof image);

@@ -7,6 +7,7 @@
 #include "editor/app/FrameLoop.h"
 #include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
+#include "editor/config/UserFiles.h"
 #include "editor/screens/ScreenStates.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -49,13 +50,15 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-void AppendErrorLog(std::string_view text) {
+bool AppendErrorLog(std::string_view text) {
   const std::string line =
       CurrentDateText() + "  " + CurrentTimeText() + " - [SAVE] " + OneLine(text) + "\r\n";
-  std::FILE* file = std::fopen(ERROR_LOG_NAME, "ab");
-  if (!file) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
+  const std::string& path = ErrorLogPath();
+  if (!PrepareFolderOf(path)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) return false;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+  return std::fclose(file) == 0 && written;
 }
 
 void ShowMessageBox(uint8_t id, std::string_view text) {
@@ -75,7 +78,7 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
       box.Typ = BTN_OK;
       break;
     case MSG_STSAVEFAIL:
-      AppendErrorLog(box.MessageText01);
+      box.LogWritten = AppendErrorLog(box.MessageText01) ? 1 : 0;
       box.Typ = BTN_OK;
       box.MWidth = 400;
       break;
@@ -235,6 +238,9 @@ std::u16string MessageBoxText(uint8_t id) {
     case MSG_STLOADFAIL:
       return u"Error while loading stage!\\n\\nFile invalid or damaged!";
     case MSG_STSAVEFAIL:
+      if (box.LogWritten == 0)
+        return u"Error while saving stage:\\n\\n'" + Utf8ToU16(box.MessageText01) +
+               u"'\\n\\nCould not write 'Error.log', please report this error!";
       return u"Error while saving stage:\\n\\n'" + Utf8ToU16(box.MessageText01) +
              u"'\\n\\nSaved to 'Error.log', please report this error!";
     case MSG_STFILENAMETOOLONG:

@@ -24,10 +24,11 @@ class TMessageBox {
   uint16_t BTNY = 0;          // downward offset of the button row
   uint16_t MWidth = 0;        // panel size when fully open
   uint16_t MHeight = 0;
-  uint16_t Width = 0;  // image size shown by MSG_IMAGETOOBIG
-  uint16_t Height = 0;
-  int64_t Size = 0;  // file size in bytes shown by MSG_IMAGESIZETOOBIG (64 bits: never wraps)
-  std::string Text;  // unused
+  uint32_t Width = 0;  // image size shown by MSG_IMAGETOOBIG (a frame's real size may pass 65535)
+  uint32_t Height = 0;
+  int64_t Size = 0;        // file size in bytes shown by MSG_IMAGESIZETOOBIG (64 bits: never wraps)
+  uint8_t LogWritten = 0;  // MSG_STSAVEFAIL: 1 when its line reached Error.log
+  std::string Text;        // unused
 };
 
 // The single message box, alive for the whole program.
@@ -36,7 +37,8 @@ extern TMessageBox ActiveMessageBox;
 extern uint16_t CreditsScroll;
 
 // Opens message `id` with the extra text (callers pass "" except the stage
-// saver). MSG_STSAVEFAIL also appends the error to Error.log. An id that
+// saver). MSG_STSAVEFAIL also appends the error to Error.log, and its text
+// says whether that worked. An id that
 // names no message closes the box instead, silently. The message sound plays
 // unless the box was fully shown already.
 void ShowMessageBox(uint8_t id, std::string_view text);
@@ -55,10 +57,9 @@ std::u16string MessageBoxText(uint8_t id);
 // The credits of the about box, one text with the same line separator.
 extern const char16_t CreditsText[];
 
-// The file failed saves are reported to, in the working directory.
-inline constexpr char ERROR_LOG_NAME[] = "Error.log";
-// Appends "<date>  <time> - [SAVE] <text>" and CR LF to Error.log, creating
-// it when missing. Line breaks and other control characters of the text are
-// not written (each line break becomes one space), so every report stays one
-// line. Failures are ignored.
-void AppendErrorLog(std::string_view text);
+// Appends "<date>  <time> - [SAVE] <text>" and CR LF to Error.log (the file
+// ErrorLogPath() names, UserFiles.h), creating it and a folder of the user's
+// for it when missing. Line breaks and other control characters of the text
+// are not written (each line break becomes one space), so every report stays
+// one line. True when the whole line was written.
+bool AppendErrorLog(std::string_view text);

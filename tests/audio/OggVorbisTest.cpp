@@ -12,6 +12,7 @@
 #include "OggFixtures.h"
 #include "RecordingAudioLayer.h"
 #include "editor/audio/OggVorbis.h"
+#include "platform/OggAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -349,6 +350,45 @@ TEST_F(OggVorbisTest, LengthIsTheTrackTimeInMilliseconds) {
   EXPECT_EQ(p->Frequency, 8000);
   p->Seek(1000);
   EXPECT_EQ(p->Position(), 1000);
+}
+
+// Offset of the n-th page ("OggS") of an Ogg file, counted from 0.
+size_t PageOffset(const std::vector<uint8_t>& file, int n) {
+  for (size_t at = 0; at + 27 <= file.size(); ++at)
+    if (std::memcmp(&file[at], "OggS", 4) == 0 && n-- == 0) return at;
+  ADD_FAILURE() << "no such page";
+  return 0;
+}
+
+TEST_F(OggVorbisTest, DamagedTrackHasNoPositionAndItsSeeksFailCleanly) {
+  // A music track of three seconds whose first audio page (the third page,
+  // after the two of the headers) has its segment count changed: its total
+  // length reads as 0 and rewinding it fails, which leaves the decoder at
+  // no position at all.
+  std::vector<uint8_t> damaged = Fixture(2, 44100, 3 * 44100);
+  damaged[PageOffset(damaged, 2) + 26] = 0xFF;
+  auto p = TOggVorbis::Load(std::make_unique<TTestStream>(damaged));
+  ASSERT_NE(p, nullptr);
+  EXPECT_LT(OggTimeTell(p->OVFile), 0.0);
+  EXPECT_EQ(p->Position(), 0);
+  p->Play();
+  for (const int64_t ms : {int64_t{1000}, int64_t{-5}, int64_t{1} << 50, int64_t{0}}) {
+    SCOPED_TRACE(ms);
+    p->Seek(ms);
+    EXPECT_GE(p->Position(), 0);
+    EXPECT_LE(p->Position(), std::max<int64_t>(p->Length(), 3000));
+    audio.Consume(p->Source, 1);
+    p->Update();
+  }
+}
+
+TEST_F(OggVorbisTest, SeekPastTheEndGoesBackToTheStart) {
+  auto p = TOggVorbis::Load(File("end.dat", Fixture(1, 8000, 18000)));
+  ASSERT_NE(p, nullptr);
+  p->Seek(1000);
+  ASSERT_EQ(p->Position(), 1000);
+  p->Seek(60000);
+  EXPECT_EQ(p->Position(), 0);
 }
 
 TEST(OggStreamCallbacks, ReadSeekTellAndClose) {

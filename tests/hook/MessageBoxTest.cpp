@@ -236,6 +236,25 @@ class MessageTextTest : public HookTest {
   FontRef font;
 };
 
+// A failed save says where its line went: to Error.log, or nowhere. Both
+// texts fit the box's width.
+TEST_F(MessageTextTest, AFailedSaveSaysWhetherItsLineWasLogged) {
+  for (const bool logged : {true, false}) {
+    SCOPED_TRACE(logged);
+    ActiveMessageBox = TMessageBox();
+    std::filesystem::remove_all(Dir() / "Error.log");
+    if (!logged) std::filesystem::create_directory(Dir() / "Error.log");
+    ShowMessageBox(MSG_STSAVEFAIL, "[FILE] Couldn't create the file.");
+    const std::u16string text = MessageBoxText(MSG_STSAVEFAIL);
+    EXPECT_EQ(text.find(u"Saved to 'Error.log'") != std::u16string::npos, logged);
+    EXPECT_EQ(text.find(u"Could not write 'Error.log'") != std::u16string::npos, !logged);
+    DrawCallRecorder r;
+    DrawMessageText(text, 0.0f, 16, 0);
+    for (const TDrawCall& line : Texts(r))
+      EXPECT_LT(font->TextWidth(line.Text), ActiveMessageBox.MWidth - 20) << U16ToUtf8(line.Text);
+  }
+}
+
 TEST_F(MessageTextTest, LinesAreCentredAsABlockAndEmptyLinesKeepTheirPlace) {
   DrawCallRecorder r;
   DrawMessageText(u"One\\n\\nThree", 0.0f, 16, 0);

@@ -182,13 +182,20 @@ std::vector<uint8_t> JpegOfManyScans(int w, int h) {
 TEST(Picture, BoundedJpegDecode) {
   std::vector<uint8_t> jpeg;
   ASSERT_TRUE(EncodeJpeg(Checker(64, 48, false), 90, jpeg));
-  EXPECT_TRUE(DecodeJpegWithin(jpeg.data(), jpeg.size(), 64, 48));
-  EXPECT_FALSE(DecodeJpegWithin(jpeg.data(), jpeg.size(), 63, 48));
-  EXPECT_FALSE(DecodeJpegWithin(jpeg.data(), jpeg.size(), 64, 47));
+  EXPECT_TRUE(DecodeJpegWithin(jpeg.data(), jpeg.size(), 64, 48).Picture);
+  for (const auto& [w, h] : {std::pair{63, 48}, std::pair{64, 47}}) {
+    const TBoundedPicture refused = DecodeJpegWithin(jpeg.data(), jpeg.size(), w, h);
+    EXPECT_FALSE(refused.Picture);
+    EXPECT_EQ(refused.Refusal, PictureRefusal::TooLarge);
+    EXPECT_EQ(refused.Width, 64u);
+    EXPECT_EQ(refused.Height, 48u);
+  }
 
   const std::vector<uint8_t> many = JpegOfManyScans(32, 24);
   auto plain = DecodeJpeg(many.data(), many.size());
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->Width, 32);
-  EXPECT_FALSE(DecodeJpegWithin(many.data(), many.size(), 640, 480));
+  const TBoundedPicture refused = DecodeJpegWithin(many.data(), many.size(), 640, 480);
+  EXPECT_FALSE(refused.Picture);
+  EXPECT_EQ(refused.Refusal, PictureRefusal::TooManyScans);
 }

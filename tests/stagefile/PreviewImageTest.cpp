@@ -3,6 +3,7 @@
 #include "StageFiles.h"
 #include "TestSupport.h"
 #include "platform/Picture.h"
+#include "stage/EditorLink.h"
 #include "stage/MessageIds.h"
 #include "stage/PreviewImage.h"
 #include "stage/StageState.h"
@@ -163,7 +164,7 @@ TEST_F(PreviewImageTest, StoredPreviewFrameIsBounded) {
     bytes.resize(bytes.size() + 40, 0);
     EXPECT_EQ(
         LoadPreviewFromStage(bytes.data(), bytes.size(), 100, static_cast<int64_t>(jpeg.size())),
-        c.loads);
+        c.loads ? StoredPreview::Loaded : StoredPreview::OutOfBounds);
     if (!c.loads) {
       EXPECT_FALSE(PreviewImage);
       continue;
@@ -216,6 +217,103 @@ TEST_F(PreviewImageTest, ImportOfWhatDoesNotDecodeShowsInvalidImage) {
     EXPECT_EQ(link.Calls[0].A, MSG_INVALIDIMAGE);
     EXPECT_EQ(link.Calls[0].Text, "");
     EXPECT_EQ(PreviewImage, kept);
+  }
+}
+
+// Small files whose real frame is huge, or that make a decoder pass over
+// the picture without end, are refused by the decoder before it makes any
+// buffer for the frame. What the decoder asked to allocate is counted.
+TEST_F(PreviewImageTest, PictureBombsAreRefusedWithinBoundedMemory) {
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool passesTheHeaderScan;  // the editor's own checks let it through
+    uint8_t message;
+    std::string text;
+  } cases[] = {
+      {"a real progressive 23000 x 23000 frame behind a small one in a comment", "hidden.jpg",
+       ProgressiveJpegBytes(23000, 23000, 0, true), true, MSG_IMAGETOOBIG, "23000x23000"},
+      {"a progressive 8000 x 8000 frame in a few hundred bytes", "small.jpg",
+       ProgressiveJpegBytes(8000, 8000, 0, false), false, MSG_IMAGETOOBIG, "8000x8000"},
+      {"the same with 30,000 extra scans", "scans.jpeg",
+       ProgressiveJpegBytes(8000, 8000, 30000, false), false, MSG_IMAGETOOBIG, "8000x8000"},
+      {"a hidden 8000 x 8000 frame with 30,000 extra scans", "both.jpg",
+       ProgressiveJpegBytes(8000, 8000, 30000, true), true, MSG_IMAGETOOBIG, "8000x8000"},
+      {"a 160 x 120 frame with 30,000 extra scans", "passes.jpg",
+       ProgressiveJpegBytes(160, 120, 30000, false), true, MSG_INVALIDIMAGE, ""},
+      {"a PNG 131,088 pixels wide, read as 16 by its header", "wide.png", ZeroPngBytes(131088, 480),
+       true, MSG_IMAGETOOBIG, "131088x480"},
+  };
+  ASSERT_LT(cases[1].bytes.size(), 400u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int w = 0, h = 0;
+    ASSERT_EQ(MeasurePicture(c.name, c.bytes.data(), c.bytes.size(),
+                             static_cast<int64_t>(c.bytes.size()), w, h),
+              1);
+    EXPECT_EQ(w <= PREVIEW_MAX_WIDTH && h <= PREVIEW_MAX_HEIGHT, c.passesTheHeaderScan)
+        << w << " x " << h;
+
+    const bool png = std::string(c.name).ends_with(".png");
+    const TBoundedPicture decoded =
+        png ? DecodePngWithin(c.bytes.data(), c.bytes.size(), PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT)
+            : DecodeJpegWithin(c.bytes.data(), c.bytes.size(), PREVIEW_MAX_WIDTH,
+                               PREVIEW_MAX_HEIGHT);
+    EXPECT_FALSE(decoded.Picture);
+    EXPECT_EQ(decoded.Refusal, c.message == MSG_IMAGETOOBIG ? PictureRefusal::TooLarge
+                                                            : PictureRefusal::TooManyScans);
+    EXPECT_GT(decoded.BytesRequested, 0u);
+    EXPECT_LT(decoded.BytesRequested, 2u << 20);
+
+    ASSERT_EQ(ImportPreviewImage(Put("keep.png", Png(160, 120))), 0);
+    const ImageRef kept = PreviewImage;
+    link.Calls.clear();
+    EXPECT_EQ(ImportPreviewImage(Put(c.name, c.bytes)), 255);
+    ASSERT_EQ(link.Calls.size(), 1u);
+    EXPECT_EQ(link.Calls[0].What, "message");
+    EXPECT_EQ(link.Calls[0].A, c.message);
+    EXPECT_EQ(link.Calls[0].Text, c.text);
+    EXPECT_EQ(PreviewImage, kept);
+  }
+}
+
+// The same bounded decoders take every picture within the bounds, the
+// largest and the most scans included, and import it as the preview.
+TEST_F(PreviewImageTest, PicturesWithinTheBoundsImport) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int w, h;
+  } cases[] = {
+      {"largest.jpg", ProgressiveJpegBytes(640, 480, 0, false), 640, 480},
+      {"scans.jpg", ProgressiveJpegBytes(320, 240, PICTURE_MAX_SCANS - 1, false), 320, 240},
+      {"hidden.jpg", ProgressiveJpegBytes(160, 120, 3, true), 160, 120},
+      {"largest.png", ZeroPngBytes(640, 480), 640, 480},
+      {"grey.png", ZeroPngBytes(16, 8), 16, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool png = std::string(c.name).ends_with(".png");
+    const TBoundedPicture decoded =
+        png ? DecodePngWithin(c.bytes.data(), c.bytes.size(), PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT)
+            : DecodeJpegWithin(c.bytes.data(), c.bytes.size(), PREVIEW_MAX_WIDTH,
+                               PREVIEW_MAX_HEIGHT);
+    ASSERT_TRUE(decoded.Picture);
+    EXPECT_EQ(decoded.Refusal, PictureRefusal::None);
+    EXPECT_EQ(decoded.Picture->Width, c.w);
+    EXPECT_EQ(decoded.Picture->Height, c.h);
+    EXPECT_LT(decoded.BytesRequested, PICTURE_DECODE_BUDGET);
+    const uint8_t* px = decoded.Picture->Pixel(c.w - 1, c.h - 1);
+    EXPECT_EQ(px[3], 255);
+    EXPECT_FALSE(decoded.Picture->HasAlpha);
+
+    link.Calls.clear();
+    ASSERT_EQ(ImportPreviewImage(Put(c.name, c.bytes)), 0);
+    EXPECT_TRUE(link.Calls.empty());
+    ASSERT_TRUE(PreviewImage);
+    EXPECT_EQ(PreviewImage->Frames[0].Width, PREVIEW_WIDTH);
+    EXPECT_EQ(PreviewImage->Frames[0].Height, PREVIEW_HEIGHT);
   }
 }
 

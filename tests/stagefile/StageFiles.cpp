@@ -77,6 +77,71 @@ std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int w, int h) {
   throw std::runtime_error("no frame marker");
 }
 
+std::vector<uint8_t> ProgressiveJpegBytes(int w, int h, int extraScans, bool hiddenFrame) {
+  std::vector<uint8_t> b = {0xFF, 0xD8};
+  auto add = [&b](std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); };
+  const auto hi = [](int v) { return static_cast<uint8_t>(v >> 8); };
+  const auto lo = [](int v) { return static_cast<uint8_t>(v); };
+  if (hiddenFrame) {
+    add({0xFF, 0xFE, 0x00, 0x0F});  // a comment of 13 bytes
+    add({0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 120, 0x00, 160, 0x01, 0x01, 0x11, 0x00});
+  }
+  add({0xFF, 0xDB, 0x00, 0x43, 0x00});  // one quantisation table of ones
+  b.insert(b.end(), 64, 0x01);
+  if (hiddenFrame) add({0xFF});  // fill byte
+  add({0xFF, 0xC2, 0x00, 0x0B, 0x08, hi(h), lo(h), hi(w), lo(w), 0x01, 0x01, 0x11, 0x00});
+  // A DC and an AC table, each of one code of one bit for the symbol 0.
+  for (const uint8_t table : {uint8_t{0x00}, uint8_t{0x10}}) {
+    add({0xFF, 0xC4, 0x00, 0x14, table, 0x01});
+    b.insert(b.end(), 15, 0x00);
+    add({0x00});
+  }
+  add({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});
+  for (int i = 0; i < extraScans; ++i)
+    add({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00});
+  add({0xFF, 0xD9});
+  return b;
+}
+
+std::vector<uint8_t> ZeroPngBytes(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
+    png.resize(png.size() + 4);
+    Put32(png, png.size() - 4, static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, &png[start], static_cast<uInt>(png.size() - start));
+    png.resize(png.size() + 4);
+    Put32(png, png.size() - 4, static_cast<uint32_t>(crc));
+  };
+  std::vector<uint8_t> ihdr(13, 0);
+  Put32(ihdr, 0, w);
+  Put32(ihdr, 4, h);
+  ihdr[8] = 8;  // bit depth; colour type 0 (grey), no interlace
+  chunk("IHDR", ihdr);
+  z_stream z{};
+  if (deflateInit(&z, 9) != Z_OK) throw std::runtime_error("deflateInit");
+  const std::vector<uint8_t> row(static_cast<size_t>(w) + 1, 0);  // filter byte 0, zeros
+  std::vector<uint8_t> idat;
+  std::vector<uint8_t> out(1 << 16);
+  for (uint32_t y = 0; y <= h; ++y) {
+    z.next_in = const_cast<Bytef*>(row.data());
+    z.avail_in = y < h ? static_cast<uInt>(row.size()) : 0;
+    const int flush = y < h ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, flush);
+      idat.insert(idat.end(), out.data(), out.data() + (out.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  chunk("IDAT", idat);
+  chunk("IEND", {});
+  return png;
+}
+
 std::vector<uint8_t> BuildStageImage(const TImageSpec& spec) {
   const std::vector<uint8_t> jpeg = spec.Jpeg.empty() ? SmallJpeg() : spec.Jpeg;
   const size_t records = spec.Records.size();

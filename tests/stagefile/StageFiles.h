@@ -47,3 +47,13 @@ std::vector<uint8_t> SmallJpeg(int w = 160, int h = 120);
 // The JPEG with the frame size in its baseline frame marker replaced: a
 // picture that claims a frame of w x h pixels but holds the data of its own.
 std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int w, int h);
+
+// A grey progressive JPEG of a frame of w x h made of bytes alone: a DC scan
+// and `extraScans` AC scans, none with entropy data (the decoder reads the
+// missing data as zeros and decodes the whole frame), so a file of a few
+// hundred bytes stands for any size. With `hiddenFrame`, a comment holding a
+// progressive frame marker of 160 x 120 comes first, and the real frame
+// marker follows a fill byte FF, which a plain marker scan steps over.
+std::vector<uint8_t> ProgressiveJpegBytes(int w, int h, int extraScans, bool hiddenFrame);
+// A grey 8-bit PNG of w x h whose rows are all zeros, compressed.
+std::vector<uint8_t> ZeroPngBytes(uint32_t w, uint32_t h);

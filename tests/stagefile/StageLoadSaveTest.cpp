@@ -737,8 +737,10 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
                                                        b[24 + i] =
                                                            static_cast<uint8_t>(t >> (24 - 8 * i));
                                                    })},
-      {"preview frame of 8192 x 8192",
-       image([](TImageSpec& s) { s.Jpeg = WithFrameSize(SmallJpeg(16, 16), 8192, 8192); })},
+      {"preview that does not decode", image([](TImageSpec& s) {
+         s.Jpeg = SmallJpeg(16, 16);
+         std::fill(s.Jpeg.begin() + 2, s.Jpeg.end(), 0x5A);
+       })},
   };
   for (auto& [what, plain] : images) {
     std::vector<uint8_t> cipherPath;
@@ -768,6 +770,37 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
   LoadStage(dir.File("plain.bin"));
   ExpectLoaded();
   EXPECT_EQ(StagePath, NormalizeStagePath(dir.File("plain.bin")));
+}
+
+// A sound stage whose stored preview lies beyond the bounds of what the
+// editor decodes opens with the picture of a new stage.
+TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreview) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> jpeg;
+  } cases[] = {
+      {"8192 x 8192", WithFrameSize(SmallJpeg(16, 16), 8192, 8192)},
+      {"65535 x 1", WithFrameSize(SmallJpeg(16, 16), 65535, 1)},
+      {"641 x 480", WithFrameSize(SmallJpeg(16, 16), 641, 480)},
+      {"progressive of too many scans", ProgressiveJpegBytes(160, 120, PICTURE_MAX_SCANS, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TImageSpec spec;
+    spec.Name = u"Bounds";
+    spec.Records = {{0x00, 0x24, 0x90, 0x00}};
+    spec.Jpeg = c.jpeg;
+    WriteStageFile(dir.File("st_bounds.bin"), BuildStageImage(spec));
+    PreviewImage = PictureImage(160, 120, 99);  // the previous stage's
+    link.Calls.clear();
+    DebugLogCapture log;
+    LoadStage(dir.File("st_bounds.bin"));
+    ExpectLoaded();
+    EXPECT_EQ(PreviewImage, DefaultPreviewImage);
+    EXPECT_EQ(StageName, u"Bounds");
+    EXPECT_EQ(Blocks(false).size(), 1u);
+    EXPECT_TRUE(log.Contains("default preview")) << testing::PrintToString(log.Lines());
+  }
 }
 
 TEST_F(StageFileTest, OverTheStandardLimitSwitchesToBlockCountMode) {

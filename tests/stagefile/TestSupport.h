@@ -25,6 +25,11 @@ class TRecordingLink final : public TEditorLink {
   void ShowMessageBox(uint8_t id, const std::string& text) override {
     Calls.push_back({"message", id, 0, text});
   }
+  // MSG_IMAGETOOBIG, with the size as "WxH".
+  void ShowImageTooLarge(uint32_t width, uint32_t height) override {
+    Calls.push_back(
+        {"message", MSG_IMAGETOOBIG, 0, std::to_string(width) + "x" + std::to_string(height)});
+  }
   // The open stage ("close", "keep") and the screen asked for ("editor", "menu").
   void CloseEditorStage() override { Calls.push_back({"stage", 0, 0, "close"}); }
   void KeepEditorStage() override { Calls.push_back({"stage", 0, 0, "keep"}); }
