@@ -47,7 +47,7 @@ struct TAppState {
   uint8_t PulsePhase = 0;
   uint16_t PulseAngle = 0;
   uint16_t PulseAngleFast = 0;
-  // A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is
+  // A file dropped over unsaved changes, loaded when MSG_DROPDISCARDS is
   // answered YES; empty when no drop waits.
   std::string PendingDropPath;
 

@@ -204,7 +204,7 @@ void HandleDrop(const TGuiEvent& event) {
   if (EditorOpen > 0 && UnsavedChanges == 1) {
     // Loading would discard the open stage's changes: ask first; YES loads
     // the dropped file (ConfirmMessageYes).
-    ShowMessageBox(MSG_SAVINGFIRST, "");
+    ShowMessageBox(MSG_DROPDISCARDS, "");
     App.PendingDropPath = event.Extra;
   } else {
     LoadStage(event.Extra);

@@ -95,6 +95,10 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
       box.Typ = BTN_OK;
       box.MWidth = 415;
       break;
+    case MSG_DROPDISCARDS:
+      box.Typ = BTN_ASK;
+      box.MWidth = 400;
+      break;
     case MSG_ABOUTBOX:
       box.Typ = BTN_OK;
       box.MWidth = 390;
@@ -146,7 +150,7 @@ void CloseWithSound() {
 }
 
 void AnswerYes() {
-  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !App.PendingDropPath.empty()) {
+  if (ActiveMessageBox.SID == MSG_DROPDISCARDS) {
     // The load may open a box of its own (a failed load): close this one first.
     PlaySfx(3, 0);
     ConfirmMessageYes();
@@ -205,13 +209,13 @@ void UpdateMessageBox() {
 }
 
 void ConfirmMessageYes() {
-  if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
-  if (!App.PendingDropPath.empty()) {
+  if (ActiveMessageBox.SID == MSG_DROPDISCARDS) {
     const std::string path = std::move(App.PendingDropPath);
     CloseMessageBox();
-    LoadStage(path);  // the dropped file the question was asked for
+    if (!path.empty()) LoadStage(path);  // the dropped file the question was asked for
     return;
   }
+  if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
   EditorOpen = 0;
   ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
 }
@@ -247,6 +251,9 @@ std::u16string MessageBoxText(uint8_t id) {
         return u"You made some changes to the stage.\\nAll changes will be lost.\\n\\nAre you sure "
                u"you want to quit?";
       return u"You haven't saved the current stage.\\n\\nAre you sure you want to quit?";
+    case MSG_DROPDISCARDS:
+      return u"You made some changes to the stage.\\nThey will be lost if the dropped\\nstage is "
+             u"opened.\\n\\nDo you want to open the dropped stage?";
     case MSG_NOTENOUGHSPAWNS:
       return u"The stage does not contain enough spawn points!\\n\\nYou must at least place spawn "
              u"points for\\nevery player before saving a stage!";

@@ -43,9 +43,9 @@ void ShowMessageBox(uint8_t id, std::string_view text);
 void CloseMessageBox();  // SID := 0; the panel then fades out
 // Once per tick: the credits scroll, the fades and the buttons.
 void UpdateMessageBox();
-// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving,
-// or, when the question was asked for a dropped file, close the box and load
-// that file.
+// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving;
+// for MSG_DROPDISCARDS, close the box and load the dropped file the question
+// was asked for (the open stage's changes are discarded).
 void ConfirmMessageYes();
 
 // The text of message `id` as the box shows it (built from the box's fields
