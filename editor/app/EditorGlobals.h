@@ -50,6 +50,9 @@ struct TAppState {
   // A file dropped over unsaved changes, loaded when MSG_DROPDISCARDS is
   // answered YES; empty when no drop waits.
   std::string PendingDropPath;
+  // A path chosen in the save dialog whose stage file exists, saved when
+  // MSG_REPLACESTAGE is answered YES; empty when no save waits.
+  std::string PendingSavePath;
 
   void Reset() { *this = {}; }
 };

@@ -24,12 +24,14 @@
 #include "platform/DebugLog.h"
 #include "platform/Draw.h"
 #include "platform/FileDialog.h"
+#include "platform/FileSystem.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 #include "platform/WebPage.h"
 #include "platform/Window.h"
 #include "stage/Entities.h"
 #include "stage/PreviewImage.h"
+#include "stage/StageFileName.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
@@ -240,6 +242,21 @@ void TypeCharacter(uint16_t code) {
   field->push_back(static_cast<char16_t>(accepted));
 }
 
+// The stage is written under the "st_" name of the chosen path. When that
+// file exists and the dialog did not ask about replacing that very file, the
+// user is asked first; NO writes nothing. A name the saver refuses is left
+// to the saver's own message.
+void SaveChosenStage(const std::string& path) {
+  const std::string written = StageFileWrittenAs(path);
+  if (ValidateStageFileName(written) == STAGE_NAME_OK && FileType(written) == 1 &&
+      written != ConfirmedReplacement()) {
+    ShowMessageBox(MSG_REPLACESTAGE, PathFilePart(written));
+    App.PendingSavePath = path;
+    return;
+  }
+  SaveStage(path);
+}
+
 void EnableMainWindowAgain() {
   EnableWindow(MainWindow, true);
   ActivateWindow(MainWindow);
@@ -444,7 +461,7 @@ void RunFileDialogRequest() {
         path = RequestFilePath(u"Load Stage", StageFileFilter, 0);
         break;
       case PENDING_SAVESTAGE_OPEN:
-        path = RequestFilePath(u"Save Stage", StageFileFilter, 1);
+        path = RequestFilePath(u"Save Stage", StageFileFilter, 1, StageFileWrittenAs);
         break;
       case PENDING_PREVIEWIMAGE_OPEN:
         path = RequestFilePath(u"Open Image", ImageFileFilter, 0);
@@ -464,7 +481,7 @@ void RunFileDialogRequest() {
           LoadStage(path);
           break;
         case PENDING_SAVESTAGE_OPEN:
-          SaveStage(path);
+          SaveChosenStage(path);
           break;
         case PENDING_PREVIEWIMAGE_OPEN:
           ImportPreviewFromFile(path);
