@@ -1,9 +1,15 @@
 #include "platform/Window.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -53,6 +59,61 @@ TVideoState& State() {
 
 uint64_t Now() {
   return SDL_GetPerformanceCounter();
+}
+
+// --- The signals that end the program ------------------------------------------
+//
+// The handler writes the signal's number into a pipe and does nothing else;
+// the pumps read it from there.
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int g_signalPipe[2] = {-1, -1};
+struct sigaction g_previousActions[std::size(kEndSignals)];
+bool g_signalsInstalled = false;
+int g_pendingSignal = 0;  // read from the pipe, not yet delivered
+
+extern "C" void NoteEndSignal(int signo) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signo);
+  if (write(g_signalPipe[1], &byte, 1) < 0) {
+    // The pipe is full: a signal is waiting already.
+  }
+  errno = saved;
+}
+
+void InstallEndSignals() {
+  if (g_signalsInstalled) return;
+  if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = NoteEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &action, &g_previousActions[i]);
+  g_signalsInstalled = true;
+}
+
+void RestoreEndSignals() {
+  if (!g_signalsInstalled) return;
+  for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &g_previousActions[i], nullptr);
+  g_signalsInstalled = false;
+  unsigned char byte = 0;
+  while (read(g_signalPipe[0], &byte, 1) == 1) {
+  }
+  g_pendingSignal = 0;
+}
+
+// The signal that arrived and is not yet delivered, or 0.
+int PendingEndSignal() {
+  if (g_pendingSignal == 0 && g_signalPipe[0] >= 0) {
+    unsigned char byte = 0;
+    if (read(g_signalPipe[0], &byte, 1) == 1) g_pendingSignal = byte;
+  }
+  return g_pendingSignal;
 }
 
 TWindow* WindowFromId(Uint32 id) {
@@ -349,6 +410,9 @@ bool InitVideo(VideoMode mode, std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The layer's own handlers: SDL's would turn the signals into a close
+  // request of the window, which the program may answer with a question.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -370,6 +434,7 @@ bool InitVideo(VideoMode mode, std::string* error) {
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
+  InstallEndSignals();
   s.Started = true;
   s.Mode = mode;
   s.HeadlessForeground = true;
@@ -391,6 +456,7 @@ void ShutdownVideo() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  RestoreEndSignals();
   s.Started = false;
 }
 
@@ -617,6 +683,15 @@ void PostEvent(TGuiEvent event) {
 
 int PumpEvents() {
   if (!State().Started) return 0;
+  if (const int signo = PendingEndSignal()) {
+    g_pendingSignal = 0;
+    TGuiEvent e;
+    e.Kind = EVENT_ENDSIGNAL;
+    e.Data = signo;
+    if (!State().Hook) EndProgram(128 + signo);
+    Deliver(e);
+    if (!State().Started) return 1;
+  }
   int delivered = DeliverWindowEvents();
   delivered += DeliverTimerTicks();
   delivered += DeliverRepaints();
@@ -628,8 +703,12 @@ int WaitEvent(int timeoutMs) {
   if (!SomethingPending()) {
     int wait = MillisecondsToNextTick();
     if (timeoutMs >= 0 && (wait < 0 || wait > timeoutMs)) wait = timeoutMs;
-    if (wait != 0) {
-      SDL_WaitEventTimeout(nullptr, wait < 0 ? 100000 : wait);
+    // In short slices, so that a signal that ends the program is seen soon.
+    constexpr int kSliceMs = 20;
+    while (wait != 0 && PendingEndSignal() == 0) {
+      const int slice = wait < 0 || wait > kSliceMs ? kSliceMs : wait;
+      if (SDL_WaitEventTimeout(nullptr, slice)) break;
+      if (wait > 0) wait -= slice;
     }
   }
   return PumpEvents();

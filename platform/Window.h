@@ -12,6 +12,13 @@
 // main window is disabled its input (keys, characters, mouse, drops, close
 // requests) is swallowed.
 //
+// While the layer runs, SIGTERM, SIGINT and SIGHUP do not end the process
+// by themselves: the signal handler only notes the signal, and the next pump
+// (also one from inside a native modal dialog) delivers EVENT_ENDSIGNAL to
+// the hook before anything else; without a hook the process ends there with
+// exit code 128 + the signal's number. A wait for events wakes for it within
+// a few tens of milliseconds.
+//
 // Headless mode (tests, CI) needs no display: the window is an off-screen
 // surface drawn by the software renderer, it always counts as the foreground
 // window (see SetHeadlessForeground) and PostEvent stands in for the user.
@@ -56,6 +63,7 @@ enum : int {
   EVENT_WINDOWACTIVATE,    // Source: the TWindow; it became the foreground window
   EVENT_WINDOWDEACTIVATE,  // Source: the TWindow; it lost the foreground
   EVENT_USER,              // Id: the program's own number (CreateUserEvent)
+  EVENT_ENDSIGNAL,         // Data: SIGTERM, SIGINT or SIGHUP: the system asks the process to end
 };
 
 enum : uint32_t {

@@ -335,6 +335,12 @@ void OnGuiEvent(const TGuiEvent& event) {
     case EVENT_WINDOWDROP:
       HandleDrop(event);
       break;
+    case EVENT_ENDSIGNAL:
+      // The session ends or the user killed the program: it ends at once,
+      // without a question, also while a dialog is open. Nothing is being
+      // written at this point (a save runs to its end inside one event).
+      EndEditorProgram(128 + event.Data);
+      break;
     case EVENT_USER:
       if (event.Id == DONATE_EVENT_ID) RunDonationRequest();
       if (event.Id == FILE_DIALOG_EVENT_ID) RunFileDialogRequest();
