@@ -40,6 +40,13 @@ struct TTimer {
 namespace {
 
 struct TVideoState {
+  // Buttons whose press the system layer will not report: it still takes
+  // them for held. Their next release arrives as a press and a release.
+  uint32_t StaleButtons = 0;
+  // The system layer's pointer position may be an old one (the pointer moved
+  // over a dialog and came back without a motion being reported): button
+  // events then take the display's own position, until a motion arrives.
+  bool PointerStale = false;
   bool Started = false;
   VideoMode Mode = VideoMode::Desktop;
   bool HeadlessForeground = true;
@@ -258,6 +265,7 @@ void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
     }
     case SDL_MOUSEMOTION: {
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      State().PointerStale = false;
       TWindow* w = WindowFromId(ev.motion.windowID);
       TCanvas* c = CanvasAt(w, ev.motion.x, ev.motion.y);
       if (!c) break;
@@ -284,12 +292,36 @@ void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
           break;
       }
       TWindow* w = WindowFromId(ev.button.windowID);
-      TCanvas* c = CanvasAt(w, ev.button.x, ev.button.y);
+      int bx = ev.button.x, by = ev.button.y;
+      if (State().PointerStale && w) {
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(w->Native, &wx, &wy);
+        bx = gx - wx;
+        by = gy - wy;
+      }
+      TCanvas* c = CanvasAt(w, bx, by);
       if (!c || button == 0) break;
+      if (bx != ev.button.x || by != ev.button.y) {
+        // Where the pointer really is, before the press or release there.
+        TGuiEvent move = MakeEvent(EVENT_MOUSEMOVE, c);
+        move.X = bx - c->X;
+        move.Y = by - c->Y;
+        out.push_back(std::move(move));
+      }
+      const uint32_t bit = 1u << (button - 1);
+      const bool stale = (State().StaleButtons & bit) != 0;
+      State().StaleButtons &= ~bit;
       TGuiEvent e = MakeEvent(ev.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, c);
       e.Data = button;
-      e.X = ev.button.x - c->X;
-      e.Y = ev.button.y - c->Y;
+      e.X = bx - c->X;
+      e.Y = by - c->Y;
+      if (stale && ev.type == SDL_MOUSEBUTTONUP) {
+        // The press of this click was not reported (see HeldMouseButtons).
+        TGuiEvent down = e;
+        down.Kind = EVENT_MOUSEDOWN;
+        out.push_back(std::move(down));
+      }
       out.push_back(std::move(e));
       break;
     }
@@ -653,6 +685,56 @@ bool SystemMouseHidden() {
 void MoveMouse(TCanvas* canvas, int x, int y) {
   if (!canvas) return;
   SDL_WarpMouseInWindow(canvas->Window->Native, canvas->X + x, canvas->Y + y);
+}
+
+// --- Input state from the window system ------------------------------------------
+
+namespace {
+
+uint32_t ButtonBits(Uint32 sdlButtons) {
+  uint32_t bits = 0;
+  if (sdlButtons & SDL_BUTTON_LMASK) bits |= 1u << (MOUSE_LEFT - 1);
+  if (sdlButtons & SDL_BUTTON_RMASK) bits |= 1u << (MOUSE_RIGHT - 1);
+  if (sdlButtons & SDL_BUTTON_MMASK) bits |= 1u << (MOUSE_MIDDLE - 1);
+  return bits;
+}
+
+}  // namespace
+
+uint32_t HeldMouseButtons() {
+  if (!State().Started) return 0;
+  SDL_PumpEvents();
+  int x = 0, y = 0;
+  const uint32_t heard = ButtonBits(SDL_GetMouseState(&x, &y));
+  // The display's own state of the buttons, not the one SDL has heard of.
+  const uint32_t held = ButtonBits(SDL_GetGlobalMouseState(&x, &y));
+  State().StaleButtons = heard & ~held;
+  State().PointerStale = State().Mode == VideoMode::Desktop;
+  return held;
+}
+
+bool KeyHeld(int code) {
+  if (!State().Started || code == 0) return false;
+  SDL_PumpEvents();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode)
+    if (keys[scancode] &&
+        KeyCodeFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode))) == code)
+      return true;
+  return false;
+}
+
+bool PointerOnCanvas(TCanvas* canvas, int& x, int& y) {
+  if (!canvas || !State().Started || State().Mode == VideoMode::Headless) return false;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(canvas->Window->Native, &wx, &wy);
+  const int cx = gx - wx - canvas->X, cy = gy - wy - canvas->Y;
+  if (cx < 0 || cy < 0 || cx >= canvas->Width || cy >= canvas->Height) return false;
+  x = cx;
+  y = cy;
+  return true;
 }
 
 // --- Timers, repaints and the loop ----------------------------------------------

@@ -202,6 +202,25 @@ bool SystemMouseHidden();
 // Moves the mouse to a canvas position.
 void MoveMouse(TCanvas* canvas, int x, int y);
 
+// --- Input state from the window system ------------------------------------------
+//
+// While a native dialog has the pointer and the keyboard, the program's
+// window sees none of the presses and releases, so what it last heard can
+// be wrong afterwards. These ask the window system itself.
+
+// The mouse buttons held now: bit (1 << (MOUSE_LEFT - 1)) and so on. A
+// button that the window layer still takes for held although it is up (its
+// release went to the dialog) is set right, so that the next click on the
+// window arrives as a press and a release; and until the next motion is
+// reported, a press or release is placed where the pointer really is (with
+// a motion to that place before it).
+uint32_t HeldMouseButtons();
+// Whether the key with this code (KEY_...) is held now.
+bool KeyHeld(int code);
+// The pointer's position on the canvas, when it is over it; false when it
+// is elsewhere (and always in headless mode, where only posted events move it).
+bool PointerOnCanvas(TCanvas* canvas, int& x, int& y);
+
 // --- Timers, repaints and the loop -------------------------------------------
 
 // A timer that delivers EVENT_TIMERTICK `hertz` times per second, from the

@@ -478,8 +478,9 @@ void RunFileDialogRequest() {
 
     EnableMainWindowAgain();
     // Input events were dropped while the window was disabled, the releases
-    // among them: nothing may stay held from before the dialog.
-    ResetInput();
+    // among them: the keys and buttons are taken afresh from the system, so
+    // nothing stays held from before the dialog and the next press acts.
+    TakeInputFromSystem();
 
     if (!path.empty()) {
       switch (App.PendingDialog) {
@@ -500,6 +501,7 @@ void RunFileDialogRequest() {
   } catch (const std::exception& error) {
     DebugLog(std::string("Error while requesting File: ") + error.what());
     EnableMainWindowAgain();
+    TakeInputFromSystem();
     App.PendingDialog = PENDING_NONE;
   }
 }
