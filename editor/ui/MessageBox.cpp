@@ -267,7 +267,7 @@ std::u16string MessageBoxText(uint8_t id) {
              u"opened.\\n\\nDo you want to open the dropped stage?";
     case MSG_REPLACESTAGE:
       return u"The stage file '" + Utf8ToU16(box.MessageText01) +
-             u"' already exists.\\n\\nDo you want to replace it?";
+             u"'\\nalready exists.\\n\\nDo you want to replace it?";
     case MSG_NOTENOUGHSPAWNS:
       return u"The stage does not contain enough spawn points!\\n\\nYou must at least place spawn "
              u"points for\\nevery player before saving a stage!";

@@ -188,7 +188,7 @@ TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
       }
       ASSERT_EQ(ActiveMessageBox.SID, MSG_REPLACESTAGE);
       EXPECT_EQ(ActiveMessageBox.Typ, BTN_ASK);
-      EXPECT_NE(MessageBoxText(MSG_REPLACESTAGE).find(u"'st_x.bin' already exists"),
+      EXPECT_NE(MessageBoxText(MSG_REPLACESTAGE).find(u"'st_x.bin'\\nalready exists"),
                 std::u16string::npos);
       EXPECT_EQ(Bytes(folder / "st_x.bin"), old);  // nothing written before the answer
       Ticks(10);
