@@ -29,6 +29,9 @@ std::string g_lastFolder;
 // Dialogs of RunGtkDialog now running (nested ones count too).
 int g_openDialogs = 0;
 
+// The file the user agreed to replace in the last dialog.
+std::string g_confirmedReplacement;
+
 enum class GtkState { Untried, Ready, Failed };
 GtkState g_gtk = GtkState::Untried;
 
@@ -253,16 +256,20 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
               "The folder \"" + DisplayName(folder) + "\" does not exist.");
       continue;
     }
-    const int type = PathType(path);
+    const std::string written = request.WrittenAs ? request.WrittenAs(path) : path;
+    const int type = PathType(written);
     if (type == 2) {
       AskOver(dialog, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK,
-              "\"" + DisplayName(BaseName(path)) + "\" is a folder.");
+              "\"" + DisplayName(BaseName(written)) + "\" is a folder.");
       continue;
     }
-    if (type != 0 && !AskOver(dialog, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
-                              "\"" + DisplayName(BaseName(path)) +
-                                  "\" already exists.\nDo you want to replace it?"))
-      continue;
+    if (type != 0) {
+      if (!AskOver(dialog, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
+                   "\"" + DisplayName(BaseName(written)) +
+                       "\" already exists.\nDo you want to replace it?"))
+        continue;
+      g_confirmedReplacement = written;
+    }
     result = path;
     break;
   }
@@ -277,8 +284,13 @@ std::string RunGtkDialog(const TFileDialogRequest& request) {
 }  // namespace
 
 std::string RunFileDialog(const TFileDialogRequest& request) {
+  g_confirmedReplacement.clear();
   if (Backend()) return Backend()(request);
   return RunGtkDialog(request);
+}
+
+std::string ConfirmedReplacement() {
+  return g_confirmedReplacement;
 }
 
 TFileDialogBackend SetFileDialogBackend(TFileDialogBackend backend) {

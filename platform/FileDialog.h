@@ -30,13 +30,23 @@ struct TFileDialogRequest {
   std::string DefaultExtension;  // without the dot; added to a chosen name that has none
   TWindow* Owner = nullptr;      // the dialog stays above this window
   std::function<void()> WhileOpen;
+  // Save mode: the file that a chosen path will really be written to, when
+  // the program writes it under another name (empty: the chosen path). The
+  // replace question is asked for that file.
+  std::function<std::string(const std::string&)> WrittenAs;
 };
 
 // Runs the dialog and returns the chosen path, or "" when the user cancelled
 // or no dialog could be shown. Open mode returns only existing files. Save
 // mode refuses a folder that does not exist and asks before replacing an
-// existing file (after the default extension was added).
+// existing file (the file WrittenAs names, after the default extension was
+// added).
 std::string RunFileDialog(const TFileDialogRequest& request);
+
+// The file whose replacement the user confirmed in the last dialog that
+// RunFileDialog ran ("" when it asked no such question or was replaced by a
+// backend).
+std::string ConfirmedReplacement();
 
 // Replaces the dialogs (an empty function restores the native ones) and
 // returns the previous replacement.

@@ -1,9 +1,15 @@
 #include "platform/Window.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -34,6 +40,13 @@ struct TTimer {
 namespace {
 
 struct TVideoState {
+  // Buttons whose press the system layer will not report: it still takes
+  // them for held. Their next release arrives as a press and a release.
+  uint32_t StaleButtons = 0;
+  // The system layer's pointer position may be an old one (the pointer moved
+  // over a dialog and came back without a motion being reported): button
+  // events then take the display's own position, until a motion arrives.
+  bool PointerStale = false;
   bool Started = false;
   VideoMode Mode = VideoMode::Desktop;
   bool HeadlessForeground = true;
@@ -52,6 +65,61 @@ TVideoState& State() {
 
 uint64_t Now() {
   return SDL_GetPerformanceCounter();
+}
+
+// --- The signals that end the program ------------------------------------------
+//
+// The handler writes the signal's number into a pipe and does nothing else;
+// the pumps read it from there.
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int g_signalPipe[2] = {-1, -1};
+struct sigaction g_previousActions[std::size(kEndSignals)];
+bool g_signalsInstalled = false;
+int g_pendingSignal = 0;  // read from the pipe, not yet delivered
+
+extern "C" void NoteEndSignal(int signo) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signo);
+  if (write(g_signalPipe[1], &byte, 1) < 0) {
+    // The pipe is full: a signal is waiting already.
+  }
+  errno = saved;
+}
+
+void InstallEndSignals() {
+  if (g_signalsInstalled) return;
+  if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = NoteEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &action, &g_previousActions[i]);
+  g_signalsInstalled = true;
+}
+
+void RestoreEndSignals() {
+  if (!g_signalsInstalled) return;
+  for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &g_previousActions[i], nullptr);
+  g_signalsInstalled = false;
+  unsigned char byte = 0;
+  while (read(g_signalPipe[0], &byte, 1) == 1) {
+  }
+  g_pendingSignal = 0;
+}
+
+// The signal that arrived and is not yet delivered, or 0.
+int PendingEndSignal() {
+  if (g_pendingSignal == 0 && g_signalPipe[0] >= 0) {
+    unsigned char byte = 0;
+    if (read(g_signalPipe[0], &byte, 1) == 1) g_pendingSignal = byte;
+  }
+  return g_pendingSignal;
 }
 
 TWindow* WindowFromId(Uint32 id) {
@@ -196,6 +264,7 @@ void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
     }
     case SDL_MOUSEMOTION: {
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      State().PointerStale = false;
       TWindow* w = WindowFromId(ev.motion.windowID);
       TCanvas* c = CanvasAt(w, ev.motion.x, ev.motion.y);
       if (!c) break;
@@ -222,12 +291,36 @@ void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
           break;
       }
       TWindow* w = WindowFromId(ev.button.windowID);
-      TCanvas* c = CanvasAt(w, ev.button.x, ev.button.y);
+      int bx = ev.button.x, by = ev.button.y;
+      if (State().PointerStale && w) {
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(w->Native, &wx, &wy);
+        bx = gx - wx;
+        by = gy - wy;
+      }
+      TCanvas* c = CanvasAt(w, bx, by);
       if (!c || button == 0) break;
+      if (bx != ev.button.x || by != ev.button.y) {
+        // Where the pointer really is, before the press or release there.
+        TGuiEvent move = MakeEvent(EVENT_MOUSEMOVE, c);
+        move.X = bx - c->X;
+        move.Y = by - c->Y;
+        out.push_back(std::move(move));
+      }
+      const uint32_t bit = 1u << (button - 1);
+      const bool stale = (State().StaleButtons & bit) != 0;
+      State().StaleButtons &= ~bit;
       TGuiEvent e = MakeEvent(ev.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, c);
       e.Data = button;
-      e.X = ev.button.x - c->X;
-      e.Y = ev.button.y - c->Y;
+      e.X = bx - c->X;
+      e.Y = by - c->Y;
+      if (stale && ev.type == SDL_MOUSEBUTTONUP) {
+        // The press of this click was not reported (see HeldMouseButtons).
+        TGuiEvent down = e;
+        down.Kind = EVENT_MOUSEDOWN;
+        out.push_back(std::move(down));
+      }
       out.push_back(std::move(e));
       break;
     }
@@ -348,6 +441,9 @@ bool InitVideo(VideoMode mode, std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The layer's own handlers: SDL's would turn the signals into a close
+  // request of the window, which the program may answer with a question.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -369,6 +465,7 @@ bool InitVideo(VideoMode mode, std::string* error) {
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
+  InstallEndSignals();
   s.Started = true;
   s.Mode = mode;
   s.HeadlessForeground = true;
@@ -389,6 +486,7 @@ void ShutdownVideo() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  RestoreEndSignals();
   s.Started = false;
 }
 
@@ -573,6 +671,56 @@ void MoveMouse(TCanvas* canvas, int x, int y) {
   SDL_WarpMouseInWindow(canvas->Window->Native, canvas->X + x, canvas->Y + y);
 }
 
+// --- Input state from the window system ------------------------------------------
+
+namespace {
+
+uint32_t ButtonBits(Uint32 sdlButtons) {
+  uint32_t bits = 0;
+  if (sdlButtons & SDL_BUTTON_LMASK) bits |= 1u << (MOUSE_LEFT - 1);
+  if (sdlButtons & SDL_BUTTON_RMASK) bits |= 1u << (MOUSE_RIGHT - 1);
+  if (sdlButtons & SDL_BUTTON_MMASK) bits |= 1u << (MOUSE_MIDDLE - 1);
+  return bits;
+}
+
+}  // namespace
+
+uint32_t HeldMouseButtons() {
+  if (!State().Started) return 0;
+  SDL_PumpEvents();
+  int x = 0, y = 0;
+  const uint32_t heard = ButtonBits(SDL_GetMouseState(&x, &y));
+  // The display's own state of the buttons, not the one SDL has heard of.
+  const uint32_t held = ButtonBits(SDL_GetGlobalMouseState(&x, &y));
+  State().StaleButtons = heard & ~held;
+  State().PointerStale = State().Mode == VideoMode::Desktop;
+  return held;
+}
+
+bool KeyHeld(int code) {
+  if (!State().Started || code == 0) return false;
+  SDL_PumpEvents();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode)
+    if (keys[scancode] &&
+        KeyCodeFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode))) == code)
+      return true;
+  return false;
+}
+
+bool PointerOnCanvas(TCanvas* canvas, int& x, int& y) {
+  if (!canvas || !State().Started || State().Mode == VideoMode::Headless) return false;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(canvas->Window->Native, &wx, &wy);
+  const int cx = gx - wx - canvas->X, cy = gy - wy - canvas->Y;
+  if (cx < 0 || cy < 0 || cx >= canvas->Width || cy >= canvas->Height) return false;
+  x = cx;
+  y = cy;
+  return true;
+}
+
 // --- Timers, repaints and the loop ----------------------------------------------
 
 TTimer* CreateTimer(double hertz) {
@@ -601,6 +749,15 @@ void PostEvent(TGuiEvent event) {
 
 int PumpEvents() {
   if (!State().Started) return 0;
+  if (const int signo = PendingEndSignal()) {
+    g_pendingSignal = 0;
+    TGuiEvent e;
+    e.Kind = EVENT_ENDSIGNAL;
+    e.Data = signo;
+    if (!State().Hook) EndProgram(128 + signo);
+    Deliver(e);
+    if (!State().Started) return 1;
+  }
   int delivered = DeliverWindowEvents();
   delivered += DeliverTimerTicks();
   delivered += DeliverRepaints();
@@ -612,8 +769,12 @@ int WaitEvent(int timeoutMs) {
   if (!SomethingPending()) {
     int wait = MillisecondsToNextTick();
     if (timeoutMs >= 0 && (wait < 0 || wait > timeoutMs)) wait = timeoutMs;
-    if (wait != 0) {
-      SDL_WaitEventTimeout(nullptr, wait < 0 ? 100000 : wait);
+    // In short slices, so that a signal that ends the program is seen soon.
+    constexpr int kSliceMs = 20;
+    while (wait != 0 && PendingEndSignal() == 0) {
+      const int slice = wait < 0 || wait > kSliceMs ? kSliceMs : wait;
+      if (SDL_WaitEventTimeout(nullptr, slice)) break;
+      if (wait > 0) wait -= slice;
     }
   }
   return PumpEvents();

@@ -12,6 +12,13 @@
 // main window is disabled its input (keys, characters, mouse, drops, close
 // requests) is swallowed.
 //
+// While the layer runs, SIGTERM, SIGINT and SIGHUP do not end the process
+// by themselves: the signal handler only notes the signal, and the next pump
+// (also one from inside a native modal dialog) delivers EVENT_ENDSIGNAL to
+// the hook before anything else; without a hook the process ends there with
+// exit code 128 + the signal's number. A wait for events wakes for it within
+// a few tens of milliseconds.
+//
 // Headless mode (tests, CI) needs no display: the window is an off-screen
 // surface drawn by the software renderer, it always counts as the foreground
 // window (see SetHeadlessForeground) and PostEvent stands in for the user.
@@ -55,6 +62,7 @@ enum : int {
   EVENT_WINDOWACTIVATE,    // Source: the TWindow; it became the foreground window
   EVENT_WINDOWDEACTIVATE,  // Source: the TWindow; it lost the foreground
   EVENT_USER,              // Id: the program's own number (CreateUserEvent)
+  EVENT_ENDSIGNAL,         // Data: SIGTERM, SIGINT or SIGHUP: the system asks the process to end
 };
 
 enum : uint32_t {
@@ -190,6 +198,25 @@ void ShowSystemMouse();
 bool SystemMouseHidden();
 // Moves the mouse to a canvas position.
 void MoveMouse(TCanvas* canvas, int x, int y);
+
+// --- Input state from the window system ------------------------------------------
+//
+// While a native dialog has the pointer and the keyboard, the program's
+// window sees none of the presses and releases, so what it last heard can
+// be wrong afterwards. These ask the window system itself.
+
+// The mouse buttons held now: bit (1 << (MOUSE_LEFT - 1)) and so on. A
+// button that the window layer still takes for held although it is up (its
+// release went to the dialog) is set right, so that the next click on the
+// window arrives as a press and a release; and until the next motion is
+// reported, a press or release is placed where the pointer really is (with
+// a motion to that place before it).
+uint32_t HeldMouseButtons();
+// Whether the key with this code (KEY_...) is held now.
+bool KeyHeld(int code);
+// The pointer's position on the canvas, when it is over it; false when it
+// is elsewhere (and always in headless mode, where only posted events move it).
+bool PointerOnCanvas(TCanvas* canvas, int& x, int& y);
 
 // --- Timers, repaints and the loop -------------------------------------------
 

@@ -14,6 +14,8 @@ enum : uint8_t {
   MSG_STFILENAMEINVALID = 23,
   MSG_SAVINGFIRST = 30,
   MSG_NOTENOUGHSPAWNS = 31,
+  MSG_DROPDISCARDS = 32,  // a file dropped over unsaved changes: open it and lose them?
+  MSG_REPLACESTAGE = 33,  // the stage file a save writes exists: replace it?
   MSG_ABOUTBOX = 100,
   MSG_EDITORHELP = 101,
 };

@@ -47,9 +47,12 @@ struct TAppState {
   uint8_t PulsePhase = 0;
   uint16_t PulseAngle = 0;
   uint16_t PulseAngleFast = 0;
-  // A file dropped over unsaved changes, loaded when MSG_SAVINGFIRST is
+  // A file dropped over unsaved changes, loaded when MSG_DROPDISCARDS is
   // answered YES; empty when no drop waits.
   std::string PendingDropPath;
+  // A path chosen in the save dialog whose stage file exists, saved when
+  // MSG_REPLACESTAGE is answered YES; empty when no save waits.
+  std::string PendingSavePath;
 
   void Reset() { *this = {}; }
 };

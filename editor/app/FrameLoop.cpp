@@ -24,12 +24,14 @@
 #include "platform/DebugLog.h"
 #include "platform/Draw.h"
 #include "platform/FileDialog.h"
+#include "platform/FileSystem.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 #include "platform/WebPage.h"
 #include "platform/Window.h"
 #include "stage/Entities.h"
 #include "stage/PreviewImage.h"
+#include "stage/StageFileName.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
@@ -204,7 +206,7 @@ void HandleDrop(const TGuiEvent& event) {
   if (EditorOpen > 0 && UnsavedChanges == 1) {
     // Loading would discard the open stage's changes: ask first; YES loads
     // the dropped file (ConfirmMessageYes).
-    ShowMessageBox(MSG_SAVINGFIRST, "");
+    ShowMessageBox(MSG_DROPDISCARDS, "");
     App.PendingDropPath = event.Extra;
   } else {
     LoadStage(event.Extra);
@@ -238,6 +240,21 @@ void TypeCharacter(uint16_t code) {
   if (accepted == 0) return;
   StageWindow.CaretBlink = 255;
   field->push_back(static_cast<char16_t>(accepted));
+}
+
+// The stage is written under the "st_" name of the chosen path. When that
+// file exists and the dialog did not ask about replacing that very file, the
+// user is asked first; NO writes nothing. A name the saver refuses is left
+// to the saver's own message.
+void SaveChosenStage(const std::string& path) {
+  const std::string written = StageFileWrittenAs(path);
+  if (ValidateStageFileName(written) == STAGE_NAME_OK && FileType(written) == 1 &&
+      written != ConfirmedReplacement()) {
+    ShowMessageBox(MSG_REPLACESTAGE, PathFilePart(written));
+    App.PendingSavePath = path;
+    return;
+  }
+  SaveStage(path);
 }
 
 void EnableMainWindowAgain() {
@@ -317,6 +334,12 @@ void OnGuiEvent(const TGuiEvent& event) {
       break;
     case EVENT_WINDOWDROP:
       HandleDrop(event);
+      break;
+    case EVENT_ENDSIGNAL:
+      // The session ends or the user killed the program: it ends at once,
+      // without a question, also while a dialog is open. Nothing is being
+      // written at this point (a save runs to its end inside one event).
+      EndEditorProgram(128 + event.Data);
       break;
     case EVENT_USER:
       if (event.Id == DONATE_EVENT_ID) RunDonationRequest();
@@ -444,7 +467,7 @@ void RunFileDialogRequest() {
         path = RequestFilePath(u"Load Stage", StageFileFilter, 0);
         break;
       case PENDING_SAVESTAGE_OPEN:
-        path = RequestFilePath(u"Save Stage", StageFileFilter, 1);
+        path = RequestFilePath(u"Save Stage", StageFileFilter, 1, StageFileWrittenAs);
         break;
       case PENDING_PREVIEWIMAGE_OPEN:
         path = RequestFilePath(u"Open Image", ImageFileFilter, 0);
@@ -455,8 +478,9 @@ void RunFileDialogRequest() {
 
     EnableMainWindowAgain();
     // Input events were dropped while the window was disabled, the releases
-    // among them: nothing may stay held from before the dialog.
-    ResetInput();
+    // among them: the keys and buttons are taken afresh from the system, so
+    // nothing stays held from before the dialog and the next press acts.
+    TakeInputFromSystem();
 
     if (!path.empty()) {
       switch (App.PendingDialog) {
@@ -464,7 +488,7 @@ void RunFileDialogRequest() {
           LoadStage(path);
           break;
         case PENDING_SAVESTAGE_OPEN:
-          SaveStage(path);
+          SaveChosenStage(path);
           break;
         case PENDING_PREVIEWIMAGE_OPEN:
           ImportPreviewFromFile(path);
@@ -477,6 +501,7 @@ void RunFileDialogRequest() {
   } catch (const std::exception& error) {
     DebugLog(std::string("Error while requesting File: ") + error.what());
     EnableMainWindowAgain();
+    TakeInputFromSystem();
     App.PendingDialog = PENDING_NONE;
   }
 }

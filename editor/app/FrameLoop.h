@@ -3,8 +3,10 @@
 // updates the current screen and asks for a repaint, the repaint draws and
 // presents one whole frame, key and mouse events fill the input state
 // (Input.h) or the stage window's text fields, a dropped stage file is
-// loaded, a close request starts the quit fade, and the two user events
-// run a file dialog or open a donation page after a frame has been shown.
+// loaded, a close request starts the quit fade, a signal that ends the
+// program (EVENT_ENDSIGNAL) ends it at once with exit code 128 + the
+// signal's number, and the two user events run a file dialog or open a
+// donation page after a frame has been shown.
 //
 // PendingDialog carries the requests of the screens: 1 open a stage, 2 save
 // it, 3 choose a preview picture (11, 12, 13 while that dialog is open);

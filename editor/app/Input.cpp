@@ -129,6 +129,28 @@ void ResetInput() {
   Input.MouseWheelDelta = 0;
 }
 
+void TakeInputFromSystem() {
+  for (const TTrackedKey& key : TrackedKeys) {
+    KeyReleasePending[key.Slot] = false;
+    *key.State = 0;
+  }
+  // A state shared by two keys is held while either is.
+  for (const TTrackedKey& key : TrackedKeys)
+    if (KeyHeld(key.Code)) *key.State = 2;
+  const uint32_t buttons = HeldMouseButtons();
+  for (int i = 0; i < 3; ++i) {
+    *ButtonStates[i] = (buttons & (1u << i)) ? 2 : 0;
+    ButtonReleasePending[i] = false;
+  }
+  Input.MouseWheelDelta = 0;
+  int x = 0, y = 0;
+  if (App.Quitting == 0 && PointerOnCanvas(MainCanvas, x, y)) {
+    Input.MouseX = static_cast<float>(x);
+    Input.MouseY = static_cast<float>(y);
+    Input.MouseInside = 1;
+  }
+}
+
 bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox) {
   if (ignoreBox == 0 && ActiveMessageBox.SID > 0) return false;
   const float left = static_cast<float>(x);

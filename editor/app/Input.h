@@ -30,8 +30,14 @@ void HandleKey(uint16_t code, uint8_t mode);
 void HandleMouseButton(int32_t value, uint8_t mode);
 
 // Every key and button up and the wheel at rest (the program in the
-// background, or back from a modal dialog).
+// background).
 void ResetInput();
+
+// Back from a native dialog: every tracked key and button as the window
+// system has it now (held: 2, a press of an earlier tick, so that it does not
+// act; else up), nothing kept back, the wheel at rest, and the mouse position
+// when the pointer is over the canvas. The next press then acts.
+void TakeInputFromSystem();
 
 // True when the mouse lies in the rectangle x..x + w / divisor by
 // y..y + h / divisor, edges included. Always false while a message box is

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "stage/StageFileName.h"
 
 using namespace std::string_view_literals;
 
@@ -50,8 +51,13 @@ std::string DefaultExtensionOf(std::u16string_view filter) {
   return extension.find_first_of("*?") == std::string::npos ? extension : "";
 }
 
+std::string StageFileWrittenAs(const std::string& chosen) {
+  return NativePath(NormalizeStagePath(chosen));
+}
+
 std::string RequestFileNative(std::u16string_view title, std::u16string_view filter, uint8_t save,
-                              std::string_view initialPath) {
+                              std::string_view initialPath,
+                              std::function<std::string(const std::string&)> writtenAs) {
   std::string start(initialPath);
   for (char& c : start)
     if (c == '/') c = '\\';
@@ -68,6 +74,7 @@ std::string RequestFileNative(std::u16string_view title, std::u16string_view fil
   request.Filters = ParseFileFilter(filter);
   request.Save = save != 0;
   request.DefaultExtension = DefaultExtensionOf(filter);
+  request.WrittenAs = std::move(writtenAs);
   TWindow* previousFocus = ActiveWindow();
   request.Owner = previousFocus;
   // The editor window keeps getting its ticks and repaints while the dialog runs.
@@ -77,8 +84,9 @@ std::string RequestFileNative(std::u16string_view title, std::u16string_view fil
   return path;
 }
 
-std::string RequestFilePath(std::u16string_view title, std::u16string_view filter, uint8_t save) {
-  std::string path = RequestFileNative(title, filter, save, "");
+std::string RequestFilePath(std::u16string_view title, std::u16string_view filter, uint8_t save,
+                            std::function<std::string(const std::string&)> writtenAs) {
+  std::string path = RequestFileNative(title, filter, save, "", std::move(writtenAs));
   if (save != 0) return path;
   if (FileType(path) == 1) return path;
   if (!path.empty()) DebugLog("File doesn't exist: " + path);

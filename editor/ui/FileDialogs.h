@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,19 @@
 extern const std::u16string_view StageFileFilter;
 extern const std::u16string_view ImageFileFilter;
 
+// The file a stage chosen in the save dialog is written to: the chosen path
+// under the stage naming rule ("st_" in front of the name), as a file-system
+// path.
+std::string StageFileWrittenAs(const std::string& chosen);
+
 // Runs the dialog with an empty initial path. Returns the chosen path
 // (UTF-8, every character kept) or "": on cancel, and in open mode when the
 // chosen path is not an existing file ("File doesn't exist: " + path goes to
-// the debug log). Save mode returns the path as the dialog gave it (the
-// dialog asked about replacing an existing file).
-std::string RequestFilePath(std::u16string_view title, std::u16string_view filter, uint8_t save);
+// the debug log). Save mode returns the path as the dialog gave it; with
+// `writtenAs` the dialog's replace question names the file writtenAs gives
+// for the chosen path (ConfirmedReplacement tells whether it was asked).
+std::string RequestFilePath(std::u16string_view title, std::u16string_view filter, uint8_t save,
+                            std::function<std::string(const std::string&)> writtenAs = {});
 
 // Runs the open (save 0) or save dialog with the title, the filter, the
 // filter's first extension as the default extension, and initialPath ("/" or
@@ -31,7 +39,8 @@ std::string RequestFilePath(std::u16string_view title, std::u16string_view filte
 // keyboard focus returns afterwards to the window that had it. "" when the
 // dialog was cancelled.
 std::string RequestFileNative(std::u16string_view title, std::u16string_view filter, uint8_t save,
-                              std::string_view initialPath);
+                              std::string_view initialPath,
+                              std::function<std::string(const std::string&)> writtenAs = {});
 
 // The filter text as dialog filters, and the extension of its first pattern
 // without the dot ("bin", "jpg"; "" when there is none).

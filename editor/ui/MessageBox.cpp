@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "stage/StageLoad.h"
+#include "stage/StageSave.h"
 #include "stage/StageState.h"
 
 TMessageBox ActiveMessageBox;
@@ -64,6 +65,7 @@ bool AppendErrorLog(std::string_view text) {
 void ShowMessageBox(uint8_t id, std::string_view text) {
   TMessageBox& box = ActiveMessageBox;
   App.PendingDropPath.clear();  // a waiting drop goes with the question it waited on
+  App.PendingSavePath.clear();
   box.SID = id;
   box.BTNY = 0;
   box.MWidth = 375;
@@ -98,6 +100,11 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
       box.Typ = BTN_OK;
       box.MWidth = 415;
       break;
+    case MSG_DROPDISCARDS:
+    case MSG_REPLACESTAGE:
+      box.Typ = BTN_ASK;
+      box.MWidth = 400;
+      break;
     case MSG_ABOUTBOX:
       box.Typ = BTN_OK;
       box.MWidth = 390;
@@ -120,8 +127,9 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
 
 void CloseMessageBox() {
   ActiveMessageBox.SID = 0;
-  // A drop that waited for the unsaved-changes question is dropped with it.
+  // A drop or a save that waited for its question is dropped with it.
   App.PendingDropPath.clear();
+  App.PendingSavePath.clear();
 }
 
 namespace {
@@ -149,8 +157,9 @@ void CloseWithSound() {
 }
 
 void AnswerYes() {
-  if (ActiveMessageBox.SID == MSG_SAVINGFIRST && !App.PendingDropPath.empty()) {
-    // The load may open a box of its own (a failed load): close this one first.
+  if (ActiveMessageBox.SID == MSG_DROPDISCARDS || ActiveMessageBox.SID == MSG_REPLACESTAGE) {
+    // The load or the save may open a box of its own (a failure): this one
+    // closes first.
     PlaySfx(3, 0);
     ConfirmMessageYes();
     return;
@@ -208,13 +217,19 @@ void UpdateMessageBox() {
 }
 
 void ConfirmMessageYes() {
-  if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
-  if (!App.PendingDropPath.empty()) {
+  if (ActiveMessageBox.SID == MSG_DROPDISCARDS) {
     const std::string path = std::move(App.PendingDropPath);
     CloseMessageBox();
-    LoadStage(path);  // the dropped file the question was asked for
+    if (!path.empty()) LoadStage(path);  // the dropped file the question was asked for
     return;
   }
+  if (ActiveMessageBox.SID == MSG_REPLACESTAGE) {
+    const std::string path = std::move(App.PendingSavePath);
+    CloseMessageBox();
+    if (!path.empty()) SaveStage(path);  // the chosen path the question was asked for
+    return;
+  }
+  if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
   EditorOpen = 0;
   ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
 }
@@ -253,6 +268,12 @@ std::u16string MessageBoxText(uint8_t id) {
         return u"You made some changes to the stage.\\nAll changes will be lost.\\n\\nAre you sure "
                u"you want to quit?";
       return u"You haven't saved the current stage.\\n\\nAre you sure you want to quit?";
+    case MSG_DROPDISCARDS:
+      return u"You made some changes to the stage.\\nThey will be lost if the dropped\\nstage is "
+             u"opened.\\n\\nDo you want to open the dropped stage?";
+    case MSG_REPLACESTAGE:
+      return u"The stage file '" + Utf8ToU16(box.MessageText01) +
+             u"'\\nalready exists.\\n\\nDo you want to replace it?";
     case MSG_NOTENOUGHSPAWNS:
       return u"The stage does not contain enough spawn points!\\n\\nYou must at least place spawn "
              u"points for\\nevery player before saving a stage!";

@@ -17,7 +17,8 @@ class TMessageBox {
 
   uint8_t SID = 0;            // id of the open message; 0 = none open
   uint8_t Typ = 0;            // BTN_OK or BTN_ASK
-  std::string MessageText01;  // extra text given when opened (MSG_STSAVEFAIL's error)
+  std::string MessageText01;  // extra text given when opened (MSG_STSAVEFAIL's error,
+                              // MSG_REPLACESTAGE's file name)
   uint8_t MouseOver = 0;      // 0 none, 1 OK/YES, 2 NO or the first donation button, 3 the second
   uint8_t FadeBox = 0;        // 0..100: size and opacity of the panel in percent
   uint8_t FadeBlack = 0;      // 0..100: darkness of the backdrop in percent
@@ -45,9 +46,11 @@ void ShowMessageBox(uint8_t id, std::string_view text);
 void CloseMessageBox();  // SID := 0; the panel then fades out
 // Once per tick: the credits scroll, the fades and the buttons.
 void UpdateMessageBox();
-// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving,
-// or, when the question was asked for a dropped file, close the box and load
-// that file.
+// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving;
+// for MSG_DROPDISCARDS, close the box and load the dropped file the question
+// was asked for (the open stage's changes are discarded); for
+// MSG_REPLACESTAGE, close the box and save to the chosen path it was asked
+// for.
 void ConfirmMessageYes();
 
 // The text of message `id` as the box shows it (built from the box's fields

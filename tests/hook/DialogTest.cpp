@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -136,6 +137,98 @@ TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "st_mine.bin"));
   PreviewImage.reset();
+}
+
+std::vector<char> Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The save writes the "st_" name of what was typed: the question about an
+// existing file is asked for that file, whatever name the dialog saw. NO
+// writes nothing; YES replaces it. Names differing in letter case are other
+// files here.
+TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
+  struct TCase {
+    const char* Typed;
+    const char* Written;
+    bool Asked;
+  };
+  const std::vector<char> old = {'o', 'l', 'd'};
+  for (const bool yes : {false, true}) {
+    for (const TCase& c : {TCase{"x", "st_x.bin", true}, TCase{"x.bin", "st_x.bin", true},
+                           TCase{"st_x", "st_x.bin", true}, TCase{"ST_X.BIN", "ST_X.BIN", false}}) {
+      SCOPED_TRACE(testing::Message() << c.Typed << (yes ? " YES" : " NO"));
+      std::filesystem::remove_all(Dir() / "stages");
+      const std::filesystem::path folder = Dir() / "stages";
+      std::filesystem::create_directory(folder);
+      std::ofstream(folder / "st_x.bin", std::ios::binary).write(old.data(), 3);
+      PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+      SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+      ActiveMessageBox = TMessageBox();
+      Ticks(10);
+      App.PendingDialog = 2;
+      std::string toldWritten;
+      SetFileDialogBackend([&](const TFileDialogRequest& request) {
+        // The dialog adds the default extension to a name without one.
+        const std::string chosen =
+            WithDefaultExtension((folder / c.Typed).string(), request.DefaultExtension);
+        toldWritten = request.WrittenAs ? request.WrittenAs(chosen) : chosen;
+        return chosen;
+      });
+      Frame();
+      SetFileDialogBackend(nullptr);
+      // The dialog's own replace question names the file that is written.
+      EXPECT_EQ(toldWritten, (folder / c.Written).string());
+      if (!c.Asked) {
+        EXPECT_EQ(ActiveMessageBox.SID, 0);
+        EXPECT_TRUE(std::filesystem::exists(folder / c.Written));
+        EXPECT_EQ(Bytes(folder / "st_x.bin"), old);
+        continue;
+      }
+      ASSERT_EQ(ActiveMessageBox.SID, MSG_REPLACESTAGE);
+      EXPECT_EQ(ActiveMessageBox.Typ, BTN_ASK);
+      EXPECT_NE(MessageBoxText(MSG_REPLACESTAGE).find(u"'st_x.bin'\\nalready exists"),
+                std::u16string::npos);
+      EXPECT_EQ(Bytes(folder / "st_x.bin"), old);  // nothing written before the answer
+      Ticks(10);
+      MoveMouse(yes ? 245 : 395, 290);
+      Tick();
+      Click();
+      Tick();
+      EXPECT_EQ(ActiveMessageBox.SID, 0);
+      if (yes) {
+        EXPECT_NE(Bytes(folder / "st_x.bin"), old);
+        EXPECT_GT(Bytes(folder / "st_x.bin").size(), 1000u);
+        EXPECT_EQ(UnsavedChanges, 0);
+      } else {
+        EXPECT_EQ(Bytes(folder / "st_x.bin"), old);
+      }
+      // Only the one stage file is in the folder: no other name, no temporary file.
+      int files = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+      EXPECT_EQ(files, 1);
+    }
+  }
+  PreviewImage.reset();
+}
+
+// Escape answers NO, and a later YES to another question does not save.
+TEST_F(HookTest, EscapeAtTheReplaceQuestionWritesNothing) {
+  const std::vector<char> old = {'o', 'l', 'd'};
+  std::ofstream(Dir() / "st_y.bin", std::ios::binary).write(old.data(), 3);
+  App.PendingDialog = 2;
+  SetFileDialogBackend([&](const TFileDialogRequest&) { return (Dir() / "y.bin").string(); });
+  Frame();
+  SetFileDialogBackend(nullptr);
+  ASSERT_EQ(ActiveMessageBox.SID, MSG_REPLACESTAGE);
+  Ticks(10);
+  Key(KEY_ESCAPE);
+  Tick();
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_TRUE(App.PendingSavePath.empty());
+  EXPECT_EQ(Bytes(Dir() / "st_y.bin"), old);
 }
 
 TEST_F(HookTest, AnOpenDialogReturnsOnlyExistingFiles) {

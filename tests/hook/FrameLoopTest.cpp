@@ -314,8 +314,9 @@ TEST_F(DropTest, ADroppedStageIsLoadedAtOnceWhenNothingIsUnsaved) {
   EXPECT_EQ(StageName, u"First");
 }
 
-// Over unsaved changes a drop asks the question of leaving the editor: YES
-// loads the dropped file, NO (button or Escape) keeps the open stage.
+// Over unsaved changes a drop asks a question of its own, which says that
+// YES opens the dropped stage and loses the changes: YES loads the dropped
+// file, NO (button or Escape) keeps the open stage.
 TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
   struct TAnswer {
     const char* Name;
@@ -332,7 +333,13 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     StageName = u"Open";
     Tick();
     Drop(one);
-    EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
+    EXPECT_EQ(ActiveMessageBox.SID, MSG_DROPDISCARDS);
+    EXPECT_EQ(ActiveMessageBox.Typ, BTN_ASK);
+    const std::u16string text = MessageBoxText(MSG_DROPDISCARDS);
+    EXPECT_NE(text.find(u"changes"), std::u16string::npos);
+    EXPECT_NE(text.find(u"lost"), std::u16string::npos);
+    EXPECT_NE(text.find(u"open the dropped stage?"), std::u16string::npos);
+    EXPECT_EQ(text.find(u"quit"), std::u16string::npos);
     EXPECT_EQ(StageName, u"Open");
     Ticks(10);  // the box grows to its full size
     if (a.ByEscape) {

@@ -1,0 +1,164 @@
+// The first click after a native file dialog, on a desktop with a window
+// manager: a private X server with openbox, the real start-up, the real GTK
+// dialog and the real pointer (xdotool). The button that opened the dialog
+// goes up over the dialog and the pointer comes back to the editor without a
+// motion of its own: the next click still acts where it is made. Skipped
+// when no X server or no openbox can be started here.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "PrivateDisplay.h"
+#include "assets/AllEmbeddedFiles.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/app/Startup.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/Audio.h"
+#include "platform/Draw.h"
+#include "platform/Window.h"
+
+namespace {
+
+using testdisplay::Spawn;
+using testdisplay::Stop;
+
+// Runs a short shell command on the test's display; its standard output.
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+std::string ActiveWindowName() {
+  return Shell("xdotool getactivewindow getwindowname");
+}
+
+pid_t StartWindowManager() {
+  pid_t pid = Spawn({"openbox", "--sm-disable"});
+  if (pid < 0) return -1;
+  for (int i = 0; i < 100; ++i) {
+    if (!Shell("xdotool get_num_desktops").empty()) return pid;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Stop(pid);
+  return -1;
+}
+
+class DesktopClickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // GTK stays bound to the display of its first use, and start-up runs once
+    // per process.
+    static bool ran = false;
+    if (ran) GTEST_SKIP() << "runs once per process";
+    ran = true;
+    xvfb_ = testdisplay::StartXvfb(display_, 261);
+    if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    wm_ = StartWindowManager();
+    if (wm_ < 0) GTEST_SKIP() << "no openbox window manager could be started";
+    char dir[] = "/tmp/kelvane-click-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    SetEventHook(nullptr);
+    ShutdownDrawing();
+    ShutdownVideo();
+    ShutdownAudio();
+    Stop(wm_);
+    Stop(xvfb_);
+    if (!dir_.empty() && chdir("/") == 0) std::filesystem::remove_all(dir_);
+  }
+
+  std::string display_, dir_;
+  pid_t xvfb_ = -1, wm_ = -1;
+};
+
+TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInTheDialog) {
+  TStartupOptions options;
+  options.RegisterFiles = RegisterAllEmbeddedFiles;
+  options.Video = VideoMode::Desktop;
+  std::string error;
+  ASSERT_TRUE(RunStartup(options, &error)) << error;
+
+  // The user presses Load and keeps the button down until the dialog is up,
+  // lets go over the dialog, cancels it and clicks About once.
+  enum class Step { MenuUp, DialogUp, AboutClick, Done } step = Step::MenuUp;
+  int ticks = 0, stepTicks = 0;
+  std::string window;
+  bool dialogSeen = false, clicked = false, aboutOpened = false;
+  auto next = [&](Step s) {
+    step = s;
+    stepTicks = 0;
+  };
+  SetEventHook([&](const TGuiEvent& e) {
+    OnGuiEvent(e);
+    if (e.Kind != EVENT_TIMERTICK) return;
+    ++ticks;
+    ++stepTicks;
+    if (ticks > 10000 && step != Step::Done) next(Step::Done);  // 200 s: something is wrong
+    if (step == Step::Done && App.PendingDialog > 10 && ticks % 50 == 0)
+      Shell("xdotool key Escape");
+    switch (step) {
+      case Step::MenuUp:
+        if (ticks >= 30 && App.PendingDialog == 0 && WindowIsForeground(MainWindow) &&
+            stepTicks % 10 == 0) {
+          window = Shell("xdotool search --name '^Kelvane$' | head -n 1");
+          if (window.empty()) break;
+          Shell("xdotool mousemove --window " + window + " 266 309 mousedown 1");  // Load
+          next(Step::DialogUp);
+        }
+        break;
+      case Step::DialogUp:
+        if (App.PendingDialog == 11 && stepTicks % 10 == 0 && ActiveWindowName() == "Load Stage") {
+          dialogSeen = true;
+          Shell("xdotool mousemove 20 20 mouseup 1");  // over the dialog's screen, not the editor
+          Shell("xdotool key Escape");
+          next(Step::AboutClick);
+        }
+        break;
+      case Step::AboutClick:
+        if (!clicked && App.PendingDialog == 0 && WindowIsForeground(MainWindow) && stepTicks > 5) {
+          Shell("xdotool mousemove --window " + window + " 572 85 click 1");  // About, once
+          clicked = true;
+          stepTicks = 0;
+        } else if (clicked && ActiveMessageBox.SID == MSG_ABOUTBOX) {
+          aboutOpened = true;
+        }
+        if (clicked && (aboutOpened || stepTicks > 250)) next(Step::Done);
+        break;
+      case Step::Done:
+        break;
+    }
+  });
+  while (step != Step::Done) WaitEvent(-1);
+
+  ASSERT_FALSE(window.empty()) << "the editor's window was not found";
+  ASSERT_TRUE(dialogSeen) << "the Load dialog did not come up";
+  ASSERT_TRUE(clicked) << "the editor did not come back from the dialog";
+  EXPECT_TRUE(aboutOpened) << "the first click after the dialog did not open About";
+}
+
+}  // namespace

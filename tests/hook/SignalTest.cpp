@@ -1,0 +1,137 @@
+// The signals that end the program (SIGTERM, SIGINT, SIGHUP), sent to this
+// process for real: on every screen, over unsaved changes, with a question
+// open and while a file dialog is open, the editor ends at once with exit
+// code 128 + the signal's number, without asking anything; a save that is
+// being written when the signal comes is completed first.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "HookFixture.h"
+#include "editor/app/EditorGlobals.h"
+#include "editor/app/FrameLoop.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/ui/MessageBox.h"
+#include "platform/FileDialog.h"
+#include "platform/FileSystem.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
+#include "platform/Window.h"
+#include "stage/StageState.h"
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(20);
+
+int FilesIn(const std::filesystem::path& folder) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_FALSE(IsAtomicWriteTemporaryName(entry.path().filename().string()))
+        << entry.path() << " was left behind";
+    ++files;
+  }
+  return files;
+}
+
+enum class Where { MainMenu, UnsavedEditor, QuestionOpen, DialogOpen };
+
+TEST_F(HookTest, EachEndSignalEndsTheEditorAtOnceWithoutAQuestion) {
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const Where where :
+         {Where::MainMenu, Where::UnsavedEditor, Where::QuestionOpen, Where::DialogOpen}) {
+      SCOPED_TRACE(testing::Message() << "signal " << signo << " case " << int(where));
+      endCodes.clear();
+      ActiveMessageBox = TMessageBox();
+      App.Quitting = 0;
+      App.AppState = STATE_MAINMENU;
+      EditorOpen = 0;
+      UnsavedChanges = 0;
+      if (where != Where::MainMenu) {
+        App.AppState = STATE_EDITOR;
+        EditorOpen = 2;
+        UnsavedChanges = 1;
+      }
+      if (where == Where::QuestionOpen) ShowMessageBox(MSG_SAVINGFIRST, "");
+      const uint8_t boxBefore = ActiveMessageBox.SID;
+      bool endedInDialog = false;
+      if (where == Where::DialogOpen) {
+        App.PendingDialog = PENDING_LOADSTAGE;
+        SetFileDialogBackend([&](const TFileDialogRequest& request) {
+          kill(getpid(), signo);
+          // The dialog stays up; the editor window is served meanwhile.
+          const auto until = std::chrono::steady_clock::now() + kDeadline;
+          while (endCodes.empty() && std::chrono::steady_clock::now() < until) request.WhileOpen();
+          endedInDialog = !endCodes.empty();
+          return std::string();
+        });
+        Frame();
+        EXPECT_TRUE(endedInDialog);
+      } else {
+        Tick();
+        kill(getpid(), signo);
+        const auto until = std::chrono::steady_clock::now() + kDeadline;
+        while (endCodes.empty() && std::chrono::steady_clock::now() < until) PumpEvents();
+      }
+      ASSERT_EQ(endCodes, std::vector<int>{128 + signo});
+      EXPECT_EQ(ActiveMessageBox.SID, boxBefore);  // no question was asked
+      EXPECT_EQ(App.Quitting, 0);                  // and no quit fade started
+      Ticks(3);
+      PumpEvents();
+      EXPECT_EQ(endCodes.size(), 1u);  // the signal ends it once
+      EXPECT_EQ(FilesIn(Dir()), 0);
+    }
+  }
+}
+
+TEST_F(HookTest, ASaveUnderWayWhenTheSignalComesIsCompletedFirst) {
+  const std::vector<char> old = {'o', 'l', 'd'};
+  std::ofstream(Dir() / "st_kept.bin", std::ios::binary).write(old.data(), 3);
+  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+  App.AppState = STATE_EDITOR;
+  EditorOpen = 2;
+  UnsavedChanges = 1;
+  int64_t sizeAtEnd = -1;
+  std::vector<int> codes;
+  SetProgramEndHandler([&](int code) {
+    codes.push_back(code);
+    sizeAtEnd = FileSize((Dir() / "st_saved.bin").string());
+  });
+  App.PendingDialog = PENDING_SAVESTAGE;
+  SetFileDialogBackend([&](const TFileDialogRequest&) {
+    // The user presses Save as the signal arrives: the save is written.
+    kill(getpid(), SIGTERM);
+    return (Dir() / "saved.bin").string();
+  });
+  Frame();
+  const auto until = std::chrono::steady_clock::now() + kDeadline;
+  while (codes.empty() && std::chrono::steady_clock::now() < until) PumpEvents();
+  ASSERT_EQ(codes, std::vector<int>{128 + SIGTERM});
+  EXPECT_GT(sizeAtEnd, 1000);  // the whole stage was there when the program ended
+  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(FilesIn(Dir()), 2);  // the new stage and the old one untouched beside it
+  EXPECT_EQ(FileSize((Dir() / "st_kept.bin").string()), 3);
+  PreviewImage.reset();
+}
+
+// Without a hook to tell, the window layer ends the process itself.
+TEST(EndSignalDeathTest, WithoutAHookTheLayerEndsTheProcessWith128PlusTheSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ShutdownVideo();
+        std::string error;
+        if (!InitVideo(VideoMode::Headless, &error)) _exit(2);
+        SetEventHook(nullptr);
+        kill(getpid(), SIGHUP);
+        const auto until = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < until) WaitEvent(-1);
+        _exit(3);
+      },
+      testing::ExitedWithCode(128 + SIGHUP), "");
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The built editor on a private X server with a window manager, ended by
+// the signals a session logout or `kill` sends: on the main menu, with a
+// message box open and while its native Load dialog is open, each of
+// SIGTERM, SIGINT and SIGHUP ends it, with exit code 128 + the signal's
+// number, and nothing is left in its folder. Skipped when no X server, no
+// openbox or no xdotool is there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PrivateDisplay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testdisplay::Spawn;
+using testdisplay::Stop;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// Polls until `ready` holds or the generous limit is over.
+template <typename F>
+bool WaitFor(F ready, std::chrono::seconds limit = std::chrono::seconds(60)) {
+  const auto until = Clock::now() + limit;
+  while (Clock::now() < until) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+enum class Where { MainMenu, MessageBoxOpen, DialogOpen };
+
+class ProgramSignalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool";
+    xvfb_ = testdisplay::StartXvfb(display_, 321);
+    if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    wm_ = Spawn({"openbox", "--sm-disable"});
+    if (wm_ < 0 || !WaitFor([] { return !Shell("xdotool get_num_desktops").empty(); },
+                            std::chrono::seconds(10)))
+      GTEST_SKIP() << "no openbox window manager could be started";
+  }
+  void TearDown() override {
+    Stop(wm_);
+    Stop(xvfb_);
+  }
+
+  std::string display_;
+  pid_t xvfb_ = -1, wm_ = -1;
+};
+
+TEST_F(ProgramSignalTest, EachEndSignalEndsTheProgramOnEveryScreen) {
+  const std::filesystem::path program = KELVANE_PROGRAM;
+  const std::filesystem::path folder = program.parent_path();
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const Where where : {Where::MainMenu, Where::MessageBoxOpen, Where::DialogOpen}) {
+      SCOPED_TRACE(testing::Message() << "signal " << signo << " case " << int(where));
+      // Start-up may write its settings file; what counts is what the signal leaves.
+      pid_t pid = Spawn({program.string()});
+      ASSERT_GT(pid, 0);
+      std::string window;
+      ASSERT_TRUE(WaitFor([&] {
+        window = Shell("xdotool search --onlyvisible --name '^Kelvane$' | head -n 1");
+        return !window.empty() && Shell("xdotool getactivewindow") == window;
+      })) << "the editor's window did not come up";
+      const std::set<std::string> before = FolderEntries(folder);
+      if (where == Where::MessageBoxOpen) {
+        // A click on the About button of the main menu opens its box, which
+        // stays open (the box itself is checked by the hook's tests).
+        Shell("xdotool mousemove --window " + window + " 572 85 click 1");
+      }
+      if (where == Where::DialogOpen) {
+        ASSERT_TRUE(WaitFor([&] {
+          if (Shell("xdotool search --onlyvisible --name '^Load Stage$'").empty())
+            Shell("xdotool mousemove --window " + window + " 266 309 click 1");  // Load
+          return !Shell("xdotool search --onlyvisible --name '^Load Stage$'").empty();
+        })) << "the Load dialog did not open";
+      }
+      const auto sent = Clock::now();
+      ASSERT_EQ(kill(pid, signo), 0);
+      int status = 0;
+      const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+      if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+      ASSERT_TRUE(ended) << "the program did not end";
+      RecordProperty(
+          "end_ms_signal_" + std::to_string(signo) + "_case_" + std::to_string(int(where)),
+          std::to_string(ms));
+      std::fprintf(stderr, "signal %d, case %d: ended after %lld ms\n", signo, int(where),
+                   static_cast<long long>(ms));
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+      // Nothing new beside the program: no temporary file of a write.
+      std::set<std::string> after = FolderEntries(folder);
+      for (const std::string& name : after)
+        EXPECT_TRUE(before.count(name)) << name << " was left behind";
+      EXPECT_TRUE(WaitFor([] {
+        return Shell("xdotool search --onlyvisible --name '^(Kelvane|Load Stage)$'").empty();
+      })) << "a window of the program stayed";
+    }
+  }
+}
+
+}  // namespace
