@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -345,22 +344,17 @@ struct Item {
   mode_t Mode = 0;
 };
 
-// Asks the owner's KeepGoing at most every 10 ms.
+// Asks the owner's KeepGoing; once it said stop, the answer stays.
 class Pacer {
  public:
   explicit Pacer(const std::function<bool()>& keepGoing) : keepGoing_(keepGoing) {}
   bool Stopped() {
-    if (stopped_ || !keepGoing_) return stopped_;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_) return false;
-    next_ = now + std::chrono::milliseconds(10);
-    stopped_ = !keepGoing_();
+    if (!stopped_ && keepGoing_) stopped_ = !keepGoing_();
     return stopped_;
   }
 
  private:
   const std::function<bool()>& keepGoing_;
-  std::chrono::steady_clock::time_point next_{};
   bool stopped_ = false;
 };
 
@@ -536,6 +530,7 @@ class Installation {
       RollBack(root_, staging.New(), staging.Old(), moves, moves.size());
       throw ArchiveError("Can't complete the installation");
     }
+    Step("done");
   }
 
  private:

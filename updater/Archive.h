@@ -36,8 +36,8 @@ class TArchive {
   std::unique_ptr<TZipReader> Archive;
   size_t Files = 0;         // the number of entries in the archive
   std::string PackageName;  // the file name of the open package, without its folder
-  // Asked between entries and while a large one is written, at most every
-  // 10 ms (the owner serves its window there); false stops the installation:
+  // Asked between entries and between the 4 KiB pieces of an entry (the
+  // owner serves its window there); false stops the installation:
   // everything is moved back and ExtractAll raises ArchiveCancelled.
   std::function<bool()> KeepGoing;
 
@@ -54,7 +54,8 @@ class TArchive {
   static std::string ProtectedFile;
   // Called at the steps of an installation ("staged" after each staged
   // file, "journal" once the journal is on disk, "moved" after each file
-  // moved into place); the crash tests stop the program there.
+  // moved into place, "done" once the installation is marked complete);
+  // the crash tests stop the program there.
   static void (*StepHook)(const char* step);
 
   static constexpr uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;

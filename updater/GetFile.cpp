@@ -153,9 +153,17 @@ void TGetFile::FinishPackage() {
     try {
       DebugLog("Loading Archive...");
       auto archive = TArchive::OpenArchive(name);
-      // The window is served between the entries; closing it stops the
+      // The window is served every 10 ms meanwhile; closing it stops the
       // installation, which leaves the old one.
-      archive->KeepGoing = [] { return Ui->PumpEvents() && !CloseRequested; };
+      int64_t nextPump = 0;
+      archive->KeepGoing = [&nextPump] {
+        const int64_t now = Ui->Milliseconds();
+        if (now >= nextPump) {
+          nextPump = now + 10;
+          if (!Ui->PumpEvents()) return false;
+        }
+        return !CloseRequested;
+      };
       DebugLog("Extracting Archive...");
       archive->ExtractAll(ProgramDir);
       archive->CloseArchive();
