@@ -387,9 +387,10 @@ class Installation {
     const std::string ownPath =
         TArchive::ProtectedFile.empty() ? "/proc/self/exe" : TArchive::ProtectedFile;
     const bool haveOwn = stat(ownPath.c_str(), &own) == 0;
-    const mode_t mask = CurrentUmask();
+    const mode_t mask = mask_;
     FolderCursor target(root_);
     for (Item& item : items_) {
+      if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
       const std::string& name = zip_.EntryName(item.Index);
       const bool topLevel = item.Parts.size() == 1;
       item.Skip = !item.Folder && topLevel && AsciiUpper(name) == UpdaterProgramEntry;
@@ -450,8 +451,9 @@ class Installation {
       const int parent = staged.Open(item.Parts, depth, true);
       if (parent < 0) throw ArchiveError("Can't create File: " + Printable(name));
       if (item.Folder) continue;
+      // Created with its mode; only bits the umask would take need a chmod.
       const Fd out(openat(parent, item.Parts.back().c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
       if (out.get() < 0) throw ArchiveError("Can't create File: " + Printable(name));
       std::string why;
       const bool ok = zip_.ReadEntry(
@@ -462,7 +464,7 @@ class Installation {
           },
           &why);
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
-      if (!ok || fchmod(out.get(), item.Mode) != 0)
+      if (!ok || ((item.Mode & mask_) != 0 && fchmod(out.get(), item.Mode) != 0))
         throw ArchiveError("Can't extract File: " + Printable(name) +
                            (why.empty() ? "" : " (" + why + ")"));
       Step("staged");
@@ -519,7 +521,8 @@ class Installation {
       }
       const int from = staged.Open(m.Parts, m.Parts.size() - 1, false);
       if (from < 0) fail("Can't write File: " + Printable(name));
-      if (Exists(parent, leaf) && renameat(parent, leaf, staging.Old(), m.Backup.c_str()) != 0)
+      // The file it replaces, if any, goes to the staging folder first.
+      if (renameat(parent, leaf, staging.Old(), m.Backup.c_str()) != 0 && errno != ENOENT)
         fail("Can't write File: " + Printable(name) + " (" + std::strerror(errno) + ")");
       if (renameat(from, leaf, parent, leaf) != 0)
         fail("Can't write File: " + Printable(name) + " (" + std::strerror(errno) + ")");
@@ -538,6 +541,7 @@ class Installation {
   TZipReader& zip_;
   int root_;
   Pacer pacer_;
+  mode_t mask_ = CurrentUmask();
   std::vector<Item> items_;
   uint64_t total_ = 0;
 };
