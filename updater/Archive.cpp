@@ -21,6 +21,7 @@
 
 std::string TArchive::ProtectedFile;
 void (*TArchive::StepHook)(const char* step) = nullptr;
+bool (*TArchive::FaultHook)() = nullptr;
 
 namespace {
 
@@ -65,6 +66,37 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
+// The file-system calls of an installation, each of which the fault hook
+// can make fail (EIO).
+namespace sys {
+bool Fail() {
+  if (!TArchive::FaultHook || !TArchive::FaultHook()) return false;
+  errno = EIO;
+  return true;
+}
+int OpenAt(int dir, const char* name, int flags, mode_t mode = 0) {
+  return Fail() ? -1 : openat(dir, name, flags, mode);
+}
+int MkdirAt(int dir, const char* name, mode_t mode) {
+  return Fail() ? -1 : mkdirat(dir, name, mode);
+}
+int RenameAt(int from, const char* a, int to, const char* b) {
+  return Fail() ? -1 : renameat(from, a, to, b);
+}
+ssize_t Write(int fd, const void* p, size_t n) {
+  return Fail() ? -1 : write(fd, p, n);
+}
+int Fsync(int fd) {
+  return Fail() ? -1 : fsync(fd);
+}
+int SyncFs(int fd) {
+  return Fail() ? -1 : syncfs(fd);
+}
+int Fchmod(int fd, mode_t mode) {
+  return Fail() ? -1 : fchmod(fd, mode);
+}
+}  // namespace sys
+
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
@@ -102,7 +134,7 @@ class FolderCursor {
     } else {
       while (path_.size() > common) {
         // ".." of an open folder is the folder it really is in.
-        const int up = openat(fd_.get(), "..", kDirFlags);
+        const int up = sys::OpenAt(fd_.get(), "..", kDirFlags);
         fd_.Reset(up);
         path_.pop_back();
         if (up < 0) {
@@ -118,10 +150,10 @@ class FolderCursor {
   bool Down(const std::vector<std::string>& parts, size_t count, bool create) {
     while (path_.size() < count) {
       const char* name = parts[path_.size()].c_str();
-      int next = openat(fd_.get(), name, kDirFlags);
+      int next = sys::OpenAt(fd_.get(), name, kDirFlags);
       if (next < 0 && errno == ENOENT && create &&
-          (mkdirat(fd_.get(), name, 0777) == 0 || errno == EEXIST))
-        next = openat(fd_.get(), name, kDirFlags);
+          (sys::MkdirAt(fd_.get(), name, 0777) == 0 || errno == EEXIST))
+        next = sys::OpenAt(fd_.get(), name, kDirFlags);
       if (next < 0) return false;  // the cursor stays at the folder reached so far
       fd_.Reset(next);
       path_.push_back(parts[path_.size()]);
@@ -143,7 +175,7 @@ mode_t CurrentUmask() {
 bool WriteAll(int fd, const void* data, size_t n) {
   const auto* p = static_cast<const uint8_t*>(data);
   while (n > 0) {
-    const ssize_t w = write(fd, p, n);
+    const ssize_t w = sys::Write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     p += w;
@@ -192,9 +224,10 @@ mode_t InstalledMode(bool editor, int stored, mode_t mask) {
 
 // Writes the file `name` in `folder` whole and flushes it and the folder.
 bool WriteDurable(int folder, const char* name, std::string_view text) {
-  const Fd fd(openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  return fd.get() >= 0 && WriteAll(fd.get(), text.data(), text.size()) && fsync(fd.get()) == 0 &&
-         fsync(folder) == 0;
+  const Fd fd(
+      sys::OpenAt(folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  return fd.get() >= 0 && WriteAll(fd.get(), text.data(), text.size()) &&
+         sys::Fsync(fd.get()) == 0 && sys::Fsync(folder) == 0;
 }
 
 std::string ReadSmallFile(int folder, const char* name, size_t limit) {
@@ -272,23 +305,33 @@ bool ParseJournal(const std::string& text, std::vector<Move>* moves) {
 // a new file in place goes back to "new" first, then the file it replaced
 // comes back from "old"; a folder the installation made is removed when
 // empty. Each step looks at what is there, so running it again after it was
-// cut short finishes it.
-void RollBack(int root, int fresh, int old, const std::vector<Move>& moves, size_t count) {
+// cut short finishes it. False when a file could not be put back (the
+// journal is then needed to finish it).
+bool RollBack(int root, int fresh, int old, const std::vector<Move>& moves, size_t count) {
   FolderCursor target(root), staged(fresh);
+  bool whole = true;
   for (size_t k = count; k-- > 0;) {
     const Move& m = moves[k];
     const char* leaf = m.Parts.back().c_str();
     const int parent = target.Open(m.Parts, m.Parts.size() - 1, false);
-    if (parent < 0) continue;
+    if (parent < 0) {
+      whole = whole && errno == ENOENT;  // nothing of it was made
+      continue;
+    }
     if (m.Folder) {
       unlinkat(parent, leaf, AT_REMOVEDIR);
       continue;
     }
     const int from = staged.Open(m.Parts, m.Parts.size() - 1, false);
-    if (from < 0) continue;
-    if (!Exists(from, leaf)) renameat(parent, leaf, from, leaf);
-    if (Exists(old, m.Backup.c_str())) renameat(old, m.Backup.c_str(), parent, leaf);
+    if (from < 0) {
+      whole = false;
+      continue;
+    }
+    if (!Exists(from, leaf)) sys::RenameAt(parent, leaf, from, leaf);
+    if (Exists(old, m.Backup.c_str())) sys::RenameAt(old, m.Backup.c_str(), parent, leaf);
+    whole = whole && Exists(from, leaf) && !Exists(old, m.Backup.c_str());
   }
+  return whole;
 }
 
 bool IsStagingFolderName(std::string_view name) {
@@ -302,26 +345,28 @@ class Staging {
   explicit Staging(int root) : root_(root) {
     for (int attempt = 0; attempt < 8 && name_.empty(); ++attempt) {
       const std::string name = std::string(StagingFolderPrefix) + RandomNamePart(kRandomNameLength);
-      if (mkdirat(root, name.c_str(), 0700) == 0)
+      if (sys::MkdirAt(root, name.c_str(), 0700) == 0)
         name_ = name;
       else if (errno != EEXIST)
         return;
     }
     if (name_.empty()) return;
-    fd_.Reset(openat(root, name_.c_str(), kDirFlags));
+    fd_.Reset(sys::OpenAt(root, name_.c_str(), kDirFlags));
     if (fd_.get() < 0 || !WriteDurable(fd_.get(), StagingMarkerFile.data(), StagingMarkerText) ||
-        fsync(root) != 0 || mkdirat(fd_.get(), "new", 0700) != 0 ||
-        mkdirat(fd_.get(), "old", 0700) != 0)
+        sys::Fsync(root) != 0 || sys::MkdirAt(fd_.get(), "new", 0700) != 0 ||
+        sys::MkdirAt(fd_.get(), "old", 0700) != 0)
       return;
-    fresh_.Reset(openat(fd_.get(), "new", kDirFlags));
-    old_.Reset(openat(fd_.get(), "old", kDirFlags));
+    fresh_.Reset(sys::OpenAt(fd_.get(), "new", kDirFlags));
+    old_.Reset(sys::OpenAt(fd_.get(), "old", kDirFlags));
   }
   ~Staging() {
     fresh_.Reset();
     old_.Reset();
     fd_.Reset();
-    if (!name_.empty()) RemoveTree(root_, name_.c_str());
+    if (!name_.empty() && !keep_) RemoveTree(root_, name_.c_str());
   }
+  // Left for the next start, whose clean-up finishes a roll-back cut short.
+  void Keep() { keep_ = true; }
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
   bool Ok() const { return fresh_.get() >= 0 && old_.get() >= 0; }
@@ -332,6 +377,7 @@ class Staging {
  private:
   int root_;
   std::string name_;
+  bool keep_ = false;
   Fd fd_, fresh_, old_;
 };
 
@@ -452,8 +498,8 @@ class Installation {
       if (parent < 0) throw ArchiveError("Can't create File: " + Printable(name));
       if (item.Folder) continue;
       // Created with its mode; only bits the umask would take need a chmod.
-      const Fd out(openat(parent, item.Parts.back().c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
+      const Fd out(sys::OpenAt(parent, item.Parts.back().c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
       if (out.get() < 0) throw ArchiveError("Can't create File: " + Printable(name));
       std::string why;
       const bool ok = zip_.ReadEntry(
@@ -464,20 +510,20 @@ class Installation {
           },
           &why);
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
-      if (!ok || ((item.Mode & mask_) != 0 && fchmod(out.get(), item.Mode) != 0))
+      if (!ok || ((item.Mode & mask_) != 0 && sys::Fchmod(out.get(), item.Mode) != 0))
         throw ArchiveError("Can't extract File: " + Printable(name) +
                            (why.empty() ? "" : " (" + why + ")"));
       Step("staged");
     }
     // One flush of the file system holds every staged file and folder.
-    if (syncfs(staging.Folder()) != 0) throw ArchiveError("Can't write the staging folder");
+    if (sys::SyncFs(staging.Folder()) != 0) throw ArchiveError("Can't write the staging folder");
   }
 
   // 3. The journal of every move goes to disk, then the files go into
   // place. Each replaced file is kept in the staging folder until the last
   // one is in, so a failure (or the next start, after a crash) puts
   // everything back. The "done" mark ends the installation.
-  void Commit(const Staging& staging) {
+  void Commit(Staging& staging) {
     FolderCursor target(root_), staged(staging.New());
     std::vector<Move> moves;
     for (const Item& item : items_) {
@@ -493,20 +539,23 @@ class Installation {
       moves.push_back(std::move(m));
     }
     if (!WriteDurable(staging.Folder(), kJournalTemp, JournalText(moves)) ||
-        renameat(staging.Folder(), kJournalTemp, staging.Folder(), kJournalFile) != 0 ||
-        fsync(staging.Folder()) != 0)
+        sys::RenameAt(staging.Folder(), kJournalTemp, staging.Folder(), kJournalFile) != 0 ||
+        sys::Fsync(staging.Folder()) != 0)
       throw ArchiveError("Can't write the installation journal");
     Step("journal");
 
     size_t done = 0;
+    auto putBack = [&](size_t count) {
+      if (!RollBack(root_, staging.New(), staging.Old(), moves, count)) staging.Keep();
+    };
     auto fail = [&](const std::string& what) {
-      RollBack(root_, staging.New(), staging.Old(), moves, done + 1);
+      putBack(done + 1);
       throw ArchiveError(what);
     };
     for (; done < moves.size(); ++done) {
       const Move& m = moves[done];
       if (pacer_.Stopped()) {
-        RollBack(root_, staging.New(), staging.Old(), moves, done);
+        putBack(done);
         throw ArchiveCancelled("Installation cancelled");
       }
       const char* leaf = m.Parts.back().c_str();
@@ -515,22 +564,23 @@ class Installation {
       const int parent = target.Open(m.Parts, m.Parts.size() - 1, false);
       if (parent < 0) fail("Can't write File: " + Printable(name));
       if (m.Folder) {
-        if (mkdirat(parent, leaf, 0777) != 0 && errno != EEXIST)
+        if (sys::MkdirAt(parent, leaf, 0777) != 0 && errno != EEXIST)
           fail("Can't create Folder: " + Printable(name));
         continue;
       }
       const int from = staged.Open(m.Parts, m.Parts.size() - 1, false);
       if (from < 0) fail("Can't write File: " + Printable(name));
       // The file it replaces, if any, goes to the staging folder first.
-      if (renameat(parent, leaf, staging.Old(), m.Backup.c_str()) != 0 && errno != ENOENT)
+      if (sys::RenameAt(parent, leaf, staging.Old(), m.Backup.c_str()) != 0 && errno != ENOENT)
         fail("Can't write File: " + Printable(name) + " (" + std::strerror(errno) + ")");
-      if (renameat(from, leaf, parent, leaf) != 0)
+      if (sys::RenameAt(from, leaf, parent, leaf) != 0)
         fail("Can't write File: " + Printable(name) + " (" + std::strerror(errno) + ")");
       Step("moved");
     }
     // The moves are on disk before the mark that says they are complete.
-    if (syncfs(root_) != 0 || !WriteDurable(staging.Folder(), kDoneFile, "done\n")) {
-      RollBack(root_, staging.New(), staging.Old(), moves, moves.size());
+    if (sys::SyncFs(root_) != 0 || !WriteDurable(staging.Folder(), kDoneFile, "done\n")) {
+      unlinkat(staging.Folder(), kDoneFile, 0);  // a mark half written marks nothing
+      putBack(moves.size());
       throw ArchiveError("Can't complete the installation");
     }
     Step("done");
@@ -557,7 +607,7 @@ bool RecoverStaging(int root, int staging) {
   const Fd old(openat(staging, "old", kDirFlags));
   if (fresh.get() < 0 || old.get() < 0) return false;
   DebugLog("Rolling back an interrupted installation");
-  RollBack(root, fresh.get(), old.get(), moves, moves.size());
+  if (!RollBack(root, fresh.get(), old.get(), moves, moves.size())) return false;
   // The old files are back on disk before their copies go.
   return syncfs(root) == 0;
 }

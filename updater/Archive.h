@@ -57,6 +57,9 @@ class TArchive {
   // moved into place, "done" once the installation is marked complete);
   // the crash tests stop the program there.
   static void (*StepHook)(const char* step);
+  // Asked before each file-system call of an installation; true makes that
+  // call fail, so a fuzz target reaches every roll-back.
+  static bool (*FaultHook)();
 
   static constexpr uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
   static constexpr uint64_t kMaxTotalBytes = 1024ull * 1024 * 1024;
