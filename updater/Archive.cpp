@@ -327,7 +327,12 @@ bool RollBack(int root, int fresh, int old, const std::vector<Move>& moves, size
       whole = false;
       continue;
     }
-    if (!Exists(from, leaf)) sys::RenameAt(parent, leaf, from, leaf);
+    // The old file comes back only once the new one is out of its place,
+    // so that a second run never takes an old file for a new one.
+    if (!Exists(from, leaf) && sys::RenameAt(parent, leaf, from, leaf) != 0 && errno != ENOENT) {
+      whole = false;
+      continue;
+    }
     if (Exists(old, m.Backup.c_str())) sys::RenameAt(old, m.Backup.c_str(), parent, leaf);
     whole = whole && Exists(from, leaf) && !Exists(old, m.Backup.c_str());
   }

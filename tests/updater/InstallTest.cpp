@@ -58,7 +58,10 @@ class Install : public ::testing::Test {
                    {"a.txt", "new a"},
                    {"z.txt", "Z"}});
   }
-  void TearDown() override { TArchive::StepHook = nullptr; }
+  void TearDown() override {
+    TArchive::StepHook = nullptr;
+    TArchive::FaultHook = nullptr;
+  }
 
   void Extract(std::function<bool()> keepGoing = nullptr) {
     auto a = TArchive::OpenArchive(zip.string());
@@ -172,4 +175,52 @@ TEST_F(Install, AStopAtAnyStepPutsEverythingBack) {
     EXPECT_EQ(Snapshot(target.Path()), before);
     EXPECT_FALSE(HasStagingFolder(target.Path()));
   }
+}
+
+// A file-system call of the installation failing, each in turn, alone or
+// with a second one a few calls later (in the roll-back): the folder is
+// wholly the old version, at once or, where the failure cut the roll-back
+// short, after the next start's clean-up, or (where the failure did no
+// harm) wholly the new one.
+TEST_F(Install, FailingCallsLeaveOneWholeVersion) {
+  const auto before = Snapshot(target.Path());
+  const auto after = NewVersion();
+  static int first, second, calls;
+  TArchive::FaultHook = [] { return ++calls == first || calls == second; };
+  first = second = calls = 0;
+  Extract();  // counts the calls
+  const int total = calls;
+  EXPECT_GT(total, 30);
+  auto restore = [&] {
+    fs::remove_all(target.Path());
+    fs::create_directory(target.Path());
+    SetUp();
+  };
+  restore();
+  int failed = 0, kept = 0;
+  for (first = 1; first <= total; ++first) {
+    for (int later : {0, 1, 2, 3}) {
+      SCOPED_TRACE(std::to_string(first) + " and " + std::to_string(later) + " later");
+      second = later ? first + later : 0;
+      calls = 0;
+      try {
+        Extract();
+        ASSERT_EQ(Snapshot(target.Path()), after);
+        restore();
+      } catch (const ArchiveError&) {
+        ++failed;
+        if (HasStagingFolder(target.Path())) {
+          ++kept;
+          auto hook = TArchive::FaultHook;
+          TArchive::FaultHook = nullptr;
+          RemoveLeftOvers(target.Path().string());
+          TArchive::FaultHook = hook;
+        }
+        ASSERT_EQ(Snapshot(target.Path()), before);
+        ASSERT_FALSE(HasStagingFolder(target.Path()));
+      }
+    }
+  }
+  EXPECT_GT(failed, total);
+  EXPECT_GT(kept, 0) << "a roll-back cut short was left to the next start";
 }
