@@ -2,6 +2,7 @@
 // project's own writers: saved stages, hand-built and compressed stage
 // images, settings files, encoded pictures, answers and entry names.
 // Usage: fuzz_make_seeds <folder>; one sub-folder per target.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -78,6 +79,42 @@ void SavedStage(const fs::path& scratch, int blocks, Bytes& file, Bytes& image) 
   StageBuffer plain = DecryptStageFile(path);
   image.assign(plain.get(), plain.get() + plain.Length);
   ResetEntities();
+}
+
+// A package made by the zip tool from `files` (a name ending in "/" is a
+// folder) in a fresh folder below `scratch`; empty when the tool failed.
+Bytes ZipPackage(const fs::path& scratch,
+                 const std::vector<std::pair<std::string, std::string>>& files,
+                 const std::vector<std::string>& options = {}) {
+  const fs::path src = scratch / "zip_src", zip = scratch / "seed.zip";
+  fs::remove_all(src);
+  fs::remove(zip);
+  fs::create_directories(src);
+  std::vector<std::string> argv = {"zip", "-q", "-X"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(zip.string());
+  for (const auto& [name, data] : files) {
+    if (name.back() == '/') {
+      fs::create_directories(src / name);
+    } else {
+      fs::create_directories((src / name).parent_path());
+      WriteFileBytes(src / name, Bytes(data.begin(), data.end()));
+    }
+    argv.push_back(name);
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(src.c_str()) != 0) _exit(127);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return ReadFileBytes(zip);
 }
 
 }  // namespace
@@ -248,6 +285,34 @@ int main(int argc, char** argv) {
     for (char& c : file)
       if (c == '/' || c == '.') c = '_';
     Put(out / "entry_name", file, b);
+  }
+
+  // Packages: two bytes naming the file-system call that fails (for
+  // extract_faults; 0 none), then the package.
+  const std::string music(3000, 'm');
+  const std::vector<std::pair<std::string, std::string>> update = {
+      {"Kelvane", "new editor"},   {"BGM/", ""},    {"BGM/BGMData01.dat", music},
+      {"BGM/BGMData02.dat", "m2"}, {"Stages/", ""}, {"Stages/s.dat", "stage"}};
+  const std::vector<std::pair<std::string, Bytes>> packages = {
+      {"update", ZipPackage(scratch, update)},
+      {"zip64", ZipPackage(scratch, update, {"-fz"})},
+      {"stored", ZipPackage(scratch, update, {"-0"})},
+      {"updater_and_config",
+       ZipPackage(scratch, {{"updater", "x"}, {"UPDATER.EXE", "y"}, {"readme.txt", "r"}})},
+      {"through_link", ZipPackage(scratch, {{"outside/", ""}, {"outside/file", "x"}})},
+      {"empty", Bytes{'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& [name, zip] : packages) {
+    if (zip.empty()) {
+      std::fprintf(stderr, "the zip tool failed for %s\n", name.c_str());
+      return 1;
+    }
+    for (uint16_t failAt : {0, 1, 4, 9, 15, 22, 30}) {
+      Bytes b{static_cast<uint8_t>(failAt), static_cast<uint8_t>(failAt >> 8)};
+      b.insert(b.end(), zip.begin(), zip.end());
+      if (failAt == 0) Put(out / "extract", name + ".bin", b);
+      Put(out / "extract_faults", name + "_fail" + std::to_string(failAt) + ".bin", b);
+    }
   }
 
   fs::remove_all(scratch);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 std::string NativePath(std::string_view path) {
   std::string out(path);
@@ -45,9 +46,13 @@ TAtomicFile::~TAtomicFile() {
 bool TAtomicFile::Open(std::string_view path, std::string* error) {
   target_ = NativePath(path);
   const auto slash = target_.rfind('/');
-  temp_ = (slash == std::string::npos ? std::string("./") : target_.substr(0, slash + 1)) +
-          ".kelvane-XXXXXX";
-  fd_ = mkstemp(temp_.data());
+  const std::string folder =
+      slash == std::string::npos ? std::string("./") : target_.substr(0, slash + 1);
+  for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+    temp_ = folder + std::string(kAtomicWritePrefix) + RandomNamePart(kRandomNameLength);
+    fd_ = open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     writeError_ = errno;
     if (error) *error = std::string("Couldn't create the file: ") + std::strerror(errno);
@@ -102,15 +107,25 @@ bool TAtomicFile::Commit(std::string* error) {
   return true;
 }
 
+std::string RandomNamePart(size_t count) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device source;  // the kernel's random source
+  std::uniform_int_distribution<int> pick(0, 61);
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += kChars[pick(source)];
+  return out;
+}
+
 bool IsTemporaryName(std::string_view name, std::string_view prefix) {
-  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+  if (name.size() != prefix.size() + kRandomNameLength || name.substr(0, prefix.size()) != prefix)
+    return false;
   for (char c : name.substr(prefix.size()))
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
 }
 
 bool IsAtomicWriteTemporaryName(std::string_view name) {
-  return IsTemporaryName(name, ".kelvane-");
+  return IsTemporaryName(name, kAtomicWritePrefix);
 }
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size, std::string* error) {

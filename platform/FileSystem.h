@@ -45,11 +45,17 @@ class TAtomicFile {
   std::string target_, temp_;
 };
 
-// True for the name WriteFileAtomic gives its temporary file (".kelvane-"
-// and six letters or digits), so a write cut short can be cleaned up.
+// The temporary names of the program: a fixed prefix and kRandomNameLength
+// random letters and digits, so that no name a user picks is taken for one.
+inline constexpr size_t kRandomNameLength = 16;
+inline constexpr std::string_view kAtomicWritePrefix = ".kelvane-part-";
+// `count` random letters and digits.
+std::string RandomNamePart(size_t count);
+// True for the name WriteFileAtomic gives its temporary file
+// (kAtomicWritePrefix and the random part), so a write cut short can be
+// cleaned up.
 bool IsAtomicWriteTemporaryName(std::string_view name);
-// True for a name that mkstemp or mkdtemp makes from `prefix` + "XXXXXX":
-// the prefix and then six letters or digits.
+// True for `prefix` followed by exactly kRandomNameLength letters or digits.
 bool IsTemporaryName(std::string_view name, std::string_view prefix);
 
 // Date and time of the local clock, with English month names whatever the locale.

@@ -2,15 +2,20 @@
 // installation folder. Entries come in ascending order of their names, so a
 // folder entry comes before the entries inside it; folders are created only
 // where the archive lists them. The updater's own program file is never
-// replaced. An installation is all or nothing: the whole central directory
-// is checked first (names, links, declared sizes, free space), every entry is
-// then extracted into a staging folder inside the target, and the files are
-// moved into place only once all of them are complete; on any failure the
-// target is left as it was.
+// replaced. An installation is all or nothing, in three steps:
+//  - check: the whole central directory (names, links, declared sizes, what
+//    the names meet in the folder, free space) before anything is written;
+//  - stage: every entry is extracted into a staging folder inside the target
+//    and checked whole, then flushed to disk;
+//  - commit: a journal listing every move is written (and flushed) into the
+//    staging folder, then the files are moved into place, the replaced ones
+//    into the staging folder. A failure moves everything back; a crash is
+//    rolled back by the next start (RemoveLeftOvers), by the journal.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,24 +26,40 @@
 struct ArchiveError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// The installation was stopped by KeepGoing; the target is as it was.
+struct ArchiveCancelled : ArchiveError {
+  using ArchiveError::ArchiveError;
+};
 
 class TArchive {
  public:
   std::unique_ptr<TZipReader> Archive;
   size_t Files = 0;         // the number of entries in the archive
   std::string PackageName;  // the file name of the open package, without its folder
+  // Asked between entries and between the 4 KiB pieces of an entry (the
+  // owner serves its window there); false stops the installation:
+  // everything is moved back and ExtractAll raises ArchiveCancelled.
+  std::function<bool()> KeepGoing;
 
   // A new TArchive over the package at `path`; raises "Can't open Archive!".
   static std::unique_ptr<TArchive> OpenArchive(const std::string& path);
-  // Extracts every entry into `dir` (with or without a final separator) and
-  // gives 0; raises an ArchiveError, with `dir` unchanged, when an entry is
-  // refused or cannot be written.
-  int ExtractAll(std::string dir);
+  // Installs every entry into `dir` (with or without a final separator).
+  // Raises an ArchiveError, with `dir` unchanged, when an entry is refused,
+  // the package holds no file or a file cannot be written.
+  void ExtractAll(std::string dir);
   void CloseArchive();
 
   // The program file that extraction never replaces; empty means the
   // running program's own file.
   static std::string ProtectedFile;
+  // Called at the steps of an installation ("staged" after each staged
+  // file, "journal" once the journal is on disk, "moved" after each file
+  // moved into place, "done" once the installation is marked complete);
+  // the crash tests stop the program there.
+  static void (*StepHook)(const char* step);
+  // Asked before each file-system call of an installation; true makes that
+  // call fail, so a fuzz target reaches every roll-back.
+  static bool (*FaultHook)();
 
   static constexpr uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
   static constexpr uint64_t kMaxTotalBytes = 1024ull * 1024 * 1024;
@@ -46,13 +67,21 @@ class TArchive {
 
 // The name of the updater's own program file inside a package, compared in upper case.
 inline constexpr std::string_view UpdaterProgramEntry = "UPDATER.EXE";
+// The staging folder's name: this prefix and a random part; it holds the
+// marker file with the marker text, so that only the updater's own folder
+// is ever taken for one.
+inline constexpr std::string_view StagingFolderPrefix = ".kelvane-stage-";
+inline constexpr std::string_view StagingMarkerFile = "kelvane-updater-stage";
+inline constexpr std::string_view StagingMarkerText = "Kelvane updater staging folder\n";
 
 // True when the entry name stays inside the target folder: relative, "/"
 // separators only, no empty, "." or ".." part, no "\", ":", NUL or control
 // character, and its first part is neither the settings file nor the package.
 bool IsSafeEntryName(std::string_view name, std::string_view packageName);
 
-// Removes from `dir` what an interrupted installation leaves there: its
-// staging folders and the temporary files of writes that were cut short,
-// found by the exact names the updater gives them.
+// Cleans `dir` of what an interrupted run leaves there, touching nothing
+// else and following no link: regular files with the temporary name of an
+// atomic write, and the updater's own (marked) staging folders. A staging
+// folder with a journal of moves not finished is first rolled back, so the
+// installation is the old one again; only then is the folder removed.
 void RemoveLeftOvers(const std::string& dir);

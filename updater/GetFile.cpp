@@ -179,23 +179,47 @@ void TGetFile::FinishPackage() {
   Package.reset();
   SetUpdaterStatus(7);
   const int64_t deadline = Ui->Milliseconds() + 500;
-  bool installed = false;
+  bool installed = false, cancelled = false;
   if (saved) {
+    Installing = true;
     try {
       DebugLog("Loading Archive...");
       auto archive = TArchive::OpenArchive(name);
+      // The window is served every 10 ms meanwhile; closing it stops the
+      // installation, which leaves the old one.
+      int64_t nextPump = 0;
+      archive->KeepGoing = [&nextPump] {
+        const int64_t now = Ui->Milliseconds();
+        if (now >= nextPump) {
+          nextPump = now + 10;
+          if (!Ui->PumpEvents()) return false;
+        }
+        return !CloseRequested;
+      };
       DebugLog("Extracting Archive...");
       archive->ExtractAll(ProgramDir);
       archive->CloseArchive();
       installed = true;
+    } catch (const ArchiveCancelled& e) {
+      cancelled = true;
+      error = e.what();
     } catch (const std::exception& e) {
       error = e.what();
     }
+    Installing = false;
   }
   DeleteFileUntil(name, deadline);
   if (installed) {
     // The new version is recorded only once every file of it is in place.
     UpdaterConfig::SaveConfig(full ? 1 : 0);
+  }
+  if (cancelled || CloseRequested) {  // the window was closed meanwhile
+    DebugLog("[EXTRACT] " + error);
+    End();
+    Ui->EndProgram();
+    return;
+  }
+  if (installed) {
     SetUpdaterStatus(10);
   } else {
     DebugLog("[EXTRACT] " + error);

@@ -1,5 +1,9 @@
 #include "updater/Updater.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -103,6 +107,24 @@ void DeleteFileUntil(std::string_view name, int64_t deadline) {
   }
 }
 
+bool TakeUpdaterLock(const std::string& dir) {
+  if (UpdaterLockFd >= 0) close(UpdaterLockFd);  // an earlier run in this process
+  std::string path = NativePath(dir.empty() ? "." : dir);
+  if (path.back() != '/') path += '/';
+  path += UpdaterLockFile;
+  UpdaterLockFd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (UpdaterLockFd < 0) {
+    // A folder that takes no lock file takes no installation either; the
+    // run goes on and reports that where it writes.
+    DebugLog("Can't create the lock file in " + dir);
+    return true;
+  }
+  if (flock(UpdaterLockFd, LOCK_EX | LOCK_NB) == 0) return true;
+  close(UpdaterLockFd);
+  UpdaterLockFd = -1;
+  return false;
+}
+
 void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
   Ui = &ui;
   ProgramDir = programDir;
@@ -114,6 +136,13 @@ void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
 
   UpdaterTitle = MakeUpdaterTitle();
   CreateUpdaterWindow();
+
+  // One updater at a time: a second one touches nothing of the first's.
+  if (!TakeUpdaterLock(ProgramDir)) {
+    Ui->MessageBox(UpdaterTitle, "The Updater is already running!", false, false);
+    Ui->EndProgram();
+    return;
+  }
 
   // Packages of an earlier run that ended before it could delete them.
   RemoveLeftOver(UpdatePackageFile);
@@ -163,6 +192,10 @@ void UpdaterEventHook(const TUpdaterEvent& event) {
       }
       break;
     case UpdaterEventType::CloseWindow:
+      if (Installing) {  // the installation stops and ends the program
+        CloseRequested = true;
+        break;
+      }
       if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
       Ui->EndProgram();
       break;

@@ -29,6 +29,10 @@ void EmitUpdaterEvent(int id);
 // KELVANE_UPDATE_SERVER_HOST when it is set, else the build's setting.
 std::string UpdateServerHost();
 
+// Takes the updater's lock (UpdaterLockFile in `dir`) for the rest of the
+// run; false when another updater holds it.
+bool TakeUpdaterLock(const std::string& dir);
+
 // Deletes the file; while it is still there and the deadline (Ui's
 // Milliseconds) has not passed, tries again every 10 ms. A file that cannot
 // be deleted in time stays.

@@ -1,5 +1,7 @@
 #include "updater/UpdaterGlobals.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "updater/GetFile.h"
@@ -21,6 +23,9 @@ uint16_t CurrentVersion = 0;
 uint16_t DownloadedVersion = 0;
 
 int64_t NextSpeedSample = 0;
+bool Installing = false;
+bool CloseRequested = false;
+int UpdaterLockFd = -1;
 
 std::string MakeUpdaterTitle() {
   return "Kelvane Updater v" + std::string(UPDATER_VERSION.substr(0, 1)) + "." +
@@ -38,6 +43,10 @@ void ResetUpdaterGlobals() {
   CurrentVersion = 0;
   DownloadedVersion = 0;
   NextSpeedSample = 0;
+  Installing = false;
+  CloseRequested = false;
+  if (UpdaterLockFd >= 0) close(UpdaterLockFd);
+  UpdaterLockFd = -1;
   Ui = nullptr;
   UpdaterTitle.clear();
   ProgramDir = ".";

@@ -42,6 +42,16 @@ extern uint16_t DownloadedVersion;  // from the server's version text
 
 extern int64_t NextSpeedSample;  // millisecond time of the next speed sample
 
+// While a package is being installed the window's close request only sets
+// CloseRequested; the installation then stops, puts everything back and
+// the program ends.
+extern bool Installing;
+extern bool CloseRequested;
+// The lock file held for the whole run (in the program folder), so that a
+// second updater touches nothing; -1 while none is held.
+inline constexpr std::string_view UpdaterLockFile = ".kelvane-updater.lock";
+extern int UpdaterLockFd;
+
 // The updater's title: "Kelvane Updater v" + first digit + "." + last two.
 std::string MakeUpdaterTitle();
 

@@ -1,88 +1,73 @@
 #include "updater/ZipReader.h"
 
-#include <minizip/unzip.h>
+#include <zip.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 #include "platform/Text.h"
 
 namespace {
 
-unzFile Zip(void* p) {
-  return static_cast<unzFile>(p);
-}
-
-// An archive without entries is only its end record (22 bytes and a
-// comment), which minizip's search for that record does not find at the
-// very start of the file.
-bool IsEmptyArchive(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  uint8_t head[22];
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fclose(f);
-  if (n != sizeof head || head[0] != 'P' || head[1] != 'K' || head[2] != 5 || head[3] != 6)
-    return false;
-  for (int i = 4; i < 20; ++i)
-    if (head[i] != 0) return false;  // disks, entry counts, directory size and offset
-  const long comment = head[20] | (head[21] << 8);
-  return size == 22 + comment;
+zip_t* Zip(void* p) {
+  return static_cast<zip_t*>(p);
 }
 
 }  // namespace
 
 bool TZipReader::Open(const std::string& path) {
   Close();
-  unzFile zip = unzOpen64(path.c_str());
-  if (!zip) {
-    open_ = IsEmptyArchive(path);
-    return open_;
+  int err = 0;
+  // Without ZIP_CHECKCONS: libzip's check refuses the ZIP64 local headers
+  // the zip tool writes with -fz. Sizes, names and modes come from the
+  // central directory, as any reader takes them.
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &err);
+  if (!zip) return false;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  if (count < 0) {
+    zip_discard(zip);
+    return false;
   }
   std::vector<Entry> entries;
-  int r = unzGoToFirstFile(zip);
-  while (r == UNZ_OK) {
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-    std::string name(info.size_filename, '\0');
-    if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size() + 1, nullptr, 0, nullptr, 0) !=
-        UNZ_OK)
-      break;
-    unz64_file_pos pos{};
-    if (unzGetFilePos64(zip, &pos) != UNZ_OK) break;
+  entries.reserve(static_cast<size_t>(count));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const char* raw = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+    const char* strict = zip_get_name(zip, index, ZIP_FL_ENC_STRICT);
+    if (!raw || !strict || zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE)) {
+      zip_discard(zip);
+      return false;
+    }
     Entry e;
-    e.Name = std::move(name);
-    // Bit 11 marks a UTF-8 name; any other name is read one unit per byte.
-    e.SortKey = (info.flag & 0x800) ? Utf8ToU16(e.Name) : Latin1ToU16(e.Name);
-    e.PosInCentralDir = pos.pos_in_zip_directory;
-    e.NumFile = pos.num_of_file;
-    if ((info.version >> 8) == 3) {  // made on Unix: the file's mode in the high 16 bits
-      const auto mode = static_cast<uint32_t>(info.external_fa >> 16);
+    e.Name = raw;
+    e.Index = index;
+    // A name marked as UTF-8 reads the same strictly and raw; any other name
+    // is read one unit per byte.
+    e.SortKey = std::strcmp(raw, strict) == 0 ? Utf8ToU16(e.Name) : Latin1ToU16(e.Name);
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) == 0 &&
+        opsys == ZIP_OPSYS_UNIX) {  // made on Unix: the file's mode in the high 16 bits
+      const uint32_t mode = attributes >> 16;
       e.UnixMode = static_cast<int>(mode & 07777);
       e.Link = (mode & 0170000) == 0120000;
     }
-    e.Size = info.uncompressed_size;
+    e.Size = st.size;  // the real size also where a ZIP64 record holds it
     entries.push_back(std::move(e));
-    r = unzGoToNextFile(zip);
-  }
-  if (r != UNZ_END_OF_LIST_OF_FILE) {
-    unzClose(zip);
-    return false;
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.SortKey < b.SortKey; });
   zip_ = zip;
-  open_ = true;
   entries_ = std::move(entries);
   return true;
 }
 
 void TZipReader::Close() {
-  if (zip_) unzClose(Zip(zip_));
+  if (zip_) zip_discard(Zip(zip_));
   zip_ = nullptr;
-  open_ = false;
   entries_.clear();
 }
 
@@ -94,38 +79,42 @@ bool TZipReader::ReadEntry(size_t index, uint64_t maxBytes,
     return false;
   };
   if (!zip_ || index >= entries_.size()) return fail("no such entry");
-  unzFile zip = Zip(zip_);
-  unz64_file_pos pos{entries_[index].PosInCentralDir, entries_[index].NumFile};
-  if (unzGoToFilePos64(zip, &pos) != UNZ_OK) return fail("entry not found");
-  unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-    return fail("entry not readable");
-  if (info.flag & 1) return fail("entry is encrypted");
-  if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+  zip_t* zip = Zip(zip_);
+  const zip_uint64_t at = entries_[index].Index;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip, at, 0, &st) != 0) return fail("entry not readable");
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+    return fail("entry is encrypted");
+  if (!(st.valid & ZIP_STAT_COMP_METHOD) ||
+      (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
     return fail("unsupported compression method");
-  if (info.uncompressed_size > maxBytes) return fail("entry too large");
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return fail("entry not readable");
+  if (st.size > maxBytes) return fail("entry too large");
+  zip_file_t* file = zip_fopen_index(zip, at, 0);
+  if (!file) return fail("entry not readable");
   uint8_t chunk[kChunkSize];
   uint64_t total = 0;
   for (;;) {
-    const int n = unzReadCurrentFile(zip, chunk, sizeof chunk);
+    // The CRC is checked when the last byte has been read.
+    const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
     if (n < 0) {
-      unzCloseCurrentFile(zip);
-      return fail(n == UNZ_CRCERROR ? "CRC error" : "entry damaged");
+      const bool crc = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
+      zip_fclose(file);
+      return fail(crc ? "CRC error" : "entry damaged");
     }
     if (n == 0) break;
     total += static_cast<uint64_t>(n);
     if (total > maxBytes) {
-      unzCloseCurrentFile(zip);
+      zip_fclose(file);
       return fail("entry too large");
     }
     if (!write(chunk, static_cast<size_t>(n))) {
-      unzCloseCurrentFile(zip);
+      zip_fclose(file);
       return fail("write failed");
     }
   }
-  // The CRC is checked when the entry is closed after its last byte.
-  if (unzCloseCurrentFile(zip) != UNZ_OK) return fail("CRC error");
-  if (total != info.uncompressed_size) return fail("entry damaged");
+  const int closed = zip_fclose(file);
+  if (closed == ZIP_ER_CRC) return fail("CRC error");
+  if (closed != 0 || total != st.size) return fail("entry damaged");
   return true;
 }

@@ -1,4 +1,4 @@
-// The ZIP archive reader of the updater's platform layer, over minizip. It
+// The ZIP archive reader of the updater, over libzip (ZIP64 included). It
 // lists the entries of an archive in ascending order of their names and
 // inflates one entry at a time in chunks of 4096 bytes.
 #pragma once
@@ -24,7 +24,8 @@ class TZipReader {
   // The name as stored, with its folder path and "/" separators; a folder's
   // name ends with "/". Index 0 to count-1 in ascending order of the names
   // (16-bit character codes; a name comes before every longer name that
-  // begins with it). The stored name keeps every byte, a NUL included.
+  // begins with it). The stored name keeps every byte but a NUL, which
+  // libzip reads as a space, so a name is never cut short.
   const std::string& EntryName(size_t index) const { return entries_[index].Name; }
   // The Unix permission bits stored with the entry, or -1 when it has none.
   int EntryUnixMode(size_t index) const { return entries_[index].UnixMode; }
@@ -46,13 +47,11 @@ class TZipReader {
   struct Entry {
     std::string Name;
     std::u16string SortKey;
-    uint64_t PosInCentralDir = 0;
-    uint64_t NumFile = 0;
+    uint64_t Index = 0;  // libzip's index of the entry
     int UnixMode = -1;
     bool Link = false;
     uint64_t Size = 0;
   };
   void* zip_ = nullptr;
-  bool open_ = false;
   std::vector<Entry> entries_;
 };

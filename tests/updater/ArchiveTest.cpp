@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
 #include "updater/Archive.h"
 
 namespace {
@@ -94,10 +95,68 @@ TEST_F(ArchiveTest, TheTargetWithAndWithoutFinalSeparatorGivesTheSamePaths) {
   EXPECT_EQ(ReadFileText(target.Path() / "x" / "y.txt"), "Y");
 }
 
-TEST_F(ArchiveTest, AnEmptyArchiveSucceeds) {
-  WriteZip(work.Path() / "p.zip", {});
+// A package that would install no file is refused: no entries, folders
+// only, or only the updater's own program file.
+TEST_F(ArchiveTest, APackageWithoutFilesIsRefused) {
+  const std::vector<std::vector<ZipEntry>> cases = {
+      {}, {{"d/", ""}}, {{"d/", ""}, {"d/e/", ""}}, {{"UPDATER.EXE", "x"}}};
+  for (const auto& entries : cases) {
+    SCOPED_TRACE(entries.size());
+    fs::remove(work.Path() / "p.zip");
+    WriteZip(work.Path() / "p.zip", entries);
+    EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
+    EXPECT_TRUE(TargetIsEmpty());
+  }
+}
+
+// No name twice, whether file or folder.
+TEST_F(ArchiveTest, ANameListedTwiceRefusesThePackage) {
+  const std::vector<std::vector<ZipEntry>> cases = {
+      {{"a.txt", "A"}, {"d/", ""}, {"d/", ""}, {"d/f.txt", "F"}},
+      {{"a.txt", "A"}, {"a.txt", "B"}},
+      {{"d", "file"}, {"d/", ""}, {"d/f.txt", "F"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    fs::remove(work.Path() / "p.zip");
+    WriteZip(work.Path() / "p.zip", cases[i]);
+    EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
+    EXPECT_TRUE(TargetIsEmpty());
+  }
+}
+
+// Sizes past 4 GiB's placeholder: a package the zip tool writes with ZIP64
+// records throughout installs.
+TEST_F(ArchiveTest, AZip64PackageInstalls) {
+  fs::create_directories(src() / "BGM");
+  WriteFileText(src() / "Kelvane", "editor");
+  WriteFileText(src() / "BGM" / "BGMData01.dat", std::string(100000, 'm'));
+  const fs::path zip = Zip({"Kelvane", "BGM/", "BGM/BGMData01.dat"}, {"-fz"});
+  // The headers hold the ZIP64 placeholder where a size would stand.
+  EXPECT_NE(ReadFileText(zip).find(std::string(4, '\xFF')), std::string::npos);
+  Extract(zip, target.Path().string());
+  EXPECT_EQ(ReadFileText(target.Path() / "Kelvane"), "editor");
+  EXPECT_EQ(ReadFileText(target.Path() / "BGM" / "BGMData01.dat"), std::string(100000, 'm'));
+}
+
+// Deep folders and paths that go up and down between entries land where
+// their names say.
+TEST_F(ArchiveTest, DeepAndBranchingFoldersLandWhereTheirNamesSay) {
+  std::vector<ZipEntry> entries;
+  std::string path;
+  for (int i = 0; i < 300; ++i) {
+    path += "d" + std::to_string(i % 10) + "/";
+    entries.push_back({path, ""});
+  }
+  entries.push_back({path + "deep.txt", "deep"});
+  for (const char* name : {"a/", "a/b/", "a/b/c/", "i/", "i/j/"}) entries.push_back({name, ""});
+  for (const char* name : {"a/b/c/f", "a/b/g", "a/h", "a/b/c/k", "i/j/l", "z"})
+    entries.push_back({name, name});
+  WriteZip(work.Path() / "p.zip", entries);
   Extract(work.Path() / "p.zip", target.Path().string());
-  EXPECT_TRUE(TargetIsEmpty());
+  EXPECT_EQ(ReadFileText(target.Path() / path / "deep.txt"), "deep");
+  for (const char* name : {"a/b/c/f", "a/b/g", "a/h", "a/b/c/k", "i/j/l", "z"})
+    EXPECT_EQ(ReadFileText(target.Path() / name), name);
 }
 
 TEST_F(ArchiveTest, AFolderThatIsNotListedRefusesThePackage) {
@@ -156,16 +215,20 @@ TEST_F(ArchiveTest, RefusesThePackageWholeForANameThatLeavesTheFolder) {
   EXPECT_FALSE(fs::exists(work.Path() / "evil.txt"));
 }
 
-TEST_F(ArchiveTest, ANulInsideANameIsRefused) {
-  WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"evil#name", "x"}});
+// A NUL inside a stored name can never cut the name short (to reach
+// Config.dat, say): the reader takes it as a space.
+TEST_F(ArchiveTest, ANulInsideANameCannotCutItShort) {
+  WriteFileText(target.Path() / "Config.dat", "settings");
+  WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"Config.dat#evil", "x"}});
   // Put a NUL where the "#" is, in the local header and in the central directory.
   std::string bytes = ReadFileText(work.Path() / "p.zip");
-  for (size_t at = bytes.find("evil#name"); at != std::string::npos;
-       at = bytes.find("evil#name", at + 1))
-    bytes[at + 4] = '\0';
+  for (size_t at = bytes.find("Config.dat#evil"); at != std::string::npos;
+       at = bytes.find("Config.dat#evil", at + 1))
+    bytes[at + 10] = '\0';
   WriteFileText(work.Path() / "p.zip", bytes);
-  EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
-  EXPECT_TRUE(TargetIsEmpty());
+  Extract(work.Path() / "p.zip", target.Path().string());
+  EXPECT_EQ(ReadFileText(target.Path() / "Config.dat"), "settings");
+  EXPECT_EQ(ReadFileText(target.Path() / "Config.dat evil"), "x");
 }
 
 TEST_F(ArchiveTest, NeverWritesThroughSymbolicLinks) {
@@ -336,20 +399,53 @@ TEST_F(ArchiveTest, InstallsTheEditorExecutableWhateverThePackageStores) {
   umask(oldMask);
 }
 
-TEST(LeftOvers, RemovesOnlyTheUpdatersOwnTemporaryNames) {
-  TScratchDir dir;
+// At start only regular files with an atomic write's temporary name and
+// the updater's own marked staging folders go; links are never followed.
+TEST(LeftOvers, RemovesOnlyTheUpdatersOwnFiles) {
+  TScratchDir dir, outside;
   const fs::path d = dir.Path();
-  for (const char* gone : {".kelvane-Ab12Cd", ".kelvane-000000"}) WriteFileText(d / gone, "x");
-  fs::create_directories(d / ".kelvane-stage-Xy34Zw" / "new" / "BGM");
-  WriteFileText(d / ".kelvane-stage-Xy34Zw" / "new" / "BGM" / "f", "x");
+  const std::string part(kAtomicWritePrefix), stage(StagingFolderPrefix);
+  const std::string r1(kRandomNameLength, 'A'), r2(kRandomNameLength, 'b'),
+      r3(kRandomNameLength, '3'), r4(kRandomNameLength, 'd'), r5(kRandomNameLength, 'e');
+  auto markedStage = [](const fs::path& p) {
+    fs::create_directories(p / "new" / "BGM");
+    WriteFileText(p / std::string(StagingMarkerFile), std::string(StagingMarkerText));
+    WriteFileText(p / "new" / "BGM" / "f", "x");
+  };
+  // The updater's: a temporary file, a marked staging folder, an empty one
+  // cut short before its marker.
+  WriteFileText(d / (part + r1), "x");
+  markedStage(d / (stage + r1));
+  fs::create_directory(d / (stage + r2));
+  // Not the updater's.
   const std::vector<std::string> kept = {
-      ".kelvane-Ab12C", ".kelvane-Ab12Cde", ".kelvane-notes", ".kelvane-stage-Xy34Z",
-      "kelvane-Ab12Cd", "Kelvane",          "Config.dat",     ".kelvane-Ab-2Cd"};
+      part + r1.substr(1), part + r1 + "x",   ".kelvane-notes",
+      ".kelvane-stages",   ".kelvane-Ab12Cd", "kelvane-part-" + r1,
+      "Kelvane",           "Config.dat",      part + "Ab-" + r1.substr(3)};
   for (const auto& k : kept) WriteFileText(d / k, "keep");
+  markedStage(d / ".kelvane-backup");
+  markedStage(d / ".kelvane-stage-backup");
+  fs::create_directories(d / (stage + r3) / "mine");  // unmarked, not empty
+  fs::create_directory(d / (part + r2));              // a folder with a file's name
+  // Links with the updater's names: neither removed nor followed.
+  WriteFileText(outside.Path() / "file", "outside");
+  markedStage(outside.Path() / "stage");
+  fs::create_symlink(outside.Path() / "file", d / (part + r4));
+  fs::create_directory_symlink(outside.Path() / "stage", d / (stage + r5));
+
   RemoveLeftOvers(d.string());
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(d)) names.insert(e.path().filename().string());
-  EXPECT_EQ(names, std::set<std::string>(kept.begin(), kept.end()));
+  std::set<std::string> expected(kept.begin(), kept.end());
+  for (const auto& k : {std::string(".kelvane-backup"), std::string(".kelvane-stage-backup"),
+                        stage + r3, part + r2, part + r4, stage + r5})
+    expected.insert(k);
+  EXPECT_EQ(names, expected);
+  EXPECT_TRUE(fs::exists(d / ".kelvane-backup" / "new" / "BGM" / "f"));
+  EXPECT_TRUE(fs::exists(d / ".kelvane-stage-backup" / "new" / "BGM" / "f"));
+  EXPECT_TRUE(fs::exists(d / (stage + r3) / "mine"));
+  EXPECT_EQ(ReadFileText(outside.Path() / "file"), "outside");
+  EXPECT_TRUE(fs::exists(outside.Path() / "stage" / "new" / "BGM" / "f"));
 }
 
 TEST(EntryNames, SafeNames) {

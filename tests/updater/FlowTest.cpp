@@ -3,6 +3,7 @@
 // answered by the scripted window layer, and ticks are driven by the test.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "TestSupport.h"
 #include "common/ConfigFormat.h"
 #include "platform/DebugLog.h"
+#include "platform/FileSystem.h"
 #include "updater/Archive.h"
 #include "updater/GetFile.h"
 #include "updater/Updater.h"
@@ -111,11 +113,13 @@ class UpdaterFlow : public ::testing::Test {
     ui.RunTicks();
   }
 
-  // Every name in the installation folder.
+  // Every name in the installation folder but the updater's lock file,
+  // which stays there as lock files do.
   std::set<std::string> Installed() {
     std::set<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(install))
       names.insert(fs::relative(e.path(), install).string());
+    names.erase(std::string(UpdaterLockFile));
     return names;
   }
 
@@ -172,13 +176,109 @@ TEST_F(UpdaterFlow, AVersionTextAfterALineEndIsRead) {
 // and nothing else.
 TEST_F(UpdaterFlow, LeftOversOfAnInterruptedInstallationAreRemovedAtStart) {
   InstallEditor();
-  WriteFileText(install / ".kelvane-q1W2e3", "half a package");
-  fs::create_directories(install / ".kelvane-stage-Zx9Yw8" / "new" / "BGM");
-  WriteFileText(install / ".kelvane-stage-Zx9Yw8" / "new" / "BGM" / "BGMData01.dat", "half");
+  const std::string random(kRandomNameLength, 'q');
+  WriteFileText(install / (std::string(kAtomicWritePrefix) + random), "half a package");
+  const fs::path stage = install / (std::string(StagingFolderPrefix) + random);
+  fs::create_directories(stage / "new" / "BGM");
+  WriteFileText(stage / std::string(StagingMarkerFile), std::string(StagingMarkerText));
+  WriteFileText(stage / "new" / "BGM" / "BGMData01.dat", "half");
+  // The user's own files with names close to the updater's.
+  fs::create_directories(install / ".kelvane-backup" / "new" / "BGM");
+  WriteFileText(install / ".kelvane-backup" / "new" / "BGM" / "BGMData01.dat", "saved");
+  fs::create_directories(install / ".kelvane-stage-backup");
+  WriteFileText(install / ".kelvane-stages", "the user's");
   WriteFileText(install / "notes.txt", "the user's");
   Serve("versionupd.txt", "803");
   Run();
-  EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane", "notes.txt"}));
+  EXPECT_EQ(Installed(),
+            (std::set<std::string>{"Config.dat", "Kelvane", "notes.txt", ".kelvane-backup",
+                                   ".kelvane-backup/new", ".kelvane-backup/new/BGM",
+                                   ".kelvane-backup/new/BGM/BGMData01.dat", ".kelvane-stage-backup",
+                                   ".kelvane-stages"}));
+}
+
+// A second updater started while one runs says so and touches nothing: not
+// the first one's download, its staging folder or the package.
+TEST_F(UpdaterFlow, ASecondUpdaterLeavesTheFirstOnesFilesAlone) {
+  InstallEditor();
+  const std::string random(kRandomNameLength, 'r');
+  const fs::path part = install / (std::string(kAtomicWritePrefix) + random);
+  const fs::path stage = install / (std::string(StagingFolderPrefix) + random);
+  WriteFileText(part, "the first one's download");
+  WriteFileText(install / "Update.zip", "the first one's package");
+  fs::create_directories(stage / "new");
+  WriteFileText(stage / std::string(StagingMarkerFile), std::string(StagingMarkerText));
+  WriteFileText(stage / "new" / "Kelvane", "staged editor");
+  const std::set<std::string> before = Installed();
+
+  // The first updater: another process holding the lock until told to end.
+  int go[2], ready[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    char c = TakeUpdaterLock(install.string()) ? 1 : 0;
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    if (read(go[0], &c, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  char locked = 0;
+  ASSERT_EQ(read(ready[0], &locked, 1), 1);
+  ASSERT_EQ(locked, 1);
+
+  Serve("versionupd.txt", "804");
+  Run();
+  EXPECT_TRUE(ui.Asked("The Updater is already running!"));
+  EXPECT_TRUE(ui.Ended);
+  EXPECT_FALSE(ui.Asked(kNewVersionQuestion));
+  EXPECT_EQ(Installed(), before);
+  EXPECT_EQ(ReadFileText(part), "the first one's download");
+  EXPECT_EQ(ReadFileText(install / "Update.zip"), "the first one's package");
+
+  // Once the first has ended, the next one cleans up and goes on.
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
+  ResetUpdaterGlobals();
+  ui = TScriptedUi();
+  Run();
+  EXPECT_FALSE(ui.Asked("The Updater is already running!"));
+  EXPECT_TRUE(ui.Asked(kNewVersionQuestion));
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_FALSE(fs::exists(stage));
+}
+
+// Closing the window while the package is being extracted stops the
+// installation: the old one stays, nothing is recorded and the program ends.
+TEST_F(UpdaterFlow, ClosingTheWindowDuringTheExtractionKeepsTheOldInstallation) {
+  InstallEditor();
+  fs::create_directory(install / "BGM");
+  WriteFileText(install / "BGM" / "BGMData01.dat", "old music");
+  Serve("versionupd.txt", "804");
+  std::vector<std::pair<std::string, std::string>> files = {{"Kelvane", "new editor"},
+                                                            {"BGM/", ""}};
+  for (int i = 0; i < 50; ++i)
+    files.push_back({"BGM/BGMData" + std::to_string(10 + i) + ".dat", "m"});
+  ServeZip("update.php", files);
+  int pumpsWhileInstalling = 0;
+  ui.OnPump = [&](TScriptedUi& u) {
+    if (!Installing) return;
+    ++pumpsWhileInstalling;
+    TUpdaterEvent close;
+    close.Type = UpdaterEventType::CloseWindow;
+    u.Hook(close);
+  };
+  ui.Answers = {true};
+  Run();
+  EXPECT_GT(pumpsWhileInstalling, 0);
+  EXPECT_TRUE(ui.Ended);
+  EXPECT_FALSE(ui.Asked(kApplyErrorQuestion));
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "old editor");
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+  EXPECT_EQ(Installed(),
+            (std::set<std::string>{"BGM", "BGM/BGMData01.dat", "Config.dat", "Kelvane"}));
 }
 
 TEST_F(UpdaterFlow, AlreadyUpToDate) {
@@ -258,6 +358,19 @@ TEST_F(UpdaterFlow, ATraversalEntryWritesNothingAndOffersTheManualDownload) {
   EXPECT_FALSE(fs::exists(root.Path() / "evil.txt"));
   EXPECT_EQ(ReadFileText(install / "Kelvane"), "old editor");
   EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+}
+
+// A package without a file to install is refused and records nothing.
+TEST_F(UpdaterFlow, AnEmptyPackageIsRefusedAndRecordsNothing) {
+  InstallEditor();
+  Serve("versionupd.txt", "804");
+  WriteZip(work.Path() / "empty.zip", {});
+  fs::copy_file(work.Path() / "empty.zip", Files() / "update.php");
+  ui.Answers = {true, false};
+  Run();
+  ExpectResult("Error", "Error occured while applying patch!");
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+  EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane"}));
 }
 
 TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {

@@ -1,0 +1,157 @@
+// The updater's package extraction next to unzip in the same run, over
+// packages the benchmark makes itself with the zip tool: 300 nested folders
+// (a file of 8 KB in each), and 70,000 small entries in 70 folders. Prints
+// both times and their ratio, and how long a stop asked in the middle of
+// the large package takes to put everything back.
+//
+//   updater_extract_bench [scratch folder]   (default: the system's temporary folder)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "updater/Archive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+int Run(const std::vector<std::string>& argv, const fs::path& dir) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void WriteFile(const fs::path& p, size_t size, unsigned seed) {
+  std::string data(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    data[i] = static_cast<char>('a' + (seed >> 16) % 16);
+  }
+  std::ofstream(p, std::ios::binary) << data;
+}
+
+// Times the updater and unzip extracting `zip` into fresh folders; true
+// when both extracted it.
+bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
+  const fs::path ours = scratch / "ours", theirs = scratch / "theirs";
+  fs::remove_all(ours);
+  fs::remove_all(theirs);
+  fs::create_directories(ours);
+  fs::create_directories(theirs);
+  auto start = Clock::now();
+  try {
+    auto archive = TArchive::OpenArchive(zip.string());
+    archive->ExtractAll(ours.string());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", what, e.what());
+    return false;
+  }
+  const double updater = Seconds(start);
+  start = Clock::now();
+  if (Run({"unzip", "-q", "-o", zip.string(), "-d", theirs.string()}, scratch) != 0) {
+    std::fprintf(stderr, "%s: unzip failed\n", what);
+    return false;
+  }
+  const double unzip = Seconds(start);
+  std::printf("%-24s updater %7.3f s   unzip %7.3f s   ratio %5.2f\n", what, updater, unzip,
+              updater / unzip);
+  fs::remove_all(ours);
+  fs::remove_all(theirs);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  std::string tmpl = (base / "kelvane-extract-bench-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path scratch = tmpl;
+  bool ok = true;
+
+  // 300 nested folders.
+  {
+    const fs::path src = scratch / "deep";
+    fs::path at = src;
+    std::string rel;
+    for (int i = 0; i < 300; ++i) {
+      rel += "level" + std::to_string(i) + "/";
+      at /= "level" + std::to_string(i);
+      fs::create_directories(at);
+      WriteFile(at / "data.bin", 8000, static_cast<unsigned>(i));
+    }
+    if (Run({"zip", "-q", "-r", "-X", (scratch / "deep.zip").string(), "level0"}, src) != 0)
+      ok = false;
+    fs::remove_all(src);
+    std::printf("300 nested folders: %.1f MB package\n",
+                static_cast<double>(fs::file_size(scratch / "deep.zip")) / 1e6);
+    ok = ok && Compare("300 nested folders", scratch / "deep.zip", scratch);
+  }
+
+  // 70,000 entries.
+  {
+    const fs::path src = scratch / "many";
+    for (int d = 0; d < 70; ++d) {
+      const fs::path folder = src / "files" / ("folder" + std::to_string(d));
+      fs::create_directories(folder);
+      for (int f = 0; f < 1000; ++f) {
+        std::ofstream(folder / ("f" + std::to_string(f) + ".txt")) << d << ' ' << f << '\n';
+      }
+    }
+    if (Run({"zip", "-q", "-r", "-X", (scratch / "many.zip").string(), "files"}, src) != 0)
+      ok = false;
+    fs::remove_all(src);
+    ok = ok && Compare("70,071 entries", scratch / "many.zip", scratch);
+
+    // A stop in the middle of the large package: the time from the stop to
+    // the end of the roll-back.
+    const fs::path target = scratch / "stopped";
+    fs::create_directories(target);
+    auto archive = TArchive::OpenArchive((scratch / "many.zip").string());
+    const auto start = Clock::now();
+    Clock::time_point stopAt{};
+    archive->KeepGoing = [&] {
+      if (stopAt == Clock::time_point{} && Seconds(start) > 2.0) stopAt = Clock::now();
+      return stopAt == Clock::time_point{};
+    };
+    try {
+      archive->ExtractAll(target.string());
+      std::printf("the stop came after the end\n");
+    } catch (const ArchiveCancelled&) {
+      const double after = Seconds(stopAt);
+      std::printf("%-24s stop at %.2f s, everything put back %.3f s after it%s\n",
+                  "stop during 70,071", Seconds(start) - after, after,
+                  fs::is_empty(target) ? "" : " (folder NOT empty)");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "stop: %s\n", e.what());
+      ok = false;
+    }
+  }
+  fs::remove_all(scratch);
+  return ok ? 0 : 1;
+}
