@@ -125,6 +125,7 @@ struct TRendererState {
   // Presents rectangles of a back buffer that keeps its pixels, when the
   // renderer can.
   TPartialPresent* Presenter = nullptr;
+  bool PartialPresent = true;  // SetPartialPresent
   // While a frame is redrawn in part: the rectangle being redrawn.
   bool Partial = false;
   SDL_Rect Damage{0, 0, 0, 0};
@@ -1286,6 +1287,10 @@ void ForgetFrames() {
   f.KeptValid = f.BackHoldsPicture = false;
 }
 
+TPartialPresent* Presenter() {
+  return R().PartialPresent ? R().Presenter : nullptr;
+}
+
 // The next present shows the whole window.
 void ShowWhole() {
   TFrames& f = F();
@@ -1328,7 +1333,7 @@ void RenderPending() {
     f.BackHoldsPicture = true;
     f.Rects.assign(1, canvas);
     ShowWhole();
-    if (f.Reuse && !r.Presenter) KeepPicture(f.Rects);
+    if (f.Reuse && !Presenter()) KeepPicture(f.Rects);
   } else if (!f.Rects.empty()) {
     if (!r.Software && !f.BackHoldsPicture) RestorePicture();
     for (const SDL_Rect& rect : f.Rects) RenderDraws(f.Pending, 0, f.Pending.size(), &rect);
@@ -1336,7 +1341,7 @@ void RenderPending() {
     for (const SDL_Rect& rect : f.Rects)
       f.Shows.push_back({rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h});
     f.Unpresented = true;
-    if (!r.Presenter) KeepPicture(f.Rects);
+    if (!Presenter()) KeepPicture(f.Rects);
   }
   f.Shown.swap(f.Pending);
   f.Pending.clear();
@@ -1564,9 +1569,9 @@ void Flip() {
     return;
   }
   if (r.Capture) ReadCanvasPixels(r.LastFrame);
-  if (r.Presenter) {
+  if (TPartialPresent* presenter = Presenter()) {
     // The back buffer keeps the picture: only what was drawn again is shown.
-    PresentRects(r.Presenter, f.Shows.data(), static_cast<int>(f.Shows.size()));
+    PresentRects(presenter, f.Shows.data(), static_cast<int>(f.Shows.size()));
   } else {
     SDL_RenderPresent(r.Renderer);
     f.BackHoldsPicture = false;
@@ -1616,6 +1621,12 @@ void SetFrameReuse(bool on) {
   RenderPending();
   F().Reuse = on;
   F().ShownValid = false;
+}
+
+void SetPartialPresent(bool on) {
+  RenderPending();
+  if (R().PartialPresent != on) F().ShownValid = false;
+  R().PartialPresent = on;
 }
 
 uint64_t PresentedFrameCount() {

@@ -101,6 +101,11 @@ void Flip();
 // Off, every frame is drawn whole and presented (to compare the two); on by
 // default.
 void SetFrameReuse(bool on);
+// Where the renderer can present part of a back buffer that keeps its pixels
+// (OpenGL under X11 with GLX_MESA_copy_sub_buffer), only the rectangles drawn
+// again are presented; elsewhere, and with this off, whole frames are
+// presented and the picture is kept in a texture. On by default.
+void SetPartialPresent(bool on);
 // The number of frames presented so far, for tests and benchmarks.
 uint64_t PresentedFrameCount();
 
