@@ -1333,7 +1333,10 @@ void RenderPending() {
     f.BackHoldsPicture = true;
     f.Rects.assign(1, canvas);
     ShowWhole();
-    if (f.Reuse && !Presenter()) KeepPicture(f.Rects);
+    if (!f.Reuse)
+      f.KeptValid = false;
+    else if (!Presenter())
+      KeepPicture(f.Rects);
   } else if (!f.Rects.empty()) {
     if (!r.Software && !f.BackHoldsPicture) RestorePicture();
     for (const SDL_Rect& rect : f.Rects) RenderDraws(f.Pending, 0, f.Pending.size(), &rect);
