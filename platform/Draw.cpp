@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/DebugLog.h"
+#include "platform/PartialPresent.h"
 #include "platform/SdlVideo.h"
 
 void RecordDrawCall(TDrawCall call);
@@ -114,9 +115,20 @@ struct TRendererState {
   std::string Name;
   bool Software = false;
   bool Batching = true;  // SetDrawBatching
-  // The clip rectangle last handed to the renderer.
+  // The clip rectangle of the viewport (canvas coordinates of the window),
+  // and the scissor last handed to the renderer: the clip rectangle, cut to
+  // the damaged rectangle while a frame is redrawn in part. ClipValid: both
+  // are known.
   bool ClipValid = false;
   SDL_Rect Clip{0, 0, 0, 0};
+  SDL_Rect Scissor{0, 0, 0, 0};
+  // Presents rectangles of a back buffer that keeps its pixels, when the
+  // renderer can.
+  TPartialPresent* Presenter = nullptr;
+  bool PartialPresent = true;  // SetPartialPresent
+  // While a frame is redrawn in part: the rectangle being redrawn.
+  bool Partial = false;
+  SDL_Rect Damage{0, 0, 0, 0};
   uint64_t Calls = 0;  // renderer calls made, for RendererCallCount
   // Accelerated renderers only; the software renderer gains nothing by them.
   std::vector<std::unique_ptr<TAtlasPage>> Atlas;
@@ -391,7 +403,9 @@ bool BuildShadeLayers() {
 // renderer as they are.
 bool DrawCachedShade() {
   TRendererState& r = R();
-  if (r.Software || !r.Batching || r.FillBlend != SDL_BLENDMODE_MOD ||
+  // A frame redrawn in part sends only the part of a batch that touches the
+  // damaged rectangle; the pictures of the whole batch stay for later.
+  if (r.Software || !r.Batching || r.Partial || r.FillBlend != SDL_BLENDMODE_MOD ||
       r.Fills.size() < kSmallestCachedShade)
     return false;
   TShadeCache& cache = r.Shade;
@@ -416,7 +430,7 @@ bool DrawCachedShade() {
     }
     cache.Built = true;
     // Building changed the renderer's clip rectangle for a while.
-    SDL_RenderSetClipRect(r.Renderer, &r.Clip);
+    SDL_RenderSetClipRect(r.Renderer, &r.Scissor);
     ++r.Calls;
     r.ClipValid = true;
   }
@@ -453,8 +467,9 @@ void FlushFills() {
   r.Fills.clear();
 }
 
-// Hands the viewport to the renderer as its clip rectangle; false when
-// nothing of the canvas is left to draw on.
+// Hands the viewport to the renderer as its clip rectangle (cut to the
+// damaged rectangle while a frame is redrawn in part); false when nothing of
+// the canvas is left to draw on.
 bool ApplyClip() {
   TRendererState& r = R();
   const TDrawState& s = S();
@@ -463,12 +478,15 @@ bool ApplyClip() {
   int y1 = std::min(s.ViewY + s.ViewHeight, r.CanvasHeight);
   if (s.ViewWidth <= 0 || s.ViewHeight <= 0 || x1 <= x0 || y1 <= y0) return false;
   const SDL_Rect clip{x0 + r.CanvasX, y0 + r.CanvasY, x1 - x0, y1 - y0};
-  if (!r.ClipValid || !SDL_RectEquals(&clip, &r.Clip)) {
+  SDL_Rect scissor = clip;
+  if (r.Partial && !SDL_IntersectRect(&clip, &r.Damage, &scissor)) return false;
+  if (!r.ClipValid || !SDL_RectEquals(&clip, &r.Clip) || !SDL_RectEquals(&scissor, &r.Scissor)) {
     FlushFills();
     FlushCopies();
-    SDL_RenderSetClipRect(r.Renderer, &clip);
+    SDL_RenderSetClipRect(r.Renderer, &scissor);
     ++r.Calls;
     r.Clip = clip;
+    r.Scissor = scissor;
     r.ClipValid = true;
   }
   return true;
@@ -817,6 +835,524 @@ void Record(DrawOp op, float x, float y, float w, float h, const TImage* image =
   RecordDrawCall(std::move(call));
 }
 
+// --- Frames ---------------------------------------------------------------------
+//
+// The draws of a frame are kept as they come and go to the renderer only
+// when the frame is presented or read. Each is compared with the draws of the
+// picture on the canvas: a frame that draws the same is not drawn again, and
+// a frame that differs in a few draws is drawn again only where they touch,
+// in the rectangles covering every pixel that a changed, added or dropped
+// draw touches in either frame. Every other pixel is covered by the same
+// draws in the same order in both frames, so it keeps its colour. A frame
+// that does not begin with Cls builds on the picture before it and is drawn
+// as it is.
+
+// One draw of a frame with everything its pixels depend on.
+struct TFrameDraw {
+  DrawOp Op = DrawOp::Rect;
+  float X = 0, Y = 0, Width = 0, Height = 0;  // Rect: the size given
+  ImageRef Image;                             // Image: the image; Text: the font's atlas
+  uint32_t Revision = 0;                      // of that image
+  int Frame = 0;
+  int ImageWidth = 0, ImageHeight = 0, HandleX = 0, HandleY = 0;
+  uint8_t Flags = 0;
+  std::u16string Text;
+  TDrawState State;
+  // The pixels it may touch (canvas pixels, empty when none), and whether a
+  // scissor through it could change them on this renderer.
+  SDL_Rect Box{0, 0, 0, 0};
+  bool ScissorSensitive = false;
+};
+
+bool SameDraw(const TFrameDraw& a, const TFrameDraw& b) {
+  if (a.Op != b.Op) return false;
+  const TDrawState &s = a.State, &t = b.State;
+  if (a.Op == DrawOp::Cls)
+    return s.ClsRed == t.ClsRed && s.ClsGreen == t.ClsGreen && s.ClsBlue == t.ClsBlue;
+  if (a.X != b.X || a.Y != b.Y || a.Width != b.Width || a.Height != b.Height ||
+      a.Image != b.Image || a.Revision != b.Revision || a.Frame != b.Frame ||
+      a.ImageWidth != b.ImageWidth || a.ImageHeight != b.ImageHeight || a.HandleX != b.HandleX ||
+      a.HandleY != b.HandleY || a.Flags != b.Flags || a.Text != b.Text)
+    return false;
+  if (a.Op == DrawOp::Text && s.Font != t.Font) return false;
+  return s.Red == t.Red && s.Green == t.Green && s.Blue == t.Blue && s.Alpha == t.Alpha &&
+         s.Blend == t.Blend && s.Rotation == t.Rotation && s.ScaleX == t.ScaleX &&
+         s.ScaleY == t.ScaleY && s.HandleX == t.HandleX && s.HandleY == t.HandleY &&
+         s.ViewX == t.ViewX && s.ViewY == t.ViewY && s.ViewWidth == t.ViewWidth &&
+         s.ViewHeight == t.ViewHeight;
+}
+
+struct TFrames {
+  bool Reuse = true;                // SetFrameReuse
+  std::vector<TFrameDraw> Pending;  // the frame being drawn
+  std::vector<TFrameDraw> Shown;    // the draws of the picture on the canvas
+  bool ShownValid = false;          // Shown describes that picture
+  bool Lost = false;                // the window lost it (exposed, resized, focus)
+  bool Rendered = false;            // this frame went to the renderer (read before Flip)
+  bool Unpresented = false;         // the back buffer holds pixels not presented yet
+  // Accelerated renderers: the back buffer is undefined after a present, so
+  // the picture is kept in a texture, read back where it was drawn again.
+  SDL_Texture* Kept = nullptr;
+  bool KeptValid = false;
+  bool BackHoldsPicture = false;  // the back buffer holds the picture
+  std::vector<uint8_t> ReadBack;
+  std::vector<uint8_t> Tiles;
+  std::vector<SDL_Rect> Rects;
+  std::vector<SDL_Rect> Shows;  // what to present (window pixels), with a presenter
+  uint64_t Presents = 0;
+};
+
+TFrames& F() {
+  static TFrames frames;
+  return frames;
+}
+
+// --- The pixels a draw may touch
+
+struct TExtent {
+  float X0 = 1e30f, Y0 = 1e30f, X1 = -1e30f, Y1 = -1e30f;
+  void Add(float x, float y) {
+    X0 = std::min(X0, x), Y0 = std::min(Y0, y), X1 = std::max(X1, x), Y1 = std::max(Y1, y);
+  }
+};
+
+// Adds the corners of the local rectangle (lx0, ly0)-(lx1, ly1) drawn at
+// (x, y) with the state's scale and rotation (as CopyQuad places it).
+void AddQuad(TExtent& e, float lx0, float ly0, float lx1, float ly1, float x, float y) {
+  const TDrawState& s = S();
+  const double rad =
+      std::fmod(static_cast<double>(s.Rotation), 360.0) * 3.14159265358979323846 / 180.0;
+  const float c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+  for (const float lx : {lx0, lx1})
+    for (const float ly : {ly0, ly1}) {
+      const float px = s.ScaleX * lx, py = s.ScaleY * ly;
+      e.Add(x + c * px - sn * py, y + sn * px + c * py);
+    }
+}
+
+// The extent as whole canvas pixels, two pixels wider on every side (filtered
+// samples and the software renderer's rounding), cut to the viewport.
+SDL_Rect ClippedBox(const TExtent& e) {
+  const TRendererState& r = R();
+  const TDrawState& s = S();
+  if (e.X1 < e.X0) return {0, 0, 0, 0};
+  const int x0 = std::max({static_cast<int>(std::floor(e.X0)) - 2, s.ViewX, 0});
+  const int y0 = std::max({static_cast<int>(std::floor(e.Y0)) - 2, s.ViewY, 0});
+  const int x1 =
+      std::min({static_cast<int>(std::ceil(e.X1)) + 2, s.ViewX + s.ViewWidth, r.CanvasWidth});
+  const int y1 =
+      std::min({static_cast<int>(std::ceil(e.Y1)) + 2, s.ViewY + s.ViewHeight, r.CanvasHeight});
+  if (s.ViewWidth <= 0 || s.ViewHeight <= 0 || x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// On the software renderer a copy that is scaled or turned is cut to the
+// clip rectangle in whole texels, so a scissor through it could move its
+// pixels: it is redrawn only whole.
+bool ScissorSensitive(bool fill) {
+  const TDrawState& s = S();
+  if (!R().Software) return false;
+  if (std::fmod(s.Rotation, 360.0f) != 0.0f) return true;
+  return !fill && (s.ScaleX != 1.0f || s.ScaleY != 1.0f);
+}
+
+TFrameDraw& NewDraw(DrawOp op, float x, float y) {
+  TFrameDraw& d = F().Pending.emplace_back();
+  d.Op = op;
+  d.X = x, d.Y = y;
+  d.State = S();
+  return d;
+}
+
+// --- Drawing a recorded draw
+
+void RenderCls(const TFrameDraw& d) {
+  TRendererState& r = R();
+  FlushFills();
+  FlushCopies();
+  SDL_SetRenderDrawColor(r.Renderer, d.State.ClsRed, d.State.ClsGreen, d.State.ClsBlue, 255);
+  if (r.Partial) {
+    // The clear of the whole canvas, as far as it is redrawn: unblended, the
+    // fill writes what the clear writes.
+    SDL_SetRenderDrawBlendMode(r.Renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(r.Renderer, &r.Damage);
+    SDL_RenderFillRect(r.Renderer, &r.Damage);
+    r.ClipValid = false;
+    r.Calls += 4;
+  } else {
+    SDL_RenderClear(r.Renderer);
+    r.Calls += 2;
+  }
+  r.DrawColourValid = false;
+}
+
+void RenderImage(const TFrameDraw& d) {
+  if (DrawsNothing() || !ApplyClip()) return;
+  // Only copies that put every texel centre on a pixel centre (whole
+  // positions, unscaled but perhaps mirrored, unturned) come from the atlas:
+  // those sample the same texels wherever the slot lies, where scaled or
+  // turned copies could differ in the last bit of a filtered colour.
+  const TDrawState& s = S();
+  const float x = d.X, y = d.Y;
+  TImage& image = *d.Image;
+  const bool exact = std::fabs(s.ScaleX) == 1.0f && std::fabs(s.ScaleY) == 1.0f &&
+                     std::fmod(s.Rotation, 360.0f) == 0.0f && x == std::floor(x) &&
+                     y == std::floor(y);
+  const TTintedTexture tex = FrameTexture(image, d.Frame, exact);
+  if (!tex.Texture) return;
+  const float hx = static_cast<float>(image.HandleX), hy = static_cast<float>(image.HandleY);
+  const SDL_Rect src{tex.X, tex.Y, image.Width, image.Height};
+  CopyQuad(tex, tex.Atlased ? &src : nullptr, -hx, -hy, static_cast<float>(image.Width) - hx,
+           static_cast<float>(image.Height) - hy, x, y);
+}
+
+void RenderRect(const TFrameDraw& d) {
+  if (d.Width == 0 || d.Height == 0 || DrawsNothing() || !ApplyClip()) return;
+  const TTintedTexture white = WhiteTexture();
+  if (!white.Texture) return;
+  const float hx = S().HandleX, hy = S().HandleY;
+  CopyQuad(white, nullptr, -hx, -hy, d.Width - hx, d.Height - hy, d.X, d.Y, true);
+}
+
+void RenderText(const TFrameDraw& d) {
+  TFont* font = S().Font.get();
+  if (!font || d.Text.empty() || DrawsNothing() || !ApplyClip()) return;
+  for (char16_t c : d.Text) font->Glyph(c);
+  TImage& atlas = *font->Atlas();
+  const TTintedTexture tex = FrameTexture(atlas, 0);
+  if (!tex.Texture) return;
+  float pen = -S().HandleX;
+  const float top = -S().HandleY;
+  for (char16_t c : d.Text) {
+    const TGlyph& g = font->Glyph(c);
+    if (g.Width > 0 && g.Height > 0) {
+      const float gx = pen + static_cast<float>(g.Left), gy = top + static_cast<float>(g.Top);
+      const SDL_Rect src{g.AtlasX, g.AtlasY, g.Width, g.Height};
+      CopyQuad(tex, &src, gx, gy, gx + static_cast<float>(g.Width),
+               gy + static_cast<float>(g.Height), d.X, d.Y);
+    }
+    pen += static_cast<float>(g.Advance);
+  }
+}
+
+bool Touches(const SDL_Rect& box, const SDL_Rect& rect) {
+  return box.w > 0 && box.h > 0 && box.x < rect.x + rect.w && rect.x < box.x + box.w &&
+         box.y < rect.y + rect.h && rect.y < box.y + box.h;
+}
+
+// Draws draws [from, to) of the list; with `only` (canvas pixels), only those
+// that touch it, and only inside it.
+void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to,
+                 const SDL_Rect* only) {
+  TRendererState& r = R();
+  const TDrawState kept = S();
+  r.Partial = only != nullptr;
+  if (only) r.Damage = SDL_Rect{only->x + r.CanvasX, only->y + r.CanvasY, only->w, only->h};
+  for (size_t i = from; i < to; ++i) {
+    const TFrameDraw& d = list[i];
+    if (only && !Touches(d.Box, *only)) continue;
+    S() = d.State;
+    switch (d.Op) {
+      case DrawOp::Cls:
+        RenderCls(d);
+        break;
+      case DrawOp::Image:
+        RenderImage(d);
+        break;
+      case DrawOp::Rect:
+        RenderRect(d);
+        break;
+      case DrawOp::Text:
+        RenderText(d);
+        break;
+      default:
+        break;
+    }
+  }
+  FlushFills();
+  FlushCopies();
+  r.Partial = false;
+  S() = kept;
+}
+
+// --- Which pixels changed
+
+constexpr int kTile = 16;
+constexpr long kMergeSlack = 64 * 64;
+
+void MarkTiles(const SDL_Rect& box, int columns) {
+  if (box.w <= 0 || box.h <= 0) return;
+  std::vector<uint8_t>& tiles = F().Tiles;
+  for (int ty = box.y / kTile; ty <= (box.y + box.h - 1) / kTile; ++ty)
+    for (int tx = box.x / kTile; tx <= (box.x + box.w - 1) / kTile; ++tx)
+      tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(tx)] = 1;
+}
+
+bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// Merges overlapping rectangles until none overlap.
+void Disjoin(std::vector<SDL_Rect>& rects) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j)
+        if (Overlaps(rects[i], rects[j])) {
+          rects[i] = Union(rects[i], rects[j]);
+          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
+          merged = true;
+        }
+  }
+}
+
+// The rectangles to draw again (canvas pixels, not overlapping) for the
+// frame `now` over the picture of `before`; false when the frame is better
+// drawn whole.
+bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFrameDraw>& now,
+                  std::vector<SDL_Rect>& rects) {
+  const TRendererState& r = R();
+  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
+  const int rows = (r.CanvasHeight + kTile - 1) / kTile;
+  std::vector<uint8_t>& tiles = F().Tiles;
+  tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  rects.clear();
+  // Draws alike at the start and at the end, and between them, in lists of
+  // one length, draws alike at the same place.
+  size_t head = 0;
+  const size_t shorter = std::min(before.size(), now.size());
+  while (head < shorter && SameDraw(before[head], now[head])) ++head;
+  size_t tail = 0;
+  while (tail < shorter - head &&
+         SameDraw(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
+    ++tail;
+  bool any = false;
+  const bool paired = before.size() == now.size();
+  for (size_t i = head; i + tail < now.size(); ++i)
+    if (!paired || !SameDraw(before[i], now[i])) {
+      MarkTiles(now[i].Box, columns);
+      if (paired) MarkTiles(before[i].Box, columns);
+      any = true;
+    }
+  if (!paired)
+    for (size_t i = head; i + tail < before.size(); ++i) MarkTiles(before[i].Box, columns);
+  any = any || !paired;
+  if (!any) return true;
+  // Runs of marked tiles per row, joined with the same run of the row above.
+  size_t marked = 0;
+  std::vector<size_t> open;  // rects still growing downward
+  for (int ty = 0; ty < rows; ++ty) {
+    std::vector<size_t> next;
+    for (int tx = 0; tx < columns;) {
+      if (!tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                 static_cast<size_t>(tx)]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (
+          end < columns &&
+          tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(end)])
+        ++end;
+      marked += static_cast<size_t>(end - tx);
+      bool joined = false;
+      for (size_t k : open)
+        if (rects[k].x == tx && rects[k].w == end - tx) {
+          ++rects[k].h;
+          next.push_back(k);
+          joined = true;
+          break;
+        }
+      if (!joined) {
+        rects.push_back(SDL_Rect{tx, ty, end - tx, 1});
+        next.push_back(rects.size() - 1);
+      }
+      tx = end;
+    }
+    open.swap(next);
+  }
+  // Most of the canvas: one whole frame costs less than many pieces.
+  if (marked * 10 > static_cast<size_t>(columns) * static_cast<size_t>(rows) * 6) return false;
+  for (SDL_Rect& rect : rects) {
+    rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
+    rect.w = std::min(rect.w, r.CanvasWidth - rect.x);
+    rect.h = std::min(rect.h, r.CanvasHeight - rect.y);
+  }
+  // Rectangles close together go as one: each costs a pass over the draws
+  // and a present of its own.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+        const SDL_Rect u = Union(rects[i], rects[j]);
+        const long joined = static_cast<long>(u.w) * u.h;
+        const long apart =
+            static_cast<long>(rects[i].w) * rects[i].h + static_cast<long>(rects[j].w) * rects[j].h;
+        if (joined <= apart + kMergeSlack) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
+          Disjoin(rects);
+          merged = true;
+        }
+      }
+  }
+  if (r.Software) {
+    // A draw that a scissor could change goes again only whole, inside one
+    // rectangle.
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const TFrameDraw& d : now) {
+        if (!d.ScissorSensitive || d.Box.w <= 0) continue;
+        SDL_Rect joined = d.Box;
+        bool touched = false, inside = false;
+        for (const SDL_Rect& rect : rects)
+          if (Overlaps(d.Box, rect)) {
+            touched = true;
+            SDL_Rect cut;
+            SDL_IntersectRect(&d.Box, &rect, &cut);
+            inside = inside || SDL_RectEquals(&cut, &d.Box);
+            joined = Union(joined, rect);
+          }
+        if (!touched || inside) continue;
+        rects.push_back(joined);
+        Disjoin(rects);
+        grown = true;
+      }
+    }
+    size_t area = 0;
+    for (const SDL_Rect& rect : rects)
+      area += static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h);
+    if (area * 10 > static_cast<size_t>(r.CanvasWidth) * static_cast<size_t>(r.CanvasHeight) * 6)
+      return false;
+  }
+  return true;
+}
+
+// --- The kept picture of accelerated renderers
+
+// Reads the rectangles (canvas pixels) of the back buffer into the kept
+// picture; without it the picture is no longer kept.
+void KeepPicture(const std::vector<SDL_Rect>& rects) {
+  TRendererState& r = R();
+  TFrames& f = F();
+  if (r.Software) return;
+  if (!f.Kept) {
+    f.Kept = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                               r.CanvasWidth, r.CanvasHeight);
+    if (!f.Kept) {
+      f.KeptValid = false;
+      return;
+    }
+    SDL_SetTextureBlendMode(f.Kept, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(f.Kept, SDL_ScaleModeNearest);
+  }
+  bool ok = true;
+  for (const SDL_Rect& rect : rects) {
+    f.ReadBack.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h) * 4);
+    const SDL_Rect from{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
+    ok = ok &&
+         SDL_RenderReadPixels(r.Renderer, &from, SDL_PIXELFORMAT_ARGB8888, f.ReadBack.data(),
+                              rect.w * 4) == 0 &&
+         SDL_UpdateTexture(f.Kept, &rect, f.ReadBack.data(), rect.w * 4) == 0;
+    r.Calls += 2;
+  }
+  f.KeptValid = ok;
+}
+
+// Puts the kept picture back on the back buffer.
+void RestorePicture() {
+  TRendererState& r = R();
+  TFrames& f = F();
+  const SDL_Rect to{r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight};
+  SDL_RenderSetClipRect(r.Renderer, &to);
+  SDL_RenderCopy(r.Renderer, f.Kept, nullptr, &to);
+  r.Calls += 2;
+  r.ClipValid = false;
+  f.BackHoldsPicture = true;
+}
+
+// Drops the frames and the kept picture (whose texture goes with the renderer).
+void ForgetFrames() {
+  TFrames& f = F();
+  f.Pending.clear();
+  f.Shown.clear();
+  f.ShownValid = f.Lost = f.Rendered = f.Unpresented = false;
+  f.Kept = nullptr;
+  f.KeptValid = f.BackHoldsPicture = false;
+}
+
+TPartialPresent* Presenter() {
+  return R().PartialPresent ? R().Presenter : nullptr;
+}
+
+// The next present shows the whole window.
+void ShowWhole() {
+  TFrames& f = F();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(R().Renderer, &w, &h);
+  f.Shows.assign(1, SDL_Rect{0, 0, w, h});
+}
+
+// Sends the frame drawn so far to the renderer.
+void RenderPending() {
+  TRendererState& r = R();
+  TFrames& f = F();
+  if (!r.Renderer) return;
+  FlushFills();
+  FlushCopies();
+  const SDL_Rect canvas{0, 0, r.CanvasWidth, r.CanvasHeight};
+  if (f.Rendered || f.Pending.empty() || f.Pending.front().Op != DrawOp::Cls) {
+    // On top of what the canvas holds: draws after a read, or a frame that
+    // builds on the one before.
+    if (f.Pending.empty()) return;
+    if (!f.Rendered) {
+      f.ShownValid = false;
+      if (!r.Software && !f.BackHoldsPicture && f.KeptValid) RestorePicture();
+    }
+    RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
+    if (f.ShownValid)
+      for (TFrameDraw& d : f.Pending) f.Shown.push_back(std::move(d));
+    f.Pending.clear();
+    f.KeptValid = false;
+    f.Unpresented = true;
+    ShowWhole();
+    return;
+  }
+  bool whole =
+      !f.Reuse || !f.ShownValid || f.Lost || (!r.Software && !f.BackHoldsPicture && !f.KeptValid);
+  if (!whole) whole = !DamagedRects(f.Shown, f.Pending, f.Rects);
+  if (whole) {
+    RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
+    f.Unpresented = true;
+    f.BackHoldsPicture = true;
+    f.Rects.assign(1, canvas);
+    ShowWhole();
+    if (!f.Reuse)
+      f.KeptValid = false;
+    else if (!Presenter())
+      KeepPicture(f.Rects);
+  } else if (!f.Rects.empty()) {
+    if (!r.Software && !f.BackHoldsPicture) RestorePicture();
+    for (const SDL_Rect& rect : f.Rects) RenderDraws(f.Pending, 0, f.Pending.size(), &rect);
+    if (!f.Unpresented) f.Shows.clear();
+    for (const SDL_Rect& rect : f.Rects)
+      f.Shows.push_back({rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h});
+    f.Unpresented = true;
+    if (!Presenter()) KeepPicture(f.Rects);
+  }
+  f.Shown.swap(f.Pending);
+  f.Pending.clear();
+  f.ShownValid = f.Reuse;
+  f.Lost = false;
+  f.Rendered = true;
+}
+
 }  // namespace
 
 void RecordDrawCall(TDrawCall call) {
@@ -855,6 +1391,7 @@ bool InitDrawing(TCanvas* canvas, std::string* error) {
   SDL_GetRendererInfo(renderer, &info);
   r.Name = info.name ? info.name : "";
   r.Software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (!r.Software) r.Presenter = OpenPartialPresent(window, renderer);
   if (!r.Software) KeepFrameMemory();
   r.Renderer = renderer;
   r.Canvas = canvas;
@@ -863,6 +1400,7 @@ bool InitDrawing(TCanvas* canvas, std::string* error) {
   r.DrawColourValid = false;
   r.Fills.clear();
   r.Copies.clear();
+  ForgetFrames();
   S().ViewX = S().ViewY = 0;
   S().ViewWidth = r.CanvasWidth;
   S().ViewHeight = r.CanvasHeight;
@@ -873,6 +1411,9 @@ void ShutdownDrawing() {
   TRendererState& r = R();
   if (!r.Renderer) return;
   r.Copies.clear();  // never drawn: the canvas goes away
+  ForgetFrames();
+  ClosePartialPresent(r.Presenter);
+  r.Presenter = nullptr;
   ++r.Generation;
   SDL_DestroyRenderer(r.Renderer);
   r.Renderer = nullptr;
@@ -937,46 +1478,43 @@ const FontRef& GetImageFont() {
 void Cls() {
   Record(DrawOp::Cls, 0, 0, static_cast<float>(R().CanvasWidth),
          static_cast<float>(R().CanvasHeight));
-  SDL_Renderer* ren = R().Renderer;
-  if (!ren) return;
-  FlushFills();
-  FlushCopies();
-  SDL_SetRenderDrawColor(ren, S().ClsRed, S().ClsGreen, S().ClsBlue, 255);
-  SDL_RenderClear(ren);
-  R().Calls += 2;
-  R().DrawColourValid = false;
+  if (!R().Renderer) return;
+  TFrameDraw& d = NewDraw(DrawOp::Cls, 0, 0);
+  d.Box = SDL_Rect{0, 0, R().CanvasWidth, R().CanvasHeight};
 }
 
 void DrawImage(const ImageRef& image, float x, float y, int frame) {
   if (!image || frame < 0 || frame >= image->FrameCount()) return;
   Record(DrawOp::Image, x, y, static_cast<float>(image->Width), static_cast<float>(image->Height),
          image.get(), frame);
-  SDL_Renderer* ren = R().Renderer;
-  if (!ren || DrawsNothing() || !ApplyClip()) return;
-  // Only copies that put every texel centre on a pixel centre (whole
-  // positions, unscaled but perhaps mirrored, unturned) come from the atlas:
-  // those sample the same texels wherever the slot lies, where scaled or
-  // turned copies could differ in the last bit of a filtered colour.
-  const TDrawState& s = S();
-  const bool exact = std::fabs(s.ScaleX) == 1.0f && std::fabs(s.ScaleY) == 1.0f &&
-                     std::fmod(s.Rotation, 360.0f) == 0.0f && x == std::floor(x) &&
-                     y == std::floor(y);
-  const TTintedTexture tex = FrameTexture(*image, frame, exact);
-  if (!tex.Texture) return;
+  if (!R().Renderer) return;
+  TFrameDraw& d = NewDraw(DrawOp::Image, x, y);
+  d.Image = image;
+  d.Revision = image->Revision;
+  d.Frame = frame;
+  d.ImageWidth = image->Width, d.ImageHeight = image->Height;
+  d.HandleX = image->HandleX, d.HandleY = image->HandleY;
+  d.Flags = image->Flags;
+  if (DrawsNothing()) return;
+  TExtent e;
   const float hx = static_cast<float>(image->HandleX), hy = static_cast<float>(image->HandleY);
-  const SDL_Rect src{tex.X, tex.Y, image->Width, image->Height};
-  CopyQuad(tex, tex.Atlased ? &src : nullptr, -hx, -hy, static_cast<float>(image->Width) - hx,
-           static_cast<float>(image->Height) - hy, x, y);
+  AddQuad(e, -hx, -hy, static_cast<float>(image->Width) - hx,
+          static_cast<float>(image->Height) - hy, x, y);
+  d.Box = ClippedBox(e);
+  d.ScissorSensitive = ScissorSensitive(false);
 }
 
 void DrawRect(float x, float y, float width, float height) {
   Record(DrawOp::Rect, x, y, width, height);
-  SDL_Renderer* ren = R().Renderer;
-  if (!ren || width == 0 || height == 0 || DrawsNothing() || !ApplyClip()) return;
-  const TTintedTexture white = WhiteTexture();
-  if (!white.Texture) return;
+  if (!R().Renderer) return;
+  TFrameDraw& d = NewDraw(DrawOp::Rect, x, y);
+  d.Width = width, d.Height = height;
+  if (width == 0 || height == 0 || DrawsNothing()) return;
+  TExtent e;
   const float hx = S().HandleX, hy = S().HandleY;
-  CopyQuad(white, nullptr, -hx, -hy, width - hx, height - hy, x, y, true);
+  AddQuad(e, -hx, -hy, width - hx, height - hy, x, y);
+  d.Box = ClippedBox(e);
+  d.ScissorSensitive = ScissorSensitive(true);
 }
 
 void DrawText(std::u16string_view text, float x, float y) {
@@ -984,25 +1522,27 @@ void DrawText(std::u16string_view text, float x, float y) {
   if (!font) return;
   Record(DrawOp::Text, x, y, static_cast<float>(font->TextWidth(text)),
          static_cast<float>(font->LineHeight()), nullptr, 0, text);
-  SDL_Renderer* ren = R().Renderer;
-  if (!ren || text.empty() || DrawsNothing() || !ApplyClip()) return;
+  if (!R().Renderer) return;
+  TFrameDraw& d = NewDraw(DrawOp::Text, x, y);
+  d.Text = std::u16string(text);
   // Render every glyph first: the atlas may grow while the text is laid out.
   for (char16_t c : text) font->Glyph(c);
-  TImage& atlas = *font->Atlas();
-  const TTintedTexture tex = FrameTexture(atlas, 0);
-  if (!tex.Texture) return;
+  d.Image = font->Atlas();
+  d.Revision = d.Image ? d.Image->Revision : 0;
+  if (text.empty() || DrawsNothing()) return;
+  TExtent e;
   float pen = -S().HandleX;
   const float top = -S().HandleY;
   for (char16_t c : text) {
     const TGlyph& g = font->Glyph(c);
     if (g.Width > 0 && g.Height > 0) {
       const float gx = pen + static_cast<float>(g.Left), gy = top + static_cast<float>(g.Top);
-      const SDL_Rect src{g.AtlasX, g.AtlasY, g.Width, g.Height};
-      CopyQuad(tex, &src, gx, gy, gx + static_cast<float>(g.Width),
-               gy + static_cast<float>(g.Height), x, y);
+      AddQuad(e, gx, gy, gx + static_cast<float>(g.Width), gy + static_cast<float>(g.Height), x, y);
     }
     pen += static_cast<float>(g.Advance);
   }
+  d.Box = ClippedBox(e);
+  d.ScissorSensitive = ScissorSensitive(false);
 }
 
 int TextWidth(std::u16string_view text) {
@@ -1018,22 +1558,37 @@ int TextHeight(std::u16string_view text) {
 
 void Flip() {
   Record(DrawOp::Flip, 0, 0, 0, 0);
-  SDL_Renderer* ren = R().Renderer;
-  if (!ren) return;
-  FlushFills();
-  FlushCopies();
-  if (R().Capture) ReadCanvasPixels(R().LastFrame);
-  SDL_RenderPresent(ren);
-  ++R().Calls;
+  TRendererState& r = R();
+  TFrames& f = F();
+  if (!r.Renderer) return;
+  RenderPending();
+  f.Rendered = false;
+  // A frame that drew nothing new leaves the presented picture on the screen.
+  if (!f.Unpresented) {
+    if (r.Capture && r.LastFrame.Empty()) ReadCanvasPixels(r.LastFrame);
+    return;
+  }
+  if (r.Capture) ReadCanvasPixels(r.LastFrame);
+  if (TPartialPresent* presenter = Presenter()) {
+    // The back buffer keeps the picture: only what was drawn again is shown.
+    PresentRects(presenter, f.Shows.data(), static_cast<int>(f.Shows.size()));
+  } else {
+    SDL_RenderPresent(r.Renderer);
+    f.BackHoldsPicture = false;
+  }
+  ++r.Calls;
+  ++f.Presents;
+  f.Unpresented = false;
   // Some renderers forget the clip rectangle when they present.
-  R().ClipValid = false;
+  r.ClipValid = false;
 }
 
 bool ReadCanvasPixels(TPicture& out) {
   TRendererState& r = R();
+  TFrames& f = F();
   if (!r.Renderer) return false;
-  FlushFills();
-  FlushCopies();
+  RenderPending();
+  if (!r.Software && !f.BackHoldsPicture && f.KeptValid) RestorePicture();
   TPicture pic(r.CanvasWidth, r.CanvasHeight);
   pic.HasAlpha = false;
   const SDL_Rect rect{r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight};
@@ -1057,7 +1612,27 @@ uint64_t RendererCallCount() {
 }
 
 void SetDrawBatching(bool on) {
-  FlushFills();
-  FlushCopies();
+  RenderPending();
+  if (R().Batching != on) F().ShownValid = false;  // the next frame is drawn whole the new way
   R().Batching = on;
+}
+
+void SetFrameReuse(bool on) {
+  RenderPending();
+  F().Reuse = on;
+  F().ShownValid = false;
+}
+
+void SetPartialPresent(bool on) {
+  RenderPending();
+  if (R().PartialPresent != on) F().ShownValid = false;
+  R().PartialPresent = on;
+}
+
+uint64_t PresentedFrameCount() {
+  return F().Presents;
+}
+
+void CanvasPictureLost() {
+  F().Lost = true;
 }

@@ -87,7 +87,28 @@ int TextWidth(std::u16string_view text);
 int TextHeight(std::u16string_view text);
 
 // Presents the finished frame without waiting for the vertical retrace.
+//
+// The draws of a frame go to the renderer when it is presented or read
+// (ReadCanvasPixels), with the pixels of their images as they are then. A
+// frame that begins with Cls and draws just what the picture on the screen
+// was drawn with (every draw, its state and its image's Revision alike) is
+// not drawn again, and nothing is presented; one that differs in some draws
+// is drawn again only in the rectangles those draws touch, in this frame or
+// in the one shown, and the rest of the picture is kept. Every pixel ends as
+// it would if the whole frame were drawn. After the window lost its picture
+// (exposed, resized, focus changed) the next frame is drawn whole.
 void Flip();
+
+// Off, every frame is drawn whole and presented (to compare the two); on by
+// default.
+void SetFrameReuse(bool on);
+// Where the renderer can present part of a back buffer that keeps its pixels
+// (OpenGL under X11 with GLX_MESA_copy_sub_buffer), only the rectangles drawn
+// again are presented; elsewhere, and with this off, whole frames are
+// presented and the picture is kept in a texture. On by default.
+void SetPartialPresent(bool on);
+// The number of frames presented so far, for tests and benchmarks.
+uint64_t PresentedFrameCount();
 
 // The number of calls the drawing layer has made to the renderer so far
 // (drawing, clipping, texture state and presentation), for benchmarks.

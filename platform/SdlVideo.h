@@ -9,5 +9,9 @@
 SDL_Window* NativeWindow(TWindow* window);
 void CanvasRect(TCanvas* canvas, int& x, int& y, int& width, int& height);
 
+// The window lost the picture on its canvas (it was exposed, resized or its
+// focus changed): the drawing layer draws the next frame whole.
+void CanvasPictureLost();
+
 // Maps an SDL key code to the program's key code (0 when it has none).
 int KeyCodeFromSdl(SDL_Keycode key);

@@ -226,13 +226,22 @@ void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
           if (TCanvas* c = FirstCanvas(w)) out.push_back(MakeEvent(EVENT_MOUSELEAVE, c));
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          CanvasPictureLost();
           out.push_back(MakeEvent(EVENT_WINDOWACTIVATE, w));
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          CanvasPictureLost();
           out.push_back(MakeEvent(EVENT_WINDOWDEACTIVATE, w));
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+          CanvasPictureLost();
           for (TCanvas* c : w->Canvases) c->RepaintPending = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          // The window system may have dropped the picture (an expose follows).
+          CanvasPictureLost();
           break;
         default:
           break;
@@ -566,6 +575,7 @@ void ShowWindow(TWindow* window) {
   if (!window) return;
   SDL_ShowWindow(window->Native);
   window->Visible = true;
+  CanvasPictureLost();
   for (TCanvas* c : window->Canvases) c->RepaintPending = true;
 }
 
@@ -645,6 +655,7 @@ void SetKeyboardFocus(TCanvas* canvas) {
 }
 
 void SetHeadlessForeground(bool foreground) {
+  if (State().HeadlessForeground != foreground) CanvasPictureLost();
   State().HeadlessForeground = foreground;
 }
 

@@ -17,7 +17,15 @@
 //   --idle                      also the processor time each case takes when
 //                               its frames come at the editor's 50 Hz, in per
 //                               cent of one core (all threads), beside the
-//                               reference's and a bare cleared frame's
+//                               reference's and a bare cleared frame's: the
+//                               main menu and the editor at each zoom at rest
+//                               (nothing held, the mouse still, the clocks
+//                               running as the timer runs them) and, in the
+//                               editor, with the mouse going round the stage
+//                               view; each drawn whole every frame and drawn
+//                               as the drawing layer does (only what changed)
+//
+// The times per frame are of frames drawn whole.
 //
 // Run from a scratch folder: start-up writes Config.dat into it.
 #include <SDL2/SDL.h>
@@ -72,7 +80,27 @@ double PacedLoad(const std::function<void()>& frame) {
   return 100.0 * (ProcessorSeconds() - cpu0) / wall;
 }
 
+// The processor time of a rest scene at 50 Hz, each tick updating it as the
+// timer does (and moving the mouse with `moving`), the frames drawn whole or
+// as the drawing layer draws them.
+double RestLoad(const TFrameScene& scene, bool moving, bool reuse) {
+  SetFrameReuse(reuse);
+  scene.SetUp();
+  int step = 0;
+  auto frame = [&] {
+    if (moving) MoveSceneMouse(step++);
+    RunSceneTick();
+    DrawSceneFrame();
+    Flip();
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  const double load = PacedLoad(frame);
+  SetFrameReuse(true);
+  return load;
+}
+
 TResult TimeScene(const TFrameScene& scene, int frames, bool idle) {
+  SetFrameReuse(false);
   scene.SetUp();
   for (int i = 0; i < 20; ++i) {
     DrawSceneFrame();
@@ -93,6 +121,7 @@ TResult TimeScene(const TFrameScene& scene, int frames, bool idle) {
       DrawSceneFrame();
       Flip();
     });
+  SetFrameReuse(true);
   return r;
 }
 
@@ -209,6 +238,25 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
                 r.Ms, r.Calls, ref.Ms > 0 ? r.Ms / ref.Ms : 0.0);
     if (idle) std::printf("  at 50 Hz %3.0f%% of a core", r.Idle);
     std::printf("\n");
+  }
+  if (idle) {
+    std::printf(
+        "  at 50 Hz, %% of a core     at rest: whole  drawn   mouse moving: whole  drawn"
+        "   rest/cleared  rest/reference  moving/reference\n");
+    for (const TFrameScene& scene : RestScenes()) {
+      const bool editor = std::string(scene.Name) != "MainMenu";
+      const double restWhole = RestLoad(scene, false, false);
+      const double rest = RestLoad(scene, false, true);
+      const double movingWhole = editor ? RestLoad(scene, true, false) : -1;
+      const double moving = editor ? RestLoad(scene, true, true) : -1;
+      if (editor)
+        std::printf("  %-14s %20.1f %6.1f %20.1f %6.1f %14.2f %15.2f %17.2f\n", scene.Name,
+                    restWhole, rest, movingWhole, moving, rest / ref.ClearedIdle, rest / ref.Idle,
+                    moving / ref.Idle);
+      else
+        std::printf("  %-14s %20.1f %6.1f %20s %6s %14.2f %15.2f\n", scene.Name, restWhole, rest,
+                    "", "", rest / ref.ClearedIdle, rest / ref.Idle);
+    }
   }
   std::fflush(stdout);
   std::filesystem::remove_all(dir);

@@ -63,9 +63,11 @@ class AcceleratedFrameTest : public ::testing::Test {
     if (!accelerated_) GTEST_SKIP() << "no accelerated renderer on this display";
   }
 
-  // Three frames of `draw`, read back before each is presented.
+  // Three frames of `draw`, each drawn whole and read back before it is
+  // presented.
   static std::vector<TPicture> ThreeFrames(bool batching, void (*setUp)(), void (*draw)()) {
     SetDrawBatching(batching);
+    SetFrameReuse(false);
     setUp();
     std::vector<TPicture> frames(3);
     for (TPicture& f : frames) {
@@ -73,8 +75,35 @@ class AcceleratedFrameTest : public ::testing::Test {
       EXPECT_TRUE(ReadCanvasPixels(f));
       Flip();
     }
+    SetFrameReuse(true);
     SetDrawBatching(true);
     return frames;
+  }
+
+  // Frames of a scene whose parts move, read back before each is presented.
+  static std::vector<TPicture> MovingFrames(const TFrameScene& scene, bool reuse, int count) {
+    SetFrameReuse(reuse);
+    scene.SetUp();
+    std::vector<TPicture> frames(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      MoveSceneMouse(i * 8);
+      RunSceneTick();
+      DrawSceneFrame();
+      EXPECT_TRUE(ReadCanvasPixels(frames[static_cast<size_t>(i)]));
+      Flip();
+    }
+    SetFrameReuse(true);
+    return frames;
+  }
+
+  static int DifferingPixels(const TPicture& a, const TPicture& b) {
+    int differing = 0;
+    for (int y = 0; y < a.Height; ++y)
+      for (int x = 0; x < a.Width; ++x)
+        if (a.Pixel(x, y)[0] != b.Pixel(x, y)[0] || a.Pixel(x, y)[1] != b.Pixel(x, y)[1] ||
+            a.Pixel(x, y)[2] != b.Pixel(x, y)[2])
+          ++differing;
+    return differing;
   }
 
   static void ExpectSameFrames(void (*setUp)(), void (*draw)()) {
@@ -106,6 +135,29 @@ TEST_F(AcceleratedFrameTest, EveryEditorSceneIsDrawnAsDrawByDraw) {
     SCOPED_TRACE(scene.Name);
     ExpectSameFrames(scene.SetUp, DrawSceneFrame);
   }
+}
+
+// Drawn again only where they changed (the clocks running, the mouse going
+// round the stage view, a held block following it), the frames must equal
+// the same frames drawn whole.
+// Both where the window shows rectangles of a back buffer that keeps the
+// picture and where whole frames are presented over a kept copy of it.
+TEST_F(AcceleratedFrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
+  std::vector<TFrameScene> scenes = RestScenes();
+  scenes.push_back(EditorFrameScene(1));
+  for (const bool partialPresent : {true, false})
+    for (const TFrameScene& scene : scenes) {
+      SCOPED_TRACE(std::string(scene.Name) +
+                   (partialPresent ? ", partial presents" : ", whole presents"));
+      SetPartialPresent(partialPresent);
+      const std::vector<TPicture> whole = MovingFrames(scene, false, 16);
+      const std::vector<TPicture> reused = MovingFrames(scene, true, 16);
+      for (size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_EQ(reused[i].Width, whole[i].Width);
+        EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+      }
+    }
+  SetPartialPresent(true);
 }
 
 // --- A drawing made to catch a wrong order or a wrong shade picture ----------

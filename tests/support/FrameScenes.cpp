@@ -1,5 +1,6 @@
 #include "FrameScenes.h"
 
+#include <cmath>
 #include <memory>
 
 #include "assets/AllEmbeddedFiles.h"
@@ -136,6 +137,15 @@ void Editor(int zoom) {
   EditorView.EdgeFlags = 15;
 }
 
+// The editor as a user leaves it: nothing held, the mouse still over the
+// stage view, every clock where a few seconds of ticks left it.
+void EditorAtRest(int zoom) {
+  Editor(zoom);
+  EditorView.EditorTool = 0;
+  HeldBlock = nullptr;
+  for (int i = 0; i < 100; ++i) RunSceneTick();
+}
+
 void Editor0() {
   Editor(0);
 }
@@ -157,6 +167,32 @@ const std::vector<TFrameScene>& FrameScenes() {
       {"EditorZoom2", Editor2},
   };
   return scenes;
+}
+
+const std::vector<TFrameScene>& RestScenes() {
+  static const std::vector<TFrameScene> scenes = {
+      {"MainMenu",
+       [] {
+         MainMenu();
+         for (int i = 0; i < 100; ++i) RunSceneTick();
+       }},
+      {"EditorZoom0", [] { EditorAtRest(0); }},
+      {"EditorZoom1", [] { EditorAtRest(1); }},
+      {"EditorZoom2", [] { EditorAtRest(2); }},
+  };
+  return scenes;
+}
+
+void RunSceneTick() {
+  UpdateTick();
+  ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Update(); });
+}
+
+void MoveSceneMouse(int step) {
+  // Around an ellipse over the stage view, about four pixels a tick.
+  const float a = static_cast<float>(step) * 0.025f;
+  Input.MouseX = 264.0f + 160.0f * std::cos(a);
+  Input.MouseY = 243.0f + 110.0f * std::sin(a);
 }
 
 const TFrameScene& EditorFrameScene(int zoom) {

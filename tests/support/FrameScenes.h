@@ -20,6 +20,15 @@ const std::vector<TFrameScene>& FrameScenes();
 // The editor scene at zoom 0, 1 or 2.
 const TFrameScene& EditorFrameScene(int zoom);
 
+// Scenes as the editor shows them at rest, their clocks left running: the
+// main menu, and the editor with the large stage at each zoom with nothing
+// held and the mouse still over the stage view.
+const std::vector<TFrameScene>& RestScenes();
+// What a timer tick of the active editor updates (screen, clocks, blocks).
+void RunSceneTick();
+// Puts the mouse on step `step` of a round over the stage view.
+void MoveSceneMouse(int step);
+
 // Runs the editor's start-up (embedded files, window, drawing, images, fonts)
 // in the current working directory, which receives the settings file.
 bool StartEditorForFrames(VideoMode mode, std::string* error);
