@@ -38,7 +38,7 @@ struct TScene {
 };
 
 void DrawScene(const TScene& s) {
-  ResetDrawingState();
+  RestoreInitialDrawState();
   SetClsColor(20, 30, 40);
   Cls();
   SetScale(2.5f, 2.5f);
