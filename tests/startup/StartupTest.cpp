@@ -1,6 +1,6 @@
 // The editor's start-up in the headless mode, with the embedded files of the
-// program, in a fresh working directory. Start-up runs once per process;
-// ctest runs each test in a process of its own.
+// program, in a fresh working directory. Each test runs the whole start-up;
+// the fixture ends what it opened, so that the tests share one process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -31,12 +31,9 @@
 
 namespace {
 
-bool startupRan = false;
-
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (startupRan) GTEST_SKIP() << "start-up runs once per process; run this test on its own";
     // Start-up registers its own files; none of another suite stay behind.
     ClearEmbeddedFiles();
     char dir[] = "/tmp/kelvane-startup-XXXXXX";
@@ -48,11 +45,11 @@ class StartupTest : public ::testing::Test {
     ShutdownDrawing();
     ShutdownVideo();
     ShutdownAudio();
+    SetOpenALLibraryName(kDefaultOpenALLibrary);
     if (!dir_.empty() && chdir("/") == 0) std::filesystem::remove_all(dir_);
   }
 
   bool Start(TEmbeddedRegistration registration = RegisterAllEmbeddedFiles) {
-    startupRan = true;
     TStartupOptions options;
     options.RegisterFiles = registration;
     options.Video = VideoMode::Headless;
@@ -241,7 +238,7 @@ TEST_F(StartupTest, WithoutOpenALTheEditorStartsSilentAndMarksTheMessage) {
 TEST_F(StartupTest, MusicFilesBesideTheProgramAreOpenedWhenAudioWorks) {
   // The tracks are looked for relative to the working directory: none here.
   ASSERT_TRUE(Start()) << error_;
-  if (Sound.OpenALOk == 0) GTEST_SKIP() << "no OpenAL library on this machine";
+  ASSERT_EQ(Sound.OpenALOk, 1) << "no OpenAL (scripts/setup installs libopenal1)";
   EXPECT_EQ(Sound.OpenALFailPending, 0);
   EXPECT_EQ(MusicTracks[0], nullptr);
   EXPECT_EQ(MusicOn, 0);
