@@ -41,6 +41,23 @@ inline void Stop(pid_t& pid) {
   pid = -1;
 }
 
+// How long a child program (an X server, a window manager) may take to get
+// ready: far more than it takes on a machine that is fully loaded.
+constexpr std::chrono::seconds kReadyDeadline(120);
+
+// Polls `ready` every 50 ms until it holds (true), `gaveUp` holds or the
+// deadline passes (false).
+template <typename Ready, typename GaveUp>
+bool WaitFor(Ready ready, GaveUp gaveUp) {
+  const auto deadline = std::chrono::steady_clock::now() + kReadyDeadline;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ready()) return true;
+    if (gaveUp()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ready();
+}
+
 // Xvfb (1024x768) on the first free display number from about `first` on;
 // its pid, or -1. `display` receives the name (":N").
 inline pid_t StartXvfb(std::string& display, int first) {
@@ -51,15 +68,40 @@ inline pid_t StartXvfb(std::string& display, int first) {
     display = ":" + std::to_string(n);
     pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     if (pid < 0) return -1;
-    for (int i = 0; i < 100; ++i) {
-      if (std::filesystem::exists(socket)) return pid;
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    bool exited = false;
+    if (WaitFor([&] { return std::filesystem::exists(socket); },
+                [&] {
+                  int status = 0;  // it gave up (display taken)
+                  return exited = waitpid(pid, &status, WNOHANG) == pid;
+                }))
+      return pid;
+    if (exited) continue;
     Stop(pid);
   }
   return -1;
+}
+
+// The private X server of the whole test program: started on first use,
+// with DISPLAY set to it, and stopped when the program ends. GTK stays bound
+// to the display of its first use, so every test of a program that shows
+// GTK windows shares this one. Empty when no server could be started.
+inline const std::string& SharedXvfb(int first) {
+  struct TServer {
+    std::string Display;
+    pid_t Pid = -1;
+    ~TServer() { Stop(Pid); }
+  };
+  static TServer server;
+  static const bool started = [first] {
+    server.Pid = StartXvfb(server.Display, first);
+    if (server.Pid < 0) server.Display.clear();
+    return true;
+  }();
+  if (started && !server.Display.empty()) {
+    setenv("DISPLAY", server.Display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+  }
+  return server.Display;
 }
 
 }  // namespace testdisplay
