@@ -143,7 +143,7 @@ TEST(CopyChunk, StopsAtEncryptLenAnd255Bytes) {
 class StageCipherFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testfiles::HaveOpenssl()) GTEST_SKIP() << "openssl is not installed";
+    ASSERT_TRUE(testfiles::HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
   }
   std::vector<uint8_t> OpensslCbc(const std::vector<uint8_t>& plain) {
     auto out = testfiles::Openssl(dir_, "-aes-128-cbc -nopad " + kOpensslKeyArgs, plain);
