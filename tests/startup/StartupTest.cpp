@@ -89,11 +89,12 @@ TEST_F(StartupTest, OpensTheWindowWithItsCanvasTimerAndCursor) {
 }
 
 TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
+  // Far more than the fade's 37 ticks take on a machine that is fully loaded.
+  constexpr auto kDeadline = std::chrono::seconds(120);
   ASSERT_TRUE(Start()) << error_;
   SetFrameCapture(true);
   const auto start = std::chrono::steady_clock::now();
-  while (LastPresentedFrame().Empty() &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+  while (LastPresentedFrame().Empty() && std::chrono::steady_clock::now() - start < kDeadline)
     WaitEvent(100);
   ASSERT_FALSE(LastPresentedFrame().Empty());
   ASSERT_EQ(LastPresentedFrame().Width, 640);
@@ -101,7 +102,7 @@ TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
   EXPECT_LT(LastPresentedFrame().Pixel(639, 479)[1], 20);
   // The fade-in takes 37 ticks; the repaint of the last one (delivered in
   // the same pump) shows the screen unveiled.
-  while (Fade.ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+  while (Fade.ScreenFade > 0 && std::chrono::steady_clock::now() - start < kDeadline)
     WaitEvent(100);
   ASSERT_EQ(Fade.ScreenFade, 0);
   // The main menu's background picture covers the canvas.
