@@ -75,7 +75,7 @@ bool SharedDesktop(std::string& why) {
     ~TWindowManager() { Stop(Pid); }
   };
   static TWindowManager wm;
-  if (testdisplay::SharedXvfb(141).empty()) {
+  if (testdisplay::SharedXvfb().empty()) {
     why = "no X server could be started (scripts/setup installs xvfb)";
     return false;
   }

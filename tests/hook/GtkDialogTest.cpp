@@ -25,7 +25,7 @@ using testdisplay::Spawn;
 
 TEST(GtkFileDialog, ARealOpenDialogKeepsTheTicksComingAndIsCancelledWithEscape) {
   // One X server for the whole program: GTK stays bound to its first display.
-  const std::string display = testdisplay::SharedXvfb(91);
+  const std::string display = testdisplay::SharedXvfb();
   ASSERT_FALSE(display.empty()) << "no X server could be started (scripts/setup installs xvfb)";
   setenv("GSETTINGS_BACKEND", "memory", 1);  // no settings daemon here
   setenv("NO_AT_BRIDGE", "1", 1);
