@@ -45,7 +45,7 @@ struct TOpenALApi {
   LPALBUFFERDATA alBufferData;
 };
 
-std::string g_libraryName = "libopenal.so.1";
+std::string g_libraryName = kDefaultOpenALLibrary;
 int g_enableResult = -1;  // -1 not tried yet
 TOpenALApi g_al{};
 ALCdevice* g_device = nullptr;
@@ -317,6 +317,12 @@ TAudioLayer* SetAudioLayer(TAudioLayer* layer) {
 }
 
 void SetOpenALLibraryName(std::string name) {
+  if (name == g_libraryName) return;
+  // Another library: the context on the old one closes, and the next
+  // EnableOpenAL binds the new one (a loaded library stays loaded).
+  ShutdownAudio();
+  g_al = TOpenALApi{};
+  g_enableResult = -1;
   g_libraryName = std::move(name);
 }
 

@@ -130,7 +130,8 @@ TAudioLayer* SetAudioLayer(TAudioLayer* layer);
 
 // Loads the OpenAL library and binds every entry point the layer uses.
 // 1 when the library was found and every entry point bound, else 0. Runs
-// once per process; later calls give the first result.
+// once per library name (SetOpenALLibraryName); later calls give the first
+// result.
 int EnableOpenAL();
 // "OpenAL": opens the default device and a context on it and makes that the
 // current layer; 1 on success. Any other name, OpenAL not enabled, or a
@@ -139,8 +140,10 @@ int SelectAudioDriver(std::string_view name);
 // Closes the OpenAL context and device and returns to the silent driver.
 // Handles made on OpenAL are invalid afterwards.
 void ShutdownAudio();
-// The library file EnableOpenAL loads ("libopenal.so.1"). Tests set another
-// name before EnableOpenAL to take the path of a missing library.
+// The library file EnableOpenAL loads (kDefaultOpenALLibrary). Tests set
+// another name to take the path of a missing library; a new name closes
+// OpenAL and makes the next EnableOpenAL load that library.
+inline constexpr const char* kDefaultOpenALLibrary = "libopenal.so.1";
 void SetOpenALLibraryName(std::string name);
 
 // vorbisfile's stream callbacks over a TStream given as the data source:

@@ -1,7 +1,9 @@
-// Runs the art generator into a temporary folder and checks every picture
-// against the inventory: present, decodable, of its exact size, cut into the
-// cells its loader asks for, and that the pieces which the editor assembles
-// join without a seam.
+// Checks every picture the art generator drew for this build (drawn once per
+// build, into KELVANE_ART_DIR) against the inventory: present, decodable, of
+// its exact size, cut into the cells its loader asks for, and that the pieces
+// which the editor assembles join without a seam. The generator also runs
+// here: once more into a temporary folder for the same bytes, and into a
+// place it cannot write.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,21 +43,21 @@ int RunGenerator(const fs::path& dir) {
 class ArtGen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Dir = fs::temp_directory_path() / ("kelvane_artgen_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    ExitCode = RunGenerator(Dir);
+    Dir = KELVANE_ART_DIR;
     for (const TPictureSpec& spec : PictureInventory()) {
       const std::vector<uint8_t> bytes = ReadAll(PathOf(Dir, spec.Name));
       Files[spec.Name] = bytes;
       if (auto pic = DecodePng(bytes.data(), bytes.size())) Pictures[spec.Name] = *pic;
     }
   }
-  static void TearDownTestSuite() { fs::remove_all(Dir); }
-
   static const TPicture& Pic(const std::string& name) { return Pictures.at(name); }
+  // A path of this process's own in the temporary folder.
+  static fs::path Scratch(const std::string& what) {
+    return fs::temp_directory_path() /
+           ("kelvane_artgen_" + std::to_string(::getpid()) + "_" + what);
+  }
 
   static inline fs::path Dir;
-  static inline int ExitCode = -1;
   static inline std::map<std::string, std::vector<uint8_t>> Files;
   static inline std::map<std::string, TPicture> Pictures;
 };
@@ -113,7 +115,6 @@ TEST(ArtInventory, SpotChecksOfTheLoadersLayouts) {
 }
 
 TEST_F(ArtGen, WritesEveryPictureDecodableAtItsSize) {
-  EXPECT_EQ(ExitCode, 0);
   for (const TPictureSpec& spec : PictureInventory()) {
     ASSERT_TRUE(Pictures.count(spec.Name)) << "missing or not a PNG: " << spec.Name;
     const TPicture& pic = Pic(spec.Name);
@@ -135,7 +136,7 @@ TEST_F(ArtGen, WritesNoOtherFiles) {
 }
 
 TEST_F(ArtGen, SameBytesOnEveryRun) {
-  const fs::path again = Dir.string() + "_again";
+  const fs::path again = Scratch("again");
   fs::remove_all(again);
   ASSERT_EQ(RunGenerator(again), 0);
   for (const TPictureSpec& spec : PictureInventory())
@@ -145,7 +146,7 @@ TEST_F(ArtGen, SameBytesOnEveryRun) {
 
 TEST_F(ArtGen, FailsWhenItCannotWrite) {
   // a plain file where the output folder should be
-  const fs::path blocker = Dir.string() + "_file";
+  const fs::path blocker = Scratch("file");
   { std::ofstream(blocker) << "x"; }
   EXPECT_NE(RunGenerator(blocker / "out"), 0);
   fs::remove(blocker);

@@ -1,13 +1,18 @@
 // The audio layer over a real OpenAL library (OpenAL Soft's null output), over
 // a library that is missing and over one whose device does not open. Each
 // suite runs in its own process, chosen by KELVANE_AUDIO_TEST_BACKEND (see
-// CMakeLists.txt), because the library is bound once per process.
+// CMakeLists.txt), because OpenAL Soft reads its drivers once per process.
+// Started without that variable, the program runs each suite in a child
+// process of its own with its variables set (main at the end).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "OggFixtures.h"
 #include "platform/Audio.h"
@@ -33,9 +38,13 @@ void RegisterShortSound() {
                        static_cast<uint32_t>(ShortSound().size()));
 }
 
+// Long enough for OpenAL's mixer thread on a machine that is fully loaded.
+constexpr std::chrono::seconds kAudioDeadline(120);
+
 // Polls until the source reaches the state or the time runs out.
-bool WaitForState(TAudioHandle source, int32_t state, int ms) {
-  for (int waited = 0; waited < ms; waited += 10) {
+bool WaitForState(TAudioHandle source, int32_t state) {
+  const auto deadline = std::chrono::steady_clock::now() + kAudioDeadline;
+  while (std::chrono::steady_clock::now() < deadline) {
     if (AudioLayer().SourceState(source) == state) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -64,7 +73,7 @@ TEST(OpenALNull, ChannelsPlayDecodedSoundsAndStopAtTheirEnd) {
   AudioLayer().PlaySound(ch, sound);
   EXPECT_EQ(AudioLayer().SourceState(ch), SOURCE_PLAYING);
   // A non-looping sound ends by itself.
-  EXPECT_TRUE(WaitForState(ch, SOURCE_STOPPED, 3000));
+  EXPECT_TRUE(WaitForState(ch, SOURCE_STOPPED));
 }
 
 TEST(OpenALNull, StreamingSourceConsumesAndRequeuesBuffers) {
@@ -94,7 +103,7 @@ TEST(OpenALNull, StreamingSourceConsumesAndRequeuesBuffers) {
   al.SourcePause(source);
   EXPECT_EQ(al.SourceState(source), SOURCE_PAUSED);
   al.SourcePlay(source);
-  ASSERT_TRUE(WaitForState(source, SOURCE_STOPPED, 3000));
+  ASSERT_TRUE(WaitForState(source, SOURCE_STOPPED));
   EXPECT_EQ(al.BuffersProcessed(source), 2);
   EXPECT_EQ(al.UnqueueBuffer(source), buffers[0]);
   al.QueueBuffer(source, buffers[0]);
@@ -183,7 +192,8 @@ TEST(OpenALNull, MusicPlayerStreamsThroughOpenAL) {
     p->Play();
     EXPECT_EQ(p->State(), SOURCE_PLAYING);
     int processed = 0;
-    for (int waited = 0; waited < 3000 && processed == 0; waited += 10) {
+    const auto deadline = std::chrono::steady_clock::now() + kAudioDeadline;
+    while (processed == 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       processed = AudioLayer().BuffersProcessed(p->Source);
     }
@@ -227,4 +237,55 @@ TEST(OpenALMissing, EditorStartsWithoutSound) {
   PlaySfx(100, 1);
   UpdateAudio();
   EXPECT_EQ(MusicOn, 0);
+}
+
+namespace {
+
+struct TBackendRun {
+  const char* Backend;
+  const char* Suite;
+  const char* Drivers;  // ALSOFT_DRIVERS
+};
+// The same table as the ctest entries in CMakeLists.txt.
+const TBackendRun kBackendRuns[] = {
+    {"null", "OpenALNull", "null"},
+    {"missing", "OpenALMissing", "null"},
+    {"nodevice", "OpenALNoDevice", "kelvane-no-such-driver"},
+};
+
+// Runs this program once more with the back-end's variables and its suite;
+// the child's exit status (1 when it did not end normally).
+int RunBackendInChild(const TBackendRun& run, char** argv) {
+  const pid_t pid = fork();
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    setenv("KELVANE_AUDIO_TEST_BACKEND", run.Backend, 1);
+    setenv("ALSOFT_DRIVERS", run.Drivers, 1);
+    execv("/proc/self/exe", argv);
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> original(argv, argv + argc);
+  original.push_back(nullptr);
+  ::testing::InitGoogleTest(&argc, argv);
+  if (const char* backend = std::getenv("KELVANE_AUDIO_TEST_BACKEND")) {
+    // Unless the caller chose tests, the suite of this back-end.
+    if (GTEST_FLAG_GET(filter) == "*")
+      for (const TBackendRun& run : kBackendRuns)
+        if (std::string(backend) == run.Backend)
+          GTEST_FLAG_SET(filter, std::string(run.Suite) + ".*");
+    return RUN_ALL_TESTS();
+  }
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  int failed = 0;
+  for (const TBackendRun& run : kBackendRuns)
+    failed |= RunBackendInChild(run, original.data()) != 0;
+  return failed;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -24,6 +26,30 @@ using Values = std::array<uint8_t, 5>;  // volume, track, music on, limit mode, 
 namespace {
 
 const Values kDefaults = {128, 0, 1, 1, 0};
+
+// For its lifetime, the calling thread works without the powers that let
+// the superuser pass by file permissions (nothing changes for other users):
+// permissions then bind it as they bind everyone.
+class TPermissionsBind {
+ public:
+  TPermissionsBind() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+      reduced[cap / 32].effective &= ~(1u << (cap % 32));
+    ok_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~TPermissionsBind() {
+    if (ok_) syscall(SYS_capset, &header_, saved_);
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool ok_ = false;
+};
 
 // A file image with its checksum computed independently, by zlib.
 Bytes Sealed(Bytes image) {
@@ -207,7 +233,8 @@ TEST_F(ConfigFile, UnwritableConfigIsLeftAlone) {
 }
 
 TEST_F(ConfigFile, ReadOnlyConfigIsReadButNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  const TPermissionsBind bind;
+  ASSERT_TRUE(bind.Ok());
   const Bytes old = File(802, {20, 1, 0, 1, 0});
   Write(old);
   ASSERT_EQ(chmod("Config.dat", 0444), 0);
@@ -222,13 +249,16 @@ TEST_F(ConfigFile, ReadOnlyConfigIsReadButNotReplaced) {
 // A save that cannot finish (here: the folder refuses new files) keeps the
 // old file whole instead of leaving it truncated.
 TEST_F(ConfigFile, FailedSaveKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   const Bytes old = Expected({1, 1, 1, 1, 1});
   Write(old);
   ASSERT_EQ(chmod(dir_.Path().c_str(), 0555), 0);
   Set({2, 0, 0, 0, 0});
   DebugLogCapture log;
-  SaveConfig();
+  {
+    const TPermissionsBind bind;
+    ASSERT_TRUE(bind.Ok());
+    SaveConfig();
+  }
   EXPECT_TRUE(log.Contains("[SaveConfig] ERROR: [SaveConfig()] Can't write File"));
   EXPECT_EQ(Read(), old);
 }

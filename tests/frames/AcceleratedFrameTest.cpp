@@ -30,7 +30,7 @@ class AcceleratedFrameTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string display;
-    xvfb_ = testdisplay::StartXvfb(display, 150);
+    xvfb_ = testdisplay::StartXvfb(display);
     if (xvfb_ < 0) return;
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

@@ -2,8 +2,8 @@
 // openbox, the real start-up and the real GTK file dialog. The dialog takes
 // the keyboard focus, as a window manager gives it; the editor behind it
 // still counts as the program in the foreground and keeps drawing, and gets
-// the focus back when the dialog closes. Skipped when no X server or no
-// openbox can be started here.
+// the focus back when the dialog closes. The tests share one X server and
+// window manager.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -54,15 +54,40 @@ std::string ActiveWindowName() {
 pid_t StartWindowManager() {
   pid_t pid = Spawn({"openbox", "--sm-disable"});
   if (pid < 0) return -1;
-  for (int i = 0; i < 100; ++i) {
-    // The desktop count is set by a window manager only.
-    if (!Shell("xdotool get_num_desktops").empty()) return pid;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  Stop(pid);
+  bool exited = false;
+  // The desktop count is set by a window manager only.
+  if (testdisplay::WaitFor([] { return !Shell("xdotool get_num_desktops").empty(); },
+                           [&] {
+                             int status = 0;
+                             return exited = waitpid(pid, &status, WNOHANG) == pid;
+                           }))
+    return pid;
+  if (!exited) Stop(pid);
   return -1;
+}
+
+// The desktop of the whole program: one X server (GTK stays bound to the
+// display of its first use) with openbox on it, started by the first test
+// and ended with the program. False when either cannot be started.
+bool SharedDesktop(std::string& why) {
+  struct TWindowManager {
+    pid_t Pid = -1;
+    ~TWindowManager() { Stop(Pid); }
+  };
+  static TWindowManager wm;
+  if (testdisplay::SharedXvfb().empty()) {
+    why = "no X server could be started (scripts/setup installs xvfb)";
+    return false;
+  }
+  static const bool started = [] {
+    wm.Pid = StartWindowManager();
+    return true;
+  }();
+  if (!started || wm.Pid < 0) {
+    why = "no openbox window manager could be started (scripts/setup installs openbox)";
+    return false;
+  }
+  return true;
 }
 
 struct TGeometry {
@@ -90,21 +115,11 @@ TGeometry WindowGeometry(const std::string& name) {
 class DesktopDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // GTK stays bound to the display of its first use, and start-up runs once
-    // per process: a second run in the same process (--gtest_repeat) has no
-    // display to show its dialog on.
-    static bool ran = false;
-    if (ran) GTEST_SKIP() << "runs once per process";
-    ran = true;
-    xvfb_ = testdisplay::StartXvfb(display_, 141);
-    if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
-    setenv("DISPLAY", display_.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
+    std::string why;
+    ASSERT_TRUE(SharedDesktop(why)) << why;
     setenv("GSETTINGS_BACKEND", "memory", 1);  // no settings daemon here
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);  // silent sound
-    wm_ = StartWindowManager();
-    if (wm_ < 0) GTEST_SKIP() << "no openbox window manager could be started";
     char dir[] = "/tmp/kelvane-desktop-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
@@ -115,13 +130,10 @@ class DesktopDialogTest : public ::testing::Test {
     ShutdownDrawing();
     ShutdownVideo();
     ShutdownAudio();
-    Stop(wm_);
-    Stop(xvfb_);
     if (!dir_.empty() && chdir("/") == 0) std::filesystem::remove_all(dir_);
   }
 
-  std::string display_, dir_;
-  pid_t xvfb_ = -1, wm_ = -1;
+  std::string dir_;
 };
 
 TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBack) {
@@ -143,6 +155,7 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
   // Ticks from the dialog's focus on: past the 50 after which a program in
   // the background pauses, then 25 more are watched.
   constexpr int kWatchFrom = 60, kWatchTo = 85;
+  const auto deadline = std::chrono::steady_clock::now() + 2 * testdisplay::kReadyDeadline;
   SetEventHook([&](const TGuiEvent& e) {
     const bool watching = focusedAt >= 0 && dialogTicks > focusedAt + kWatchFrom &&
                           dialogTicks <= focusedAt + kWatchTo;
@@ -150,7 +163,7 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
     OnGuiEvent(e);
     if (e.Kind != EVENT_TIMERTICK) return;
     ++ticks;
-    if (ticks > 5000) done = true;  // 100 s: something is wrong
+    if (std::chrono::steady_clock::now() > deadline) done = true;  // something is wrong
     if (App.PendingDialog == 11) {
       ++dialogTicks;
       if (focusedAt < 0) {
@@ -176,8 +189,9 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
       App.PendingDialog = 1;
     }
     if (escapeSent && App.PendingDialog == 0 && ++ticksAfter % 10 == 0) {
+      // The window manager's focus first, then the program's own flag.
       focusAfter = ActiveWindowName();
-      if (focusAfter == "Kelvane" || ticksAfter >= 500) done = true;
+      if (focusAfter == "Kelvane" && WindowIsForeground(MainWindow)) done = true;
     }
   });
   while (!done) WaitEvent(-1);

@@ -63,16 +63,18 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
     post(EVENT_KEYDOWN, MainCanvas, 27);
     post(EVENT_WINDOWCLOSE, MainWindow, 0);
     post(EVENT_WINDOWDROP, MainWindow, 0, "/nowhere/st_x.bin");
+    // The dialog's loop serves the window until a tick has come and a frame
+    // behind the dialog was drawn dimmed (a generous limit for a slow machine).
     DrawCallRecorder recorder;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(dimmed && Fade.ScreenFade < 200) && std::chrono::steady_clock::now() < until) {
       request.WhileOpen();
+      for (const TDrawCall& c : recorder.Calls())
+        if (c.Op == DrawOp::Rect && c.Width == 640 && c.Height == 480 && c.State.Red == 0 &&
+            c.State.Alpha == 0.5f)
+          dimmed = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    for (const TDrawCall& c : recorder.Calls())
-      if (c.Op == DrawOp::Rect && c.Width == 640 && c.Height == 480 && c.State.Red == 0 &&
-          c.State.Alpha == 0.5f)
-        dimmed = true;
     fadeInside = Fade.ScreenFade;
     EXPECT_EQ(Input.MouseLeft, 0);
     EXPECT_EQ(Input.KeyEsc, 0);

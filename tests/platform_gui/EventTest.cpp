@@ -31,6 +31,11 @@ class EventTest : public ::testing::Test {
   }
   void TearDown() override { ShutdownVideo(); }
 
+  // Returns once the clock has passed `time` (a timer's tick is due by then).
+  static void WaitUntil(std::chrono::steady_clock::time_point time) {
+    while (std::chrono::steady_clock::now() < time) std::this_thread::sleep_until(time);
+  }
+
   Uint32 WindowId() { return SDL_GetWindowID(NativeWindow(window_)); }
 
   void PushKey(Uint32 type, SDL_Keycode key) {
@@ -204,16 +209,33 @@ TEST_F(EventTest, RepaintRequestsMergeIntoOne) {
 }
 
 TEST_F(EventTest, LateTimerTicksMergeIntoOne) {
-  TTimer* timer = CreateTimer(10);
-  ASSERT_NE(timer, nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));  // three periods and a half
-  PumpEvents();
-  ASSERT_EQ(Kinds(), (std::vector<int>{EVENT_TIMERTICK}));
-  EXPECT_EQ(events_[0].Source, timer);
-  events_.clear();
-  PumpEvents();  // the next one is not due yet
-  EXPECT_TRUE(events_.empty());
-  StopTimer(timer);
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kPeriod = std::chrono::milliseconds(100);  // 10 Hz
+  // The timer's ticks are due at c + k periods, c lying between `before` and
+  // `created`. A pump three periods and a half late delivers one tick; a pump
+  // right after it, when it still ends before the fourth period, none. A
+  // machine too slow for that window tries again with a new timer.
+  bool checked = false;
+  for (int attempt = 0; attempt < 100 && !checked; ++attempt) {
+    const auto before = Clock::now();
+    TTimer* timer = CreateTimer(10);
+    ASSERT_NE(timer, nullptr);
+    const auto created = Clock::now();
+    WaitUntil(created + 3 * kPeriod + kPeriod / 2);
+    PumpEvents();
+    ASSERT_EQ(Kinds(), (std::vector<int>{EVENT_TIMERTICK}));
+    EXPECT_EQ(events_[0].Source, timer);
+    events_.clear();
+    PumpEvents();  // the next one is not due yet
+    if (Clock::now() < before + 4 * kPeriod) {
+      EXPECT_TRUE(events_.empty());
+      checked = true;
+    }
+    StopTimer(timer);
+    PumpEvents();
+    events_.clear();
+  }
+  EXPECT_TRUE(checked) << "no second pump came before the fourth period in 100 tries";
 }
 
 TEST_F(EventTest, WaitingDeliversTicksAtTheTimersRate) {
@@ -233,7 +255,7 @@ TEST_F(EventTest, WaitingDeliversTicksAtTheTimersRate) {
 
 TEST_F(EventTest, OnePumpDeliversInputThenTicksThenRepaints) {
   TTimer* timer = CreateTimer(1000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(5));  // a tick is due
   RedrawCanvas(canvas_);
   PushKey(SDL_KEYDOWN, SDLK_a);
   PumpEvents();
@@ -254,7 +276,7 @@ TEST_F(EventTest, DisabledWindowGetsNoInputButTicksAndRepaintsGoOn) {
   posted.Kind = EVENT_MOUSEMOVE;
   posted.Source = canvas_;
   PostEvent(posted);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(5));  // a tick is due
   RedrawCanvas(canvas_);
   PumpEvents();
   EXPECT_EQ(Kinds(), (std::vector<int>{EVENT_TIMERTICK, EVENT_REPAINT}));

@@ -143,7 +143,7 @@ TEST(CopyChunk, StopsAtEncryptLenAnd255Bytes) {
 class StageCipherFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testfiles::HaveOpenssl()) GTEST_SKIP() << "openssl is not installed";
+    ASSERT_TRUE(testfiles::HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
   }
   std::vector<uint8_t> OpensslCbc(const std::vector<uint8_t>& plain) {
     auto out = testfiles::Openssl(dir_, "-aes-128-cbc -nopad " + kOpensslKeyArgs, plain);
@@ -184,28 +184,53 @@ TEST_F(StageCipherFiles, DecryptionOfWholeBlocksIsPlainCbc) {
 // A file that ends in a partial block, built from openssl's CBC: encrypt the
 // plaintext zero-padded to whole blocks, then put the last ciphertext block in
 // place of the one before it and cut that one to the partial length behind it.
+// openssl runs twice for all 45 files: the full blocks are prefixes of one
+// plaintext, and CBC encrypts a prefix to the prefix of its ciphertext; each
+// file's padded last block Y then encrypts on its own as E(Y ^ the cipher
+// block before it), one ECB block.
 TEST_F(StageCipherFiles, DecryptionStealsTheFinalPartialBlock) {
-  for (size_t blocks : {1u, 2u, 5u}) {
+  const std::vector<size_t> blockCounts = {1, 2, 5};
+  const auto prefix = RandomBytes(16 * 5, 100);
+  const auto prefixCbc = OpensslCbc(prefix);
+  ASSERT_EQ(prefixCbc.size(), prefix.size());
+  struct Case {
+    size_t blocks, m;
+    std::vector<uint8_t> plain;
+  };
+  std::vector<Case> cases;
+  std::vector<uint8_t> lastBlocks;  // Y ^ the cipher block before it, case by case
+  for (size_t blocks : blockCounts) {
     for (size_t m = 1; m < 16; ++m) {
       const size_t len = 16 * blocks + m;
-      SCOPED_TRACE(len);
-      const auto plain = RandomBytes(len, static_cast<uint32_t>(100 + len));
-      auto padded = plain;
-      padded.resize(16 * (blocks + 1), 0);
-      const auto cbc = OpensslCbc(padded);
-      ASSERT_EQ(cbc.size(), padded.size());
-      std::vector<uint8_t> file(cbc.begin(), cbc.begin() + 16 * (blocks - 1));
-      file.insert(file.end(), cbc.end() - 16, cbc.end());
-      file.insert(file.end(), cbc.end() - 32, cbc.end() - 32 + static_cast<long>(m));
-      ASSERT_EQ(file.size(), len);
-
-      const std::string path = dir_.File("st_partial.bin");
-      WriteFileBytes(path, file);
-      StageBuffer p = DecryptStageFile(path);
-      ASSERT_TRUE(p);
-      EXPECT_EQ(DataLen, static_cast<int32_t>(len));
-      EXPECT_EQ(Bytes(p.get(), len), plain);
+      Case c{blocks, m, std::vector<uint8_t>(prefix.begin(), prefix.begin() + 16 * blocks)};
+      const auto tail = RandomBytes(m, static_cast<uint32_t>(100 + len));
+      c.plain.insert(c.plain.end(), tail.begin(), tail.end());
+      for (size_t k = 0; k < 16; ++k)
+        lastBlocks.push_back((k < m ? tail[k] : 0) ^ prefixCbc[16 * (blocks - 1) + k]);
+      cases.push_back(std::move(c));
     }
+  }
+  const auto ecb = testfiles::Openssl(
+      dir_, std::string("-aes-128-ecb -nopad -K ") + TEST_STAGE_CIPHER_KEY, lastBlocks);
+  ASSERT_TRUE(ecb.has_value());
+  ASSERT_EQ(ecb->size(), lastBlocks.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const size_t blocks = cases[i].blocks, m = cases[i].m, len = 16 * blocks + m;
+    const std::vector<uint8_t>& plain = cases[i].plain;
+    SCOPED_TRACE(len);
+    std::vector<uint8_t> cbc(prefixCbc.begin(), prefixCbc.begin() + 16 * blocks);
+    cbc.insert(cbc.end(), ecb->begin() + 16 * i, ecb->begin() + 16 * (i + 1));
+    std::vector<uint8_t> file(cbc.begin(), cbc.begin() + 16 * (blocks - 1));
+    file.insert(file.end(), cbc.end() - 16, cbc.end());
+    file.insert(file.end(), cbc.end() - 32, cbc.end() - 32 + static_cast<long>(m));
+    ASSERT_EQ(file.size(), len);
+
+    const std::string path = dir_.File("st_partial.bin");
+    WriteFileBytes(path, file);
+    StageBuffer p = DecryptStageFile(path);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(DataLen, static_cast<int32_t>(len));
+    EXPECT_EQ(Bytes(p.get(), len), plain);
   }
 }
 

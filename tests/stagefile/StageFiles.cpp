@@ -1,5 +1,6 @@
 #include "StageFiles.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -254,11 +255,12 @@ std::string CipherKeyHex() {
 std::string CipherIvHex() {
   return STAGE_CIPHER_IV_HEX;
 }
+// The programs found when the build was configured (NOTFOUND when not).
 bool HaveOpenssl() {
-  return std::strlen(OPENSSL_PROGRAM) > 0;
+  return access(OPENSSL_PROGRAM, X_OK) == 0;
 }
 bool HaveDjpeg() {
-  return std::strlen(DJPEG_PROGRAM) > 0;
+  return access(DJPEG_PROGRAM, X_OK) == 0;
 }
 
 bool OpensslDecrypt(const std::string& in, std::vector<uint8_t>& plain) {

@@ -224,7 +224,8 @@ TEST_F(StageFileTest, RoundTripOfEveryThemeAndSize) {
 }
 
 TEST_F(StageFileTest, WrittenFileCheckedWithOtherTools) {
-  if (!HaveOpenssl() || !HaveDjpeg()) GTEST_SKIP() << "openssl or djpeg missing";
+  ASSERT_TRUE(HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
+  ASSERT_TRUE(HaveDjpeg()) << "djpeg is missing (scripts/setup installs libjpeg-turbo-progs)";
   StageTheme = 1;
   StageSize = 1;
   Block(4, 2, 23, BLOCKSET_GIMMICK, 0, 0);  // position 40
@@ -358,11 +359,10 @@ TEST_F(StageFileTest, EmptyStageAndLaterSpawnOverwrites) {
   Spawn(5, 5, 1);
   ASSERT_EQ(SaveStage(dir.File("st_empty.bin")), 0);
   std::vector<uint8_t> b;
-  if (HaveOpenssl()) {
-    ASSERT_TRUE(OpensslDecrypt(dir.File("st_empty.bin"), b));
-    EXPECT_EQ(b[106], 0);
-    EXPECT_EQ(ReadBE32(b, 92), 128u);
-  }
+  ASSERT_TRUE(HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
+  ASSERT_TRUE(OpensslDecrypt(dir.File("st_empty.bin"), b));
+  EXPECT_EQ(b[106], 0);
+  EXPECT_EQ(ReadBE32(b, 92), 128u);
   ResetEntities();
   DebugLogCapture log;
   LoadStage(dir.File("st_empty.bin"));
@@ -487,11 +487,14 @@ TEST_F(StageFileTest, LargePreviewIsSavedWhole) {
   PreviewImage->Frames[0] = NoiseImage(640, 480)->Frames[0];
   ASSERT_EQ(SaveStage(dir.File("st_noise.bin")), 0);
   ASSERT_TRUE(link.Of("message").empty());
-  if (HaveOpenssl() && HaveDjpeg()) {
+  {
+    ASSERT_TRUE(HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
+    ASSERT_TRUE(HaveDjpeg()) << "djpeg is missing (scripts/setup installs libjpeg-turbo-progs)";
     std::vector<uint8_t> b;
     ASSERT_TRUE(OpensslDecrypt(dir.File("st_noise.bin"), b));
     const uint32_t jpegOffset = ReadBE32(b, 92), jpegSize = ReadBE32(b, 96);
     EXPECT_GT(jpegSize, 51200u);
+    ASSERT_LE(84 + jpegOffset + jpegSize, b.size());
     const std::vector<uint8_t> jpeg(b.begin() + 84 + jpegOffset,
                                     b.begin() + 84 + jpegOffset + jpegSize);
     EXPECT_EQ(jpeg[jpegSize - 2], 0xFF);

@@ -1,6 +1,6 @@
 // The editor's start-up in the headless mode, with the embedded files of the
-// program, in a fresh working directory. Start-up runs once per process;
-// ctest runs each test in a process of its own.
+// program, in a fresh working directory. Each test runs the whole start-up;
+// the fixture ends what it opened, so that the tests share one process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -31,12 +31,9 @@
 
 namespace {
 
-bool startupRan = false;
-
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (startupRan) GTEST_SKIP() << "start-up runs once per process; run this test on its own";
     // Start-up registers its own files; none of another suite stay behind.
     ClearEmbeddedFiles();
     char dir[] = "/tmp/kelvane-startup-XXXXXX";
@@ -48,11 +45,11 @@ class StartupTest : public ::testing::Test {
     ShutdownDrawing();
     ShutdownVideo();
     ShutdownAudio();
+    SetOpenALLibraryName(kDefaultOpenALLibrary);
     if (!dir_.empty() && chdir("/") == 0) std::filesystem::remove_all(dir_);
   }
 
   bool Start(TEmbeddedRegistration registration = RegisterAllEmbeddedFiles) {
-    startupRan = true;
     TStartupOptions options;
     options.RegisterFiles = registration;
     options.Video = VideoMode::Headless;
@@ -92,11 +89,12 @@ TEST_F(StartupTest, OpensTheWindowWithItsCanvasTimerAndCursor) {
 }
 
 TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
+  // Far more than the fade's 37 ticks take on a machine that is fully loaded.
+  constexpr auto kDeadline = std::chrono::seconds(120);
   ASSERT_TRUE(Start()) << error_;
   SetFrameCapture(true);
   const auto start = std::chrono::steady_clock::now();
-  while (LastPresentedFrame().Empty() &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+  while (LastPresentedFrame().Empty() && std::chrono::steady_clock::now() - start < kDeadline)
     WaitEvent(100);
   ASSERT_FALSE(LastPresentedFrame().Empty());
   ASSERT_EQ(LastPresentedFrame().Width, 640);
@@ -104,7 +102,7 @@ TEST_F(StartupTest, FirstFramesFadeInToTheMainMenuAndFollowTheTimer) {
   EXPECT_LT(LastPresentedFrame().Pixel(639, 479)[1], 20);
   // The fade-in takes 37 ticks; the repaint of the last one (delivered in
   // the same pump) shows the screen unveiled.
-  while (Fade.ScreenFade > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+  while (Fade.ScreenFade > 0 && std::chrono::steady_clock::now() - start < kDeadline)
     WaitEvent(100);
   ASSERT_EQ(Fade.ScreenFade, 0);
   // The main menu's background picture covers the canvas.
@@ -241,7 +239,7 @@ TEST_F(StartupTest, WithoutOpenALTheEditorStartsSilentAndMarksTheMessage) {
 TEST_F(StartupTest, MusicFilesBesideTheProgramAreOpenedWhenAudioWorks) {
   // The tracks are looked for relative to the working directory: none here.
   ASSERT_TRUE(Start()) << error_;
-  if (Sound.OpenALOk == 0) GTEST_SKIP() << "no OpenAL library on this machine";
+  ASSERT_EQ(Sound.OpenALOk, 1) << "no OpenAL (scripts/setup installs libopenal1)";
   EXPECT_EQ(Sound.OpenALFailPending, 0);
   EXPECT_EQ(MusicTracks[0], nullptr);
   EXPECT_EQ(MusicOn, 0);

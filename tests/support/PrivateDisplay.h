@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,25 +42,91 @@ inline void Stop(pid_t& pid) {
   pid = -1;
 }
 
-// Xvfb (1024x768) on the first free display number from about `first` on;
-// its pid, or -1. `display` receives the name (":N").
-inline pid_t StartXvfb(std::string& display, int first) {
-  for (int n = first + getpid() % 50; n < first + 110; ++n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-    display = ":" + std::to_string(n);
-    pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (pid < 0) return -1;
-    for (int i = 0; i < 100; ++i) {
-      if (std::filesystem::exists(socket)) return pid;
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Stop(pid);
+// How long a child program (an X server, a window manager) may take to get
+// ready: far more than it takes on a machine that is fully loaded.
+constexpr std::chrono::seconds kReadyDeadline(120);
+
+// Polls `ready` every 50 ms until it holds (true), `gaveUp` holds or the
+// deadline passes (false).
+template <typename Ready, typename GaveUp>
+bool WaitFor(Ready ready, GaveUp gaveUp) {
+  const auto deadline = std::chrono::steady_clock::now() + kReadyDeadline;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ready()) return true;
+    if (gaveUp()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  return ready();
+}
+
+// Xvfb (1024x768) on a display number it picks itself, free at the time
+// (no two servers started at once can take the same one); its pid once it
+// accepts connections, or -1. `display` receives the name (":N").
+inline pid_t StartXvfb(std::string& display) {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return -1;
+  // Xvfb writes its display number to fd 3 when it is ready.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-screen",
+                                   "0",    "1024x768x24", "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(ready[1]);
+  std::string number;
+  bool ended = false;  // the line is complete, or Xvfb closed its end (it gave up)
+  if (pid > 0)
+    WaitFor(
+        [&] {
+          pollfd p{ready[0], POLLIN, 0};
+          while (!ended && poll(&p, 1, 0) > 0) {
+            char c = 0;
+            if (read(ready[0], &c, 1) != 1 || c == '\n')
+              ended = true;
+            else
+              number += c;
+          }
+          return ended;
+        },
+        [] { return false; });
+  close(ready[0]);
+  if (pid > 0 && ended && !number.empty() &&
+      number.find_first_not_of("0123456789") == std::string::npos) {
+    display = ":" + number;
+    return pid;
+  }
+  Stop(pid);
   return -1;
+}
+
+// The private X server of the whole test program: started on first use,
+// with DISPLAY set to it, and stopped when the program ends. GTK stays bound
+// to the display of its first use, so every test of a program that shows
+// GTK windows shares this one. Empty when no server could be started.
+inline const std::string& SharedXvfb() {
+  struct TServer {
+    std::string Display;
+    pid_t Pid = -1;
+    ~TServer() { Stop(Pid); }
+  };
+  static TServer server;
+  static const bool started = [] {
+    server.Pid = StartXvfb(server.Display);
+    if (server.Pid < 0) server.Display.clear();
+    return true;
+  }();
+  if (started && !server.Display.empty()) {
+    setenv("DISPLAY", server.Display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+  }
+  return server.Display;
 }
 
 }  // namespace testdisplay
