@@ -68,15 +68,15 @@ class DesktopClickTest : public ::testing::Test {
     static bool ran = false;
     if (ran) GTEST_SKIP() << "runs once per process";
     ran = true;
-    xvfb_ = testdisplay::StartXvfb(display_, 261);
-    if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
+    xvfb_ = testdisplay::StartXvfb(display_);
+    if (xvfb_ < 0) FAIL() << "no X server could be started (scripts/setup installs Xvfb)";
     setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     wm_ = StartWindowManager();
-    if (wm_ < 0) GTEST_SKIP() << "no openbox window manager could be started";
+    if (wm_ < 0) FAIL() << "no openbox window manager could be started (scripts/setup installs openbox)";
     char dir[] = "/tmp/kelvane-click-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;

@@ -107,8 +107,8 @@ TEST(InstalledProgram, ReadOnlyInstallKeepsTheUsersSettingsInTheUsersFolder) {
   fs::permissions(install, fs::perms(0555));
 
   std::string display;
-  pid_t xvfb = testdisplay::StartXvfb(display, 140);
-  if (xvfb < 0) GTEST_SKIP() << "no Xvfb";
+  pid_t xvfb = testdisplay::StartXvfb(display);
+  if (xvfb < 0) FAIL() << "no Xvfb (scripts/setup installs it)";
   const fs::path config = home / ".config/kelvane/Config.dat";
 
   // First start: the settings file is made in the user's folder.

@@ -62,9 +62,9 @@ enum class Where { MainMenu, MessageBoxOpen, DialogOpen };
 class ProgramSignalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool";
-    xvfb_ = testdisplay::StartXvfb(display_, 321);
-    if (xvfb_ < 0) GTEST_SKIP() << "no X server could be started";
+    if (Shell("command -v xdotool").empty()) FAIL() << "no xdotool (scripts/setup installs it)";
+    xvfb_ = testdisplay::StartXvfb(display_);
+    if (xvfb_ < 0) FAIL() << "no X server could be started (scripts/setup installs Xvfb)";
     setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -74,7 +74,7 @@ class ProgramSignalTest : public ::testing::Test {
     wm_ = Spawn({"openbox", "--sm-disable"});
     if (wm_ < 0 || !WaitFor([] { return !Shell("xdotool get_num_desktops").empty(); },
                             std::chrono::seconds(10)))
-      GTEST_SKIP() << "no openbox window manager could be started";
+      FAIL() << "no openbox window manager could be started (scripts/setup installs openbox)";
   }
   void TearDown() override {
     Stop(wm_);
