@@ -136,3 +136,10 @@ void LoadThemeBlockImages(uint8_t theme) {
 }
 
 void OnScreenChange(uint8_t) {}
+
+TWidgetImages ScreenWidgetImages() {
+  const TScreenImages& img = ScreenImg;
+  return {img.LabelShapeImage,     img.ButtonCreateImage,     img.ButtonCreateMidImage,
+          img.Border03Image,       img.Border03BevelImage,    img.Border03BevelMImage,
+          img.ButtonOptApplyImage, img.ButtonOptApplyMidImage};
+}
