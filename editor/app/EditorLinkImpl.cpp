@@ -1,5 +1,6 @@
 #include "editor/app/EditorLinkImpl.h"
 
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/PlacementLimits.h"

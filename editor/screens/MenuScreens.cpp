@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
+#include "editor/audio/MusicTables.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorControls.h"

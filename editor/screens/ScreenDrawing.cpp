@@ -12,15 +12,22 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/audio/MusicTables.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreenDrawing.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 #include "stage/StageState.h"
+
+const std::u16string MainMenuTips[4] = {u"Create a new stage", u"Load a saved stage",
+                                        u"Editor and audio settings", u"About the Kelvane"};
+const std::u16string OptionsTips[4] = {
+    u"Set sound and music volume", u"Switch music and toggle playback on/off",
+    u"Toggles between standard and 252 blocklimit", u"Disables boundry restrictions"};
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/EditorGlobals.h"
 #include "platform/Image.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"
+
+TScreenImages ScreenImg;
 
 namespace {
 

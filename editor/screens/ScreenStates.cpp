@@ -2,18 +2,22 @@
 
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
 #include "editor/audio/MusicTables.h"
 #include "editor/audio/SoundEffects.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "platform/Draw.h"
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
+
+TStageWindowState StageWindow;
 
 void SetMainWindowTitle(std::string_view title) {
   if (MainWindow) ::SetWindowTitle(MainWindow, title);

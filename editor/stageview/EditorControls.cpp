@@ -2,13 +2,12 @@
 
 #include <cmath>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
-#include "editor/screens/ScreenStates.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/FileSystem.h"
 #include "stage/BlockCatalogue.h"
@@ -146,7 +145,7 @@ void UpdateToolbar() {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
       EditorOpen = 0;
-      ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+      ChangeScreen(STATE_MAINMENU, CHANGE_PLAIN);
       PlaySfx(SFX_CANCEL, 0);
       return;
     }
@@ -170,12 +169,12 @@ void UpdateToolbar() {
     }
     if (Input.KeyF3 == 1 || stageOptions) {
       PlaySfx(SFX_DECISION02, 0);
-      ChangeState(STATE_STAGEWINDOW, CHANGE_PLAIN);
+      ChangeScreen(STATE_STAGEWINDOW, CHANGE_PLAIN);
       return;
     }
     if (Input.KeyF4 == 1 || editorOptions) {
       PlaySfx(SFX_DECISION02, 0);
-      ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
+      ChangeScreen(STATE_OPTIONS, CHANGE_PLAIN);
       return;
     }
   }

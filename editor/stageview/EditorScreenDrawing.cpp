@@ -17,12 +17,13 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/PlacementLimits.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 #include "platform/Text.h"

@@ -62,3 +62,8 @@ inline constexpr char ERROR_LOG_NAME[] = "Error.log";
 // not written (each line break becomes one space), so every report stays one
 // line. Failures are ignored.
 void AppendErrorLog(std::string_view text);
+
+// True when the mouse lies in the rectangle x..x + w / divisor by
+// y..y + h / divisor, edges included. Always false while a message box is
+// open, unless ignoreBox is 1 (the box's own buttons).
+bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox);

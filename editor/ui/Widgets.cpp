@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/core/EditorState.h"
+#include "editor/ui/EditorImages.h"
 #include "platform/Draw.h"
 
 namespace {

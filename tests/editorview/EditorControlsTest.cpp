@@ -5,10 +5,11 @@
 #include <filesystem>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/core/EditorState.h"
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/FileSystem.h"
 #include "stage/BlockCatalogue.h"

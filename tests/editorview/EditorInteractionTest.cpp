@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageState.h"

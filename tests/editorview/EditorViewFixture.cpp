@@ -4,13 +4,14 @@
 #include <string>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/StageView.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "platform/Picture.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageState.h"

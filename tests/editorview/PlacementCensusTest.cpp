@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/config/Settings.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/PlacementLimits.h"
 #include "editor/stageview/StageView.h"
+#include "editor/stageview/ViewState.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"

@@ -8,8 +8,9 @@
 #include <thread>
 
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/ui/FileDialogs.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/DebugLog.h"

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Image.h"

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/MessageBoxDraw.h"
 #include "platform/Draw.h"

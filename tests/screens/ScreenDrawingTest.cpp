@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/audio/MusicTables.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenDrawing.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreenDrawing.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "ScreenTestSupport.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/audio/MusicTables.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Window.h"

@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorReset.h"
 #include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Window.h"

@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
 #include "editor/app/Startup.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Draw.h"
 #include "stage/BlockCatalogue.h"

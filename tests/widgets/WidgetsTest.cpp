@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/app/EditorReset.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenImages.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 
