@@ -5,7 +5,6 @@
 #include "editor/audio/SoundEffects.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/Input.h"
-#include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"

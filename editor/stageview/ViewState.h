@@ -16,17 +16,25 @@ struct TCameraState {
 };
 extern TCameraState Camera;
 
+// The values of EditorTool.
+enum : uint8_t {
+  TOOL_IDLE = 0,
+  TOOL_PLACE = 1,        // a block held for one drop
+  TOOL_CONSECUTIVE = 2,  // a block held for consecutive drops
+  TOOL_SPAWN = 10,       // a spawn point held
+};
+
 // --- Editor screen: tool, view switches and the placement census -------------
 struct TEditorViewState {
-  uint8_t EditorTool = 0;         // TOOL_* (EditorScreen.h)
-  uint8_t EdgeFlags = 0;          // held block: 8 right, 4 bottom, 2 left, 1 top still free
-  uint8_t ShowHotkeys = 0;        // F2: hotkey labels shown
-  uint8_t ShowGrid = 1;           // 1: the grid lines are drawn
-  uint8_t ShowPlayerNumbers = 1;  // 1: the spawn points show their numbers
-  float SpawnGlowAngle = 0.0f;    // animation clock of the spawn points, degrees
-  int32_t StageMemoryUsed = 0;    // cost (or, in the 252-block mode, count) of the placed blocks
-  uint16_t HeldBlockCost = 0;     // what the held block would add
-  uint8_t PlacedBlockCount = 0;   // blocks the last frame drew inside the stage (not held)
+  uint8_t EditorTool = TOOL_IDLE;  // TOOL_*
+  uint8_t EdgeFlags = 0;           // held block: 8 right, 4 bottom, 2 left, 1 top still free
+  uint8_t ShowHotkeys = 0;         // F2: hotkey labels shown
+  uint8_t ShowGrid = 1;            // 1: the grid lines are drawn
+  uint8_t ShowPlayerNumbers = 1;   // 1: the spawn points show their numbers
+  float SpawnGlowAngle = 0.0f;     // animation clock of the spawn points, degrees
+  int32_t StageMemoryUsed = 0;     // cost (or, in the 252-block mode, count) of the placed blocks
+  uint16_t HeldBlockCost = 0;      // what the held block would add
+  uint8_t PlacedBlockCount = 0;    // blocks the last frame drew inside the stage (not held)
 
   void Reset() { *this = {}; }
 };
