@@ -51,11 +51,11 @@ void EditorViewTest::SetUp() {
   SetImageFrame(*PreviewImage, 0, std::move(grey));
   for (uint8_t n = 1; n <= 4; ++n) PlaceSpawn(static_cast<uint8_t>(2 + 4 * n), 14, n);
 
-  ChangeState(10, 0);
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
   MoveMouse(300, 200);
   Steps(12);  // the opening slide (600 in steps of 60) has ended
   audio.Played.clear();
-  ASSERT_EQ(App.AppState, 10);
+  ASSERT_EQ(App.AppState, STATE_EDITOR);
   ASSERT_EQ(Fade.ScreenIntroMode, 0);
 }
 

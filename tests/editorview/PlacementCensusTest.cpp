@@ -48,7 +48,7 @@ TEST_F(PlacementCensus, LimitTable) {
       if (b->Spawn == 0) b->Destroy();
     });
     HeldBlock = nullptr;
-    EditorView.EditorTool = 0;
+    EditorView.EditorTool = TOOL_IDLE;
     BlockLimitMode = c.Mode;
     // 252 blocks do not fit on a small stage: use the large one (18 x 14 cells).
     StageSize = 2;

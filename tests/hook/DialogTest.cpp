@@ -90,7 +90,7 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
   EXPECT_TRUE(dimmed);         // and the frames behind the dialog were dimmed
   EXPECT_EQ(App.PendingDialog, 0);
   EXPECT_TRUE(WindowEnabled(MainWindow));
-  EXPECT_EQ(App.AppState, 1);  // nothing was loaded
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);  // nothing was loaded
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(seen.Title, "Load Stage");
   EXPECT_FALSE(seen.Save);

@@ -33,7 +33,7 @@ void ScreenTest::SetUp() {
   for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));
   for (int i = 0; i < 16; ++i) SoundEffects[i] = 1000 + i;
 
-  ChangeState(1, 0);
+  ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
   Fade.ScreenIntroMode = 0;  // the slide-in is over
   Fade.ScreenIntroTimer = 0;
   audio.Calls.clear();

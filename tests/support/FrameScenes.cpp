@@ -81,7 +81,7 @@ void StagePage1() {
 }
 void StagePage2() {
   Enter(3, 620, 20, CHANGE_NEWSTAGE);
-  App.AppState = 3;
+  App.AppState = STATE_STAGEWINDOW2;
 }
 void Options() {
   Enter(4, 620, 20);
@@ -131,7 +131,7 @@ void Editor(int zoom) {
     auto b = TBlock::Create(static_cast<uint8_t>(4 + 7 * p), 20, p, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
     b->Placed = 1;
   }
-  EditorView.EditorTool = 1;
+  EditorView.EditorTool = TOOL_PLACE;
   HeldBlock = TBlock::Create(5, 5, 1, BLOCKSET_BASIC, {}, 0, 1.0f, 1);
   PlacementValid = zoom == 1 ? 0 : 1;
   EditorView.EdgeFlags = 15;
