@@ -12,7 +12,7 @@ void TEditorProgramLink::ShowMessageBox(uint8_t id, const std::string& text) {
 }
 
 void TEditorProgramLink::CloseEditorStage() {
-  EditorOpen = 0;
+  EditorOpen = EDITOR_CLOSED;
 }
 
 void TEditorProgramLink::OpenEditor() {
@@ -24,7 +24,7 @@ void TEditorProgramLink::ShowMainMenu() {
 }
 
 void TEditorProgramLink::KeepEditorStage() {
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
 }
 
 void TEditorProgramLink::ComputeStageLimit() {

@@ -46,7 +46,7 @@ void ResetEditorState() {
   ShelfView.Reset();
   ActiveMessageBox = TMessageBox();
   CreditsScroll = 0;
-  EditorOpen = 0;
+  EditorOpen = EDITOR_CLOSED;
   ChangeScreen = ChangeState;
   ResetStageAndEntities();
 }

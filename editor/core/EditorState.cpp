@@ -16,5 +16,5 @@ TAppState App;
 TFadeState Fade;
 THoverState Hover;
 
-uint8_t EditorOpen = 0;
+uint8_t EditorOpen = EDITOR_CLOSED;
 TScreenChanger ChangeScreen = nullptr;

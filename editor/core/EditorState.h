@@ -116,8 +116,12 @@ struct THoverState {
 extern THoverState Hover;
 
 // What the editor screen is doing, as the stage code sees it through its
-// editor link (app/EditorLinkImpl.h): 0 closed, 1 entered (its entry slide
-// runs), 2 open.
+// editor link (app/EditorLinkImpl.h): EDITOR_*.
+enum : uint8_t {
+  EDITOR_CLOSED = 0,
+  EDITOR_ENTERING = 1,  // entered; its entry slide runs
+  EDITOR_SHOWN = 2,     // the entry slide is over
+};
 extern uint8_t EditorOpen;
 
 // How the code below the screens (the editor's toolbar, the message box)

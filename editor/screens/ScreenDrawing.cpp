@@ -367,7 +367,7 @@ void DrawOptions() {
 }  // namespace
 
 void DrawStageWindowButtons(uint8_t page) {
-  const bool fromEditor = EditorOpen > 0;
+  const bool fromEditor = EditorOpen > EDITOR_CLOSED;
   const int s = fromEditor ? 53 : 0;
   const int k = fromEditor ? 56 : 0;
   ColorOrPulse(Hover.HoverId == 18, 11, 255, 25, 25);

@@ -40,7 +40,7 @@ void AnimateScreenIntro(uint16_t step, uint16_t limit) {
     if (Fade.ScreenIntroTimer <= step) {
       Fade.ScreenIntroTimer = 0;
       Fade.ScreenIntroMode = 0;
-      if (EditorOpen > 0) EditorOpen = 2;
+      if (EditorOpen > EDITOR_CLOSED) EditorOpen = EDITOR_SHOWN;
     } else {
       Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer - step);
     }
@@ -143,7 +143,7 @@ void UpdateToolbar() {
     if (UnsavedChanges == 1) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
-      EditorOpen = 0;
+      EditorOpen = EDITOR_CLOSED;
       ChangeScreen(STATE_MAINMENU, CHANGE_PLAIN);
       PlaySfx(SFX_CANCEL, 0);
       return;
@@ -159,7 +159,7 @@ void UpdateToolbar() {
   const bool editorOptions =
       EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
       Input.MouseLeft == 1;
-  if (save || stageOptions || editorOptions) EditorOpen = 1;
+  if (save || stageOptions || editorOptions) EditorOpen = EDITOR_ENTERING;
 
   if (!MessageBoxOpen()) {
     if (save && CheckSpawnPoints()) {
