@@ -14,7 +14,6 @@ uint8_t UnsavedChanges = 0;
 const uint8_t StageWidthBySize[3] = {9, 13, 17};
 const uint8_t StageHeightBySize[3] = {7, 10, 13};
 
-uint8_t EditorOpen = 0;
 uint8_t BlockLimitMode = 1;
 uint8_t PlacementValid = 1;
 ImageRef EditorBackgroundImage;
@@ -29,7 +28,6 @@ void ResetStageState() {
   StagePath.clear();
   StageHasFile = 0;
   UnsavedChanges = 0;
-  EditorOpen = 0;
   BlockLimitMode = 1;
   PlacementValid = 1;
 }

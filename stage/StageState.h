@@ -24,7 +24,6 @@ extern const uint8_t StageWidthBySize[3];   // 9, 13, 17
 extern const uint8_t StageHeightBySize[3];  // 7, 10, 13
 
 // Editor globals read and written by the stage code.
-extern uint8_t EditorOpen;      // changed for the stage code by the editor link (EditorLink.h)
 extern uint8_t BlockLimitMode;  // 1 memory-cost limit, 0 the 252-block limit
 extern uint8_t PlacementValid;
 extern ImageRef EditorBackgroundImage;

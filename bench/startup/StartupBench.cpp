@@ -6,9 +6,10 @@
 #include <chrono>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/app/Startup.h"
+#include "editor/core/EditorState.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 

@@ -1,5 +1,6 @@
 #include "editor/app/EditorLinkImpl.h"
 
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/PlacementLimits.h"
@@ -17,7 +18,7 @@ void TEditorProgramLink::ShowImageTooLarge(uint32_t width, uint32_t height) {
 }
 
 void TEditorProgramLink::CloseEditorStage() {
-  EditorOpen = 0;
+  EditorOpen = EDITOR_CLOSED;
 }
 
 void TEditorProgramLink::OpenEditor() {
@@ -29,7 +30,7 @@ void TEditorProgramLink::ShowMainMenu() {
 }
 
 void TEditorProgramLink::KeepEditorStage() {
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
 }
 
 void TEditorProgramLink::ComputeStageLimit() {

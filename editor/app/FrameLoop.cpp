@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
-#include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/MenuScreens.h"
 #include "editor/screens/ScreenDrawing.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/FileDialogs.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/MessageBoxDraw.h"

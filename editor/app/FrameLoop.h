@@ -19,25 +19,9 @@
 #include <string>
 #include <string_view>
 
-struct TGuiEvent;
+#include "editor/core/EditorState.h"  // PENDING_*
 
-// The values of PendingDialog.
-enum : uint8_t {
-  PENDING_NONE = 0,
-  PENDING_LOADSTAGE = 1,
-  PENDING_SAVESTAGE = 2,
-  PENDING_PREVIEWIMAGE = 3,
-  PENDING_DIALOG_OPEN = 10,  // added to a file-dialog request while its dialog is open
-  PENDING_LOADSTAGE_OPEN = PENDING_LOADSTAGE + PENDING_DIALOG_OPEN,
-  PENDING_SAVESTAGE_OPEN = PENDING_SAVESTAGE + PENDING_DIALOG_OPEN,
-  PENDING_PREVIEWIMAGE_OPEN = PENDING_PREVIEWIMAGE + PENDING_DIALOG_OPEN,
-  PENDING_DONATE = 100,  // the donation requests follow it
-  PENDING_DONATE1 = PENDING_DONATE + 1,
-  PENDING_DONATE2 = PENDING_DONATE + 2,
-  PENDING_PAGE_OPENING = 100,  // added to a donation request while its page is being opened
-  PENDING_DONATE1_OPENING = PENDING_DONATE1 + PENDING_PAGE_OPENING,
-  PENDING_DONATE2_OPENING = PENDING_DONATE2 + PENDING_PAGE_OPENING,
-};
+struct TGuiEvent;
 
 inline constexpr int FILE_DIALOG_EVENT_ID = 2000;
 inline constexpr int DONATE_EVENT_ID = 1000;

@@ -3,15 +3,16 @@
 #include <iterator>
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/app/EditorLinkImpl.h"
+#include "editor/app/EditorReset.h"
 #include "editor/app/FrameLoop.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/UserFiles.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Audio.h"
 #include "platform/DebugLog.h"

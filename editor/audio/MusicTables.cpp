@@ -3,8 +3,11 @@
 #include <iterator>
 #include <memory>
 
-#include "editor/app/EditorGlobals.h"
 #include "platform/EmbeddedFiles.h"
+
+std::u16string MusicNames[MUSIC_SONG_COUNT];
+std::u16string MusicSetNames[MUSIC_SET_COUNT];
+uint8_t MusicCatStart[MUSIC_SET_COUNT - 1] = {};
 
 namespace {
 

@@ -5,11 +5,15 @@
 #include <iterator>
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
 #include "editor/audio/OggVorbis.h"
 #include "editor/config/Settings.h"
 #include "platform/Audio.h"
 #include "platform/DebugLog.h"
+
+TSoundState Sound;
+std::unique_ptr<TOggVorbis> MusicTracks[2];
+TAudioHandle SfxChannels[14] = {};
+TAudioHandle SoundEffects[16] = {};
 
 namespace {
 

@@ -11,6 +11,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "platform/Audio.h"
+
+class TOggVorbis;
+
+// The sound state; MasterVolume, MusicOn and MusicTrack are settings (Settings.h).
+struct TSoundState {
+  uint8_t OpenALOk = 0;           // 1 = the OpenAL library was found and bound
+  uint8_t OpenALFailPending = 0;  // 1 = show MSG_OPENALFAIL when the start-up countdown ends
+  uint8_t MusicAvailable = 1;     // 1 = at least one music track loaded
+  uint8_t MusicFade = 255;        // fade-in level of the music, 0..255
+  float MusicGain = 0.8f;         // the music's share of the master volume
+
+  void Reset() { *this = {}; }
+};
+extern TSoundState Sound;
+// Loaded at start-up and kept by the reset.
+extern std::unique_ptr<TOggVorbis> MusicTracks[2];  // null when the track's file did not load
+extern TAudioHandle SfxChannels[14];                // ch0..ch13
+extern TAudioHandle SoundEffects[16];               // in the order of their loading
 
 // The ids of PlaySfx.
 enum : uint8_t {

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
+#include "editor/audio/MusicTables.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorControls.h"
@@ -240,7 +240,7 @@ void UpdateStagePage2() {
 // Opens the editor with the stage window's values: a new stage starts empty.
 void OpenEditorFromStageWindow() {
   PlaySfx(SFX_DECISION02, 0);
-  if (EditorOpen == 0) {
+  if (EditorOpen == EDITOR_CLOSED) {
     ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
     StagePath = "NewStage.bin";
   }
@@ -252,7 +252,7 @@ void OpenEditorFromStageWindow() {
 void UpdateStageWindowButtons() {
   if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == 0) {
     bool confirm = Input.KeyEnter == 1;
-    const bool fromEditor = EditorOpen > 0;
+    const bool fromEditor = EditorOpen > EDITOR_CLOSED;
     const bool confirmHovered =
         fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != THoverResult::None
                    : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != THoverResult::None;

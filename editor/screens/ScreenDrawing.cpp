@@ -12,21 +12,29 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/audio/MusicTables.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreenDrawing.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 #include "stage/StageState.h"
+
+const std::u16string MainMenuTips[4] = {u"Create a new stage", u"Load a saved stage",
+                                        u"Editor and audio settings", u"About the Kelvane"};
+const std::u16string OptionsTips[4] = {
+    u"Set sound and music volume", u"Switch music and toggle playback on/off",
+    u"Toggles between standard and 252 blocklimit", u"Disables boundry restrictions"};
 
 namespace {
 
 // A panel as the screens use it: label width 100, no tint unless given.
 void Panel(PanelStyle style, int32_t x, uint16_t y, uint16_t w, uint16_t h, uint8_t centreX,
            uint8_t centreY, uint8_t shadow, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
-  DrawPanel(style, x, y, w, h, centreX, centreY, shadow, r, g, b, 100);
+  DrawPanel(style, x, y, w, h, centreX, centreY, shadow, r, g, b, 100, ScreenWidgetImages());
 }
 
 // --- Main menu --------------------------------------------------------------------
@@ -223,7 +231,7 @@ void DrawStagePage2() {
   } else {
     ColorOrPulse(Hover.HoverId == 12, 14, 240, 50, 50);
   }
-  DrawBorder(21, 268, 212, 130, 26, 1, 1, 1);
+  DrawBorder(21, 268, 212, 130, 26, 1, 1, 1, ScreenWidgetImages());
   DrawImage(StageWindow.PreviewEnabled == 1 ? ScreenImg.LabelPreviewEnImage
                                             : ScreenImg.LabelPreviewDisImage,
             268, 212);
@@ -233,7 +241,7 @@ void DrawStagePage2() {
   } else {
     SetColor(200, 200, 200);
   }
-  DrawBorder(21, 268, 312, 130, 26, 1, 1, 1);
+  DrawBorder(21, 268, 312, 130, 26, 1, 1, 1, ScreenWidgetImages());
   if (StageWindow.PreviewEnabled == 0) SetAlpha(0.5f);
   DrawImage(ScreenImg.LabelPreviewLoadImage, 268, 313);
   SetAlpha(1.0f);
@@ -352,23 +360,24 @@ void DrawOptions() {
   SetAlpha(1.0f);
 
   ColorOrPulse(Hover.HoverId == 20, 12, 80, 100, 245);
-  DrawBorder(22, 320, 382, 470, 50, 1, 1, 0);
+  DrawBorder(22, 320, 382, 470, 50, 1, 1, 0, ScreenWidgetImages());
   DrawImage(ScreenImg.LabelApplyImage, 320, 380);
 }
 
 }  // namespace
 
 void DrawStageWindowButtons(uint8_t page) {
-  const bool fromEditor = EditorOpen > 0;
+  const bool fromEditor = EditorOpen > EDITOR_CLOSED;
   const int s = fromEditor ? 53 : 0;
   const int k = fromEditor ? 56 : 0;
   ColorOrPulse(Hover.HoverId == 18, 11, 255, 25, 25);
-  DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0);
+  DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0,
+             ScreenWidgetImages());
   if (!fromEditor) {
     DrawImage(page == 0 ? ScreenImg.LabelNextImage : ScreenImg.MenuLabelOKImage, 320, 390);
   } else {
     ColorOrPulse(Hover.HoverId == 19, 12, 80, 100, 245);
-    DrawBorder(20, 120, 392, 100, 54, 1, 1, 0);
+    DrawBorder(20, 120, 392, 100, 54, 1, 1, 0, ScreenWidgetImages());
     DrawImage(ScreenImg.LabelSwitchImage, 120, 390);
     DrawImage(ScreenImg.MenuLabelOKImage, 373, 390);
   }

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/EditorGlobals.h"
 #include "platform/Image.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"
+
+TScreenImages ScreenImg;
 
 namespace {
 
@@ -136,3 +137,10 @@ void LoadThemeBlockImages(uint8_t theme) {
 }
 
 void OnScreenChange(uint8_t) {}
+
+TWidgetImages ScreenWidgetImages() {
+  const TScreenImages& img = ScreenImg;
+  return {img.LabelShapeImage,     img.ButtonCreateImage,     img.ButtonCreateMidImage,
+          img.Border03Image,       img.Border03BevelImage,    img.Border03BevelMImage,
+          img.ButtonOptApplyImage, img.ButtonOptApplyMidImage};
+}

@@ -2,18 +2,22 @@
 
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
 #include "editor/audio/MusicTables.h"
 #include "editor/audio/SoundEffects.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "platform/Draw.h"
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
+
+TStageWindowState StageWindow;
 
 void SetMainWindowTitle(std::string_view title) {
   if (MainWindow) ::SetWindowTitle(MainWindow, title);
@@ -83,7 +87,7 @@ void EnterEditor() {
     EditorBackgroundImage.reset();
     EditorBackgroundImage = LoadImage(BackgroundForTheme(StageTheme));
   }
-  if (EditorOpen == 0 || App.CameraResetPending == 1) {
+  if (EditorOpen == EDITOR_CLOSED || App.CameraResetPending == 1) {
     switch (StageSize) {
       case 1:
         Camera.CameraX = -224, Camera.CameraY = -175, Camera.ZoomIndex = 1;
@@ -97,7 +101,7 @@ void EnterEditor() {
     }
     App.CameraResetPending = 0;
   }
-  if (EditorOpen == 0) {
+  if (EditorOpen == EDITOR_CLOSED) {
     ShelfView.ShelfSetFilter = 0;
     ShelfView.ShelfSetFilterPrev = 0;
     ShelfView.ShelfSwitchAnim = 0;
@@ -121,7 +125,7 @@ void EnterEditor() {
   Camera.CameraViewY = static_cast<float>(Camera.CameraY);
   EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
-  EditorOpen = 1;
+  EditorOpen = EDITOR_ENTERING;
   SetMainWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
   SetClsColor(255, 255, 255);
   App.AppState = STATE_EDITOR;

@@ -6,19 +6,21 @@
 #include <cstdint>
 #include <string_view>
 
-enum : uint8_t {
-  STATE_MAINMENU = 1,
-  STATE_STAGEWINDOW = 2,
-  STATE_STAGEWINDOW2 = 3,
-  STATE_OPTIONS = 4,
-  STATE_EDITOR = 10,
-};
+#include "editor/core/EditorState.h"  // STATE_*, CHANGE_*
 
-enum : uint8_t {
-  CHANGE_PLAIN = 0,
-  CHANGE_CANCELSOUND = 1,  // also play the cancel effect
-  CHANGE_NEWSTAGE = 100,   // with 2 or 3: a fresh stage (default preview, "New Stage", no comment)
+// The stage window state.
+// Its text fields, the preview switch and the music set.
+struct TStageWindowState {
+  uint8_t ActiveTextField = 0;        // 0 none, 1 the stage name, 2 the comment being edited
+  std::u16string StageNameBackup;     // the name when editing began (Escape restores it)
+  std::u16string StageCommentBackup;  // likewise for the comment
+  uint8_t CaretBlink = 0;             // caret brightness; 255 after every typed character
+  uint8_t PreviewEnabled = 0;         // the custom preview switch of page 2
+  uint8_t MusicSetIndex = 0;          // the music set shown by the music selection
+
+  void Reset() { *this = {}; }
 };
+extern TStageWindowState StageWindow;
 
 // Enters screen newState: remembers the screen left in PrevState (unless it
 // is the same screen), resets the per-screen animation and hover state, sets

@@ -2,13 +2,11 @@
 
 #include <cmath>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
-#include "editor/screens/ScreenStates.h"
-#include "editor/stageview/EditorScreen.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/FileSystem.h"
 #include "stage/BlockCatalogue.h"
@@ -42,7 +40,7 @@ void AnimateScreenIntro(uint16_t step, uint16_t limit) {
     if (Fade.ScreenIntroTimer <= step) {
       Fade.ScreenIntroTimer = 0;
       Fade.ScreenIntroMode = 0;
-      if (EditorOpen > 0) EditorOpen = 2;
+      if (EditorOpen > EDITOR_CLOSED) EditorOpen = EDITOR_SHOWN;
     } else {
       Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer - step);
     }
@@ -145,8 +143,8 @@ void UpdateToolbar() {
     if (UnsavedChanges == 1) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
-      EditorOpen = 0;
-      ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+      EditorOpen = EDITOR_CLOSED;
+      ChangeScreen(STATE_MAINMENU, CHANGE_PLAIN);
       PlaySfx(SFX_CANCEL, 0);
       return;
     }
@@ -161,7 +159,7 @@ void UpdateToolbar() {
   const bool editorOptions =
       EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
       Input.MouseLeft == 1;
-  if (save || stageOptions || editorOptions) EditorOpen = 1;
+  if (save || stageOptions || editorOptions) EditorOpen = EDITOR_ENTERING;
 
   if (!MessageBoxOpen()) {
     if (save && CheckSpawnPoints()) {
@@ -170,12 +168,12 @@ void UpdateToolbar() {
     }
     if (Input.KeyF3 == 1 || stageOptions) {
       PlaySfx(SFX_DECISION02, 0);
-      ChangeState(STATE_STAGEWINDOW, CHANGE_PLAIN);
+      ChangeScreen(STATE_STAGEWINDOW, CHANGE_PLAIN);
       return;
     }
     if (Input.KeyF4 == 1 || editorOptions) {
       PlaySfx(SFX_DECISION02, 0);
-      ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
+      ChangeScreen(STATE_OPTIONS, CHANGE_PLAIN);
       return;
     }
   }

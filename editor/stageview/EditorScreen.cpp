@@ -4,14 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/Settings.h"
-#include "editor/screens/ScreenStates.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/PlacementLimits.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Window.h"
 #include "stage/BlockCatalogue.h"

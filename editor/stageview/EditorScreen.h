@@ -11,13 +11,7 @@
 
 #include <cstdint>
 
-// The values of EditorTool.
-enum : uint8_t {
-  TOOL_IDLE = 0,
-  TOOL_PLACE = 1,        // a block held for one drop
-  TOOL_CONSECUTIVE = 2,  // a block held for consecutive drops
-  TOOL_SPAWN = 10,       // a spawn point held
-};
+#include "editor/stageview/ViewState.h"  // TOOL_*
 
 // Last column and last row of the block grid of the open stage (9 and 7, 13
 // and 10, 17 and 13); a size class above 2 counts as 2.

@@ -17,12 +17,13 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/PlacementLimits.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 #include "platform/Text.h"
@@ -149,7 +150,7 @@ void DrawToolbar(float t) {
 }
 
 void DrawZoomButtons(float t) {
-  const float yz = EditorOpen == 1 ? 422 + t : 422;
+  const float yz = EditorOpen == EDITOR_ENTERING ? 422 + t : 422;
   if (Camera.ZoomIndex == 2) {
     SetColor(150, 150, 150);
   } else {
@@ -218,7 +219,7 @@ void DrawBottomLabels(float t) {
   if (EditorView.ShowHotkeys == 1) {
     DrawImage(EditorImg.KeyF3Image, 124, 450 + t);
     DrawImage(EditorImg.KeyF4Image, 181, 450 + t);
-    DrawImage(EditorImg.KeyMinusImage, 243, EditorOpen == 1 ? 409 + t : 409);
+    DrawImage(EditorImg.KeyMinusImage, 243, EditorOpen == EDITOR_ENTERING ? 409 + t : 409);
     if (StageHasFile == 1) {
       if (UnsavedChanges == 0) SetAlpha(0.5f);
       DrawImage(EditorImg.KeySaveImage, 250, 462 + t);
@@ -317,7 +318,7 @@ void DrawEditorScreen() {
   DrawPanel(PanelStyle::EditorFrame, 51, 80, 444, 354, 0, 0, 0, 255, 255, 255, 100);
   SetViewport(0, 0, 640, 480);
 
-  if (EditorOpen >= 2) DrawToolHints(EditorView.EditorTool);
+  if (EditorOpen >= EDITOR_SHOWN) DrawToolHints(EditorView.EditorTool);
   DrawShelfColumn(t);
   DrawStageInfoBar();
   ResetDrawState();

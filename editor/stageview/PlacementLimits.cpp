@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/stageview/EditorScreen.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"

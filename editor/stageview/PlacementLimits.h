@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "editor/app/EditorGlobals.h"  // StageMemoryUsed, HeldBlockCost, PlacedBlockCount
+#include "editor/stageview/ViewState.h"  // StageMemoryUsed, HeldBlockCost, PlacedBlockCount
 
 inline constexpr int32_t STAGE_MEMORY_LIMIT = 8000;  // BlockLimitMode 1
 inline constexpr int32_t STAGE_BLOCK_LIMIT = 252;    // BlockLimitMode 0

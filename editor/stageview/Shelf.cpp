@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
-#include "editor/app/Input.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
+#include "editor/ui/EditorImages.h"
+#include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 #include "stage/BlockCatalogue.h"

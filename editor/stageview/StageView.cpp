@@ -4,11 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
-#include "editor/app/Input.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/stageview/EditorScreen.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
+#include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 #include "stage/BlockCatalogue.h"

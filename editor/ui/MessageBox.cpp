@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/UserFiles.h"
-#include "editor/screens/ScreenStates.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "stage/StageLoad.h"
@@ -231,7 +229,7 @@ void ConfirmMessageYes() {
   }
   if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
   EditorOpen = 0;
-  ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+  ChangeScreen(STATE_MAINMENU, CHANGE_PLAIN);
 }
 
 std::u16string MessageBoxText(uint8_t id) {
@@ -280,4 +278,12 @@ std::u16string MessageBoxText(uint8_t id) {
     default:
       return u"";
   }
+}
+
+bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox) {
+  if (ignoreBox == 0 && ActiveMessageBox.SID > 0) return false;
+  const float left = static_cast<float>(x);
+  const float top = static_cast<float>(y);
+  return left <= Input.MouseX && Input.MouseX <= left + static_cast<float>(w) / divisor &&
+         top <= Input.MouseY && Input.MouseY <= top + static_cast<float>(h) / divisor;
 }

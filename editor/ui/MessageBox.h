@@ -66,3 +66,8 @@ extern const char16_t CreditsText[];
 // are not written (each line break becomes one space), so every report stays
 // one line. True when the whole line was written.
 bool AppendErrorLog(std::string_view text);
+
+// True when the mouse lies in the rectangle x..x + w / divisor by
+// y..y + h / divisor, edges included. Always false while a message box is
+// open, unless ignoreBox is 1 (the box's own buttons).
+bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/core/EditorState.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/core/EditorState.h"
+#include "editor/ui/EditorImages.h"
 #include "platform/Draw.h"
 
 namespace {
@@ -234,13 +234,13 @@ void TintedBoxPanel(const TPanelBox& b, const ImageRef& corners, int32_t c) {
   Rect(x + w - c, y + c, c, h - 2 * c);
 }
 
-void LabelledBoxPanel(const TPanelBox& b, int32_t l) {
+void LabelledBoxPanel(const TPanelBox& b, int32_t l, const ImageRef& labelShape) {
   const auto [x, y, w, h] = b;
   Image(EditorImg.Border02Image, x, y - 25, 0);
   Image(EditorImg.Border02Image, x + w - 10, y, 1);
   Image(EditorImg.Border02Image, x, y + h - 10, 2);
   Image(EditorImg.Border02Image, x + w - 10, y + h - 10, 3);
-  Image(ScreenImg.LabelShapeImage, x + l, y - 25);
+  Image(labelShape, x + l, y - 25);
   Rect(x, y - 15, 10, h + 5);
   Rect(x + 10, y - 25, l - 10, h + 25);
   Rect(x + l, y, w - 10 - l, h);
@@ -280,7 +280,7 @@ void MessageBoxPanel(const TPanelBox& b) {
 
 void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
                uint8_t centreX, uint8_t centreY, uint8_t shadow, uint8_t red, uint8_t green,
-               uint8_t blue, uint8_t labelWidth) {
+               uint8_t blue, uint8_t labelWidth, const TWidgetImages& images) {
   const int32_t w = width, h = height;
   if (centreX) x = x + 320 - w / 2;
   if (centreY) y = static_cast<uint16_t>(y + 240 - h / 2);
@@ -310,7 +310,7 @@ void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t
       break;
     case PanelStyle::LabelledBox:
       SetColor(red, green, blue);
-      LabelledBoxPanel(box, labelWidth);
+      LabelledBoxPanel(box, labelWidth, images.LabelShape);
       break;
     case PanelStyle::WhiteBox:
       WhiteBoxPanel(box);
@@ -326,7 +326,7 @@ void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t
 }
 
 void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
-                uint8_t centreX, uint8_t centreY, uint8_t highlight) {
+                uint8_t centreX, uint8_t centreY, uint8_t highlight, const TWidgetImages& images) {
   const int32_t w = width, h = height;
   if (centreX) x = static_cast<uint16_t>(x - w / 2);
   if (centreY) y = static_cast<uint16_t>(y - h / 2);
@@ -360,21 +360,21 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
       break;
     case 20:
       ResetScaleRotation();
-      ButtonBody(ScreenImg.ButtonCreateImage, ScreenImg.ButtonCreateMidImage, 16, xx, yy, w);
+      ButtonBody(images.ButtonCreate, images.ButtonCreateMid, 16, xx, yy, w);
       break;
     case 22:
       ResetScaleRotation();
-      ButtonBody(ScreenImg.ButtonOptApplyImage, ScreenImg.ButtonOptApplyMidImage, 16, xx, yy, w);
+      ButtonBody(images.ButtonOptApply, images.ButtonOptApplyMid, 16, xx, yy, w);
       break;
     case 21:
       ResetScaleRotation();
-      Image(ScreenImg.Border03Image, xx, yy);
+      Image(images.Border03, xx, yy);
       Scale(-1, 1);
-      Image(ScreenImg.Border03Image, xx + w, yy);
+      Image(images.Border03, xx + w, yy);
       Scale(1, -1);
-      Image(ScreenImg.Border03Image, xx, yy + h);
+      Image(images.Border03, xx, yy + h);
       Scale(-1, -1);
-      Image(ScreenImg.Border03Image, xx + w, yy + h);
+      Image(images.Border03, xx + w, yy + h);
       Scale(1, 1);
       Rect(xx + 10, yy, w - 20, h);
       Rect(xx, yy + 10, 10, h - 20);
@@ -386,10 +386,10 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
       Rect(xx + w - 2, yy + 10, 2, h - 20);
       if (highlight == 1) {
         White();
-        Image(ScreenImg.Border03BevelImage, xx + 2, yy + 2, 0);
-        Image(ScreenImg.Border03BevelImage, xx + w - 14, yy + 2, 1);
+        Image(images.Border03Bevel, xx + 2, yy + 2, 0);
+        Image(images.Border03Bevel, xx + w - 14, yy + 2, 1);
         Scale(w - 28, 1);
-        Image(ScreenImg.Border03BevelMImage, xx + 14, yy + 2);
+        Image(images.Border03BevelM, xx + 14, yy + 2);
       }
       break;
     default:

@@ -4,8 +4,8 @@
 // character filter of the stage name and comment fields. They only issue
 // drawing operations of the 2D layer and keep no state between calls.
 //
-// The images are the globals of EditorImages.h; an image that is not loaded
-// draws nothing.
+// The images are the globals of EditorImages.h and the screens' images the
+// caller hands in (TWidgetImages); an image that is not loaded draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,17 @@
 // Frames 0 to 3 of a 2 x 2 corner image at the four corners of the box.
 void DrawCorners(const ImageRef& image, int32_t x, uint16_t y, uint16_t width, uint16_t height,
                  uint8_t cell);
+
+// The screens' own images that some styles draw, handed in by the caller
+// (ScreenImages.h gathers them): the label tab of PanelStyle::LabelledBox and
+// the button bodies and frame of DrawBorder's styles 20, 21 and 22. A style
+// drawn without them leaves those images out.
+struct TWidgetImages {
+  ImageRef LabelShape;                               // the raised label tab
+  ImageRef ButtonCreate, ButtonCreateMid;            // border style 20
+  ImageRef Border03, Border03Bevel, Border03BevelM;  // border style 21
+  ImageRef ButtonOptApply, ButtonOptApplyMid;        // border style 22
+};
 
 // The window and panel styles of DrawPanel, by their numbers.
 enum class PanelStyle : uint8_t {
@@ -37,13 +48,14 @@ enum class PanelStyle : uint8_t {
 // labelled boxes, the label width by LabelledBox.
 void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t height,
                uint8_t centreX, uint8_t centreY, uint8_t shadow, uint8_t red, uint8_t green,
-               uint8_t blue, uint8_t labelWidth);
+               uint8_t blue, uint8_t labelWidth, const TWidgetImages& images = {});
 
 // One frame or button body (styles 1, 2, 10, 11, 20, 21, 22; others draw
 // nothing), in the caller's colour. The centre flags make the position the
 // box's centre; highlight counts only when it is 1.
 void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
-                uint8_t centreX, uint8_t centreY, uint8_t highlight);
+                uint8_t centreX, uint8_t centreY, uint8_t highlight,
+                const TWidgetImages& images = {});
 
 // A grey frame with corner pieces and the title set into its top edge, in
 // FontArial14. The font and the title colour (48, 48, 48) stay set.

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/audio/MusicTables.h"
 
 namespace {

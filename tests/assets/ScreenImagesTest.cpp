@@ -8,7 +8,6 @@
 
 #include "Inventory.h"
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/screens/ScreenImages.h"
 #include "platform/EmbeddedFiles.h"
 #include "platform/Image.h"

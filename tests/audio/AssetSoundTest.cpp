@@ -5,7 +5,6 @@
 
 #include "RecordingAudioLayer.h"
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/audio/OggVorbis.h"
 #include "editor/audio/SoundEffects.h"
 

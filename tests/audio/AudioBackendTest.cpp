@@ -152,7 +152,6 @@ TEST(OpenALNoDevice, LibraryBindsButTheSilentDriverStays) {
 
 #include <filesystem>
 
-#include "editor/app/EditorGlobals.h"
 #include "editor/audio/OggVorbis.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/Settings.h"

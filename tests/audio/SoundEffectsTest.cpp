@@ -9,7 +9,7 @@
 
 #include "OggFixtures.h"
 #include "RecordingAudioLayer.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorReset.h"
 #include "editor/audio/OggVorbis.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/Settings.h"

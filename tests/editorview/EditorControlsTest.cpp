@@ -5,10 +5,11 @@
 #include <filesystem>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/core/EditorState.h"
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/FileSystem.h"
 #include "stage/BlockCatalogue.h"
@@ -219,13 +220,13 @@ TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
   Step();
   Key(KEY_F1 + 2);
   Step();
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   Key(KEY_ESCAPE);
   Steps(6);
   ASSERT_EQ(Fade.ScreenIntroMode, 0);
   Key(KEY_F1 + 2);
   Step();
-  EXPECT_EQ(App.AppState, 2);  // stage properties
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);  // stage properties
 }
 
 // Once a toolbar command has left the editor, the rest of that tick does not
@@ -238,8 +239,8 @@ TEST_F(EditorControls, LeavingTheEditorEndsItsTick) {
   Key(KEY_F1 + 2);
   LeftClick();
   Tick();
-  EXPECT_EQ(App.AppState, 2);
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(block->Placed, 1);
 }
 
@@ -251,7 +252,7 @@ TEST_F(EditorControls, BackWithUnsavedChangesAsksFirst) {
   LeftClick();
   Step();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageState.h"
@@ -20,7 +21,7 @@ TEST_F(EditorInteraction, ShelfPickHoldsABlockThatFollowsTheMouseAndDropsOnTheGr
   HoverShelfEntry(BLOCKSET_BASIC, 1);
   LeftClick();
   Step();
-  ASSERT_EQ(EditorView.EditorTool, 1);
+  ASSERT_EQ(EditorView.EditorTool, TOOL_PLACE);
   ASSERT_TRUE(HeldBlock);
   std::shared_ptr<TBlock> held = HeldBlock;
   EXPECT_EQ(held->BlockID, 1);
@@ -37,7 +38,7 @@ TEST_F(EditorInteraction, ShelfPickHoldsABlockThatFollowsTheMouseAndDropsOnTheGr
 
   LeftClick();
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(held->Placed, 1);
   EXPECT_EQ(UnsavedChanges, 1);
   EXPECT_TRUE(Played(27));
@@ -51,7 +52,7 @@ TEST_F(EditorInteraction, RightClickOnTheShelfPlacesConsecutively) {
   HoverShelfEntry(BLOCKSET_BASIC, 3);
   RightClick();
   Step();
-  ASSERT_EQ(EditorView.EditorTool, 2);
+  ASSERT_EQ(EditorView.EditorTool, TOOL_CONSECUTIVE);
   for (int col = 1; col <= 3; ++col) {
     PointAtCell(*HeldBlock, col, 2);
     Step();
@@ -59,7 +60,7 @@ TEST_F(EditorInteraction, RightClickOnTheShelfPlacesConsecutively) {
     Step();
   }
   // Three dropped and a fourth held at the last drop's place.
-  EXPECT_EQ(EditorView.EditorTool, 2);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_CONSECUTIVE);
   EXPECT_EQ(BlockCount(), 4);
   EXPECT_EQ(EditorView.PlacedBlockCount, 3);
   EXPECT_EQ(HeldBlock->Placed, 0);
@@ -67,7 +68,7 @@ TEST_F(EditorInteraction, RightClickOnTheShelfPlacesConsecutively) {
 
   RightClick();  // ends consecutive placing: only the held one goes
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(BlockCount(), 3);
   EXPECT_TRUE(Played(6));
 }
@@ -79,7 +80,7 @@ TEST_F(EditorInteraction, PickingUpMovesTheSameBlock) {
   ASSERT_EQ(HeldBlock, block);  // the hover target of the idle tool
   LeftClick();
   Step();
-  ASSERT_EQ(EditorView.EditorTool, 1);
+  ASSERT_EQ(EditorView.EditorTool, TOOL_PLACE);
   EXPECT_EQ(PrevBlock->Active, 1);
   EXPECT_EQ(block->Placed, 0);
 
@@ -87,7 +88,7 @@ TEST_F(EditorInteraction, PickingUpMovesTheSameBlock) {
   Step();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(block->OPos, 6 + 18 * 5);
   EXPECT_EQ(block->Placed, 1);
   EXPECT_TRUE(block->InList());
@@ -102,7 +103,7 @@ TEST_F(EditorInteraction, EscapeReturnsAPickedUpBlockAsItWas) {
   Step();
   LeftClick();
   Step();
-  ASSERT_EQ(EditorView.EditorTool, 1);
+  ASSERT_EQ(EditorView.EditorTool, TOOL_PLACE);
 
   // Resize (Tab), flip (Shift) and move it while held.
   Key(KEY_TAB);
@@ -117,7 +118,7 @@ TEST_F(EditorInteraction, EscapeReturnsAPickedUpBlockAsItWas) {
 
   Key(KEY_ESCAPE);
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_FALSE(block->InList());
   ASSERT_EQ(BlockCount(), 1);
   std::shared_ptr<TBlock> back;
@@ -155,7 +156,7 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   RightClick();
   Step();
   EXPECT_FALSE(b->InList());
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(UnsavedChanges, 1);
 
   // A block just taken from the shelf is only cancelled.
@@ -168,7 +169,7 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   Step();
   RightClick();
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(BlockCount(), 0);
   EXPECT_EQ(UnsavedChanges, 0);
   EXPECT_TRUE(Played(6));
@@ -188,7 +189,7 @@ TEST_F(EditorInteraction, AClickBeforeTheNextFrameLeavesADeletedBlockAlone) {
   ASSERT_FALSE(a->InList());
   LeftClick();
   Tick();  // no frame in between
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   Step();
   EXPECT_EQ(BlockCount(), 0);
 }
@@ -199,7 +200,7 @@ TEST_F(EditorInteraction, RightClickCopiesAPlacedBlockButNotASpawnPoint) {
   Step();
   RightClick();
   Step();
-  ASSERT_EQ(EditorView.EditorTool, 2);
+  ASSERT_EQ(EditorView.EditorTool, TOOL_CONSECUTIVE);
   ASSERT_NE(HeldBlock, block);
   EXPECT_EQ(HeldBlock->BlockID, 9);
   EXPECT_EQ(HeldBlock->OSize, 1);
@@ -224,7 +225,7 @@ TEST_F(EditorInteraction, RightClickCopiesAPlacedBlockButNotASpawnPoint) {
   ASSERT_EQ(HeldBlock, spawn);
   RightClick();
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(SpawnCount(), 4);
   EXPECT_EQ(BlockCount(), 2);
 }
@@ -278,7 +279,7 @@ TEST_F(EditorInteraction, PickingASpawnPointReplacesThePlacedOneUntilTheDropOrTh
     HoverShelfEntry(BLOCKSET_SPAWN, 2);
     LeftClick();
     Step();
-    ASSERT_EQ(EditorView.EditorTool, 10);
+    ASSERT_EQ(EditorView.EditorTool, TOOL_SPAWN);
     EXPECT_EQ(SpawnCount(2), 1);  // only the held one
     EXPECT_EQ(HeldBlock->Placed, 0);
     std::shared_ptr<TBlock> held = HeldBlock;
@@ -294,7 +295,7 @@ TEST_F(EditorInteraction, PickingASpawnPointReplacesThePlacedOneUntilTheDropOrTh
       LeftClick();
     }
     Step();
-    EXPECT_EQ(EditorView.EditorTool, 0);
+    EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
     EXPECT_EQ(SpawnCount(2), 1);
     EXPECT_EQ(SpawnCount(), 4);
     int pos = -1, placed = 0;
@@ -335,7 +336,7 @@ TEST_F(EditorInteraction, SpawnPointsReachEveryHalfCellIncludingTheEdges) {
   Step();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(held->Placed, 1);
   EXPECT_EQ(held->OPos, 2 * w);
   EXPECT_EQ(SpawnCount(1), 1);
@@ -387,7 +388,7 @@ TEST_F(EditorInteraction, ADropOverTheLimitKeepsHolding) {
   audio.Played.clear();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 1);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_PLACE);
   EXPECT_EQ(HeldBlock->Placed, 0);
   EXPECT_TRUE(Played(23));
   EXPECT_EQ(UnsavedChanges, 0);
@@ -401,7 +402,7 @@ TEST_F(EditorInteraction, ClicksOutsideTheStageViewDoNothing) {
   Step();
   LeftClick();
   Step();
-  EXPECT_EQ(EditorView.EditorTool, 1);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_PLACE);
   EXPECT_EQ(HeldBlock->Placed, 0);
 }
 

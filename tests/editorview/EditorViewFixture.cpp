@@ -4,13 +4,14 @@
 #include <string>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/StageView.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "platform/Picture.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageState.h"
@@ -50,11 +51,11 @@ void EditorViewTest::SetUp() {
   SetImageFrame(*PreviewImage, 0, std::move(grey));
   for (uint8_t n = 1; n <= 4; ++n) PlaceSpawn(static_cast<uint8_t>(2 + 4 * n), 14, n);
 
-  ChangeState(10, 0);
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
   MoveMouse(300, 200);
   Steps(12);  // the opening slide (600 in steps of 60) has ended
   audio.Played.clear();
-  ASSERT_EQ(App.AppState, 10);
+  ASSERT_EQ(App.AppState, STATE_EDITOR);
   ASSERT_EQ(Fade.ScreenIntroMode, 0);
 }
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/config/Settings.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/PlacementLimits.h"
 #include "editor/stageview/StageView.h"
+#include "editor/stageview/ViewState.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"
@@ -48,7 +48,7 @@ TEST_F(PlacementCensus, LimitTable) {
       if (b->Spawn == 0) b->Destroy();
     });
     HeldBlock = nullptr;
-    EditorView.EditorTool = 0;
+    EditorView.EditorTool = TOOL_IDLE;
     BlockLimitMode = c.Mode;
     // 252 blocks do not fit on a small stage: use the large one (18 x 14 cells).
     StageSize = 2;

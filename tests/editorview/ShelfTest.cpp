@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/stageview/Shelf.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageState.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "EditorViewFixture.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/stageview/StageView.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "platform/Draw.h"
 #include "stage/BlockCatalogue.h"
 

@@ -17,9 +17,11 @@
 
 #include "PrivateDisplay.h"
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorReset.h"
 #include "editor/app/FrameLoop.h"
 #include "editor/app/Startup.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Audio.h"
@@ -76,7 +78,8 @@ class DesktopClickTest : public ::testing::Test {
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     wm_ = StartWindowManager();
-    if (wm_ < 0) FAIL() << "no openbox window manager could be started (scripts/setup installs openbox)";
+    if (wm_ < 0)
+      FAIL() << "no openbox window manager could be started (scripts/setup installs openbox)";
     char dir[] = "/tmp/kelvane-click-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;

@@ -22,9 +22,9 @@
 
 #include "PrivateDisplay.h"
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
 #include "editor/app/Startup.h"
+#include "editor/core/EditorState.h"
 #include "platform/Audio.h"
 #include "platform/Draw.h"
 #include "platform/Window.h"

@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/ui/FileDialogs.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/DebugLog.h"
@@ -92,7 +93,7 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
   EXPECT_TRUE(dimmed);         // and the frames behind the dialog were dimmed
   EXPECT_EQ(App.PendingDialog, 0);
   EXPECT_TRUE(WindowEnabled(MainWindow));
-  EXPECT_EQ(App.AppState, 1);  // nothing was loaded
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);  // nothing was loaded
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(seen.Title, "Load Stage");
   EXPECT_FALSE(seen.Save);

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Image.h"
@@ -131,7 +134,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
       EXPECT_EQ(StageWindow.ActiveTextField, 0);
     }
     if (c.Tool) {
-      EXPECT_EQ(EditorView.EditorTool, 0);
+      EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
     }
     if (c.WantState == 1 && c.State == 10) {
       EXPECT_EQ(EditorOpen, 0);
@@ -141,7 +144,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
 }
 
 TEST_F(HookTest, EscapeWithABoxOpenOnlyClosesTheBox) {
-  App.AppState = 1;
+  App.AppState = STATE_MAINMENU;
   ShowMessageBox(MSG_STLOADFAIL, "");
   audio.Played.clear();
   Send(EVENT_KEYDOWN, 27);
@@ -152,7 +155,7 @@ TEST_F(HookTest, EscapeWithABoxOpenOnlyClosesTheBox) {
 }
 
 TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
-  App.AppState = 3;
+  App.AppState = STATE_STAGEWINDOW2;
   EditorOpen = 1;
   App.PrevState = 10;
   StageWindow.ActiveTextField = 1;
@@ -160,11 +163,11 @@ TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
   StageWindow.StageNameBackup = u"Stage";
   Key(27);
   Tick();
-  EXPECT_EQ(App.AppState, 3);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
   EXPECT_EQ(StageName, u"Stage");
   Key(27);
   Tick();
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
 }
 
 TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovered) {
@@ -305,12 +308,12 @@ class DropTest : public HookTest {
 };
 
 TEST_F(DropTest, ADroppedStageIsLoadedAtOnceWhenNothingIsUnsaved) {
-  App.AppState = 10;
+  App.AppState = STATE_EDITOR;
   EditorOpen = 2;
   UnsavedChanges = 0;
   Drop(one);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_EQ(StageName, u"First");
 }
 
@@ -327,7 +330,7 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
        {TAnswer{"yes", true, false}, TAnswer{"no", false, false}, TAnswer{"escape", false, true}}) {
     SCOPED_TRACE(a.Name);
     ActiveMessageBox = TMessageBox();
-    App.AppState = 10;
+    App.AppState = STATE_EDITOR;
     EditorOpen = 2;
     UnsavedChanges = 1;
     StageName = u"Open";
@@ -351,14 +354,14 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     }
     Tick();
     EXPECT_EQ(ActiveMessageBox.SID, 0);
-    EXPECT_EQ(App.AppState, 10);
+    EXPECT_EQ(App.AppState, STATE_EDITOR);
     EXPECT_EQ(StageName, a.Yes ? u"First" : u"Open");
     EXPECT_EQ(UnsavedChanges, a.Yes ? 0 : 1);
     // A later YES to the question of leaving does not load the old drop.
     if (!a.Yes) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
       ConfirmMessageYes();
-      EXPECT_EQ(App.AppState, 1);
+      EXPECT_EQ(App.AppState, STATE_MAINMENU);
       EXPECT_EQ(StageName, u"Open");
     }
   }
@@ -387,7 +390,7 @@ TEST_F(DropTest, AWrongFileThenTheRightOneLoadsTheRightOne) {
   Drop(two);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(StageName, u"Second");
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
 }
 
 TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
@@ -430,10 +433,10 @@ TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
 
 TEST_F(DropTest, ADroppedFileThatIsNoStageShowsTheLoadFailure) {
   std::ofstream(Dir() / "st_junk.bin") << "not a stage";
-  App.AppState = 4;
+  App.AppState = STATE_OPTIONS;
   Drop((Dir() / "st_junk.bin").string());
   EXPECT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
-  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
 }
 
 // What a field accepts is what a saved stage gives back: every accepted

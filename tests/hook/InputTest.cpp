@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/Input.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/ui/MessageBox.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/MessageBoxDraw.h"
 #include "platform/Draw.h"
@@ -94,7 +94,7 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   EXPECT_EQ(ActiveMessageBox.SID, 0);
 
   // NO keeps the editor.
-  App.AppState = 10;
+  App.AppState = STATE_EDITOR;
   EditorOpen = 2;
   UnsavedChanges = 1;
   ShowMessageBox(MSG_SAVINGFIRST, "");
@@ -102,23 +102,23 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   Click();
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   // YES leaves it.
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(190, 290);
   Click();
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(EditorOpen, 0);
   // Enter answers YES as well.
-  App.AppState = 10;
+  App.AppState = STATE_EDITOR;
   EditorOpen = 2;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(10, 10);
   Key(KEY_ENTER);
   Tick();
-  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
 }
 
 TEST_F(HookTest, TheScreensBehindAnOpenBoxCannotBeHovered) {

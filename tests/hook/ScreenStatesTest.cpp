@@ -1,7 +1,10 @@
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/audio/MusicTables.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "platform/Draw.h"
 #include "platform/Window.h"
 #include "stage/EditorLink.h"
@@ -17,12 +20,12 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   StageName = u"Old";
   StageComment = u"Old comment";
   StageWindow.ActiveTextField = 2;
-  ChangeState(3, 0);
-  EXPECT_EQ(App.AppState, 2);
+  ChangeState(STATE_STAGEWINDOW2, CHANGE_PLAIN);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
   EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(StageWindow.ActiveTextField, 0);
   EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
-  ChangeState(2, 100);
+  ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
   EXPECT_EQ(App.PrevState, 1);  // re-entering the same screen keeps PrevState
   EXPECT_EQ(StageName, u"New Stage");
   EXPECT_EQ(StageComment, u"");
@@ -43,8 +46,8 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   Hover.HoverId = 4;
   Hover.HighlightX = 5;
   Input.KeyEsc = 1;
-  ChangeState(4, 1);
-  EXPECT_EQ(App.AppState, 4);
+  ChangeState(STATE_OPTIONS, CHANGE_CANCELSOUND);
+  EXPECT_EQ(App.AppState, STATE_OPTIONS);
   EXPECT_EQ(Hover.ButtonGlow[3], 0);
   EXPECT_EQ(Hover.ScreenAnimValues[0], 0.0f);
   EXPECT_EQ(Hover.KnobDragOffset[0], 0);
@@ -73,8 +76,8 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     StageSize = c.Size;
     StagePath = "C:\\Stages\\st_test.bin";
     ShelfView.ShelfThumbY = 40;
-    ChangeState(10, 0);
-    EXPECT_EQ(App.AppState, 10);
+    ChangeState(STATE_EDITOR, CHANGE_PLAIN);
+    EXPECT_EQ(App.AppState, STATE_EDITOR);
     EXPECT_EQ(Camera.CameraX, c.X);
     EXPECT_EQ(Camera.CameraY, c.Y);
     EXPECT_EQ(Camera.ZoomIndex, c.Zoom);
@@ -91,15 +94,15 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   Camera.CameraX = -10;
   ShelfView.ShelfContentHeight = 1232;
   ShelfView.ShelfThumbY = 40;
-  ChangeState(4, 0);
-  ChangeState(10, 0);
+  ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
   EXPECT_EQ(Camera.CameraX, -10);
   EXPECT_EQ(ShelfView.ShelfThumbY, 40);
   EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
   StageSize = 2;
   App.CameraResetPending = 1;
-  ChangeState(10, 0);
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
   EXPECT_EQ(Camera.CameraX, -288);
   EXPECT_EQ(App.CameraResetPending, 0);
 }
@@ -108,27 +111,27 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   auto block = TBlock::Create(2, 2, 1, 0, {1, 1}, 0, 1.0f, 10);
   auto spawn = TBlock::Create(4, 4, 1, 10, {}, 0, 1.0f, 0);
   HeldBlock = block;
-  EditorView.EditorTool = 1;
+  EditorView.EditorTool = TOOL_PLACE;
   PrevBlock->Active = 1;
   StageSize = 2;
   StageTheme = 1;
   MusicIndex = 30;
   StageWindow.PreviewEnabled = 1;
-  App.AppState = 10;
-  ChangeState(1, 0);
-  EXPECT_EQ(App.AppState, 1);
+  App.AppState = STATE_EDITOR;
+  ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(App.PrevState, 10);
   EXPECT_FALSE(block->InList());
   EXPECT_FALSE(spawn->InList());
   EXPECT_TRUE(PrevBlock->InList());  // not a block: it stays
   EXPECT_EQ(HeldBlock, nullptr);
-  EXPECT_EQ(EditorView.EditorTool, 0);
+  EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(PrevBlock->Active, 0);
   EXPECT_EQ(StageSize + StageTheme + MusicIndex + StageWindow.PreviewEnabled, 0);
   EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
   ChangeState(77, 0);  // no such screen: the main menu
-  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
 }
 
 // What the stage loader and saver ask of the editor through its link.

@@ -11,8 +11,10 @@
 #include <fstream>
 
 #include "HookFixture.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorReset.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/FileDialog.h"

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/audio/MusicTables.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenDrawing.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/screens/ScreenStates.h"
 #include "editor/stageview/EditorScreenDrawing.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
@@ -87,7 +91,7 @@ class MainMenuDrawingTest : public DrawingTest {
     EditorImg.IconNewImage = Centred(60, 60);
     EditorImg.GlowNewImage = Centred(260, 100);
     EditorImg.ShadowBigImage = Centred(250, 90);
-    App.AppState = 1;
+    App.AppState = STATE_MAINMENU;
   }
 };
 
@@ -214,7 +218,7 @@ TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
 }
 
 TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
-  App.AppState = 2;
+  App.AppState = STATE_STAGEWINDOW;
   const std::u16string title(60, u'W');
   MusicNames[7] = title;
   DrawScreen();
@@ -233,7 +237,7 @@ TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
 }
 
 TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
-  App.AppState = 2;
+  App.AppState = STATE_STAGEWINDOW;
   Hover.HoverId = 11;
   Hover.HighlightX = 363;
   Hover.HighlightY = 103;
@@ -246,7 +250,7 @@ TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
 }
 
 TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
-  App.AppState = 3;
+  App.AppState = STATE_STAGEWINDOW2;
   StageWindow.ActiveTextField = 1;
   StageWindow.CaretBlink = 255;
   StageName = std::u16string(16, u'W');
@@ -276,7 +280,7 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
 TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   ScreenImg.MiscOptVolumeImage = Centred(300, 40);
   ScreenImg.ButtonOptVolumeImage = Centred(20, 44, 2);
-  App.AppState = 4;
+  App.AppState = STATE_OPTIONS;
   MasterVolume = 0;
   Hover.ButtonGlow[2] = 1;  // dragging
   DrawScreen();
@@ -300,7 +304,7 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
 }
 
 TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
-  App.AppState = 4;
+  App.AppState = STATE_OPTIONS;
   Hover.OptionsTipIndex = 9;
   DrawScreen();
   EXPECT_EQ(Hover.OptionsTipIndex, 0);
@@ -406,12 +410,12 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EditorImg.ScrollbarMidImage = CreateImage(12, 1);
   EditorImg.ButtonChangeSizeImage = Centred(44, 40, 2);
   EditorImg.MiscSizesImage = Centred(34, 16, 3);
-  App.AppState = 10;
+  App.AppState = STATE_EDITOR;
   EditorOpen = 1;
   Fade.ScreenIntroTimer = 120;
   Hover.HoverId = 12;
   Camera.ZoomIndex = 2;
-  EditorView.EditorTool = 1;
+  EditorView.EditorTool = TOOL_PLACE;
   ShelfView.ShelfThumbY = 0;
   ShelfView.ShelfThumbLength = 332;
   HeldBlock = TBlock::Create(1, 1, 1, 0, {2, 2}, 0, 1.0f, 1);
@@ -452,7 +456,7 @@ namespace {
 TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   EditorImg.MiscSwitcherImage = CreateImage(114, 42, 5);
   SetImageHandle(*EditorImg.MiscSwitcherImage, 114, 21);
-  App.AppState = 10;
+  App.AppState = STATE_EDITOR;
   EditorOpen = 2;
   Fade.ScreenIntroTimer = 0;
   ShelfView.ShelfSetFilter = 2;

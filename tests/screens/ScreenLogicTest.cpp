@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "ScreenTestSupport.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/audio/MusicTables.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Window.h"
@@ -32,19 +34,19 @@ constexpr float kAboutX = 570, kAboutY = 85;
 using MainMenuTest = ScreenTest;
 
 TEST_F(MainMenuTest, ButtonsWaitForTheSlideIn) {
-  ChangeState(1, 0);  // slide-in from 500, 50 per tick
+  ChangeState(STATE_MAINMENU, CHANGE_PLAIN);  // slide-in from 500, 50 per tick
   MoveMouse(kNewX, kNewY);
   for (int tick = 1; tick <= 9; ++tick) {
     Click();
     Tick();
-    EXPECT_EQ(App.AppState, 1) << "tick " << tick;
+    EXPECT_EQ(App.AppState, STATE_MAINMENU) << "tick " << tick;
     EXPECT_EQ(Hover.HoverId, 0) << "tick " << tick;
   }
   EXPECT_EQ(Sounds(), Ids{});
   Click();
   Tick();  // the tenth tick: the timer reaches 0 and the buttons respond
   EXPECT_EQ(Fade.ScreenIntroTimer, 0);
-  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
 
@@ -54,7 +56,7 @@ TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
   StageName = u"Old";
   StageComment = u"Old comment";
   ClickAt(kNewX, kNewY);
-  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
   EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
@@ -68,7 +70,7 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   StageHasFile = 1;
   UnsavedChanges = 1;
   ClickAt(kLoadX, kLoadY);
-  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(App.PendingDialog, 1);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
@@ -80,7 +82,7 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   Sounds();
 
   ClickAt(kOptionsX, kOptionsY);
-  EXPECT_EQ(App.AppState, 4);
+  EXPECT_EQ(App.AppState, STATE_OPTIONS);
   EXPECT_EQ(App.PrevState, 1);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
@@ -141,7 +143,7 @@ TEST_F(MainMenuTest, WobbleWrapsAt45) {
 TEST_F(MainMenuTest, AMessageBoxBlocksTheButtons) {
   ShowMessageBox(MSG_STLOADFAIL, "");
   ClickAt(kNewX, kNewY);
-  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(Hover.HoverId, 0);
 }
 
@@ -151,7 +153,7 @@ class StagePage1Test : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ChangeState(2, 100);
+    ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
     Sounds();
   }
 };
@@ -250,18 +252,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryRowTest,
 TEST_F(StagePage1Test, EnterOnANewStageGoesToPage2) {
   // A new stage has no page button.
   ClickAt(85, 392);
-  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
   EXPECT_EQ(Hover.HoverId, 0);
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(App.AppState, 3);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
   EXPECT_EQ(Sounds(), Ids{3});
 }
 
 TEST_F(StagePage1Test, ConfirmButtonGoesToPage2) {
   ClickAt(320, 392);
   EXPECT_EQ(Hover.HoverId, 18);
-  EXPECT_EQ(App.AppState, 3);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
 }
 
 // --- Stage window, page 2 -----------------------------------------------------------
@@ -270,7 +272,7 @@ class StagePage2Test : public StagePage1Test {
  protected:
   void SetUp() override {
     StagePage1Test::SetUp();
-    App.AppState = 3;
+    App.AppState = STATE_STAGEWINDOW2;
   }
 };
 
@@ -279,7 +281,7 @@ TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
   StageName = u"My Stage";
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_EQ(StagePath, "NewStage.bin");
   EXPECT_EQ(StageName, u"My Stage");
   EXPECT_FALSE(placed->InList());
@@ -317,7 +319,7 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   PressKey(kKeyEnter);
   Tick();
   EXPECT_EQ(StageWindow.ActiveTextField, 0);
-  EXPECT_EQ(App.AppState, 3);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
   EXPECT_EQ(StageName, u"Stage \u00E9\"");
 }
 
@@ -332,7 +334,7 @@ TEST_F(StagePage2Test, CommentFieldAndEscape) {
   Tick();
   EXPECT_EQ(StageWindow.ActiveTextField, 0);
   EXPECT_EQ(StageComment, u"Hello");
-  EXPECT_EQ(App.AppState, 3);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
 }
 
 TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
@@ -358,10 +360,10 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   StagePath = "C:\\Stages\\st_mine.bin";
   ClickAt(120, 392);  // the page button
   EXPECT_EQ(Hover.HoverId, 19);
-  EXPECT_EQ(App.AppState, 3);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
   EXPECT_EQ(Sounds(), (Ids{2, 5}));
   ClickAt(120, 392);
-  EXPECT_EQ(App.AppState, 2);
+  EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
 
   // The confirm button is narrower; its left part belongs to the page button.
   MoveMouse(150, 392);
@@ -369,7 +371,7 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   EXPECT_EQ(Hover.HoverId, 19);
   PressKey(kKeyEnter);  // Enter on page 1 resumes the editor at once
   Tick();
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_TRUE(placed->InList());
   EXPECT_EQ(StagePath, "C:\\Stages\\st_mine.bin");
 }
@@ -380,7 +382,7 @@ class OptionsTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ChangeState(4, 0);
+    ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
     Sounds();
   }
   float KnobX() const { return MasterVolume + 162.0f; }
@@ -415,7 +417,7 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   // While dragging, Enter and the other controls do not react.
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(App.AppState, 4);
+  EXPECT_EQ(App.AppState, STATE_OPTIONS);
 
   TGuiEvent up = down;
   up.Kind = EVENT_MOUSEUP;
@@ -465,7 +467,7 @@ TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
   MoveMouse(20, 20);
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(App.AppState, 1);
+  EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(Sounds(), Ids{4});
   ASSERT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
   MasterVolume = 1;
@@ -476,15 +478,15 @@ TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
 }
 
 TEST_F(OptionsTest, ApplyReturnsToTheEditor) {
-  ChangeState(2, 100);
-  App.AppState = 3;
+  ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
+  App.AppState = STATE_STAGEWINDOW2;
   PressKey(kKeyEnter);
   Tick();
-  ASSERT_EQ(App.AppState, 10);
-  ChangeState(4, 0);
+  ASSERT_EQ(App.AppState, STATE_EDITOR);
+  ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
   ClickAt(320, 380);
   EXPECT_EQ(Hover.HoverId, 0);  // reset by the screen change
-  EXPECT_EQ(App.AppState, 10);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
 }
 

@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
+#include "editor/app/EditorReset.h"
 #include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Window.h"
@@ -32,7 +33,7 @@ void ScreenTest::SetUp() {
   for (int i = 0; i < 14; ++i) audio.Name(SfxChannels[i], "ch" + std::to_string(i));
   for (int i = 0; i < 16; ++i) SoundEffects[i] = 1000 + i;
 
-  ChangeState(1, 0);
+  ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
   Fade.ScreenIntroMode = 0;  // the slide-in is over
   Fade.ScreenIntroTimer = 0;
   audio.Calls.clear();

@@ -96,7 +96,6 @@ class StageFileTest : public ::testing::Test {
     DefaultPreviewImage = PictureImage(160, 120, 7);
     StagePath = "\\old\\st_old.bin";
     UnsavedChanges = 1;
-    EditorOpen = 1;
   }
   void TearDown() override {
     ResetEntities();

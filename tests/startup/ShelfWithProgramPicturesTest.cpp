@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/app/EditorReset.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/ui/EditorImages.h"
 #include "platform/EmbeddedFiles.h"
 #include "stage/BlockGraphics.h"
 #include "stage/EditorLink.h"

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
 #include "editor/app/Startup.h"
 #include "editor/audio/OggVorbis.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/screens/ScreenImages.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Audio.h"
 #include "platform/DebugLog.h"

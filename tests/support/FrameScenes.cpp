@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "assets/AllEmbeddedFiles.h"
-#include "editor/app/EditorGlobals.h"
 #include "editor/app/FrameLoop.h"
-#include "editor/app/Input.h"
 #include "editor/app/Startup.h"
 #include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/Draw.h"
 #include "stage/BlockCatalogue.h"
@@ -81,7 +82,7 @@ void StagePage1() {
 }
 void StagePage2() {
   Enter(3, 620, 20, CHANGE_NEWSTAGE);
-  App.AppState = 3;
+  App.AppState = STATE_STAGEWINDOW2;
 }
 void Options() {
   Enter(4, 620, 20);
@@ -131,7 +132,7 @@ void Editor(int zoom) {
     auto b = TBlock::Create(static_cast<uint8_t>(4 + 7 * p), 20, p, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
     b->Placed = 1;
   }
-  EditorView.EditorTool = 1;
+  EditorView.EditorTool = TOOL_PLACE;
   HeldBlock = TBlock::Create(5, 5, 1, BLOCKSET_BASIC, {}, 0, 1.0f, 1);
   PlacementValid = zoom == 1 ? 0 : 1;
   EditorView.EdgeFlags = 15;

@@ -4,8 +4,10 @@
 
 #include <vector>
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/app/EditorImages.h"
+#include "editor/app/EditorReset.h"
+#include "editor/core/EditorState.h"
+#include "editor/screens/ScreenImages.h"
+#include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/Draw.h"
 
@@ -285,7 +287,7 @@ TEST_F(WidgetsTest, TextFieldHasABlackOutlineAndTheBevelOnlyWhileEdited) {
   for (uint8_t highlight : {0, 1}) {
     SetColor(250, 250, 240);
     DrawCallRecorder rec;
-    DrawBorder(21, 100, 100, 200, 30, 0, 0, highlight);
+    DrawBorder(21, 100, 100, 200, 30, 0, 0, highlight, ScreenWidgetImages());
     auto rects = Rects(rec);
     ASSERT_EQ(rects.size(), 7u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rects[i]->State.Red, 250);

@@ -6,7 +6,7 @@
 //
 // Start-up (LoadStartupImages) loads the images below and the block images of
 // stage/BlockGraphics.h. The screen images that LoadScreenImages loads are
-// declared in EditorGlobals.h, the preview pictures in stage/StageState.h.
+// declared in editor/screens/ScreenImages.h, the preview pictures in stage/StageState.h.
 #pragma once
 
 #include <string>

@@ -1,8 +1,9 @@
-#include "editor/app/Input.h"
+#include "editor/core/Input.h"
 
-#include "editor/app/EditorGlobals.h"
-#include "editor/ui/MessageBox.h"
+#include "editor/core/EditorState.h"
 #include "platform/Window.h"
+
+TInputState Input;
 
 namespace {
 
@@ -149,12 +150,4 @@ void TakeInputFromSystem() {
     Input.MouseY = static_cast<float>(y);
     Input.MouseInside = 1;
   }
-}
-
-bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox) {
-  if (ignoreBox == 0 && ActiveMessageBox.SID > 0) return false;
-  const float left = static_cast<float>(x);
-  const float top = static_cast<float>(y);
-  return left <= Input.MouseX && Input.MouseX <= left + static_cast<float>(w) / divisor &&
-         top <= Input.MouseY && Input.MouseY <= top + static_cast<float>(h) / divisor;
 }

@@ -1,4 +1,4 @@
-#include "editor/app/EditorImages.h"
+#include "editor/ui/EditorImages.h"
 
 #include <cstring>
 

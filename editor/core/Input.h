@@ -1,5 +1,5 @@
 // The input state of the editor. The event hook turns key and mouse-button
-// events into one small state per tracked key and button (EditorGlobals.h):
+// events into one small state per tracked key and button (TInputState):
 //   0 up, 1 went down in this tick (a hit), 2 held since an earlier tick.
 // Screens read the states once per tick; the end of every tick ages 1 into 2,
 // so each press acts exactly once.
@@ -10,6 +10,20 @@
 #pragma once
 
 #include <cstdint>
+
+// Keys and mouse buttons hold 0 up, 1 hit in this tick, 2 held (Input.h).
+struct TInputState {
+  uint8_t KeyEsc = 0, KeyEnter = 0, KeyF1 = 0, KeyF2 = 0, KeyF3 = 0, KeyF4 = 0, KeyG = 0, KeyP = 0,
+          KeyTab = 0, KeyPlus = 0, KeyMinus = 0, KeyArrowUp = 0, KeyArrowDown = 0, KeyArrowLeft = 0,
+          KeyArrowRight = 0, KeyW = 0, KeyS = 0, KeyA = 0, KeyD = 0, KeyShift = 0, KeyCtrl = 0;
+  uint8_t MouseLeft = 0, MouseRight = 0, MouseMiddle = 0;
+  int32_t MouseWheelDelta = 0;
+  float MouseX = 0.0f, MouseY = 0.0f;
+  uint8_t MouseInside = 1;
+
+  void Reset() { *this = {}; }
+};
+extern TInputState Input;
 
 // Key codes are the window layer's (the numbering of the Windows virtual
 // keys): Escape 27, Enter 13, Tab 9, F1..F4 112..115, G 71, P 80, W 87, S 83,
@@ -38,8 +52,3 @@ void ResetInput();
 // act; else up), nothing kept back, the wheel at rest, and the mouse position
 // when the pointer is over the canvas. The next press then acts.
 void TakeInputFromSystem();
-
-// True when the mouse lies in the rectangle x..x + w / divisor by
-// y..y + h / divisor, edges included. Always false while a message box is
-// open, unless ignoreBox is 1 (the box's own buttons).
-bool MouseInRect(int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor, uint8_t ignoreBox);

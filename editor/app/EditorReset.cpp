@@ -1,0 +1,52 @@
+#include "editor/app/EditorReset.h"
+
+#include "editor/app/FrameLoop.h"
+#include "editor/audio/SoundEffects.h"
+#include "editor/config/Settings.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/Input.h"
+#include "editor/screens/ScreenStates.h"
+#include "editor/stageview/Shelf.h"
+#include "editor/stageview/ViewState.h"
+#include "editor/ui/MessageBox.h"
+#include "stage/Entities.h"
+#include "stage/StageBuffer.h"
+#include "stage/StageState.h"
+
+// --- Reset ------------------------------------------------------------------
+
+namespace {
+
+// The stage header, its file and the entity list (DefaultPreviewImage and
+// EditorBackgroundImage are loaded pictures and stay).
+void ResetStageAndEntities() {
+  ResetStageState();
+  DataLen = 0;
+  EncryptLen = 0;
+  ResetEntities();
+  PlatformSwingAngle = 0.0f;
+  GimmickSpinAngle = 0.0f;
+  GimmickCycle = -10.0f;
+}
+
+}  // namespace
+
+void ResetEditorState() {
+  Fade.Reset();
+  App.Reset();
+  ResetFrameLoopState();
+  Hover.Reset();
+  ResetInput();  // also the releases kept back for the next tick
+  Input.Reset();
+  Sound.Reset();
+  ResetSettings();
+  StageWindow.Reset();
+  Camera.Reset();
+  EditorView.Reset();
+  ShelfView.Reset();
+  ActiveMessageBox = TMessageBox();
+  CreditsScroll = 0;
+  EditorOpen = EDITOR_CLOSED;
+  ChangeScreen = ChangeState;
+  ResetStageAndEntities();
+}

@@ -1,0 +1,134 @@
+// The editor state that every folder of the editor shares: the long-lived
+// objects of start-up (window, canvas, timer, user events, fonts), the
+// screens' state (current screen, pending dialog, animation clocks), the fade
+// of the whole screen, the hover state of the controls, whether the editor
+// screen is open, and the way the code below the screens asks for a screen
+// change. Each group is one struct with one global instance and a Reset()
+// back to its member initialisers. The state of each part lives with it:
+// input in Input.h, camera and editor view in stageview/ViewState.h, the
+// stage window and the screen images in screens/, sound in audio/, the
+// settings in config/Settings.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Font.h"
+#include "platform/Window.h"
+
+// --- Long-lived objects of start-up ----------------------------------------
+extern TWindow* MainWindow;        // the 640x480 window "Kelvane"
+extern TCanvas* MainCanvas;        // the drawing canvas filling its client area
+extern TTimer* FrameTimer;         // the 50 Hz timer
+extern TGuiEvent FileDialogEvent;  // user event 2000: run the pending file dialog
+extern TGuiEvent DonateEvent;      // user event 1000: open the pending donation page
+
+// Fonts, named after their file and pixel height.
+extern FontRef FontArial16, FontArial18, FontArial12, FontArial14;
+extern FontRef FontArialExt12, FontArialExt22;
+extern FontRef FontArialBlack17;
+extern FontRef FontArialNum36;
+
+// --- Screens -----------------------------------------------------------------
+// The screens (AppState). ChangeState (screens/ScreenStates.h) enters them.
+enum : uint8_t {
+  STATE_MAINMENU = 1,
+  STATE_STAGEWINDOW = 2,
+  STATE_STAGEWINDOW2 = 3,
+  STATE_OPTIONS = 4,
+  STATE_EDITOR = 10,
+};
+
+enum : uint8_t {
+  CHANGE_PLAIN = 0,
+  CHANGE_CANCELSOUND = 1,  // also play the cancel effect
+  CHANGE_NEWSTAGE = 100,   // with 2 or 3: a fresh stage (default preview, "New Stage", no comment)
+};
+
+// The values of TAppState::PendingDialog (requests of the screens that the
+// frame loop carries out after a frame has been shown).
+enum : uint8_t {
+  PENDING_NONE = 0,
+  PENDING_LOADSTAGE = 1,
+  PENDING_SAVESTAGE = 2,
+  PENDING_PREVIEWIMAGE = 3,
+  PENDING_DIALOG_OPEN = 10,  // added to a file-dialog request while its dialog is open
+  PENDING_LOADSTAGE_OPEN = PENDING_LOADSTAGE + PENDING_DIALOG_OPEN,
+  PENDING_SAVESTAGE_OPEN = PENDING_SAVESTAGE + PENDING_DIALOG_OPEN,
+  PENDING_PREVIEWIMAGE_OPEN = PENDING_PREVIEWIMAGE + PENDING_DIALOG_OPEN,
+  PENDING_DONATE = 100,  // the donation requests follow it
+  PENDING_DONATE1 = PENDING_DONATE + 1,
+  PENDING_DONATE2 = PENDING_DONATE + 2,
+  PENDING_PAGE_OPENING = 100,  // added to a donation request while its page is being opened
+  PENDING_DONATE1_OPENING = PENDING_DONATE1 + PENDING_PAGE_OPENING,
+  PENDING_DONATE2_OPENING = PENDING_DONATE2 + PENDING_PAGE_OPENING,
+};
+
+struct TAppState {
+  uint8_t AppState = 1;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
+  uint8_t PrevState = 1;  // where the stage window and the options return to
+  uint8_t CameraResetPending = 0;
+  uint8_t StartupCountdown = 20;
+  uint8_t AppActive = 1;
+  uint8_t InactiveTicks = 0;
+  uint8_t Quitting = 0;
+  uint8_t PendingDialog = 0;
+  uint8_t PulsePhase = 0;
+  uint16_t PulseAngle = 0;
+  uint16_t PulseAngleFast = 0;
+  // A file dropped over unsaved changes, loaded when MSG_DROPDISCARDS is
+  // answered YES; empty when no drop waits.
+  std::string PendingDropPath;
+  // A path chosen in the save dialog whose stage file exists, saved when
+  // MSG_REPLACESTAGE is answered YES; empty when no save waits.
+  std::string PendingSavePath;
+
+  void Reset() { *this = {}; }
+};
+extern TAppState App;
+
+// The fade of the whole screen and the intro that opens a screen.
+struct TFadeState {
+  uint8_t ScreenIntroMode = 1;
+  uint16_t ScreenIntroTimer = 1000;
+  uint8_t ScreenFade = 255;
+  uint8_t ScreenFadeTarget = 0;
+  uint8_t ScreenFadeStep = 7;
+
+  void Reset() { *this = {}; }
+};
+extern TFadeState Fade;
+
+// What lies under the mouse and the per-screen animations of the controls,
+// reset by every screen change.
+struct THoverState {
+  uint8_t HoverThisTick = 0;
+  uint8_t ButtonGlow[5] = {};
+  float ScreenAnimValues[3] = {};
+  int32_t KnobDragOffset[1] = {};
+  uint16_t MenuGlowTimer = 0;  // glow timer of the hovered main-menu button
+  uint8_t MenuIconWobble = 0;  // 0..44, wobble of the hovered main-menu button's icon
+  uint16_t HoverId = 0;        // id of the control under the mouse, 0 none
+  uint16_t HighlightX = 0;     // centre of the stage window's hover frame
+  uint16_t HighlightY = 0;
+  uint16_t TextEditDim = 0;       // 0..255: dimming of page 2 while a text field is edited
+  uint8_t OptionsTipIndex = 255;  // options control under the mouse (tooltip), 255 none
+
+  void Reset() { *this = {}; }
+};
+extern THoverState Hover;
+
+// What the editor screen is doing, as the stage code sees it through its
+// editor link (app/EditorLinkImpl.h): EDITOR_*.
+enum : uint8_t {
+  EDITOR_CLOSED = 0,
+  EDITOR_ENTERING = 1,  // entered; its entry slide runs
+  EDITOR_SHOWN = 2,     // the entry slide is over
+};
+extern uint8_t EditorOpen;
+
+// How the code below the screens (the editor's toolbar, the message box)
+// enters another screen: ChangeState (screens/ScreenStates.h), installed by
+// ResetEditorState (app/EditorReset.h).
+using TScreenChanger = void (*)(uint8_t newState, uint8_t flag);
+extern TScreenChanger ChangeScreen;

@@ -1,0 +1,4 @@
+#include "editor/stageview/ViewState.h"
+
+TCameraState Camera;
+TEditorViewState EditorView;
