@@ -30,37 +30,11 @@
 
 namespace {
 
+using testdisplay::ActiveWindowName;
+using testdisplay::Shell;
 using testdisplay::Spawn;
+using testdisplay::StartWindowManager;
 using testdisplay::Stop;
-
-// Runs a short shell command on the test's display; its standard output.
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
-std::string ActiveWindowName() {
-  return Shell("xdotool getactivewindow getwindowname");
-}
-
-pid_t StartWindowManager() {
-  pid_t pid = Spawn({"openbox", "--sm-disable"});
-  if (pid < 0) return -1;
-  for (int i = 0; i < 100; ++i) {
-    if (!Shell("xdotool get_num_desktops").empty()) return pid;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  Stop(pid);
-  return -1;
-}
 
 class DesktopClickTest : public ::testing::Test {
  protected:

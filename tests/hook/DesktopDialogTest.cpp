@@ -31,40 +31,11 @@
 
 namespace {
 
+using testdisplay::ActiveWindowName;
+using testdisplay::Shell;
 using testdisplay::Spawn;
+using testdisplay::StartWindowManager;
 using testdisplay::Stop;
-
-// Runs a short shell command on the test's display; its standard output.
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
-std::string ActiveWindowName() {
-  return Shell("xdotool getactivewindow getwindowname");
-}
-
-// openbox on the display, once it manages the screen; its pid, or -1.
-pid_t StartWindowManager() {
-  pid_t pid = Spawn({"openbox", "--sm-disable"});
-  if (pid < 0) return -1;
-  bool exited = false;
-  // The desktop count is set by a window manager only.
-  if (testdisplay::WaitFor([] { return !Shell("xdotool get_num_desktops").empty(); },
-                           [&] {
-                             int status = 0;
-                             return exited = waitpid(pid, &status, WNOHANG) == pid;
-                           }))
-    return pid;
-  if (!exited) Stop(pid);
-  return -1;
-}
 
 // The desktop of the whole program: one X server (GTK stays bound to the
 // display of its first use) with openbox on it, started by the first test

@@ -2,7 +2,8 @@
 // the signals a session logout or `kill` sends: on the main menu, with a
 // message box open and while its native Load dialog is open, each of
 // SIGTERM, SIGINT and SIGHUP ends it, with exit code 128 + the signal's
-// number, and nothing is left in its folder. Skipped when no X server, no
+// number, and nothing is left in its folder (a private copy of the program, so
+// that no other test's files come and go there). Fails when no X server, no
 // openbox or no xdotool is there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,23 +22,14 @@
 #include <vector>
 
 #include "PrivateDisplay.h"
+#include "ScratchDir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testdisplay::Shell;
 using testdisplay::Spawn;
 using testdisplay::Stop;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
 
 // Polls until `ready` holds or the generous limit is over.
 template <typename F>
@@ -71,9 +63,8 @@ class ProgramSignalTest : public ::testing::Test {
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    wm_ = Spawn({"openbox", "--sm-disable"});
-    if (wm_ < 0 || !WaitFor([] { return !Shell("xdotool get_num_desktops").empty(); },
-                            std::chrono::seconds(10)))
+    wm_ = testdisplay::StartWindowManager();
+    if (wm_ < 0)
       FAIL() << "no openbox window manager could be started (scripts/setup installs openbox)";
   }
   void TearDown() override {
@@ -86,8 +77,14 @@ class ProgramSignalTest : public ::testing::Test {
 };
 
 TEST_F(ProgramSignalTest, EachEndSignalEndsTheProgramOnEveryScreen) {
-  const std::filesystem::path program = KELVANE_PROGRAM;
-  const std::filesystem::path folder = program.parent_path();
+  // The program and its music in a folder of the test's own.
+  const TScratchDir copy;
+  const std::filesystem::path built = KELVANE_PROGRAM;
+  const std::filesystem::path folder = copy.Path();
+  const std::filesystem::path program = folder / "Kelvane";
+  std::filesystem::copy_file(built, program);
+  std::filesystem::copy(built.parent_path() / "BGM", folder / "BGM",
+                        std::filesystem::copy_options::recursive);
   for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
     for (const Where where : {Where::MainMenu, Where::MessageBoxOpen, Where::DialogOpen}) {
       SCOPED_TRACE(testing::Message() << "signal " << signo << " case " << int(where));

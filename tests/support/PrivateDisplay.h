@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -57,6 +58,40 @@ bool WaitFor(Ready ready, GaveUp gaveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return ready();
+}
+
+// Runs a short shell command (the test's own fixed text, on the test's
+// display); its standard output without the final line break.
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// The title of the window the window manager has made active.
+inline std::string ActiveWindowName() {
+  return Shell("xdotool getactivewindow getwindowname");
+}
+
+// openbox on the display, once it manages the screen; its pid, or -1.
+inline pid_t StartWindowManager() {
+  pid_t pid = Spawn({"openbox", "--sm-disable"});
+  if (pid < 0) return -1;
+  bool exited = false;
+  // The desktop count is set by a window manager only.
+  if (WaitFor([] { return !Shell("xdotool get_num_desktops").empty(); },
+              [&] {
+                int status = 0;
+                return exited = waitpid(pid, &status, WNOHANG) == pid;
+              }))
+    return pid;
+  if (!exited) Stop(pid);
+  return -1;
 }
 
 // Xvfb (1024x768) on a display number it picks itself, free at the time
