@@ -2,18 +2,35 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/TextToInt.h"
 #include "platform/UpdaterUi.h"
 #include "updater/Archive.h"
-#include "updater/Updater.h"
 #include "updater/UpdaterConfig.h"
 #include "updater/UpdaterGlobals.h"
 #include "updater/UpdaterStatus.h"
+
+TTransfers Transfers;
+
+std::vector<TGetFile*>& ActiveTransfers = Transfers.ActiveTransfers;
+std::unique_ptr<TGetFile>& GetFullPack = Transfers.GetFullPack;
+std::unique_ptr<TGetFile>& GetUpdate = Transfers.GetUpdate;
+std::unique_ptr<TGetFile>& GetFullVersion = Transfers.GetFullVersion;
+std::unique_ptr<TGetFile>& GetUpdateVersion = Transfers.GetUpdateVersion;
+
+void DeleteFileUntil(std::string_view name, int64_t deadline) {
+  DeleteFile(name);
+  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    DeleteFile(name);
+  }
+}
 
 std::string SpeedText(int32_t d) {
   if (d < 1024) return std::to_string(d * 2) + "b/s";
@@ -246,7 +263,7 @@ void TGetFile::FinishVersion() {
     if (v > CurrentVersion) {
       DebugLog("[UPDATE] New Kelvane Version available!");
       DownloadedVersion = v;
-      EmitUpdaterEvent(NewVersionEvent);
+      RaiseUserEvent(NewVersionEvent);
     } else {
       DebugLog("[UPDATE] You already have the latest Kelvane.");
       SetUpdaterStatus(4);

@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "common/Crc32.h"
 #include "platform/DebugLog.h"
@@ -99,14 +97,6 @@ void CreateUpdaterWindow() {
   Ui->AddMinimizeBox();
 }
 
-void DeleteFileUntil(std::string_view name, int64_t deadline) {
-  DeleteFile(name);
-  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    DeleteFile(name);
-  }
-}
-
 bool TakeUpdaterLock(const std::string& dir) {
   if (UpdaterLockFd >= 0) close(UpdaterLockFd);  // an earlier run in this process
   std::string path = NativePath(dir.empty() ? "." : dir);
@@ -125,13 +115,17 @@ bool TakeUpdaterLock(const std::string& dir) {
   return false;
 }
 
+void ResetUpdater() {
+  Transfers.Reset();
+  ResetUpdaterGlobals();
+}
+
 void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
+  ResetUpdater();
   Ui = &ui;
   ProgramDir = programDir;
+  UpdaterGlobals.UserEventHandler = EmitUpdaterEvent;
   InitCrc32Table();
-  ActiveTransfers.clear();
-  std::fill(std::begin(ConfigBytes), std::end(ConfigBytes), 0);
-  ConfigByteCount = 0;
   SERVER = "http://" + UpdateServerHost() + "/Priv/Downloads/Projects/Kelvane/";
 
   UpdaterTitle = MakeUpdaterTitle();

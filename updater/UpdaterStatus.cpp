@@ -1,7 +1,6 @@
 #include "updater/UpdaterStatus.h"
 
 #include "platform/UpdaterUi.h"
-#include "updater/Updater.h"
 #include "updater/UpdaterGlobals.h"
 
 namespace {
@@ -85,7 +84,7 @@ void SetUpdaterStatus(uint8_t code) {
       break;
     case 102:
       ShowResult("Error", "Error occured while applying patch!");
-      EmitUpdaterEvent(ApplyErrorEvent);
+      RaiseUserEvent(ApplyErrorEvent);
       break;
     case 103:
       ShowResult("Error", "Can't write to the program folder!");

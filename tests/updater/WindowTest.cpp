@@ -57,14 +57,14 @@ class UpdaterWindow : public ::testing::Test {
  protected:
   TUpdaterUiGtk ui;
   void SetUp() override {
-    ResetUpdaterGlobals();
+    ResetUpdater();
     g_events.clear();
     ui.SetEndQuitsLoopOnly(true);
     Ui = &ui;
     UpdaterTitle = MakeUpdaterTitle();
     CreateUpdaterWindow();
   }
-  void TearDown() override { ResetUpdaterGlobals(); }
+  void TearDown() override { ResetUpdater(); }
 };
 
 }  // namespace
