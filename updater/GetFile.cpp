@@ -96,7 +96,7 @@ void TGetFile::End() {
 }
 
 void TGetFile::Start() {
-  SetUpdaterStatus(2);
+  SetUpdaterStatus(UpdaterStatus::Connecting);
   HTTP = std::make_unique<THTTP>();
   HTTP->Typ = Typ;
   HTTP->URL = SERVER + File;
@@ -113,7 +113,7 @@ void TGetFile::Start() {
       State = 255;
       End();
       Ui->MessageBox(UpdaterTitle, FolderNotWritableText(ProgramDir, error), false, true);
-      SetUpdaterStatus(103);
+      SetUpdaterStatus(UpdaterStatus::FolderNotWritable);
       return;
     }
     TAtomicFile* file = Package.get();
@@ -123,14 +123,16 @@ void TGetFile::Start() {
   if (result == HTTP_LOADED) {
     State = 1;
     if (Typ == 1)
-      SetUpdaterStatus(File == "download.php" ? 0 : 5);
+      SetUpdaterStatus(File == "download.php" ? UpdaterStatus::DownloadingFullPack
+                                              : UpdaterStatus::DownloadingUpdate);
     else
-      SetUpdaterStatus(3);
+      SetUpdaterStatus(UpdaterStatus::CheckingVersions);
     return;
   }
   DebugLog("[HTTP] " + File + ": " + std::to_string(result));
   State = 255;
-  if (result != HTTP_CANCELLED) SetUpdaterStatus(101);  // else the program is ending
+  if (result != HTTP_CANCELLED)  // else the program is ending
+    SetUpdaterStatus(UpdaterStatus::NoConnection);
   End();
 }
 
@@ -177,7 +179,7 @@ void TGetFile::FinishPackage() {
   const ByteBuffer& body = HTTP->Stream.RecvBuffer;
   if (HTTP->Stream.RecvSize() == 0) {
     if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
-    SetUpdaterStatus(102);
+    SetUpdaterStatus(UpdaterStatus::ApplyFailed);
     End();
     return;
   }
@@ -194,7 +196,7 @@ void TGetFile::FinishPackage() {
     return;
   }
   Package.reset();
-  SetUpdaterStatus(7);
+  SetUpdaterStatus(UpdaterStatus::Applying);
   const int64_t deadline = Ui->Milliseconds() + 500;
   bool installed = false, cancelled = false;
   if (saved) {
@@ -237,10 +239,10 @@ void TGetFile::FinishPackage() {
     return;
   }
   if (installed) {
-    SetUpdaterStatus(10);
+    SetUpdaterStatus(UpdaterStatus::Finished);
   } else {
     DebugLog("[EXTRACT] " + error);
-    SetUpdaterStatus(102);
+    SetUpdaterStatus(UpdaterStatus::ApplyFailed);
   }
   End();
 }
@@ -266,7 +268,7 @@ void TGetFile::FinishVersion() {
       RaiseUserEvent(NewVersionEvent);
     } else {
       DebugLog("[UPDATE] You already have the latest Kelvane.");
-      SetUpdaterStatus(4);
+      SetUpdaterStatus(UpdaterStatus::UpToDate);
     }
   }
   End();

@@ -47,11 +47,11 @@ void StartDecision() {
     else if (AskSerious(kQuestionB))
       GetUpdateVersion->Start();
     else
-      SetUpdaterStatus(100);
+      SetUpdaterStatus(UpdaterStatus::EditorMissing);
   } else if (AskSerious(kQuestionA)) {
     GetFullVersion->Start();
   } else {
-    SetUpdaterStatus(100);
+    SetUpdaterStatus(UpdaterStatus::EditorMissing);
   }
 }
 
@@ -150,7 +150,7 @@ void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
   GetUpdate = TGetFile::Create("update.php", 1);
   GetFullVersion = TGetFile::Create("version.txt", 0);
   GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
-  SetUpdaterStatus(1);
+  SetUpdaterStatus(UpdaterStatus::VerifyingVersion);
   StartDecision();
 }
 
@@ -175,7 +175,7 @@ void UpdaterEventHook(const TUpdaterEvent& event) {
           GetUpdate->Start();
           Ui->StartTimer(kTicksPerSecond);
         } else {
-          SetUpdaterStatus(6);
+          SetUpdaterStatus(UpdaterStatus::UpdateAvailable);
         }
       } else if (event.Id == ApplyErrorEvent) {
         Ui->StopTimer();
