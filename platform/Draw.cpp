@@ -12,6 +12,7 @@
 #include "platform/DebugLog.h"
 #include "platform/PartialPresent.h"
 #include "platform/SdlVideo.h"
+#include "platform/Window.h"
 
 void RecordDrawCall(TDrawCall call);
 

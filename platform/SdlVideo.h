@@ -1,10 +1,13 @@
 // Internal to the platform layer: the SDL objects behind the window layer's
 // handles, for the drawing layer. Nothing outside platform/ includes this.
+// The window layer (Window.cpp) defines these, except CanvasPictureLost,
+// which the drawing layer (Draw.cpp) defines for the window layer to call.
 #pragma once
 
 #include <SDL2/SDL.h>
 
-#include "platform/Window.h"
+struct TWindow;
+struct TCanvas;
 
 SDL_Window* NativeWindow(TWindow* window);
 void CanvasRect(TCanvas* canvas, int& x, int& y, int& width, int& height);

@@ -2,18 +2,35 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "platform/TextToInt.h"
 #include "platform/UpdaterUi.h"
 #include "updater/Archive.h"
-#include "updater/Updater.h"
 #include "updater/UpdaterConfig.h"
 #include "updater/UpdaterGlobals.h"
 #include "updater/UpdaterStatus.h"
+
+TTransfers Transfers;
+
+std::vector<TGetFile*>& ActiveTransfers = Transfers.ActiveTransfers;
+std::unique_ptr<TGetFile>& GetFullPack = Transfers.GetFullPack;
+std::unique_ptr<TGetFile>& GetUpdate = Transfers.GetUpdate;
+std::unique_ptr<TGetFile>& GetFullVersion = Transfers.GetFullVersion;
+std::unique_ptr<TGetFile>& GetUpdateVersion = Transfers.GetUpdateVersion;
+
+void DeleteFileUntil(std::string_view name, int64_t deadline) {
+  DeleteFile(name);
+  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    DeleteFile(name);
+  }
+}
 
 std::string SpeedText(int32_t d) {
   if (d < 1024) return std::to_string(d * 2) + "b/s";
@@ -79,7 +96,7 @@ void TGetFile::End() {
 }
 
 void TGetFile::Start() {
-  SetUpdaterStatus(2);
+  SetUpdaterStatus(UpdaterStatus::Connecting);
   HTTP = std::make_unique<THTTP>();
   HTTP->Typ = Typ;
   HTTP->URL = SERVER + File;
@@ -96,7 +113,7 @@ void TGetFile::Start() {
       State = 255;
       End();
       Ui->MessageBox(UpdaterTitle, FolderNotWritableText(ProgramDir, error), false, true);
-      SetUpdaterStatus(103);
+      SetUpdaterStatus(UpdaterStatus::FolderNotWritable);
       return;
     }
     TAtomicFile* file = Package.get();
@@ -106,14 +123,16 @@ void TGetFile::Start() {
   if (result == HTTP_LOADED) {
     State = 1;
     if (Typ == 1)
-      SetUpdaterStatus(File == "download.php" ? 0 : 5);
+      SetUpdaterStatus(File == "download.php" ? UpdaterStatus::DownloadingFullPack
+                                              : UpdaterStatus::DownloadingUpdate);
     else
-      SetUpdaterStatus(3);
+      SetUpdaterStatus(UpdaterStatus::CheckingVersions);
     return;
   }
   DebugLog("[HTTP] " + File + ": " + std::to_string(result));
   State = 255;
-  if (result != HTTP_CANCELLED) SetUpdaterStatus(101);  // else the program is ending
+  if (result != HTTP_CANCELLED)  // else the program is ending
+    SetUpdaterStatus(UpdaterStatus::NoConnection);
   End();
 }
 
@@ -160,7 +179,7 @@ void TGetFile::FinishPackage() {
   const ByteBuffer& body = HTTP->Stream.RecvBuffer;
   if (HTTP->Stream.RecvSize() == 0) {
     if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
-    SetUpdaterStatus(102);
+    SetUpdaterStatus(UpdaterStatus::ApplyFailed);
     End();
     return;
   }
@@ -177,7 +196,7 @@ void TGetFile::FinishPackage() {
     return;
   }
   Package.reset();
-  SetUpdaterStatus(7);
+  SetUpdaterStatus(UpdaterStatus::Applying);
   const int64_t deadline = Ui->Milliseconds() + 500;
   bool installed = false, cancelled = false;
   if (saved) {
@@ -220,10 +239,10 @@ void TGetFile::FinishPackage() {
     return;
   }
   if (installed) {
-    SetUpdaterStatus(10);
+    SetUpdaterStatus(UpdaterStatus::Finished);
   } else {
     DebugLog("[EXTRACT] " + error);
-    SetUpdaterStatus(102);
+    SetUpdaterStatus(UpdaterStatus::ApplyFailed);
   }
   End();
 }
@@ -246,10 +265,10 @@ void TGetFile::FinishVersion() {
     if (v > CurrentVersion) {
       DebugLog("[UPDATE] New Kelvane Version available!");
       DownloadedVersion = v;
-      EmitUpdaterEvent(NewVersionEvent);
+      RaiseUserEvent(NewVersionEvent);
     } else {
       DebugLog("[UPDATE] You already have the latest Kelvane.");
-      SetUpdaterStatus(4);
+      SetUpdaterStatus(UpdaterStatus::UpToDate);
     }
   }
   End();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "updater/HTTP.h"
@@ -39,6 +40,32 @@ class TGetFile {
   void FinishVersion();
   void End();  // closes the stream, discards its buffers, leaves ActiveTransfers
 };
+
+// The updater's transfers. Their members keep the names the code uses
+// through the references below.
+struct TTransfers {
+  // The running and idle transfers, in creation order.
+  std::vector<TGetFile*> ActiveTransfers;
+  std::unique_ptr<TGetFile> GetFullPack;       // "download.php"
+  std::unique_ptr<TGetFile> GetUpdate;         // "update.php"
+  std::unique_ptr<TGetFile> GetFullVersion;    // "version.txt"
+  std::unique_ptr<TGetFile> GetUpdateVersion;  // "versionupd.txt"
+
+  void Reset() { *this = {}; }  // none left
+};
+
+extern TTransfers Transfers;
+
+extern std::vector<TGetFile*>& ActiveTransfers;
+extern std::unique_ptr<TGetFile>& GetFullPack;
+extern std::unique_ptr<TGetFile>& GetUpdate;
+extern std::unique_ptr<TGetFile>& GetFullVersion;
+extern std::unique_ptr<TGetFile>& GetUpdateVersion;
+
+// Deletes the file; while it is still there and the deadline (Ui's
+// Milliseconds) has not passed, tries again every 10 ms. A file that cannot
+// be deleted in time stays.
+void DeleteFileUntil(std::string_view name, int64_t deadline);
 
 // The integer value of a version text: leading white space (line ends
 // included) skipped, then as TextToInt reads it.

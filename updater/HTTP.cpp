@@ -281,7 +281,7 @@ int32_t THTTP::Load() {
     Stream.Reserve(static_cast<size_t>(FSize));
   }
   lastActivity_ = NowMs();
-  if (Typ == 1) SetUpdaterStatus(5);
+  if (Typ == 1) SetUpdaterStatus(UpdaterStatus::DownloadingUpdate);
   return HTTP_LOADED;
 }
 

@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "common/Crc32.h"
 #include "platform/DebugLog.h"
@@ -49,11 +47,11 @@ void StartDecision() {
     else if (AskSerious(kQuestionB))
       GetUpdateVersion->Start();
     else
-      SetUpdaterStatus(100);
+      SetUpdaterStatus(UpdaterStatus::EditorMissing);
   } else if (AskSerious(kQuestionA)) {
     GetFullVersion->Start();
   } else {
-    SetUpdaterStatus(100);
+    SetUpdaterStatus(UpdaterStatus::EditorMissing);
   }
 }
 
@@ -99,14 +97,6 @@ void CreateUpdaterWindow() {
   Ui->AddMinimizeBox();
 }
 
-void DeleteFileUntil(std::string_view name, int64_t deadline) {
-  DeleteFile(name);
-  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    DeleteFile(name);
-  }
-}
-
 bool TakeUpdaterLock(const std::string& dir) {
   if (UpdaterLockFd >= 0) close(UpdaterLockFd);  // an earlier run in this process
   std::string path = NativePath(dir.empty() ? "." : dir);
@@ -125,13 +115,17 @@ bool TakeUpdaterLock(const std::string& dir) {
   return false;
 }
 
+void ResetUpdater() {
+  Transfers.Reset();
+  ResetUpdaterGlobals();
+}
+
 void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
+  ResetUpdater();
   Ui = &ui;
   ProgramDir = programDir;
+  UpdaterGlobals.UserEventHandler = EmitUpdaterEvent;
   InitCrc32Table();
-  ActiveTransfers.clear();
-  std::fill(std::begin(ConfigBytes), std::end(ConfigBytes), 0);
-  ConfigByteCount = 0;
   SERVER = "http://" + UpdateServerHost() + "/Priv/Downloads/Projects/Kelvane/";
 
   UpdaterTitle = MakeUpdaterTitle();
@@ -156,7 +150,7 @@ void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
   GetUpdate = TGetFile::Create("update.php", 1);
   GetFullVersion = TGetFile::Create("version.txt", 0);
   GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
-  SetUpdaterStatus(1);
+  SetUpdaterStatus(UpdaterStatus::VerifyingVersion);
   StartDecision();
 }
 
@@ -181,7 +175,7 @@ void UpdaterEventHook(const TUpdaterEvent& event) {
           GetUpdate->Start();
           Ui->StartTimer(kTicksPerSecond);
         } else {
-          SetUpdaterStatus(6);
+          SetUpdaterStatus(UpdaterStatus::UpdateAvailable);
         }
       } else if (event.Id == ApplyErrorEvent) {
         Ui->StopTimer();

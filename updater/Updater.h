@@ -33,7 +33,6 @@ std::string UpdateServerHost();
 // run; false when another updater holds it.
 bool TakeUpdaterLock(const std::string& dir);
 
-// Deletes the file; while it is still there and the deadline (Ui's
-// Milliseconds) has not passed, tries again every 10 ms. A file that cannot
-// be deleted in time stays.
-void DeleteFileUntil(std::string_view name, int64_t deadline);
+// Puts the updater's globals and transfers back to their state before
+// start-up (tests run the updater more than once in one process).
+void ResetUpdater();

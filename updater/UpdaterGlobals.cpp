@@ -2,30 +2,29 @@
 
 #include <unistd.h>
 
-#include <cstring>
+TUpdaterGlobals UpdaterGlobals;
 
-#include "updater/GetFile.h"
+TUpdaterUi*& Ui = UpdaterGlobals.Ui;
+std::string& UpdaterTitle = UpdaterGlobals.UpdaterTitle;
+std::string& ProgramDir = UpdaterGlobals.ProgramDir;
+std::string& SERVER = UpdaterGlobals.SERVER;
+uint8_t (&ConfigBytes)[20] = UpdaterGlobals.ConfigBytes;
+uint8_t& ConfigByteCount = UpdaterGlobals.ConfigByteCount;
+uint16_t& CurrentVersion = UpdaterGlobals.CurrentVersion;
+uint16_t& DownloadedVersion = UpdaterGlobals.DownloadedVersion;
+int64_t& NextSpeedSample = UpdaterGlobals.NextSpeedSample;
+bool& Installing = UpdaterGlobals.Installing;
+bool& CloseRequested = UpdaterGlobals.CloseRequested;
+int& UpdaterLockFd = UpdaterGlobals.UpdaterLockFd;
 
-TUpdaterUi* Ui = nullptr;
-std::string UpdaterTitle;
-std::string ProgramDir = ".";
-std::string SERVER;
+void TUpdaterGlobals::Reset() {
+  if (UpdaterLockFd >= 0) close(UpdaterLockFd);
+  *this = {};
+}
 
-std::vector<TGetFile*> ActiveTransfers;
-std::unique_ptr<TGetFile> GetFullPack;
-std::unique_ptr<TGetFile> GetUpdate;
-std::unique_ptr<TGetFile> GetFullVersion;
-std::unique_ptr<TGetFile> GetUpdateVersion;
-
-uint8_t ConfigBytes[20] = {};
-uint8_t ConfigByteCount = 0;
-uint16_t CurrentVersion = 0;
-uint16_t DownloadedVersion = 0;
-
-int64_t NextSpeedSample = 0;
-bool Installing = false;
-bool CloseRequested = false;
-int UpdaterLockFd = -1;
+void RaiseUserEvent(int id) {
+  if (UpdaterGlobals.UserEventHandler) UpdaterGlobals.UserEventHandler(id);
+}
 
 std::string MakeUpdaterTitle() {
   return "Kelvane Updater v" + std::string(UPDATER_VERSION.substr(0, 1)) + "." +
@@ -33,22 +32,5 @@ std::string MakeUpdaterTitle() {
 }
 
 void ResetUpdaterGlobals() {
-  ActiveTransfers.clear();
-  GetFullPack.reset();
-  GetUpdate.reset();
-  GetFullVersion.reset();
-  GetUpdateVersion.reset();
-  std::memset(ConfigBytes, 0, sizeof ConfigBytes);
-  ConfigByteCount = 0;
-  CurrentVersion = 0;
-  DownloadedVersion = 0;
-  NextSpeedSample = 0;
-  Installing = false;
-  CloseRequested = false;
-  if (UpdaterLockFd >= 0) close(UpdaterLockFd);
-  UpdaterLockFd = -1;
-  Ui = nullptr;
-  UpdaterTitle.clear();
-  ProgramDir = ".";
-  SERVER.clear();
+  UpdaterGlobals.Reset();
 }

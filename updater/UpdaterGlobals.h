@@ -2,12 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-class TGetFile;
 class TUpdaterUi;
 
 inline constexpr std::string_view UPDATER_VERSION = "101";
@@ -21,40 +18,63 @@ inline constexpr std::string_view FullPackageFile = "Kelvane.rar";
 inline constexpr int NewVersionEvent = 1000;  // a newer editor version is on the server
 inline constexpr int ApplyErrorEvent = 1100;  // applying the package failed
 
-extern TUpdaterUi* Ui;            // the window and event layer
-extern std::string UpdaterTitle;  // "Kelvane Updater v1.01"
-extern std::string ProgramDir;    // the installation folder: the updater's own folder
-extern std::string SERVER;        // "http://" + host + "/Priv/Downloads/Projects/Kelvane/"
+// The state of one run of the updater. Its members keep the names the
+// code uses through the references below.
+struct TUpdaterGlobals {
+  TUpdaterUi* Ui = nullptr;      // the window and event layer
+  std::string UpdaterTitle;      // "Kelvane Updater v1.01"
+  std::string ProgramDir = ".";  // the installation folder: the updater's own folder
+  std::string SERVER;            // "http://" + host + "/Priv/Downloads/Projects/Kelvane/"
 
-// The running and idle transfers, in creation order.
-extern std::vector<TGetFile*> ActiveTransfers;
-extern std::unique_ptr<TGetFile> GetFullPack;       // "download.php"
-extern std::unique_ptr<TGetFile> GetUpdate;         // "update.php"
-extern std::unique_ptr<TGetFile> GetFullVersion;    // "version.txt"
-extern std::unique_ptr<TGetFile> GetUpdateVersion;  // "versionupd.txt"
+  // Config.dat as the updater reads it: the installed version and the
+  // setting bytes behind it, kept raw.
+  uint8_t ConfigBytes[20] = {};
+  uint8_t ConfigByteCount = 0;
+  uint16_t CurrentVersion = 0;     // installed, from Config.dat
+  uint16_t DownloadedVersion = 0;  // from the server's version text
 
-// Config.dat as the updater reads it: the installed version and the setting
-// bytes behind it, kept raw.
-extern uint8_t ConfigBytes[20];
-extern uint8_t ConfigByteCount;
-extern uint16_t CurrentVersion;     // installed, from Config.dat
-extern uint16_t DownloadedVersion;  // from the server's version text
+  int64_t NextSpeedSample = 0;  // millisecond time of the next speed sample
 
-extern int64_t NextSpeedSample;  // millisecond time of the next speed sample
+  // While a package is being installed the window's close request only sets
+  // CloseRequested; the installation then stops, puts everything back and
+  // the program ends.
+  bool Installing = false;
+  bool CloseRequested = false;
+  // The lock file held for the whole run (in the program folder), so that a
+  // second updater touches nothing; -1 while none is held.
+  int UpdaterLockFd = -1;
 
-// While a package is being installed the window's close request only sets
-// CloseRequested; the installation then stops, puts everything back and
-// the program ends.
-extern bool Installing;
-extern bool CloseRequested;
-// The lock file held for the whole run (in the program folder), so that a
-// second updater touches nothing; -1 while none is held.
+  // Receives the user events that the transfers and the status display
+  // raise (NewVersionEvent, ApplyErrorEvent): the updater's event hook, set
+  // at start-up. None before.
+  void (*UserEventHandler)(int id) = nullptr;
+
+  // Closes the lock file and puts every member back to its initial value.
+  void Reset();
+};
+
+extern TUpdaterGlobals UpdaterGlobals;
+
+extern TUpdaterUi*& Ui;
+extern std::string& UpdaterTitle;
+extern std::string& ProgramDir;
+extern std::string& SERVER;
+extern uint8_t (&ConfigBytes)[20];
+extern uint8_t& ConfigByteCount;
+extern uint16_t& CurrentVersion;
+extern uint16_t& DownloadedVersion;
+extern int64_t& NextSpeedSample;
+extern bool& Installing;
+extern bool& CloseRequested;
 inline constexpr std::string_view UpdaterLockFile = ".kelvane-updater.lock";
-extern int UpdaterLockFd;
+extern int& UpdaterLockFd;
+
+// Hands a user event to the handler, if one is set.
+void RaiseUserEvent(int id);
 
 // The updater's title: "Kelvane Updater v" + first digit + "." + last two.
 std::string MakeUpdaterTitle();
 
-// Puts every global back to its state before start-up (tests run the
-// updater more than once in one process).
+// Puts the globals above back to their state before start-up (tests run the
+// updater more than once in one process). The transfers have their own reset.
 void ResetUpdaterGlobals();

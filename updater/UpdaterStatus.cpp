@@ -1,7 +1,6 @@
 #include "updater/UpdaterStatus.h"
 
 #include "platform/UpdaterUi.h"
-#include "updater/Updater.h"
 #include "updater/UpdaterGlobals.h"
 
 namespace {
@@ -36,43 +35,43 @@ void ShowLooking(const char* text) {
 
 }  // namespace
 
-void SetUpdaterStatus(uint8_t code) {
+void SetUpdaterStatus(UpdaterStatus status) {
   if (!Ui) return;
-  switch (code) {
-    case 0:
+  switch (status) {
+    case UpdaterStatus::DownloadingFullPack:
       ShowDownload("Downloading Kelvane");
       break;
-    case 1:
+    case UpdaterStatus::VerifyingVersion:
       ShowLooking("Verifying Version ...");
       break;
-    case 2:
+    case UpdaterStatus::Connecting:
       ShowLooking("Connecting to Server ...");
       break;
-    case 3:
+    case UpdaterStatus::CheckingVersions:
       ShowLooking("Checking versions ...");
       break;
-    case 4:
+    case UpdaterStatus::UpToDate:
       Ui->SetGadgetText(Gadget::StatusPanel, "");
       Ui->ResizeGadget(Gadget::MessageLabel, 6, 0, 280, 15);
       Ui->SetGadgetText(Gadget::MessageLabel, "You're already up to date.");
       Ui->ShowGadget(Gadget::OkButton, true);
       Ui->EnableGadget(Gadget::OkButton, true);
       break;
-    case 5:
+    case UpdaterStatus::DownloadingUpdate:
       ShowDownload("Downloading Update");
       break;
-    case 6:
+    case UpdaterStatus::UpdateAvailable:
       ShowResult("", "Update available!");
       break;
-    case 7:
+    case UpdaterStatus::Applying:
       Ui->SetGadgetText(Gadget::MessageLabel, "Applying Update ...");
       Ui->ShowGadget(Gadget::MessageLabel, true);
       ShowProgressGadgets(false);
       break;
-    case 10:
+    case UpdaterStatus::Finished:
       ShowResult("", "Update finished successfully!");
       break;
-    case 100:
+    case UpdaterStatus::EditorMissing:
       Ui->SetGadgetText(Gadget::StatusPanel, "Error - Can't find the Kelvane!");
       Ui->ResizeGadget(Gadget::MessageLabel, 6, 2, 280, 30);
       Ui->SetGadgetText(Gadget::MessageLabel,
@@ -80,14 +79,14 @@ void SetUpdaterStatus(uint8_t code) {
       ShowProgressGadgets(false);
       Ui->ShowGadget(Gadget::OkButton, false);
       break;
-    case 101:
+    case UpdaterStatus::NoConnection:
       ShowResult("Error", "Can't connect to server!");
       break;
-    case 102:
+    case UpdaterStatus::ApplyFailed:
       ShowResult("Error", "Error occured while applying patch!");
-      EmitUpdaterEvent(ApplyErrorEvent);
+      RaiseUserEvent(ApplyErrorEvent);
       break;
-    case 103:
+    case UpdaterStatus::FolderNotWritable:
       ShowResult("Error", "Can't write to the program folder!");
       break;
     default:

@@ -4,9 +4,23 @@
 
 #include <cstdint>
 
-// 0 downloading the full package, 1 to 3 looking for updates, 4 up to date,
-// 5 downloading the update, 6 update available, 7 applying, 10 finished,
-// 100 the editor is missing, 101 no connection, 102 applying failed (which
-// also emits the apply-error event), 103 the program folder cannot be
-// written. Other codes change nothing.
-void SetUpdaterStatus(uint8_t code);
+// The phases and errors the window shows.
+enum class UpdaterStatus : uint8_t {
+  DownloadingFullPack = 0,
+  VerifyingVersion = 1,
+  Connecting = 2,
+  CheckingVersions = 3,
+  UpToDate = 4,
+  DownloadingUpdate = 5,
+  UpdateAvailable = 6,
+  Applying = 7,
+  Finished = 10,
+  EditorMissing = 100,
+  NoConnection = 101,
+  ApplyFailed = 102,  // also raises the apply-error event
+  FolderNotWritable = 103,
+};
+
+// Sets the caption, the message and the shown controls for the status.
+// Values without a name change nothing.
+void SetUpdaterStatus(UpdaterStatus status);

@@ -71,13 +71,13 @@ class UpdaterFlow : public ::testing::Test {
     fs::current_path(install);
     setenv("KELVANE_UPDATE_SERVER_HOST", "127.0.0.1", 1);
     THTTP::Port = server->Port();
-    ResetUpdaterGlobals();
+    ResetUpdater();
   }
   void TearDown() override {
     fs::current_path(old);
     unsetenv("KELVANE_UPDATE_SERVER_HOST");
     THTTP::Port = 80;
-    ResetUpdaterGlobals();
+    ResetUpdater();
     server.reset();
   }
 
@@ -241,7 +241,7 @@ TEST_F(UpdaterFlow, ASecondUpdaterLeavesTheFirstOnesFilesAlone) {
   int status = 0;
   ASSERT_EQ(waitpid(first, &status, 0), first);
   for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
-  ResetUpdaterGlobals();
+  ResetUpdater();
   ui = TScriptedUi();
   Run();
   EXPECT_FALSE(ui.Asked("The Updater is already running!"));
@@ -386,7 +386,7 @@ TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetUpdaterGlobals();
+    ResetUpdater();
     ui = TScriptedUi();
     InstallEditor();
     fs::remove(Files() / "versionupd.txt");
@@ -488,7 +488,7 @@ TEST_F(UpdaterFlow, TheStartDecision) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetUpdaterGlobals();
+    ResetUpdater();
     ui = TScriptedUi();
     for (const auto& e : fs::directory_iterator(install)) fs::remove_all(e.path());
     if (c.editor) InstallEditor(c.config);
@@ -532,7 +532,7 @@ TEST_F(UpdaterFlow, TheOkButtonEndsTheProgram) {
 TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   RawServer raw({"HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", std::string(700, 'x')},
                 /*keepOpen=*/false, 0, /*gated=*/true);
-  ResetUpdaterGlobals();
+  ResetUpdater();
   TScratchDir dir;  // where the package's file would go
   WorkIn cwd(dir.Path());
   TScriptedUi ui;
@@ -558,7 +558,7 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   EXPECT_DOUBLE_EQ(ui.Progress, 700.0 / 5000.0);
   EXPECT_TRUE(fs::is_empty(dir.Path())) << "the part of the package that came is removed";
   THTTP::Port = 80;
-  ResetUpdaterGlobals();
+  ResetUpdater();
 }
 
 namespace {
@@ -566,7 +566,7 @@ namespace {
 struct TransferSeam {
   TScriptedUi ui;
   explicit TransferSeam(uint16_t port) {
-    ResetUpdaterGlobals();
+    ResetUpdater();
     Ui = &ui;
     ui.Timer = true;
     ui.Hook = UpdaterEventHook;
@@ -577,7 +577,7 @@ struct TransferSeam {
   ~TransferSeam() {
     THTTP::Port = 80;
     THTTP::HeaderTimeoutMs = 30000;
-    ResetUpdaterGlobals();
+    ResetUpdater();
   }
 };
 
@@ -643,7 +643,7 @@ TEST(UpdaterTransfer, TheWindowClosesDuringAHangingNameLookup) {
     WriteFileText("Kelvane", "old editor");
     WriteFileText("Config.dat", kEditorConfig);
     setenv("KELVANE_UPDATE_SERVER_HOST", "update.kelvane.test", 1);
-    ResetUpdaterGlobals();
+    ResetUpdater();
     TScriptedUi ui;
     const auto closeAt = Clock::now() + std::chrono::seconds(1);
     Clock::time_point closed{};

@@ -57,14 +57,14 @@ class UpdaterWindow : public ::testing::Test {
  protected:
   TUpdaterUiGtk ui;
   void SetUp() override {
-    ResetUpdaterGlobals();
+    ResetUpdater();
     g_events.clear();
     ui.SetEndQuitsLoopOnly(true);
     Ui = &ui;
     UpdaterTitle = MakeUpdaterTitle();
     CreateUpdaterWindow();
   }
-  void TearDown() override { ResetUpdaterGlobals(); }
+  void TearDown() override { ResetUpdater(); }
 };
 
 }  // namespace
@@ -79,19 +79,19 @@ TEST_F(UpdaterWindow, HasTheControlsAndTextsOfEachStatus) {
   EXPECT_FALSE(gtk_widget_get_sensitive(Widget(ui, Gadget::OkButton)));
   EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::MessageLabel)));
 
-  SetUpdaterStatus(3);
+  SetUpdaterStatus(UpdaterStatus::CheckingVersions);
   EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(Widget(ui, Gadget::StatusPanel))),
                "Looking for Updates");
   EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Widget(ui, Gadget::MessageLabel))),
                "Checking versions ...");
-  SetUpdaterStatus(0);
+  SetUpdaterStatus(UpdaterStatus::DownloadingFullPack);
   EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::ProgressBar)));
   EXPECT_TRUE(gtk_widget_get_visible(Widget(ui, Gadget::SpeedLabel)));
   EXPECT_FALSE(gtk_widget_get_visible(Widget(ui, Gadget::MessageLabel)));
   ui.SetProgress(0.5);
   EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(Widget(ui, Gadget::ProgressBar))),
                    0.5);
-  SetUpdaterStatus(101);
+  SetUpdaterStatus(UpdaterStatus::NoConnection);
   EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(Widget(ui, Gadget::StatusPanel))), "Error");
   EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Widget(ui, Gadget::MessageLabel))),
                "Can't connect to server!");
