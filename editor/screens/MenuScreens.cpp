@@ -200,7 +200,7 @@ void UpdateStagePage1() {
 }
 
 void BeginTextEdit(uint8_t field) {
-  if (field == 1) {
+  if (field == TEXTFIELD_NAME) {
     StageWindow.StageNameBackup = StageName;
   } else {
     StageWindow.StageCommentBackup = StageComment;
@@ -213,18 +213,18 @@ void BeginTextEdit(uint8_t field) {
 
 // Page 2: name, comment and the preview image.
 void UpdateStagePage2() {
-  if (StageWindow.ActiveTextField != 0) {
+  if (StageWindow.ActiveTextField != TEXTFIELD_NONE) {
     if (Hover.TextEditDim < 255)
       Hover.TextEditDim = static_cast<uint16_t>(std::min(255, Hover.TextEditDim + 50));
     return;
   }
   if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(337, 88);
-    if (Clicked()) BeginTextEdit(1);
+    if (Clicked()) BeginTextEdit(TEXTFIELD_NAME);
   }
   if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 146);
-    if (Clicked()) BeginTextEdit(2);
+    if (Clicked()) BeginTextEdit(TEXTFIELD_COMMENT);
   }
   if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
     StageWindow.PreviewEnabled = 1 - StageWindow.PreviewEnabled;
@@ -250,7 +250,7 @@ void OpenEditorFromStageWindow() {
 
 // The confirm and page buttons at the bottom of both pages, and Enter.
 void UpdateStageWindowButtons() {
-  if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == 0) {
+  if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == TEXTFIELD_NONE) {
     bool confirm = Input.KeyEnter == 1;
     const bool fromEditor = EditorOpen > EDITOR_CLOSED;
     const bool confirmHovered =
@@ -270,8 +270,8 @@ void UpdateStageWindowButtons() {
         App.AppState = STATE_STAGEWINDOW2;
       }
     }
-  } else if (StageWindow.ActiveTextField != 0 && Input.KeyEnter == 1) {
-    StageWindow.ActiveTextField = 0;  // the edited text stays
+  } else if (StageWindow.ActiveTextField != TEXTFIELD_NONE && Input.KeyEnter == 1) {
+    StageWindow.ActiveTextField = TEXTFIELD_NONE;  // the edited text stays
     PlaySfx(SFX_DECISION01, 0);
   }
 }
