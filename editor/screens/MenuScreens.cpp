@@ -241,7 +241,7 @@ void UpdateStagePage2() {
 void OpenEditorFromStageWindow() {
   PlaySfx(SFX_DECISION02, 0);
   if (EditorOpen == EDITOR_CLOSED) {
-    ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+    DestroyAllBlocks();
     StagePath = "NewStage.bin";
   }
   OnScreenChange(0);

@@ -137,7 +137,7 @@ void EnterMainMenu() {
   EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   if (PrevBlock) PrevBlock->Active = 0;
-  ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+  DestroyAllBlocks();
   SetMainWindowTitle("Kelvane");
   StageSize = 0;
   StageTheme = 0;
