@@ -372,12 +372,7 @@ void UpdateTick() {
 }
 
 void UpdateState() {
-  App.PulsePhase = static_cast<uint8_t>(App.PulsePhase + 10);
-  App.PulseAngle = static_cast<uint16_t>(App.PulseAngle + 10);
-  if (App.PulseAngle >= 360) App.PulseAngle = static_cast<uint16_t>(App.PulseAngle - 360);
-  App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast + 13);
-  if (App.PulseAngleFast >= 360)
-    App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast - 360);
+  Clocks.TickPulses();
   switch (App.AppState) {
     case STATE_MAINMENU:
       UpdateMainMenu();

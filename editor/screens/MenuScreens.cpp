@@ -38,7 +38,7 @@ THoverResult HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_
   if (Hover.HoverId != id) {
     Hover.HoverThisTick = 1;
     PlaySfx(sound, 0);
-    if (restartPulse) App.PulsePhase = 0;
+    if (restartPulse) Clocks.PulsePhase = 0;
     result = THoverResult::New;
   }
   Hover.HoverId = id;

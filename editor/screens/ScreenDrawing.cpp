@@ -339,7 +339,7 @@ void DrawOptions() {
 
   DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
   if (Hover.HoverId == 11) {
-    SetPulseColor(10, App.PulsePhase, 0.15f);
+    SetPulseColor(10, Clocks.PulsePhase, 0.15f);
     DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
     White();
     SetAlpha(1.0f);
@@ -353,7 +353,7 @@ void DrawOptions() {
   DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
   DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
-  SetPulseColor(10, App.PulsePhase, 0.15f);
+  SetPulseColor(10, Clocks.PulsePhase, 0.15f);
   if (Hover.HoverId >= 12 && Hover.HoverId <= 15) {
     DrawBorder(2, static_cast<uint16_t>(134 + 124 * (Hover.HoverId - 12)), 255, 90, 48, 1, 1, 0);
   }

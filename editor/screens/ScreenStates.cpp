@@ -42,8 +42,8 @@ void ResetScreenState() {
   for (int32_t& offset : Hover.KnobDragOffset) offset = 0;
   Hover.MenuGlowTimer = 0;
   Hover.MenuIconWobble = 0;
-  App.PulsePhase = 0;
-  App.PulseAngle = 0;
+  Clocks.PulsePhase = 0;
+  Clocks.PulseAngle = 0;
   Hover.HoverId = 0;
   Hover.HighlightX = 0;
   Hover.HighlightY = 0;
@@ -118,7 +118,7 @@ void EnterEditor() {
   Fade.ScreenIntroMode = 1;
   PlatformSwingAngle = 0.0f;
   GimmickSpinAngle = 0.0f;
-  EditorView.SpawnGlowAngle = 0.0f;
+  Clocks.SpawnGlowAngle = 0.0f;
   GimmickCycle = -10.0f;
   Camera.ZoomScale = static_cast<float>(Camera.ZoomIndex) * 0.25f;
   Camera.CameraViewX = static_cast<float>(Camera.CameraX);

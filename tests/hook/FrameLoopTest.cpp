@@ -196,13 +196,13 @@ TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovere
 }
 
 TEST_F(HookTest, ThePulseCountersAdvanceAndWrap) {
-  App.PulsePhase = 250;
-  App.PulseAngle = 355;
-  App.PulseAngleFast = 350;
+  Clocks.PulsePhase = 250;
+  Clocks.PulseAngle = 355;
+  Clocks.PulseAngleFast = 350;
   Tick();
-  EXPECT_EQ(App.PulsePhase, 4);
-  EXPECT_EQ(App.PulseAngle, 5);
-  EXPECT_EQ(App.PulseAngleFast, 3);
+  EXPECT_EQ(Clocks.PulsePhase, 4);
+  EXPECT_EQ(Clocks.PulseAngle, 5);
+  EXPECT_EQ(Clocks.PulseAngleFast, 3);
 }
 
 TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
@@ -213,11 +213,11 @@ TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
   EXPECT_EQ(App.AppActive, 0);
   // Long after the counter's 8 bits would have wrapped, it is still paused.
   for (int i = 0; i < 600; ++i) {
-    const uint16_t angle = App.PulseAngleFast;
+    const uint16_t angle = Clocks.PulseAngleFast;
     Send(EVENT_KEYDOWN, 112);
     Tick();
     ASSERT_EQ(App.AppActive, 0) << i;
-    ASSERT_EQ(App.PulseAngleFast, angle) << i;
+    ASSERT_EQ(Clocks.PulseAngleFast, angle) << i;
     ASSERT_EQ(Input.KeyF1, 0) << i;  // input is reset while paused
   }
   EXPECT_EQ(App.InactiveTicks, 255);

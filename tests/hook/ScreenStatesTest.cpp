@@ -40,9 +40,9 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   Hover.ScreenAnimValues[0] = 12.0f;
   Hover.KnobDragOffset[0] = 9;
   Hover.MenuGlowTimer = 3;
-  App.PulsePhase = 40;
-  App.PulseAngle = 200;
-  App.PulseAngleFast = 77;
+  Clocks.PulsePhase = 40;
+  Clocks.PulseAngle = 200;
+  Clocks.PulseAngleFast = 77;
   Hover.HoverId = 4;
   Hover.HighlightX = 5;
   Input.KeyEsc = 1;
@@ -52,9 +52,9 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   EXPECT_EQ(Hover.ScreenAnimValues[0], 0.0f);
   EXPECT_EQ(Hover.KnobDragOffset[0], 0);
   EXPECT_EQ(Hover.MenuGlowTimer, 0);
-  EXPECT_EQ(App.PulsePhase, 0);
-  EXPECT_EQ(App.PulseAngle, 0);
-  EXPECT_EQ(App.PulseAngleFast, 77);
+  EXPECT_EQ(Clocks.PulsePhase, 0);
+  EXPECT_EQ(Clocks.PulseAngle, 0);
+  EXPECT_EQ(Clocks.PulseAngleFast, 77);
   EXPECT_EQ(Hover.HoverId, 0);
   EXPECT_EQ(Hover.HighlightX, 0);
   EXPECT_EQ(Input.KeyEsc, 0);

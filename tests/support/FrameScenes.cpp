@@ -21,10 +21,10 @@
 namespace {
 
 void FixClocks() {
-  App.PulsePhase = 3;
-  App.PulseAngle = 40;
-  App.PulseAngleFast = 80;
-  EditorView.SpawnGlowAngle = 30.0f;
+  Clocks.PulsePhase = 3;
+  Clocks.PulseAngle = 40;
+  Clocks.PulseAngleFast = 80;
+  Clocks.SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
   Fade.ScreenIntroMode = 0;
