@@ -102,15 +102,7 @@ void EnterEditor() {
     App.CameraResetPending = 0;
   }
   if (EditorOpen == EDITOR_CLOSED) {
-    ShelfView.ShelfSetFilter = 0;
-    ShelfView.ShelfSetFilterPrev = 0;
-    ShelfView.ShelfSwitchAnim = 0;
-    ShelfView.ShelfThumbLength = 332;
-    ShelfView.ShelfContentHeight = 0;
-    ShelfView.ShelfScrollRatio = 0.0f;
-    ShelfView.ShelfScrollY = 0;
-    ShelfView.ShelfThumbY = 0;
-    ShelfView.ShelfThumbGrab = 0;
+    ShelfView.ResetScroll();
     Fade.ScreenIntroTimer = 600;
   } else {
     Fade.ScreenIntroTimer = 400;
