@@ -52,6 +52,10 @@ void TEntity::Destroy() {
   EntityList.Remove(Link);
 }
 
+void DestroyAllBlocks() {
+  ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+}
+
 std::shared_ptr<TBlock> TBlock::Create(uint8_t x, uint8_t y, uint8_t id, uint8_t set,
                                        std::vector<uint8_t> size, uint8_t flipped, float scale,
                                        uint8_t osize) {

@@ -209,6 +209,9 @@ void ForEachBlock(F&& visit) {
   ForEachEntity<TBlock>(std::forward<F>(visit));
 }
 
+// Destroys every block ForEachBlock visits: the stage is left without blocks.
+void DestroyAllBlocks();
+
 // The single TPrevBlock, made at start-up behind the shelf entries.
 extern std::shared_ptr<TPrevBlock> PrevBlock;
 // The editor's block at the mouse (or, in the idle tool, the placed block under

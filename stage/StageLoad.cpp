@@ -27,10 +27,6 @@ struct TLoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-void DestroyAllBlocks() {
-  ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
-}
-
 std::string Hex8(uint32_t v) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", v);

@@ -34,6 +34,7 @@ void ResetStageAndEntities() {
 void ResetEditorState() {
   Fade.Reset();
   App.Reset();
+  Clocks.Reset();
   ResetFrameLoopState();
   Hover.Reset();
   ResetInput();  // also the releases kept back for the next tick

@@ -33,6 +33,7 @@
 #include "stage/Entities.h"
 #include "stage/PreviewImage.h"
 #include "stage/StageFileName.h"
+#include "stage/StageFormat.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
@@ -140,14 +141,15 @@ void HandleEscape() {
       break;
     case STATE_STAGEWINDOW:
     case STATE_STAGEWINDOW2:
-      if (StageWindow.ActiveTextField > 0) {
-        if (StageWindow.ActiveTextField == 1) StageName = StageWindow.StageNameBackup;
-        if (StageWindow.ActiveTextField == 2) StageComment = StageWindow.StageCommentBackup;
+      if (StageWindow.ActiveTextField != TEXTFIELD_NONE) {
+        if (StageWindow.ActiveTextField == TEXTFIELD_NAME) StageName = StageWindow.StageNameBackup;
+        if (StageWindow.ActiveTextField == TEXTFIELD_COMMENT)
+          StageComment = StageWindow.StageCommentBackup;
         StageWindow.StageNameBackup.clear();
         StageWindow.StageCommentBackup.clear();
-        StageWindow.ActiveTextField = 0;
+        StageWindow.ActiveTextField = TEXTFIELD_NONE;
         PlaySfx(SFX_CANCEL, 0);
-      } else if (App.AppState == STATE_STAGEWINDOW || EditorOpen > 0) {
+      } else if (App.AppState == STATE_STAGEWINDOW || EditorOpen > EDITOR_CLOSED) {
         OnScreenChange(0);
         ChangeState(App.PrevState, CHANGE_CANCELSOUND);
       } else {
@@ -165,7 +167,7 @@ void HandleEscape() {
       } else if (UnsavedChanges == 1) {
         ShowMessageBox(MSG_SAVINGFIRST, "");
       } else {
-        EditorOpen = 0;
+        EditorOpen = EDITOR_CLOSED;
         ChangeState(STATE_MAINMENU, CHANGE_CANCELSOUND);
       }
       break;
@@ -180,13 +182,13 @@ void HandleEscape() {
 void HandleCloseRequest() {
   if (App.AppState == STATE_EDITOR) {
     // A press and release of Escape: a hit for the next tick, up after it.
-    HandleKey(KEY_ESCAPE, 1);
-    HandleKey(KEY_ESCAPE, 2);
+    HandleKey(KEY_ESCAPE, INPUT_DOWN);
+    HandleKey(KEY_ESCAPE, INPUT_UP);
     return;
   }
   const bool openStageScreen = App.AppState == STATE_STAGEWINDOW ||
                                App.AppState == STATE_STAGEWINDOW2 || App.AppState == STATE_OPTIONS;
-  if (openStageScreen && EditorOpen > 0 && UnsavedChanges == 1) {
+  if (openStageScreen && EditorOpen > EDITOR_CLOSED && UnsavedChanges == 1) {
     ShowMessageBox(MSG_SAVINGFIRST, "");
     return;
   }
@@ -204,7 +206,7 @@ void HandleDrop(const TGuiEvent& event) {
   // An error or a notice is answered by the drop: it closes, and the dropped
   // file is taken (the usual retry after a wrong file).
   if (ActiveMessageBox.SID > 0) CloseMessageBox();
-  if (EditorOpen > 0 && UnsavedChanges == 1) {
+  if (EditorOpen > EDITOR_CLOSED && UnsavedChanges == 1) {
     // Loading would discard the open stage's changes: ask first; YES loads
     // the dropped file (ConfirmMessageYes).
     ShowMessageBox(MSG_DROPDISCARDS, "");
@@ -220,16 +222,16 @@ void HandleDrop(const TGuiEvent& event) {
 void TypeCharacter(uint16_t code) {
   std::u16string* field = nullptr;
   size_t maximum = 0;
-  if (StageWindow.ActiveTextField == 1) {
+  if (StageWindow.ActiveTextField == TEXTFIELD_NAME) {
     field = &StageName;
-    maximum = 16;
-  } else if (StageWindow.ActiveTextField == 2) {
+    maximum = STAGE_NAME_CHARS;
+  } else if (StageWindow.ActiveTextField == TEXTFIELD_COMMENT) {
     field = &StageComment;
-    maximum = 20;
+    maximum = STAGE_COMMENT_CHARS;
   } else {
     return;
   }
-  if (code == 8) {
+  if (code == KEY_BACKSPACE) {
     if (!field->empty()) {
       StageWindow.CaretBlink = 255;
       field->pop_back();
@@ -299,10 +301,10 @@ void OnGuiEvent(const TGuiEvent& event) {
       RunRepaint();
       break;
     case EVENT_KEYDOWN:
-      HandleKey(static_cast<uint16_t>(event.Data), 1);
+      HandleKey(static_cast<uint16_t>(event.Data), INPUT_DOWN);
       break;
     case EVENT_KEYUP:
-      HandleKey(static_cast<uint16_t>(event.Data), 2);
+      HandleKey(static_cast<uint16_t>(event.Data), INPUT_UP);
       break;
     case EVENT_KEYCHAR:
       TypeCharacter(static_cast<uint16_t>(event.Data));
@@ -314,13 +316,13 @@ void OnGuiEvent(const TGuiEvent& event) {
       }
       break;
     case EVENT_MOUSEDOWN:
-      HandleMouseButton(event.Data, 1);
+      HandleMouseButton(event.Data, INPUT_DOWN);
       break;
     case EVENT_MOUSEUP:
-      HandleMouseButton(event.Data, 2);
+      HandleMouseButton(event.Data, INPUT_UP);
       break;
     case EVENT_MOUSEWHEEL:
-      HandleMouseButton(event.Data, 3);
+      HandleMouseButton(event.Data, INPUT_WHEEL);
       break;
     case EVENT_MOUSELEAVE:
       Input.MouseInside = 0;
@@ -365,17 +367,12 @@ void UpdateTick() {
     if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = 0;
     ActiveMessageBox.MouseOver = 0;
   }
-  HandleKey(0, 0);
-  HandleMouseButton(0, 0);
+  HandleKey(0, INPUT_AGE);
+  HandleMouseButton(0, INPUT_AGE);
 }
 
 void UpdateState() {
-  App.PulsePhase = static_cast<uint8_t>(App.PulsePhase + 10);
-  App.PulseAngle = static_cast<uint16_t>(App.PulseAngle + 10);
-  if (App.PulseAngle >= 360) App.PulseAngle = static_cast<uint16_t>(App.PulseAngle - 360);
-  App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast + 13);
-  if (App.PulseAngleFast >= 360)
-    App.PulseAngleFast = static_cast<uint16_t>(App.PulseAngleFast - 360);
+  Clocks.TickPulses();
   switch (App.AppState) {
     case STATE_MAINMENU:
       UpdateMainMenu();

@@ -143,8 +143,8 @@ bool RunStartup(const TStartupOptions& options, std::string* error) {
   SaveConfig();
 
   // 22. The two user events.
-  FileDialogEvent = CreateUserEvent(2000);
-  DonateEvent = CreateUserEvent(1000);
+  FileDialogEvent = CreateUserEvent(FILE_DIALOG_EVENT_ID);
+  DonateEvent = CreateUserEvent(DONATE_EVENT_ID);
 
   // 23.
   PrevBlock = NewEntity<TPrevBlock>();

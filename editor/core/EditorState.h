@@ -73,9 +73,6 @@ struct TAppState {
   uint8_t InactiveTicks = 0;
   uint8_t Quitting = 0;
   uint8_t PendingDialog = 0;
-  uint8_t PulsePhase = 0;
-  uint16_t PulseAngle = 0;
-  uint16_t PulseAngleFast = 0;
   // A file dropped over unsaved changes, loaded when MSG_DROPDISCARDS is
   // answered YES; empty when no drop waits.
   std::string PendingDropPath;
@@ -86,6 +83,20 @@ struct TAppState {
   void Reset() { *this = {}; }
 };
 extern TAppState App;
+
+// The animation clocks of the pulsing highlights and the spawn points' glow.
+// TickPulses advances the pulses once a frame; the editor screen advances
+// SpawnGlowAngle; hovers and screen changes restart them.
+struct TAnimationClocks {
+  uint8_t PulsePhase = 0;
+  uint16_t PulseAngle = 0;      // degrees, 0..359
+  uint16_t PulseAngleFast = 0;  // degrees, 0..359
+  float SpawnGlowAngle = 0.0f;  // degrees
+
+  void TickPulses();
+  void Reset() { *this = {}; }
+};
+extern TAnimationClocks Clocks;
 
 // The fade of the whole screen and the intro that opens a screen.
 struct TFadeState {

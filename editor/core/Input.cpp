@@ -75,7 +75,7 @@ void Store(uint8_t& state, bool& releasePending, uint8_t value) {
 }  // namespace
 
 void HandleKey(uint16_t code, uint8_t mode) {
-  if (mode == 0) {
+  if (mode == INPUT_AGE) {
     bool aged[KeyStateCount] = {};
     for (const TTrackedKey& key : TrackedKeys) {
       if (aged[key.Slot]) continue;
@@ -83,7 +83,7 @@ void HandleKey(uint16_t code, uint8_t mode) {
       Age(*key.State, KeyReleasePending[key.Slot]);
     }
   } else {
-    const uint8_t value = mode == 1 ? 1 : 0;
+    const uint8_t value = mode == INPUT_DOWN ? 1 : 0;
     for (const TTrackedKey& key : TrackedKeys) {
       if (key.Code != code) continue;
       Store(*key.State, KeyReleasePending[key.Slot], value);
@@ -98,13 +98,13 @@ void HandleKey(uint16_t code, uint8_t mode) {
 }
 
 void HandleMouseButton(int32_t value, uint8_t mode) {
-  if (mode == 0) {
+  if (mode == INPUT_AGE) {
     for (int i = 0; i < 3; ++i) Age(*ButtonStates[i], ButtonReleasePending[i]);
     Input.MouseWheelDelta = 0;
-  } else if (mode == 1 || mode == 2) {
+  } else if (mode == INPUT_DOWN || mode == INPUT_UP) {
     if (value >= 1 && value <= 3)
-      Store(*ButtonStates[value - 1], ButtonReleasePending[value - 1], mode == 1 ? 1 : 0);
-  } else if (mode == 3) {
+      Store(*ButtonStates[value - 1], ButtonReleasePending[value - 1], mode == INPUT_DOWN ? 1 : 0);
+  } else if (mode == INPUT_WHEEL) {
     // Wraps like the 32-bit sum it is; computed unsigned so that it cannot overflow.
     Input.MouseWheelDelta = static_cast<int32_t>(static_cast<uint32_t>(Input.MouseWheelDelta) +
                                                  static_cast<uint32_t>(value));

@@ -30,16 +30,24 @@ extern TInputState Input;
 // A 65, D 68, the arrows 37..40, keypad + 107 and - 109, left/right Shift
 // 160/161, left/right Ctrl 162/163.
 //
-// Mode 0: age the key states (1 becomes 2; a hit whose key was already let
-// go becomes 0). Mode 1: the key with this code went down. Mode 2 (or any
-// other mode above 0): it went up. Untracked codes change nothing. Both Shift
+// The modes of HandleKey and HandleMouseButton.
+enum : uint8_t {
+  INPUT_AGE = 0,    // a tick passed
+  INPUT_DOWN = 1,   // a key or button went down
+  INPUT_UP = 2,     // it went up
+  INPUT_WHEEL = 3,  // the mouse wheel moved (HandleMouseButton only)
+};
+
+// INPUT_AGE: age the key states (1 becomes 2; a hit whose key was already let
+// go becomes 0). INPUT_DOWN: the key with this code went down. INPUT_UP (or
+// any other mode above INPUT_AGE): it went up. Untracked codes change nothing. Both Shift
 // codes share KeyShift and both Ctrl codes KeyCtrl. While Quitting, Escape,
 // Enter, G, P and the arrows are held at 0 whatever the mode.
 void HandleKey(uint16_t code, uint8_t mode);
 
-// Mode 0: age the button states and clear MouseWheelDelta. Mode 1: button
-// `value` (1 left, 2 right, 3 middle) went down. Mode 2: it went up. Mode 3:
-// the wheel moved by `value` steps. While Quitting, every button and the
+// INPUT_AGE: age the button states and clear MouseWheelDelta. INPUT_DOWN:
+// button `value` (1 left, 2 right, 3 middle) went down. INPUT_UP: it went up.
+// INPUT_WHEEL: the wheel moved by `value` steps. While Quitting, every button and the
 // wheel are held at 0.
 void HandleMouseButton(int32_t value, uint8_t mode);
 

@@ -38,7 +38,7 @@ THoverResult HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_
   if (Hover.HoverId != id) {
     Hover.HoverThisTick = 1;
     PlaySfx(sound, 0);
-    if (restartPulse) App.PulsePhase = 0;
+    if (restartPulse) Clocks.PulsePhase = 0;
     result = THoverResult::New;
   }
   Hover.HoverId = id;
@@ -200,7 +200,7 @@ void UpdateStagePage1() {
 }
 
 void BeginTextEdit(uint8_t field) {
-  if (field == 1) {
+  if (field == TEXTFIELD_NAME) {
     StageWindow.StageNameBackup = StageName;
   } else {
     StageWindow.StageCommentBackup = StageComment;
@@ -213,18 +213,18 @@ void BeginTextEdit(uint8_t field) {
 
 // Page 2: name, comment and the preview image.
 void UpdateStagePage2() {
-  if (StageWindow.ActiveTextField != 0) {
+  if (StageWindow.ActiveTextField != TEXTFIELD_NONE) {
     if (Hover.TextEditDim < 255)
       Hover.TextEditDim = static_cast<uint16_t>(std::min(255, Hover.TextEditDim + 50));
     return;
   }
   if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(337, 88);
-    if (Clicked()) BeginTextEdit(1);
+    if (Clicked()) BeginTextEdit(TEXTFIELD_NAME);
   }
   if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 146);
-    if (Clicked()) BeginTextEdit(2);
+    if (Clicked()) BeginTextEdit(TEXTFIELD_COMMENT);
   }
   if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
     StageWindow.PreviewEnabled = 1 - StageWindow.PreviewEnabled;
@@ -241,7 +241,7 @@ void UpdateStagePage2() {
 void OpenEditorFromStageWindow() {
   PlaySfx(SFX_DECISION02, 0);
   if (EditorOpen == EDITOR_CLOSED) {
-    ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+    DestroyAllBlocks();
     StagePath = "NewStage.bin";
   }
   OnScreenChange(0);
@@ -250,7 +250,7 @@ void OpenEditorFromStageWindow() {
 
 // The confirm and page buttons at the bottom of both pages, and Enter.
 void UpdateStageWindowButtons() {
-  if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == 0) {
+  if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == TEXTFIELD_NONE) {
     bool confirm = Input.KeyEnter == 1;
     const bool fromEditor = EditorOpen > EDITOR_CLOSED;
     const bool confirmHovered =
@@ -270,8 +270,8 @@ void UpdateStageWindowButtons() {
         App.AppState = STATE_STAGEWINDOW2;
       }
     }
-  } else if (StageWindow.ActiveTextField != 0 && Input.KeyEnter == 1) {
-    StageWindow.ActiveTextField = 0;  // the edited text stays
+  } else if (StageWindow.ActiveTextField != TEXTFIELD_NONE && Input.KeyEnter == 1) {
+    StageWindow.ActiveTextField = TEXTFIELD_NONE;  // the edited text stays
     PlaySfx(SFX_DECISION01, 0);
   }
 }

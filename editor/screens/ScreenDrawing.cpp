@@ -191,7 +191,7 @@ void DrawStagePage1() {
 }
 
 void DrawTextFieldBox(uint8_t field) {
-  if (field == 1) {
+  if (field == TEXTFIELD_NAME) {
     Panel(PanelStyle::WhiteBox, 160, 60, 355, 56, 0, 0, 0);
   } else {
     Panel(PanelStyle::WhiteBox, 160, 118, 406, 56, 0, 0, 0);
@@ -249,28 +249,29 @@ void DrawStagePage2() {
   DrawStageWindowButtons(1);
 
   // While a field is edited, everything but its box darkens by up to half.
-  if (StageWindow.ActiveTextField == 0) {
-    DrawTextFieldBox(1);
-    DrawTextFieldBox(2);
+  if (StageWindow.ActiveTextField == TEXTFIELD_NONE) {
+    DrawTextFieldBox(TEXTFIELD_NAME);
+    DrawTextFieldBox(TEXTFIELD_COMMENT);
   } else {
-    DrawTextFieldBox(StageWindow.ActiveTextField == 1 ? 2 : 1);
+    DrawTextFieldBox(StageWindow.ActiveTextField == TEXTFIELD_NAME ? TEXTFIELD_COMMENT
+                                                                   : TEXTFIELD_NAME);
     SetAlpha(Hover.TextEditDim / 255.0f * 0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
     White();
     SetAlpha(1.0f);
-    DrawTextFieldBox(StageWindow.ActiveTextField == 1 ? 1 : 2);
+    DrawTextFieldBox(StageWindow.ActiveTextField);
   }
 
   SetColor(24, 24, 24);
   SetImageFont(FontArialExt22);
   SetScale(1.0f, 1.0f);
   StageWindow.CaretBlink = static_cast<uint8_t>(StageWindow.CaretBlink - 8);
-  DrawTextField(StageName, 175, 76, 325, StageWindow.ActiveTextField == 1);
-  DrawTextField(StageComment, 175, 134, 376, StageWindow.ActiveTextField == 2);
+  DrawTextField(StageName, 175, 76, 325, StageWindow.ActiveTextField == TEXTFIELD_NAME);
+  DrawTextField(StageComment, 175, 134, 376, StageWindow.ActiveTextField == TEXTFIELD_COMMENT);
   White();
 
-  if (StageWindow.ActiveTextField == 0 && Hover.HoverId >= 10) {
+  if (StageWindow.ActiveTextField == TEXTFIELD_NONE && Hover.HoverId >= 10) {
     SetPulseColor(1, 0.0f, 0.0f);
     if (Hover.HoverId == 10) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
     if (Hover.HoverId == 11) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);
@@ -338,7 +339,7 @@ void DrawOptions() {
 
   DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
   if (Hover.HoverId == 11) {
-    SetPulseColor(10, App.PulsePhase, 0.15f);
+    SetPulseColor(10, Clocks.PulsePhase, 0.15f);
     DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
     White();
     SetAlpha(1.0f);
@@ -352,7 +353,7 @@ void DrawOptions() {
   DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
   DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
-  SetPulseColor(10, App.PulsePhase, 0.15f);
+  SetPulseColor(10, Clocks.PulsePhase, 0.15f);
   if (Hover.HoverId >= 12 && Hover.HoverId <= 15) {
     DrawBorder(2, static_cast<uint16_t>(134 + 124 * (Hover.HoverId - 12)), 255, 90, 48, 1, 1, 0);
   }

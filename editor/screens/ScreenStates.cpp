@@ -42,8 +42,8 @@ void ResetScreenState() {
   for (int32_t& offset : Hover.KnobDragOffset) offset = 0;
   Hover.MenuGlowTimer = 0;
   Hover.MenuIconWobble = 0;
-  App.PulsePhase = 0;
-  App.PulseAngle = 0;
+  Clocks.PulsePhase = 0;
+  Clocks.PulseAngle = 0;
   Hover.HoverId = 0;
   Hover.HighlightX = 0;
   Hover.HighlightY = 0;
@@ -102,15 +102,7 @@ void EnterEditor() {
     App.CameraResetPending = 0;
   }
   if (EditorOpen == EDITOR_CLOSED) {
-    ShelfView.ShelfSetFilter = 0;
-    ShelfView.ShelfSetFilterPrev = 0;
-    ShelfView.ShelfSwitchAnim = 0;
-    ShelfView.ShelfThumbLength = 332;
-    ShelfView.ShelfContentHeight = 0;
-    ShelfView.ShelfScrollRatio = 0.0f;
-    ShelfView.ShelfScrollY = 0;
-    ShelfView.ShelfThumbY = 0;
-    ShelfView.ShelfThumbGrab = 0;
+    ShelfView.ResetScroll();
     Fade.ScreenIntroTimer = 600;
   } else {
     Fade.ScreenIntroTimer = 400;
@@ -118,7 +110,7 @@ void EnterEditor() {
   Fade.ScreenIntroMode = 1;
   PlatformSwingAngle = 0.0f;
   GimmickSpinAngle = 0.0f;
-  EditorView.SpawnGlowAngle = 0.0f;
+  Clocks.SpawnGlowAngle = 0.0f;
   GimmickCycle = -10.0f;
   Camera.ZoomScale = static_cast<float>(Camera.ZoomIndex) * 0.25f;
   Camera.CameraViewX = static_cast<float>(Camera.CameraX);
@@ -137,7 +129,7 @@ void EnterMainMenu() {
   EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   if (PrevBlock) PrevBlock->Active = 0;
-  ForEachBlock([](std::shared_ptr<TBlock>& block) { block->Destroy(); });
+  DestroyAllBlocks();
   SetMainWindowTitle("Kelvane");
   StageSize = 0;
   StageTheme = 0;

@@ -8,15 +8,22 @@
 
 #include "editor/core/EditorState.h"  // STATE_*, CHANGE_*
 
+// The text field of the stage window being edited (ActiveTextField).
+enum : uint8_t {
+  TEXTFIELD_NONE = 0,
+  TEXTFIELD_NAME = 1,     // the stage name
+  TEXTFIELD_COMMENT = 2,  // the stage comment
+};
+
 // The stage window state.
 // Its text fields, the preview switch and the music set.
 struct TStageWindowState {
-  uint8_t ActiveTextField = 0;        // 0 none, 1 the stage name, 2 the comment being edited
-  std::u16string StageNameBackup;     // the name when editing began (Escape restores it)
-  std::u16string StageCommentBackup;  // likewise for the comment
-  uint8_t CaretBlink = 0;             // caret brightness; 255 after every typed character
-  uint8_t PreviewEnabled = 0;         // the custom preview switch of page 2
-  uint8_t MusicSetIndex = 0;          // the music set shown by the music selection
+  uint8_t ActiveTextField = TEXTFIELD_NONE;  // the field being edited (TEXTFIELD_...)
+  std::u16string StageNameBackup;            // the name when editing began (Escape restores it)
+  std::u16string StageCommentBackup;         // likewise for the comment
+  uint8_t CaretBlink = 0;                    // caret brightness; 255 after every typed character
+  uint8_t PreviewEnabled = 0;                // the custom preview switch of page 2
+  uint8_t MusicSetIndex = 0;                 // the music set shown by the music selection
 
   void Reset() { *this = {}; }
 };

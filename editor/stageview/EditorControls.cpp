@@ -66,7 +66,7 @@ void UpdateEditorHotkeys() {
 void UpdateAnimationClocks() {
   Advance(PlatformSwingAngle, 0.75f, 360.0f);
   Advance(GimmickSpinAngle, 0.35f, 360.0f);
-  Advance(EditorView.SpawnGlowAngle, 0.7f, 360.0f);
+  Advance(Clocks.SpawnGlowAngle, 0.7f, 360.0f);
   Advance(GimmickCycle, 0.25f, 10.0f);
   Advance(Hover.ScreenAnimValues[0], 10.0f, 360.0f);
 }
@@ -239,9 +239,9 @@ bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t 
     Hover.HoverThisTick = 1;
     PlaySfx(hoverEffect, 0);
     if (pulse == TPulseReset::Phase)
-      App.PulsePhase = 0;
+      Clocks.PulsePhase = 0;
     else
-      App.PulseAngle = 0;
+      Clocks.PulseAngle = 0;
   }
   Hover.HoverId = id;
   Hover.HoverThisTick = 1;

@@ -20,7 +20,7 @@ bool CheckSpawnPoints();
 
 // The slide timer of the editor's panels (and the main menu's): mode 1 counts
 // ScreenIntroTimer down by `step` to 0 and then rests in mode 0 (ending the
-// editor's opening slide, EditorOpen 2); mode 2 counts it up by `step` until
+// editor's opening slide, EDITOR_SHOWN); mode 2 counts it up by `step` until
 // `limit` and then rests in mode 10. The editor runs it with (60, 300).
 void AnimateScreenIntro(uint16_t step, uint16_t limit);
 

@@ -115,7 +115,7 @@ void LeftClickOnStage() {
         if (PrevBlock) RememberPrevBlock(*HeldBlock, PREV_PICKED_UP);
         HeldBlock->Placed = 0;
         Fade.ScreenIntroMode = SLIDE_OUT;
-        App.PulseAngle = 0;
+        Clocks.PulseAngle = 0;
         PlaySfx(SFX_GET, 0);
       }
       break;
@@ -385,5 +385,5 @@ void PlaceCopyOfHeld() {
         TBlock::Create(static_cast<uint8_t>(old->OPos % 18), static_cast<uint8_t>(old->OPos / 18),
                        old->BlockID, old->BlockSet, old->GFXSize, old->Flipped, 1.0f, old->OSize);
   }
-  App.PulseAngle = 0;
+  Clocks.PulseAngle = 0;
 }

@@ -8,7 +8,7 @@
 // The slide offset t (ScreenIntroTimer) moves the shelf column, the blue
 // decorations, the black strip and the switcher right, the back button and
 // the toolbar left, the save, help and hotkey labels down, and the zoom
-// buttons down only during the entry slide (EditorOpen 1). The info bar and
+// buttons down only during the entry slide (EDITOR_ENTERING). The info bar and
 // the resize and flip buttons never move.
 #include "editor/stageview/EditorScreenDrawing.h"
 

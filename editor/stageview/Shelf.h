@@ -28,9 +28,9 @@ class TSwitch : public TEntity {
   uint8_t OFlags = 0;   // 1: centred in the column; 10: a row 32 pixels high
 };
 
-// Shelf state.
-struct TShelfState {
-  uint8_t ShelfTheme = 255;  // theme whose FIX entries exist; 255: none yet
+// The shelf's set filter and scrolling: a stage opened in the editor starts
+// them afresh (TShelfState::ResetScroll).
+struct TShelfScrollState {
   uint16_t ShelfContentHeight = 0;
   float ShelfScrollRatio = 0.0f;
   uint16_t ShelfThumbLength = 332;
@@ -38,11 +38,17 @@ struct TShelfState {
   uint8_t ShelfSetFilter = 0;  // 0 all sets, 1 set 0, 2 set 2, 3 set 3, 4 spawn points
   uint8_t ShelfSetFilterPrev = 0;
   uint16_t ShelfThumbY = 0;
-  int32_t ShelfThumbGrab = 0;  // mouse offset while the thumb is dragged
+  int32_t ShelfThumbGrab = 0;   // mouse offset while the thumb is dragged
+  uint8_t ShelfSwitchAnim = 0;  // 180 after a set switch, -30 per tick
+};
+
+// Shelf state.
+struct TShelfState : TShelfScrollState {
+  uint8_t ShelfTheme = 255;  // theme whose FIX entries exist; 255: none yet
   uint8_t ShelfThumbDragging = 0;
-  uint8_t ShelfSwitchAnim = 0;                // 180 after a set switch, -30 per tick
   std::shared_ptr<TSwitch> HoveredShelfItem;  // the entry under the mouse in the last frame
 
+  void ResetScroll() { static_cast<TShelfScrollState&>(*this) = {}; }
   void Reset() { *this = {}; }
 };
 extern TShelfState ShelfView;

@@ -85,7 +85,7 @@ void DrawHeldOverlay(float s) {
 
   if (holding) {
     if (PlacementValid == 1) {
-      SetPulseColor(10, static_cast<float>(App.PulseAngle), 0.15f);
+      SetPulseColor(10, static_cast<float>(Clocks.PulseAngle), 0.15f);
       SetColor(255, 255, 255);
       DrawRect(MapX(r.Left, s), MapY(r.Top, s), r.Width, r.Height);
     }
@@ -155,17 +155,17 @@ void DrawSpawnPoint(TBlock& b, float x, float y, float s) {
   const int frame = b.BlockID - 1;
 
   SetAlpha(0.75f);
-  SetRotation(-EditorView.SpawnGlowAngle);
+  SetRotation(-Clocks.SpawnGlowAngle);
   SetScale(0.8f * s, 0.8f * s);
   DrawImage(EditorImg.SpawnPointImage, x, y, frame);
   SetAlpha(1.0f);
-  SetRotation(EditorView.SpawnGlowAngle);
+  SetRotation(Clocks.SpawnGlowAngle);
   SetScale(s, s);
   DrawImage(EditorImg.SpawnPointImage, x, y, frame);
 
   SetBlend(BLEND_LIGHT);
   const uint8_t c = static_cast<uint8_t>(static_cast<int>(
-      std::trunc(((SinDeg(4.0f * EditorView.SpawnGlowAngle) + 1.0f) / 12.0f + 0.15f) * 255.0f)));
+      std::trunc(((SinDeg(4.0f * Clocks.SpawnGlowAngle) + 1.0f) / 12.0f + 0.15f) * 255.0f)));
   SetColor(c, c, c);
   DrawImage(EditorImg.SpawnPointGlowImage, x, y);
   ResetDrawState();

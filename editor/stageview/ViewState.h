@@ -31,7 +31,6 @@ struct TEditorViewState {
   uint8_t ShowHotkeys = 0;         // F2: hotkey labels shown
   uint8_t ShowGrid = 1;            // 1: the grid lines are drawn
   uint8_t ShowPlayerNumbers = 1;   // 1: the spawn points show their numbers
-  float SpawnGlowAngle = 0.0f;     // animation clock of the spawn points, degrees
   int32_t StageMemoryUsed = 0;     // cost (or, in the 252-block mode, count) of the placed blocks
   uint16_t HeldBlockCost = 0;      // what the held block would add
   uint8_t PlacedBlockCount = 0;    // blocks the last frame drew inside the stage (not held)

@@ -158,7 +158,7 @@ void AnswerYes() {
   if (ActiveMessageBox.SID == MSG_DROPDISCARDS || ActiveMessageBox.SID == MSG_REPLACESTAGE) {
     // The load or the save may open a box of its own (a failure): this one
     // closes first.
-    PlaySfx(3, 0);
+    PlaySfx(SFX_DECISION01, 0);
     ConfirmMessageYes();
     return;
   }
@@ -228,7 +228,7 @@ void ConfirmMessageYes() {
     return;
   }
   if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
-  EditorOpen = 0;
+  EditorOpen = EDITOR_CLOSED;
   ChangeScreen(STATE_MAINMENU, CHANGE_PLAIN);
 }
 

@@ -422,17 +422,17 @@ void SetPulseColor(uint8_t style, float angle, float factor) {
     case 6:
     case 8:
     case 9:
-      phase = App.PulseAngle;
+      phase = Clocks.PulseAngle;
       break;
     case 20:
     case 21:
-      phase = App.PulseAngleFast;
+      phase = Clocks.PulseAngleFast;
       break;
     case 10:
       SetAlpha(static_cast<float>((SinDegrees(angle) + 1.0) * factor));
       return;
     default:
-      phase = App.PulsePhase;
+      phase = Clocks.PulsePhase;
       break;
   }
   const double s = SinDegrees(phase) + 1.0;

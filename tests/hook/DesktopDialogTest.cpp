@@ -145,8 +145,8 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
         return;
       }
       if (watching && App.AppActive != 1) ++pausedTicks;
-      if (dialogTicks == focusedAt + kWatchFrom) pulseBefore = App.PulsePhase;
-      if (dialogTicks == focusedAt + kWatchTo) pulseAfter = App.PulsePhase;
+      if (dialogTicks == focusedAt + kWatchFrom) pulseBefore = Clocks.PulsePhase;
+      if (dialogTicks == focusedAt + kWatchTo) pulseAfter = Clocks.PulsePhase;
       if (dialogTicks > focusedAt + kWatchTo && !escapeSent) {
         escapeSent = true;
         Shell("xdotool key Escape");

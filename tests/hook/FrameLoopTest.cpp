@@ -131,13 +131,13 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     EXPECT_EQ(std::filesystem::exists(CONFIG_FILE_NAME), c.WantConfig);
     if (c.TextField == 1) {
       EXPECT_EQ(StageName, u"Before");
-      EXPECT_EQ(StageWindow.ActiveTextField, 0);
+      EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
     }
     if (c.Tool) {
       EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
     }
     if (c.WantState == 1 && c.State == 10) {
-      EXPECT_EQ(EditorOpen, 0);
+      EXPECT_EQ(EditorOpen, EDITOR_CLOSED);
     }
     EXPECT_EQ(Input.KeyEsc == 1, false);  // an Escape acts in one tick only
   }
@@ -156,9 +156,9 @@ TEST_F(HookTest, EscapeWithABoxOpenOnlyClosesTheBox) {
 
 TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
   App.AppState = STATE_STAGEWINDOW2;
-  EditorOpen = 1;
+  EditorOpen = EDITOR_ENTERING;
   App.PrevState = 10;
-  StageWindow.ActiveTextField = 1;
+  StageWindow.ActiveTextField = TEXTFIELD_NAME;
   StageName = u"Typed";
   StageWindow.StageNameBackup = u"Stage";
   Key(27);
@@ -196,13 +196,13 @@ TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovere
 }
 
 TEST_F(HookTest, ThePulseCountersAdvanceAndWrap) {
-  App.PulsePhase = 250;
-  App.PulseAngle = 355;
-  App.PulseAngleFast = 350;
+  Clocks.PulsePhase = 250;
+  Clocks.PulseAngle = 355;
+  Clocks.PulseAngleFast = 350;
   Tick();
-  EXPECT_EQ(App.PulsePhase, 4);
-  EXPECT_EQ(App.PulseAngle, 5);
-  EXPECT_EQ(App.PulseAngleFast, 3);
+  EXPECT_EQ(Clocks.PulsePhase, 4);
+  EXPECT_EQ(Clocks.PulseAngle, 5);
+  EXPECT_EQ(Clocks.PulseAngleFast, 3);
 }
 
 TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
@@ -213,11 +213,11 @@ TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
   EXPECT_EQ(App.AppActive, 0);
   // Long after the counter's 8 bits would have wrapped, it is still paused.
   for (int i = 0; i < 600; ++i) {
-    const uint16_t angle = App.PulseAngleFast;
+    const uint16_t angle = Clocks.PulseAngleFast;
     Send(EVENT_KEYDOWN, 112);
     Tick();
     ASSERT_EQ(App.AppActive, 0) << i;
-    ASSERT_EQ(App.PulseAngleFast, angle) << i;
+    ASSERT_EQ(Clocks.PulseAngleFast, angle) << i;
     ASSERT_EQ(Input.KeyF1, 0) << i;  // input is reset while paused
   }
   EXPECT_EQ(App.InactiveTicks, 255);
@@ -309,7 +309,7 @@ class DropTest : public HookTest {
 
 TEST_F(DropTest, ADroppedStageIsLoadedAtOnceWhenNothingIsUnsaved) {
   App.AppState = STATE_EDITOR;
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   UnsavedChanges = 0;
   Drop(one);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
@@ -331,7 +331,7 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     SCOPED_TRACE(a.Name);
     ActiveMessageBox = TMessageBox();
     App.AppState = STATE_EDITOR;
-    EditorOpen = 2;
+    EditorOpen = EDITOR_SHOWN;
     UnsavedChanges = 1;
     StageName = u"Open";
     Tick();
@@ -372,7 +372,7 @@ TEST_F(DropTest, ADropClosesAnOpenErrorOrNoticeAndLoads) {
   for (uint8_t id : {MSG_STLOADFAIL, MSG_INVALIDIMAGE, MSG_ABOUTBOX, MSG_EDITORHELP}) {
     SCOPED_TRACE(int(id));
     StageName.clear();
-    EditorOpen = 0;
+    EditorOpen = EDITOR_CLOSED;
     UnsavedChanges = 0;
     Tick();
     ShowMessageBox(id, "");
@@ -408,14 +408,14 @@ TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
   EXPECT_TRUE(StageName.empty());
   App.PendingDialog = 0;
   // A question waits for its answer.
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   UnsavedChanges = 1;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   Drop(one);
   EXPECT_TRUE(StageName.empty());
   EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
   CloseMessageBox();
-  EditorOpen = 0;
+  EditorOpen = EDITOR_CLOSED;
   UnsavedChanges = 0;
   App.Quitting = 1;
   Drop(one);
@@ -451,10 +451,10 @@ TEST_F(DropTest, EveryAcceptedCharacterComesBackFromASavedStage) {
     StageName.clear();
     StageComment.clear();
     for (size_t i = start; i < codes.size() && i < start + 16 + 20; ++i) {
-      StageWindow.ActiveTextField = i < start + 16 ? 1 : 2;
+      StageWindow.ActiveTextField = i < start + 16 ? TEXTFIELD_NAME : TEXTFIELD_COMMENT;
       Send(EVENT_KEYCHAR, codes[i]);
     }
-    StageWindow.ActiveTextField = 0;
+    StageWindow.ActiveTextField = TEXTFIELD_NONE;
     const std::u16string typedName = StageName, typedComment = StageComment;
     ASSERT_EQ(typedName.size() + typedComment.size(),
               std::min<size_t>(codes.size() - start, 16 + 20));

@@ -16,8 +16,8 @@ class InputTest : public ::testing::Test {
   void TearDown() override { App.Quitting = 0; }
   // The end of a tick: every state ages.
   static void EndTick() {
-    HandleKey(0, 0);
-    HandleMouseButton(0, 0);
+    HandleKey(0, INPUT_AGE);
+    HandleMouseButton(0, INPUT_AGE);
   }
 };
 
@@ -39,98 +39,98 @@ TEST_F(InputTest, EveryTrackedCodeMovesItsOwnStateThroughHitHeldAndUp) {
   };
   for (const TKeyCase& c : cases) {
     ResetInput();
-    HandleKey(c.Code, 1);
+    HandleKey(c.Code, INPUT_DOWN);
     EXPECT_EQ(*c.State, 1) << c.Code;
     EndTick();
     EXPECT_EQ(*c.State, 2) << c.Code;
     EndTick();
     EXPECT_EQ(*c.State, 2) << c.Code;
-    HandleKey(c.Code, 2);
+    HandleKey(c.Code, INPUT_UP);
     EXPECT_EQ(*c.State, 0) << c.Code;
   }
 }
 
 TEST_F(InputTest, UntrackedCodesAndTheGenericModifierCodesChangeNothing) {
-  for (uint16_t code : {16, 17, 187, 189, 32, 0, 999}) HandleKey(code, 1);
+  for (uint16_t code : {16, 17, 187, 189, 32, 0, 999}) HandleKey(code, INPUT_DOWN);
   for (uint8_t* s : {&Input.KeyEsc, &Input.KeyEnter, &Input.KeyShift, &Input.KeyCtrl,
                      &Input.KeyPlus, &Input.KeyMinus, &Input.KeyTab})
     EXPECT_EQ(*s, 0);
 }
 
 TEST_F(InputTest, ReleasingEitherKeyOfAPairReleasesTheSharedState) {
-  HandleKey(160, 1);  // left Shift held
+  HandleKey(160, INPUT_DOWN);  // left Shift held
   EndTick();
-  HandleKey(161, 1);  // right Shift down and up
+  HandleKey(161, INPUT_DOWN);  // right Shift down and up
   EndTick();
-  HandleKey(161, 2);
+  HandleKey(161, INPUT_UP);
   EXPECT_EQ(Input.KeyShift, 0);
 }
 
 // A press whose down and up both come between two ticks is seen by the next
 // tick as one hit, and is gone after it.
 TEST_F(InputTest, APressInsideOneTickIsSeenOnceAsAHit) {
-  HandleKey(112, 1);
-  HandleKey(112, 2);
+  HandleKey(112, INPUT_DOWN);
+  HandleKey(112, INPUT_UP);
   EXPECT_EQ(Input.KeyF1, 1);
   EndTick();
   EXPECT_EQ(Input.KeyF1, 0);
   EndTick();
   EXPECT_EQ(Input.KeyF1, 0);
 
-  HandleMouseButton(1, 1);
-  HandleMouseButton(1, 2);
+  HandleMouseButton(1, INPUT_DOWN);
+  HandleMouseButton(1, INPUT_UP);
   EXPECT_EQ(Input.MouseLeft, 1);
   EndTick();
   EXPECT_EQ(Input.MouseLeft, 0);
 
   // A second press before the tick: still one hit, then up.
-  HandleMouseButton(2, 1);
-  HandleMouseButton(2, 2);
-  HandleMouseButton(2, 1);
+  HandleMouseButton(2, INPUT_DOWN);
+  HandleMouseButton(2, INPUT_UP);
+  HandleMouseButton(2, INPUT_DOWN);
   EXPECT_EQ(Input.MouseRight, 1);
   EndTick();
   EXPECT_EQ(Input.MouseRight, 2);  // the second press is still held
-  HandleMouseButton(2, 2);
+  HandleMouseButton(2, INPUT_UP);
   EXPECT_EQ(Input.MouseRight, 0);
 }
 
 TEST_F(InputTest, WhileQuittingOnlyTheListedKeysAndEveryButtonStayUp) {
   App.Quitting = 1;
-  for (uint16_t code : {27, 13, 71, 80, 37, 38, 39, 40}) HandleKey(code, 1);
+  for (uint16_t code : {27, 13, 71, 80, 37, 38, 39, 40}) HandleKey(code, INPUT_DOWN);
   for (uint8_t* s : {&Input.KeyEsc, &Input.KeyEnter, &Input.KeyG, &Input.KeyP, &Input.KeyArrowLeft,
                      &Input.KeyArrowUp, &Input.KeyArrowRight, &Input.KeyArrowDown})
     EXPECT_EQ(*s, 0);
-  HandleKey(114, 1);
+  HandleKey(114, INPUT_DOWN);
   EXPECT_EQ(Input.KeyF3, 1);
-  HandleMouseButton(1, 1);
-  HandleMouseButton(3, 1);
-  HandleMouseButton(5, 3);
+  HandleMouseButton(1, INPUT_DOWN);
+  HandleMouseButton(3, INPUT_DOWN);
+  HandleMouseButton(5, INPUT_WHEEL);
   EXPECT_EQ(Input.MouseLeft, 0);
   EXPECT_EQ(Input.MouseMiddle, 0);
   EXPECT_EQ(Input.MouseWheelDelta, 0);
 }
 
 TEST_F(InputTest, WheelNotchesAddUpWithinATickAndClearAtItsEnd) {
-  HandleMouseButton(1, 3);
-  HandleMouseButton(1, 3);
-  HandleMouseButton(-3, 3);
+  HandleMouseButton(1, INPUT_WHEEL);
+  HandleMouseButton(1, INPUT_WHEEL);
+  HandleMouseButton(-3, INPUT_WHEEL);
   EXPECT_EQ(Input.MouseWheelDelta, -1);
-  HandleMouseButton(4, 1);  // no such button
+  HandleMouseButton(4, INPUT_DOWN);  // no such button
   EXPECT_EQ(Input.MouseLeft + Input.MouseRight + Input.MouseMiddle, 0);
   EndTick();
   EXPECT_EQ(Input.MouseWheelDelta, 0);
 }
 
 TEST_F(InputTest, ResetInputReleasesEverythingAndForgetsKeptBackReleases) {
-  HandleKey(27, 1);
-  HandleKey(27, 2);
-  HandleKey(83, 1);
-  HandleMouseButton(3, 1);
-  HandleMouseButton(2, 3);
+  HandleKey(27, INPUT_DOWN);
+  HandleKey(27, INPUT_UP);
+  HandleKey(83, INPUT_DOWN);
+  HandleMouseButton(3, INPUT_DOWN);
+  HandleMouseButton(2, INPUT_WHEEL);
   ResetInput();
   EXPECT_EQ(Input.KeyEsc + Input.KeyS + Input.MouseMiddle, 0);
   EXPECT_EQ(Input.MouseWheelDelta, 0);
-  HandleKey(27, 1);  // a fresh press afterwards is held normally
+  HandleKey(27, INPUT_DOWN);  // a fresh press afterwards is held normally
   EndTick();
   EXPECT_EQ(Input.KeyEsc, 2);
 }

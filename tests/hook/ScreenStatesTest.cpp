@@ -19,11 +19,11 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   PreviewImage.reset();
   StageName = u"Old";
   StageComment = u"Old comment";
-  StageWindow.ActiveTextField = 2;
+  StageWindow.ActiveTextField = TEXTFIELD_COMMENT;
   ChangeState(STATE_STAGEWINDOW2, CHANGE_PLAIN);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
   EXPECT_EQ(App.PrevState, 1);
-  EXPECT_EQ(StageWindow.ActiveTextField, 0);
+  EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
   EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
   ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
   EXPECT_EQ(App.PrevState, 1);  // re-entering the same screen keeps PrevState
@@ -40,9 +40,9 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   Hover.ScreenAnimValues[0] = 12.0f;
   Hover.KnobDragOffset[0] = 9;
   Hover.MenuGlowTimer = 3;
-  App.PulsePhase = 40;
-  App.PulseAngle = 200;
-  App.PulseAngleFast = 77;
+  Clocks.PulsePhase = 40;
+  Clocks.PulseAngle = 200;
+  Clocks.PulseAngleFast = 77;
   Hover.HoverId = 4;
   Hover.HighlightX = 5;
   Input.KeyEsc = 1;
@@ -52,9 +52,9 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   EXPECT_EQ(Hover.ScreenAnimValues[0], 0.0f);
   EXPECT_EQ(Hover.KnobDragOffset[0], 0);
   EXPECT_EQ(Hover.MenuGlowTimer, 0);
-  EXPECT_EQ(App.PulsePhase, 0);
-  EXPECT_EQ(App.PulseAngle, 0);
-  EXPECT_EQ(App.PulseAngleFast, 77);
+  EXPECT_EQ(Clocks.PulsePhase, 0);
+  EXPECT_EQ(Clocks.PulseAngle, 0);
+  EXPECT_EQ(Clocks.PulseAngleFast, 77);
   EXPECT_EQ(Hover.HoverId, 0);
   EXPECT_EQ(Hover.HighlightX, 0);
   EXPECT_EQ(Input.KeyEsc, 0);
@@ -72,7 +72,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   const TCameraCase cases[] = {
       {0, -160, -128, 2}, {1, -224, -175, 1}, {2, -288, -223, 0}, {7, -160, -128, 2}};
   for (const TCameraCase& c : cases) {
-    EditorOpen = 0;
+    EditorOpen = EDITOR_CLOSED;
     StageSize = c.Size;
     StagePath = "C:\\Stages\\st_test.bin";
     ShelfView.ShelfThumbY = 40;
@@ -85,7 +85,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
     EXPECT_EQ(Camera.CameraViewX, float(c.X));
     EXPECT_EQ(ShelfView.ShelfThumbY, 0);
     EXPECT_EQ(Fade.ScreenIntroTimer, 600);
-    EXPECT_EQ(EditorOpen, 1);
+    EXPECT_EQ(EditorOpen, EDITOR_ENTERING);
     EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [C:/Stages/st_test.bin]");
     EXPECT_EQ(DrawState().ClsRed, 255);
   }
@@ -137,22 +137,22 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
 // What the stage loader and saver ask of the editor through its link.
 TEST_F(HookTest, TheEditorLinkOpensTheScreensAndMarksTheOpenStage) {
   App.AppState = STATE_MAINMENU;
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   Editor().CloseEditorStage();
-  EXPECT_EQ(EditorOpen, 0);
+  EXPECT_EQ(EditorOpen, EDITOR_CLOSED);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);  // the screen stays
   Editor().OpenEditor();
   EXPECT_EQ(App.AppState, STATE_EDITOR);
-  EXPECT_EQ(EditorOpen, 1);
+  EXPECT_EQ(EditorOpen, EDITOR_ENTERING);
   EXPECT_EQ(Fade.ScreenIntroTimer, 600);  // entered afresh: no stage was open
   Editor().KeepEditorStage();
-  EXPECT_EQ(EditorOpen, 2);
+  EXPECT_EQ(EditorOpen, EDITOR_SHOWN);
   EXPECT_EQ(App.AppState, STATE_EDITOR);
   Editor().ShowMainMenu();
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(App.PrevState, STATE_EDITOR);
-  EXPECT_EQ(EditorOpen, 2);           // only the loader's close empties it
-  EXPECT_TRUE(audio.Played.empty());  // plain screen changes: no cancel effect
+  EXPECT_EQ(EditorOpen, EDITOR_SHOWN);  // only the loader's close empties it
+  EXPECT_TRUE(audio.Played.empty());    // plain screen changes: no cancel effect
 }
 
 TEST_F(HookTest, TheMusicCategoryFollowsTheCategoryStarts) {

@@ -49,11 +49,11 @@ TEST_F(HookTest, EachEndSignalEndsTheEditorAtOnceWithoutAQuestion) {
       ActiveMessageBox = TMessageBox();
       App.Quitting = 0;
       App.AppState = STATE_MAINMENU;
-      EditorOpen = 0;
+      EditorOpen = EDITOR_CLOSED;
       UnsavedChanges = 0;
       if (where != Where::MainMenu) {
         App.AppState = STATE_EDITOR;
-        EditorOpen = 2;
+        EditorOpen = EDITOR_SHOWN;
         UnsavedChanges = 1;
       }
       if (where == Where::QuestionOpen) ShowMessageBox(MSG_SAVINGFIRST, "");
@@ -94,7 +94,7 @@ TEST_F(HookTest, ASaveUnderWayWhenTheSignalComesIsCompletedFirst) {
   PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
   SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
   App.AppState = STATE_EDITOR;
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   UnsavedChanges = 1;
   int64_t sizeAtEnd = -1;
   std::vector<int> codes;

@@ -50,7 +50,7 @@ class DrawingTest : public ::testing::Test {
     for (uint8_t& g : Hover.ButtonGlow) g = 0;
     Fade.ScreenIntroTimer = 0;
     EditorOpen = 0;
-    StageWindow.ActiveTextField = 0;
+    StageWindow.ActiveTextField = TEXTFIELD_NONE;
     ActiveMessageBox = TMessageBox();
   }
   void TearDown() override { ResetEntities(); }
@@ -251,7 +251,7 @@ TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
 
 TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   App.AppState = STATE_STAGEWINDOW2;
-  StageWindow.ActiveTextField = 1;
+  StageWindow.ActiveTextField = TEXTFIELD_NAME;
   StageWindow.CaretBlink = 255;
   StageName = std::u16string(16, u'W');
   DrawScreen();

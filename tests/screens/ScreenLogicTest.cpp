@@ -291,7 +291,7 @@ TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
 TEST_F(StagePage2Test, NameFieldEditing) {
   StageName = u"Stage";
   ClickAt(300, 88);
-  EXPECT_EQ(StageWindow.ActiveTextField, 1);
+  EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NAME);
   EXPECT_EQ(StageWindow.StageNameBackup, u"Stage");
   EXPECT_EQ(StageWindow.CaretBlink, 255);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
@@ -318,7 +318,7 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   // Enter ends the editing and keeps the text; the stage is not created.
   PressKey(kKeyEnter);
   Tick();
-  EXPECT_EQ(StageWindow.ActiveTextField, 0);
+  EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
   EXPECT_EQ(StageName, u"Stage \u00E9\"");
 }
@@ -326,13 +326,13 @@ TEST_F(StagePage2Test, NameFieldEditing) {
 TEST_F(StagePage2Test, CommentFieldAndEscape) {
   StageComment = u"Hello";
   ClickAt(500, 146);
-  EXPECT_EQ(StageWindow.ActiveTextField, 2);
+  EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_COMMENT);
   EXPECT_EQ(Hover.HighlightX, 363);
   EXPECT_EQ(Hover.HighlightY, 146);
   TypeChar(u'!');
   PressKey(kKeyEscape);
   Tick();
-  EXPECT_EQ(StageWindow.ActiveTextField, 0);
+  EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
   EXPECT_EQ(StageComment, u"Hello");
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
 }

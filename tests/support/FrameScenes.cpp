@@ -21,10 +21,10 @@
 namespace {
 
 void FixClocks() {
-  App.PulsePhase = 3;
-  App.PulseAngle = 40;
-  App.PulseAngleFast = 80;
-  EditorView.SpawnGlowAngle = 30.0f;
+  Clocks.PulsePhase = 3;
+  Clocks.PulseAngle = 40;
+  Clocks.PulseAngleFast = 80;
+  Clocks.SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
   Fade.ScreenIntroMode = 0;
@@ -53,7 +53,7 @@ void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t 
   CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
   ResetInput();
-  EditorOpen = 0;
+  EditorOpen = EDITOR_CLOSED;
   StageHasFile = 0;
   StageName.clear();
   StageComment.clear();
@@ -113,7 +113,7 @@ void Editor(int zoom) {
   Camera.CameraX = -288 + 40 * zoom;
   Camera.CameraY = -224 + 30 * zoom;
   Enter(10, 300, 200, 0, 2);
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   Camera.ZoomScale = static_cast<float>(zoom) * 0.25f;
   Camera.CameraViewX = static_cast<float>(Camera.CameraX);
   Camera.CameraViewY = static_cast<float>(Camera.CameraY);

@@ -409,29 +409,29 @@ TEST(PulseColorTest, EveryStyleFollowsItsCounter) {
       {6, 270, 210, 50, 50},
   };
   for (const PulseCase& c : cases) {
-    App.PulsePhase = static_cast<uint8_t>(c.phase);
-    App.PulseAngle = c.phase;
-    App.PulseAngleFast = c.phase;
+    Clocks.PulsePhase = static_cast<uint8_t>(c.phase);
+    Clocks.PulseAngle = c.phase;
+    Clocks.PulseAngleFast = c.phase;
     SetColor(7, 7, 7);
     SetPulseColor(c.style, 0, 0);
     EXPECT_EQ(DrawState().Red, c.r) << "style " << int(c.style) << " phase " << c.phase;
     EXPECT_EQ(DrawState().Green, c.g) << "style " << int(c.style) << " phase " << c.phase;
     EXPECT_EQ(DrawState().Blue, c.b) << "style " << int(c.style) << " phase " << c.phase;
   }
-  App.PulsePhase = 0, App.PulseAngle = 0, App.PulseAngleFast = 0;
+  Clocks.PulsePhase = 0, Clocks.PulseAngle = 0, Clocks.PulseAngleFast = 0;
 }
 
 TEST(PulseColorTest, StylesReadOnlyTheirOwnCounter) {
-  App.PulsePhase = 90;
-  App.PulseAngle = 0;
-  App.PulseAngleFast = 270;
+  Clocks.PulsePhase = 90;
+  Clocks.PulseAngle = 0;
+  Clocks.PulseAngleFast = 270;
   SetPulseColor(1, 0, 0);  // PulsePhase
   EXPECT_EQ(DrawState().Green, 230);
   SetPulseColor(5, 0, 0);  // PulseAngle
   EXPECT_EQ(DrawState().Green, 170);
   SetPulseColor(21, 0, 0);  // PulseAngleFast
   EXPECT_EQ(DrawState().Red, 200);
-  App.PulsePhase = 0, App.PulseAngleFast = 0;
+  Clocks.PulsePhase = 0, Clocks.PulseAngleFast = 0;
 }
 
 TEST(PulseColorTest, StyleTenSetsTheAlphaAndOtherStylesNothing) {
