@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "UnprivilegedUser.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
 #include "editor/config/UserFiles.h"
@@ -29,18 +30,6 @@ namespace {
 
 // The failures the child found, one per line.
 using TChildBody = std::function<std::string()>;
-
-struct TUser {
-  uid_t Uid;
-  gid_t Gid;
-};
-
-// The user the child runs as.
-TUser ChildUser() {
-  if (geteuid() != 0) return {geteuid(), getegid()};
-  if (const passwd* p = getpwnam("nobody")) return {p->pw_uid, p->pw_gid};
-  return {65534, 65534};
-}
 
 // Runs `body` in a child process as ChildUser(), in the folder `cwd`, with
 // the environment variables `env` (an empty value unsets one). Returns the

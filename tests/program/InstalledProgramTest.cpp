@@ -22,6 +22,7 @@
 
 #include "PrivateDisplay.h"
 #include "ScratchDir.h"
+#include "UnprivilegedUser.h"
 #include "common/BigEndian.h"
 #include "common/ConfigFormat.h"
 #include "common/Crc32.h"
@@ -29,17 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TUser {
-  uid_t Uid;
-  gid_t Gid;
-};
-
-TUser ChildUser() {
-  if (geteuid() != 0) return {geteuid(), getegid()};
-  if (const passwd* p = getpwnam("nobody")) return {p->pw_uid, p->pw_gid};
-  return {65534, 65534};
-}
 
 // Starts the program as ChildUser() with a small environment of its own.
 pid_t StartAs(const TUser& user, const fs::path& program, const fs::path& home,
