@@ -80,32 +80,6 @@ class AcceleratedFrameTest : public ::testing::Test {
     return frames;
   }
 
-  // Frames of a scene whose parts move, read back before each is presented.
-  static std::vector<TPicture> MovingFrames(const TFrameScene& scene, bool reuse, int count) {
-    SetFrameReuse(reuse);
-    scene.SetUp();
-    std::vector<TPicture> frames(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      MoveSceneMouse(i * 8);
-      RunSceneTick();
-      DrawSceneFrame();
-      EXPECT_TRUE(ReadCanvasPixels(frames[static_cast<size_t>(i)]));
-      Flip();
-    }
-    SetFrameReuse(true);
-    return frames;
-  }
-
-  static int DifferingPixels(const TPicture& a, const TPicture& b) {
-    int differing = 0;
-    for (int y = 0; y < a.Height; ++y)
-      for (int x = 0; x < a.Width; ++x)
-        if (a.Pixel(x, y)[0] != b.Pixel(x, y)[0] || a.Pixel(x, y)[1] != b.Pixel(x, y)[1] ||
-            a.Pixel(x, y)[2] != b.Pixel(x, y)[2])
-          ++differing;
-    return differing;
-  }
-
   static void ExpectSameFrames(void (*setUp)(), void (*draw)()) {
     const std::vector<TPicture> direct = ThreeFrames(false, setUp, draw);
     const std::vector<TPicture> batched = ThreeFrames(true, setUp, draw);
@@ -150,8 +124,10 @@ TEST_F(AcceleratedFrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
       SCOPED_TRACE(std::string(scene.Name) +
                    (partialPresent ? ", partial presents" : ", whole presents"));
       SetPartialPresent(partialPresent);
-      const std::vector<TPicture> whole = MovingFrames(scene, false, 16);
-      const std::vector<TPicture> reused = MovingFrames(scene, true, 16);
+      bool readWhole = false, readReused = false;
+      const std::vector<TPicture> whole = MovingFrames(scene, false, 16, readWhole);
+      const std::vector<TPicture> reused = MovingFrames(scene, true, 16, readReused);
+      ASSERT_TRUE(readWhole && readReused) << "a frame could not be read back";
       for (size_t i = 0; i < whole.size(); ++i) {
         ASSERT_EQ(reused[i].Width, whole[i].Width);
         EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;

@@ -87,35 +87,6 @@ TEST_P(FrameTest, MatchesTheReferenceFrame) {
   EXPECT_EQ(differing, 0) << "first differing pixel at (" << firstX << ", " << firstY << ")";
 }
 
-// The frames of scenes whose parts move (the clocks running, the mouse going
-// round the stage view, a held block following it), each drawn only where it
-// changed, must equal the same frames drawn whole.
-std::vector<TPicture> MovingFrames(const TFrameScene& scene, bool reuse, int count,
-                                   uint64_t& calls) {
-  SetFrameReuse(reuse);
-  scene.SetUp();
-  const uint64_t calls0 = RendererCallCount();
-  std::vector<TPicture> frames(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    MoveSceneMouse(i * 8);
-    RunSceneTick();
-    DrawSceneFrame();
-    EXPECT_TRUE(ReadCanvasPixels(frames[static_cast<size_t>(i)]));
-    Flip();
-  }
-  calls = RendererCallCount() - calls0;
-  SetFrameReuse(true);
-  return frames;
-}
-
-int DifferingPixels(const TPicture& a, const TPicture& b) {
-  int differing = 0;
-  for (int y = 0; y < a.Height; ++y)
-    for (int x = 0; x < a.Width; ++x)
-      if (std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 3) != 0) ++differing;
-  return differing;
-}
-
 TEST_F(FrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   ASSERT_TRUE(started_);
   std::vector<TFrameScene> scenes = RestScenes();
@@ -123,8 +94,10 @@ TEST_F(FrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   for (const TFrameScene& scene : scenes) {
     SCOPED_TRACE(scene.Name);
     uint64_t wholeCalls = 0, reusedCalls = 0;
-    const std::vector<TPicture> whole = MovingFrames(scene, false, 24, wholeCalls);
-    const std::vector<TPicture> reused = MovingFrames(scene, true, 24, reusedCalls);
+    bool readWhole = false, readReused = false;
+    const std::vector<TPicture> whole = MovingFrames(scene, false, 24, readWhole, &wholeCalls);
+    const std::vector<TPicture> reused = MovingFrames(scene, true, 24, readReused, &reusedCalls);
+    ASSERT_TRUE(readWhole && readReused) << "a frame could not be read back";
     EXPECT_LT(reusedCalls, wholeCalls) << "every frame was drawn whole";
     int changes = 0;
     for (size_t i = 0; i < whole.size(); ++i) {

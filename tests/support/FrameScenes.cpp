@@ -1,6 +1,7 @@
 #include "FrameScenes.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "assets/AllEmbeddedFiles.h"
@@ -213,4 +214,31 @@ void DrawSceneFrame() {
   SetClsColor(kept.ClsRed, kept.ClsGreen, kept.ClsBlue);
   Cls();
   RenderFrame();
+}
+
+std::vector<TPicture> MovingFrames(const TFrameScene& scene, bool reuse, int count, bool& ok,
+                                   uint64_t* calls) {
+  SetFrameReuse(reuse);
+  scene.SetUp();
+  const uint64_t calls0 = RendererCallCount();
+  std::vector<TPicture> frames(static_cast<size_t>(count));
+  ok = true;
+  for (int i = 0; i < count; ++i) {
+    MoveSceneMouse(i * 8);
+    RunSceneTick();
+    DrawSceneFrame();
+    if (!ReadCanvasPixels(frames[static_cast<size_t>(i)])) ok = false;
+    Flip();
+  }
+  if (calls) *calls = RendererCallCount() - calls0;
+  SetFrameReuse(true);
+  return frames;
+}
+
+int DifferingPixels(const TPicture& a, const TPicture& b) {
+  int differing = 0;
+  for (int y = 0; y < a.Height; ++y)
+    for (int x = 0; x < a.Width; ++x)
+      if (std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 3) != 0) ++differing;
+  return differing;
 }

@@ -3,9 +3,11 @@
 // that drawing a scene gives the same frame every time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/Picture.h"
 #include "platform/Window.h"
 
 struct TFrameScene {
@@ -34,3 +36,12 @@ void MoveSceneMouse(int step);
 bool StartEditorForFrames(VideoMode mode, std::string* error);
 // Draws the current scene's frame as a repaint does, without presenting it.
 void DrawSceneFrame();
+
+// `count` frames of `scene` with the mouse moving over the stage view, each
+// read back before it is presented, drawn with frame reuse on or off (left
+// on afterwards). A frame that cannot be read back is left empty, and `ok`
+// turns false. `calls`, when given, receives the renderer calls they took.
+std::vector<TPicture> MovingFrames(const TFrameScene& scene, bool reuse, int count, bool& ok,
+                                   uint64_t* calls = nullptr);
+// How many pixels of two pictures of one size differ in colour.
+int DifferingPixels(const TPicture& a, const TPicture& b);
