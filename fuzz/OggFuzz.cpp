@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "RecordingAudioLayer.h"
 #include "editor/audio/OggVorbis.h"
-#include "platform/Stream.h"
+#include "platform/core/Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

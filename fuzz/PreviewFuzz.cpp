@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 #include "stage/EditorLink.h"
 #include "stage/MessageIds.h"
 #include "stage/PreviewImage.h"

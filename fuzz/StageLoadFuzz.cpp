@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "GameMusicIds.h"
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 #include "stage/Entities.h"
 #include "stage/PreviewImage.h"
 #include "stage/StageChecksum.h"

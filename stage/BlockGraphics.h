@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 // BASIC_01 ... BASIC_08 of each theme.
 extern ImageArray NatureBasicImages[8];

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 class TEntity;
 

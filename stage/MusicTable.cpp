@@ -1,6 +1,6 @@
 #include "stage/MusicTable.h"
 
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 #include "stage/StageState.h"
 
 namespace {

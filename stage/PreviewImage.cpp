@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
-#include "platform/Picture.h"
-#include "platform/Stream.h"
-#include "platform/Text.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Image.h"
+#include "platform/core/Picture.h"
+#include "platform/core/Stream.h"
+#include "platform/core/Text.h"
 #include "stage/EditorLink.h"
 #include "stage/MessageIds.h"
 #include "stage/StageFileName.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "stage/StageBuffer.h"
 
 uint32_t StageChecksum(uint8_t* image, int32_t length) {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/Stream.h"
+#include "platform/core/Stream.h"
 
 #ifndef STAGE_CIPHER_KEY_HEX
 #error "STAGE_CIPHER_KEY_HEX (the STAGE_CIPHER_KEY build setting) is not defined"

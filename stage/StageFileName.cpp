@@ -1,7 +1,7 @@
 #include "stage/StageFileName.h"
 
-#include "platform/DebugLog.h"
-#include "platform/Text.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Text.h"
 
 namespace {
 

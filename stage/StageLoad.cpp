@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
-#include "platform/Text.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Text.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/EditorLink.h"
 #include "stage/Entities.h"

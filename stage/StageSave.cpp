@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
-#include "platform/Picture.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Picture.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/EditorLink.h"
 #include "stage/Entities.h"

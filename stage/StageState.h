@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 // Stage header state.
 extern uint8_t StageSize;             // 0 small, 1 medium, 2 large

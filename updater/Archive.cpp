@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
-#include "platform/Text.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Text.h"
 #include "updater/UpdaterGlobals.h"
 
 std::string TArchive::ProtectedFile;

@@ -7,10 +7,10 @@
 #include <exception>
 #include <thread>
 
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
-#include "platform/TextToInt.h"
-#include "platform/UpdaterUi.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/TextToInt.h"
+#include "platform/core/UpdaterUi.h"
 #include "updater/Archive.h"
 #include "updater/UpdaterConfig.h"
 #include "updater/UpdaterGlobals.h"

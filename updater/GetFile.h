@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 #include "updater/HTTP.h"
 
 class TGetFile {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "updater/UpdaterStatus.h"
 
 uint16_t THTTP::Port = 80;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TcpStream.h"
+#include "platform/core/TcpStream.h"
 
 // The response header block, read from the front of a receive buffer: the
 // status line, then header lines up to the empty line. Interim answers (a 1xx

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/FileSystem.h"
-#include "platform/UpdaterUiGtk.h"
+#include "platform/core/FileSystem.h"
+#include "platform/updater_gtk/UpdaterUiGtk.h"
 #include "updater/Updater.h"
 
 int main() {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "common/Crc32.h"
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
 #include "updater/Archive.h"
 #include "updater/GetFile.h"
 #include "updater/UpdaterConfig.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/UpdaterUi.h"
+#include "platform/core/UpdaterUi.h"
 
 // The program body: start-up over the given window layer, with `programDir`
 // (the installation folder, also the working directory) as the folder the

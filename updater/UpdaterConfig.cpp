@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/ConfigFormat.h"
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
-#include "platform/Stream.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Stream.h"
 #include "updater/UpdaterGlobals.h"
 
 namespace UpdaterConfig {

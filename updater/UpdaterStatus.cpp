@@ -1,6 +1,6 @@
 #include "updater/UpdaterStatus.h"
 
-#include "platform/UpdaterUi.h"
+#include "platform/core/UpdaterUi.h"
 #include "updater/UpdaterGlobals.h"
 
 namespace {

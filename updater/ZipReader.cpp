@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 namespace {
 

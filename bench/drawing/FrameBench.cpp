@@ -45,9 +45,9 @@
 #include <vector>
 
 #include "FrameScenes.h"
-#include "platform/Draw.h"
-#include "platform/Picture.h"
-#include "platform/Window.h"
+#include "platform/core/Picture.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/EmbeddedFiles.h"
-#include "platform/Image.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/Image.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageChecksum.h"

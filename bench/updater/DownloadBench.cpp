@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 #include "updater/HTTP.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "assets/AllEmbeddedFiles.h"
 #include "editor/app/Startup.h"
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 
 int main() {
   const std::string folder = ProgramDirectory();

@@ -14,9 +14,9 @@
 #include "editor/stageview/Shelf.h"
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Audio.h"
-#include "platform/DebugLog.h"
-#include "platform/Draw.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/DebugLog.h"
+#include "platform/gui/Draw.h"
 #include "stage/Entities.h"
 #include "stage/StageChecksum.h"
 

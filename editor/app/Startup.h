@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 
 // Registers the embedded files (the assets library's RegisterAllEmbeddedFiles).
 using TEmbeddedRegistration = int (*)();

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 
 std::u16string MusicNames[MUSIC_SONG_COUNT];
 std::u16string MusicSetNames[MUSIC_SET_COUNT];

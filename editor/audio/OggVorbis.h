@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/OggAccess.h"
-#include "platform/Stream.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/OggAccess.h"
+#include "platform/core/Stream.h"
 
 class TOggVorbis {
  public:

@@ -7,8 +7,8 @@
 
 #include "editor/audio/OggVorbis.h"
 #include "editor/config/Settings.h"
-#include "platform/Audio.h"
-#include "platform/DebugLog.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/DebugLog.h"
 
 TSoundState Sound;
 std::unique_ptr<TOggVorbis> MusicTracks[2];

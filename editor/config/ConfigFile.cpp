@@ -7,9 +7,9 @@
 
 #include "editor/config/Settings.h"
 #include "editor/config/UserFiles.h"
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
-#include "platform/Stream.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Stream.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "editor/config/UserFiles.h"
 
 #include "common/ConfigFormat.h"
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Font.h"
-#include "platform/Window.h"
+#include "platform/gui/Font.h"
+#include "platform/gui/Window.h"
 
 // --- Long-lived objects of start-up ----------------------------------------
 extern TWindow* MainWindow;        // the 640x480 window "Kelvane"

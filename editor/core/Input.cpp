@@ -1,7 +1,7 @@
 #include "editor/core/Input.h"
 
 #include "editor/core/EditorState.h"
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 
 TInputState Input;
 

@@ -20,7 +20,7 @@
 #include "editor/stageview/EditorScreenDrawing.h"
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
-#include "platform/Draw.h"
+#include "platform/gui/Draw.h"
 #include "stage/StageState.h"
 
 const std::u16string MainMenuTips[4] = {u"Create a new stage", u"Load a saved stage",

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "editor/ui/Widgets.h"
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 // --- Screen images (loaded by LoadScreenImages) -------------
 struct TScreenImages {

@@ -8,7 +8,7 @@
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageSave.h"

@@ -13,7 +13,7 @@
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"

@@ -25,8 +25,8 @@
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
-#include "platform/Draw.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Draw.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
 

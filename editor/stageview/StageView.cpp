@@ -12,7 +12,7 @@
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
-#include "platform/Draw.h"
+#include "platform/gui/Draw.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"

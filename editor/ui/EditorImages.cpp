@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 #include "stage/BlockGraphics.h"
 
 TEditorImages EditorImg;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 struct TEditorImages {
   // --- Loaded at start-up: animation strips -----------------------------------------

@@ -1,9 +1,9 @@
 #include "editor/ui/FileDialogs.h"
 
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
-#include "platform/Text.h"
-#include "platform/Window.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Window.h"
 #include "stage/StageFileName.h"
 
 using namespace std::string_view_literals;

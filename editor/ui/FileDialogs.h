@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileDialog.h"
+#include "platform/dialogs/FileDialog.h"
 
 // "Brawl Stage (*.bin)" / "*.bin;" and "Stage Image (*.jpg, *.png)" /
 // "*.jpg;*.jpeg;*.png;".

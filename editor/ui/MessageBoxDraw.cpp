@@ -9,7 +9,7 @@
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
-#include "platform/Draw.h"
+#include "platform/gui/Draw.h"
 
 namespace {
 

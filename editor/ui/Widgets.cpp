@@ -5,7 +5,7 @@
 
 #include "editor/core/EditorState.h"
 #include "editor/ui/EditorImages.h"
-#include "platform/Draw.h"
+#include "platform/gui/Draw.h"
 
 namespace {
 

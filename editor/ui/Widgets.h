@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 // Frames 0 to 3 of a 2 x 2 corner image at the four corners of the box.
 void DrawCorners(const ImageRef& image, int32_t x, uint16_t y, uint16_t width, uint16_t height,

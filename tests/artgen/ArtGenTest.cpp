@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Inventory.h"
-#include "platform/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace fs = std::filesystem;
 

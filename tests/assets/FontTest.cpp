@@ -7,7 +7,7 @@
 
 #include "Inventory.h"
 #include "assets/AllEmbeddedFiles.h"
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 
 namespace {
 

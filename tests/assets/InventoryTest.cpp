@@ -9,8 +9,8 @@
 
 #include "Inventory.h"
 #include "assets/AllEmbeddedFiles.h"
-#include "platform/EmbeddedFiles.h"
-#include "platform/Image.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/Image.h"
 
 namespace {
 

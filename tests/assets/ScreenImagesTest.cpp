@@ -9,8 +9,8 @@
 #include "Inventory.h"
 #include "assets/AllEmbeddedFiles.h"
 #include "editor/screens/ScreenImages.h"
-#include "platform/EmbeddedFiles.h"
-#include "platform/Image.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/Image.h"
 #include "stage/BlockGraphics.h"
 #include "stage/StageState.h"
 

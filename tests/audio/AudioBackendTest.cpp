@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "OggFixtures.h"
-#include "platform/Audio.h"
-#include "platform/EmbeddedFiles.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/EmbeddedFiles.h"
 
 namespace {
 

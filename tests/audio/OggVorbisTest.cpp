@@ -12,7 +12,7 @@
 #include "OggFixtures.h"
 #include "RecordingAudioLayer.h"
 #include "editor/audio/OggVorbis.h"
-#include "platform/OggAccess.h"
+#include "platform/audio/OggAccess.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 class TRecordingAudioLayer final : public TAudioLayer {
  public:

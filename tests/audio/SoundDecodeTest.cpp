@@ -4,8 +4,8 @@
 #include <string>
 
 #include "OggFixtures.h"
-#include "platform/Audio.h"
-#include "platform/EmbeddedFiles.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/EmbeddedFiles.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "editor/audio/OggVorbis.h"
 #include "editor/audio/SoundEffects.h"
 #include "editor/config/Settings.h"
-#include "platform/DebugLog.h"
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/EmbeddedFiles.h"
 
 namespace fs = std::filesystem;
 

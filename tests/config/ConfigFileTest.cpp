@@ -17,7 +17,7 @@
 #include "ScratchDir.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

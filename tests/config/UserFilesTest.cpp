@@ -22,7 +22,7 @@
 #include "editor/config/Settings.h"
 #include "editor/config/UserFiles.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 namespace fs = std::filesystem;
 

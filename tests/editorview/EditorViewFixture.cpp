@@ -12,7 +12,7 @@
 #include "editor/stageview/StageView.h"
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/EditorImages.h"
-#include "platform/Picture.h"
+#include "platform/core/Picture.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/StageState.h"
 

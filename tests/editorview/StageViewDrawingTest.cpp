@@ -7,7 +7,7 @@
 #include "editor/stageview/StageView.h"
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/EditorImages.h"
-#include "platform/Draw.h"
+#include "platform/gui/Draw.h"
 #include "stage/BlockCatalogue.h"
 
 namespace {

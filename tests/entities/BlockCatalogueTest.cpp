@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"

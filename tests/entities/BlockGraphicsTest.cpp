@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FakeBlockImages.h"
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/EditorLink.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "FrameScenes.h"
-#include "platform/Audio.h"
-#include "platform/Draw.h"
-#include "platform/Picture.h"
-#include "platform/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Picture.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Audio.h"
-#include "platform/Draw.h"
-#include "platform/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "editor/app/FrameLoop.h"
 #include "editor/app/Startup.h"
 #include "editor/core/EditorState.h"
-#include "platform/Audio.h"
-#include "platform/Draw.h"
-#include "platform/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

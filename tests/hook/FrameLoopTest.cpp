@@ -18,7 +18,7 @@
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 #include "stage/Entities.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"

@@ -17,7 +17,7 @@
 
 #include "PrivateDisplay.h"
 #include "editor/ui/FileDialogs.h"
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "editor/core/EditorState.h"
 #include "editor/core/Input.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Draw.h"
-#include "platform/WebPage.h"
+#include "platform/dialogs/WebPage.h"
+#include "platform/gui/Draw.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/FileDialog.h"
-#include "platform/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/gui/Window.h"
 
 // Records the effect ids that PlaySfx plays (by the channel and sound
 // handles the fixture hands out); everything else is silent.

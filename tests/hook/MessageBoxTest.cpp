@@ -9,9 +9,9 @@
 #include "editor/core/Input.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/MessageBoxDraw.h"
-#include "platform/Draw.h"
-#include "platform/Font.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Font.h"
 #include "stage/StageState.h"
 
 namespace {

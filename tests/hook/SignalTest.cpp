@@ -17,11 +17,11 @@
 #include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/FileDialog.h"
-#include "platform/FileSystem.h"
-#include "platform/Image.h"
-#include "platform/Picture.h"
-#include "platform/Window.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Image.h"
+#include "platform/core/Picture.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/gui/Window.h"
 #include "stage/StageState.h"
 
 namespace {

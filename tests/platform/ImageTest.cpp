@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/EmbeddedFiles.h"
-#include "platform/Image.h"
-#include "platform/Picture.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/Image.h"
+#include "platform/core/Picture.h"
 
 extern "C" {
 #include <jpeglib.h>

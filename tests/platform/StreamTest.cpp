@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/EmbeddedFiles.h"
-#include "platform/FileSystem.h"
-#include "platform/Stream.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Stream.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Text.h"
-#include "platform/TextToInt.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextToInt.h"
 
 TEST(TextToInt, ConvertsTheProgramsNumberForms) {
   struct Case {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Draw.h"
-#include "platform/Window.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SdlVideo.h"
-#include "platform/Window.h"
+#include "platform/gui/SdlVideo.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "platform/Draw.h"
-#include "platform/EmbeddedFiles.h"
-#include "platform/Stream.h"
-#include "platform/Text.h"
-#include "platform/Window.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/Stream.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Draw.h"
-#include "platform/Font.h"
-#include "platform/Window.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Font.h"
+#include "platform/gui/Window.h"
 
 namespace {
 

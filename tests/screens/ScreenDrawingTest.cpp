@@ -21,8 +21,8 @@
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
-#include "platform/Draw.h"
-#include "platform/Font.h"
+#include "platform/gui/Draw.h"
+#include "platform/gui/Font.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
 

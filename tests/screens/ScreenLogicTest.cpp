@@ -14,7 +14,7 @@
 #include "editor/core/EditorState.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"
 #include "stage/StageState.h"

@@ -11,7 +11,7 @@
 #include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "RecordingAudioLayer.h"
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "platform/DebugLog.h"
-#include "platform/TextToInt.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/TextToInt.h"
 #include "stage/StageChecksum.h"
 #include "stage/StageCipher.h"
 

@@ -2,7 +2,7 @@
 
 #include "StageFiles.h"
 #include "TestSupport.h"
-#include "platform/Picture.h"
+#include "platform/core/Picture.h"
 #include "stage/EditorLink.h"
 #include "stage/MessageIds.h"
 #include "stage/PreviewImage.h"

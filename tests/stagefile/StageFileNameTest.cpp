@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "stage/StageFileName.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "TestSupport.h"
-#include "platform/Picture.h"
+#include "platform/core/Picture.h"
 #include "stage/StageChecksum.h"
 #include "stage/StageCipher.h"
 

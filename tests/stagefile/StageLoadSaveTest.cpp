@@ -9,9 +9,9 @@
 
 #include "StageFiles.h"
 #include "TestSupport.h"
-#include "platform/DebugLog.h"
-#include "platform/Image.h"
-#include "platform/Picture.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Image.h"
+#include "platform/core/Picture.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"

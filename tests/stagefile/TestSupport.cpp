@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "GameMusicIds.h"
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 #include "stage/StageState.h"
 
 void TRecordingLink::PlacementValidAfterLimit() {

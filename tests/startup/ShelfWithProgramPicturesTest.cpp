@@ -9,7 +9,7 @@
 #include "editor/screens/ScreenImages.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/ui/EditorImages.h"
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 #include "stage/BlockGraphics.h"
 #include "stage/EditorLink.h"
 #include "stage/Entities.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 #include "stage/BlockGraphics.h"
 #include "stage/EditorLink.h"
 

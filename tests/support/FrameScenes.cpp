@@ -14,7 +14,7 @@
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
-#include "platform/Draw.h"
+#include "platform/gui/Draw.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"

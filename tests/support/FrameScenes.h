@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Picture.h"
-#include "platform/Window.h"
+#include "platform/core/Picture.h"
+#include "platform/gui/Window.h"
 
 struct TFrameScene {
   const char* Name;

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "TestSupport.h"
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
 #include "updater/Archive.h"
 
 namespace {

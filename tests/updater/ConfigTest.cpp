@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 #include "updater/UpdaterConfig.h"
 #include "updater/UpdaterGlobals.h"
 

@@ -15,8 +15,8 @@
 
 #include "TestSupport.h"
 #include "common/ConfigFormat.h"
-#include "platform/DebugLog.h"
-#include "platform/FileSystem.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/FileSystem.h"
 #include "updater/Archive.h"
 #include "updater/GetFile.h"
 #include "updater/Updater.h"

@@ -13,7 +13,7 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 #include "updater/Archive.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
-#include "platform/UpdaterUi.h"
+#include "platform/core/UpdaterUi.h"
 
 namespace fs = std::filesystem;
 

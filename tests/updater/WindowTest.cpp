@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UpdaterUiGtk.h"
+#include "platform/updater_gtk/UpdaterUiGtk.h"
 #include "updater/Updater.h"
 #include "updater/UpdaterGlobals.h"
 #include "updater/UpdaterStatus.h"

@@ -10,7 +10,7 @@
 
 #include "ArtKit.h"
 #include "Inventory.h"
-#include "platform/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Picture.h"
+#include "platform/core/Picture.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Window.h"
+#include "platform/gui/Window.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/SdlVideo.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
+#include "platform/gui/SdlVideo.h"
 
 struct TWindow {
   SDL_Window* Native = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 std::u16string Latin1ToU16(std::string_view bytes) {
   std::u16string out;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 struct TGlyph {
   int Advance = 0;  // pen advance in pixels

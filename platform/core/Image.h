@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Picture.h"
+#include "platform/core/Picture.h"
 
 enum : uint8_t {
   IMAGE_NONE = 0,

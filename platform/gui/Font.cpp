@@ -1,4 +1,4 @@
-#include "platform/Font.h"
+#include "platform/gui/Font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/EmbeddedFiles.h"
-#include "platform/Stream.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/Stream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Draw.h"
+#include "platform/gui/Draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include <malloc.h>
 #endif
 
-#include "platform/DebugLog.h"
-#include "platform/PartialPresent.h"
-#include "platform/SdlVideo.h"
-#include "platform/Window.h"
+#include "platform/core/DebugLog.h"
+#include "platform/gui/PartialPresent.h"
+#include "platform/gui/SdlVideo.h"
+#include "platform/gui/Window.h"
 
 void RecordDrawCall(TDrawCall call);
 

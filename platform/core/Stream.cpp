@@ -1,11 +1,11 @@
-#include "platform/Stream.h"
+#include "platform/core/Stream.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/BigEndian.h"
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 
 uint8_t TStream::ReadByte() {
   uint8_t b = 0;

@@ -1,9 +1,9 @@
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 
 #include <string>
 #include <unordered_map>
 
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/TcpStream.h"
+#include "platform/core/TcpStream.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/UpdaterUiGtk.h"
+#include "platform/updater_gtk/UpdaterUiGtk.h"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "platform/FileSystem.h"
+#include "platform/core/FileSystem.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "platform/TextToInt.h"
+#include "platform/core/TextToInt.h"
 
 namespace {
 

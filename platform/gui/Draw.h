@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/Picture.h"
+#include "platform/core/Image.h"
+#include "platform/core/Picture.h"
+#include "platform/gui/Font.h"
 
 struct TCanvas;
 

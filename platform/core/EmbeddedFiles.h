@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Stream.h"
+#include "platform/core/Stream.h"
 
 struct TEmbeddedFile {
   std::string_view Name;

@@ -1,4 +1,4 @@
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 #define AL_NO_PROTOTYPES
 #define ALC_NO_PROTOTYPES
@@ -14,8 +14,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/EmbeddedFiles.h"
-#include "platform/Stream.h"
+#include "platform/core/EmbeddedFiles.h"
+#include "platform/core/Stream.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/Image.h"
+#include "platform/core/Image.h"
 
 #include <algorithm>
 
-#include "platform/EmbeddedFiles.h"
+#include "platform/core/EmbeddedFiles.h"
 
 uint8_t ImageDefaultFlags = IMAGE_MASK | IMAGE_FILTERED;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/UpdaterUi.h"
+#include "platform/core/UpdaterUi.h"
 
 class TUpdaterUiGtk final : public TUpdaterUi {
  public:

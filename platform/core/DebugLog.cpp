@@ -1,4 +1,4 @@
-#include "platform/DebugLog.h"
+#include "platform/core/DebugLog.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "platform/WebPage.h"
+#include "platform/dialogs/WebPage.h"
 
 #include <gio/gio.h>
 
 #include <string>
 
-#include "platform/DebugLog.h"
-#include "platform/Text.h"
+#include "platform/core/DebugLog.h"
+#include "platform/core/Text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/OggAccess.h"
+#include "platform/audio/OggAccess.h"
 
 #include <vorbis/vorbisfile.h>
 

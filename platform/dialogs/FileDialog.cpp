@@ -1,4 +1,4 @@
-#include "platform/FileDialog.h"
+#include "platform/dialogs/FileDialog.h"
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
@@ -12,8 +12,8 @@
 #include <cctype>
 #include <string>
 
-#include "platform/DebugLog.h"
-#include "platform/SdlVideo.h"
+#include "platform/core/DebugLog.h"
+#include "platform/gui/SdlVideo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Stream.h"
+#include "platform/core/Stream.h"
 
 struct OggVorbis_File;
 struct OggAccess;

@@ -1,4 +1,4 @@
-#include "platform/PartialPresent.h"
+#include "platform/gui/PartialPresent.h"
 
 #include <SDL2/SDL_syswm.h>
 

@@ -1,4 +1,4 @@
-#include "platform/UpdaterUi.h"
+#include "platform/core/UpdaterUi.h"
 
 #include <chrono>
 
