@@ -888,7 +888,7 @@ struct TFrames {
   std::vector<TFrameDraw> Pending;  // the frame being drawn
   std::vector<TFrameDraw> Shown;    // the draws of the picture on the canvas
   bool ShownValid = false;          // Shown describes that picture
-  bool Lost = false;                // the window lost it (exposed, resized, focus)
+  uint64_t LossesSeen = 0;          // CanvasPictureLosses() when it was last drawn
   bool Rendered = false;            // this frame went to the renderer (read before Flip)
   bool Unpresented = false;         // the back buffer holds pixels not presented yet
   // Accelerated renderers: the back buffer is undefined after a present, so
@@ -1283,7 +1283,8 @@ void ForgetFrames() {
   TFrames& f = F();
   f.Pending.clear();
   f.Shown.clear();
-  f.ShownValid = f.Lost = f.Rendered = f.Unpresented = false;
+  f.ShownValid = f.Rendered = f.Unpresented = false;
+  f.LossesSeen = CanvasPictureLosses();
   f.Kept = nullptr;
   f.KeptValid = f.BackHoldsPicture = false;
 }
@@ -1325,8 +1326,8 @@ void RenderPending() {
     ShowWhole();
     return;
   }
-  bool whole =
-      !f.Reuse || !f.ShownValid || f.Lost || (!r.Software && !f.BackHoldsPicture && !f.KeptValid);
+  bool whole = !f.Reuse || !f.ShownValid || f.LossesSeen != CanvasPictureLosses() ||
+               (!r.Software && !f.BackHoldsPicture && !f.KeptValid);
   if (!whole) whole = !DamagedRects(f.Shown, f.Pending, f.Rects);
   if (whole) {
     RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
@@ -1350,7 +1351,7 @@ void RenderPending() {
   f.Shown.swap(f.Pending);
   f.Pending.clear();
   f.ShownValid = f.Reuse;
-  f.Lost = false;
+  f.LossesSeen = CanvasPictureLosses();
   f.Rendered = true;
 }
 
@@ -1632,8 +1633,4 @@ void SetPartialPresent(bool on) {
 
 uint64_t PresentedFrameCount() {
   return F().Presents;
-}
-
-void CanvasPictureLost() {
-  F().Lost = true;
 }

@@ -63,6 +63,13 @@ TVideoState& State() {
   return state;
 }
 
+// Never reset, so that the drawing layer's last look at it stays comparable.
+uint64_t PictureLosses = 0;
+
+void CanvasPictureLost() {
+  ++PictureLosses;
+}
+
 uint64_t Now() {
   return SDL_GetPerformanceCounter();
 }
@@ -569,6 +576,10 @@ SDL_Window* NativeWindow(TWindow* window) {
 
 void CanvasRect(TCanvas* canvas, int& x, int& y, int& width, int& height) {
   x = canvas->X, y = canvas->Y, width = canvas->Width, height = canvas->Height;
+}
+
+uint64_t CanvasPictureLosses() {
+  return PictureLosses;
 }
 
 void ShowWindow(TWindow* window) {
