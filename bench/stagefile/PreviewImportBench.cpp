@@ -43,6 +43,7 @@ void ScansPastTheLimit(benchmark::State& state) {
   static const auto bytes = ProgressiveJpegBytes(640, 480, 30000, true);
   Import(state, "bomb.jpg", bytes);
 }
+// 640 x 480 of 500 scans: past the decoding work bound at scan 301.
 void LargestWithMostScans(benchmark::State& state) {
   static const auto bytes = ProgressiveJpegBytes(640, 480, PICTURE_MAX_SCANS - 1, false);
   Import(state, "largest.jpg", bytes);

@@ -432,7 +432,7 @@ TEST_F(PreviewImageTest, CmykPicturesDecodeToRgb) {
     ASSERT_EQ(LoadPreviewFromStage(jpeg.data(), jpeg.size(), 0, static_cast<int64_t>(jpeg.size())),
               StoredPreview::Loaded);
     ASSERT_TRUE(PreviewImage);
-    const TPicture& got = PreviewImage->Frames[0];
+    const TPicture got = PreviewImage->Frames[0];
     ASSERT_EQ(got.Width, 160);
     ASSERT_EQ(got.Height, 120);
     int worst = 0;
