@@ -40,18 +40,18 @@ std::optional<TPicture> DecodePng(const uint8_t* data, size_t size);
 inline constexpr int PICTURE_MAX_SCANS = 500;  // real encoders write about ten
 
 // Huffman-coded data costs the decoder a small constant per block of a scan
-// beyond what its bits cost (a few nanoseconds: about 10 ms for 300 passes
-// over a grey 640 x 480 frame of 4800 blocks, measured here), and every
-// coefficient it sets or refines costs at least one bit of the file, so the bound on
-// blocks and the size of the file together bound the time. (Arithmetic
-// coding breaks the second half: constant coefficients cost next to nothing,
-// and a 4 MB file of repeated AC scans kept libjpeg busy for seconds.)
-// The bound is 300 passes over a 640 x 480 frame of one component, 1,440,000
-// blocks, so that a few hundred scans of the largest preview still decode,
-// while what real files need stays far below it: the editor's own 160 x 120
-// baseline previews code 460 blocks, a baseline 640 x 480 file 7200 (4:2:0)
-// or 14,400 (4:4:4), and libjpeg's standard progression of ten scans over
-// 640 x 480 38,400 (4:2:0) or 72,000 (4:4:4).
+// beyond what its bits cost (a few nanoseconds: 300 passes over a grey
+// 640 x 480 frame of 4800 blocks take about 10 ms, measured here), and every
+// coefficient it sets or refines costs at least one bit of the file, so the
+// bound on blocks and the size of the file together bound the time.
+// (Arithmetic coding breaks the second half: constant coefficients cost next
+// to nothing, and a 4 MB file of repeated AC scans kept libjpeg busy for
+// seconds.) The bound is 300 passes over a 640 x 480 frame of one component,
+// 1,440,000 blocks, so that a few hundred scans of the largest preview still
+// decode, while what real files need stays far below it: the editor's own
+// 160 x 120 baseline previews code 480 blocks, a baseline 640 x 480 file 7200
+// (4:2:0) or 14,400 (4:4:4), and libjpeg's standard progression of ten scans
+// over 640 x 480 38,400 (4:2:0) or 67,200 (4:4:4).
 inline constexpr uint64_t PICTURE_MAX_SCAN_BLOCKS = uint64_t{300} * (640 / 8) * (480 / 8);
 inline constexpr uint64_t PICTURE_DECODE_BUDGET = 32u << 20;
 

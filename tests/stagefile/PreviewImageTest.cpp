@@ -326,11 +326,17 @@ TEST_F(PreviewImageTest, PicturesWithinTheBoundsImport) {
 // that together code more blocks than 300 passes over a 640 x 480 frame.
 // They are valid (the plain decoder takes them); the bounded decoder refuses
 // them before it decodes the costly scan, and a stage's stored preview of
-// them counts as out of bounds. The other side of the bound decodes.
+// them counts as out of bounds, one picked with "Open Image" as invalid.
+// The other side of the bound decodes.
 TEST_F(PreviewImageTest, DecodingWorkIsBounded) {
   TLibjpegSpec arithmetic;
   arithmetic.Arithmetic = true;
   const std::vector<uint8_t> picture = NoiseSamples(160, 120, 3);
+  TLibjpegSpec progressive;
+  progressive.Width = 640;
+  progressive.Height = 480;
+  progressive.Progressive = true;
+  progressive.FullSize = true;
   const struct {
     const char* what;
     std::vector<uint8_t> jpeg;
@@ -345,6 +351,8 @@ TEST_F(PreviewImageTest, DecodingWorkIsBounded) {
       {"640 x 480 of 300 scans", ProgressiveJpegBytes(640, 480, 299, false), PictureRefusal::None},
       {"Huffman-coded AC scans of constant coefficients, repeated",
        ConstantCoefficientJpeg(640, 480, 1023, false, 3), PictureRefusal::None},
+      {"libjpeg's standard progression, 640 x 480 in colour",
+       LibjpegEncode(NoiseSamples(640, 480, 3), progressive), PictureRefusal::None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -362,6 +370,15 @@ TEST_F(PreviewImageTest, DecodingWorkIsBounded) {
         LoadPreviewFromStage(c.jpeg.data(), c.jpeg.size(), 0, static_cast<int64_t>(c.jpeg.size())),
         c.refusal == PictureRefusal::None ? StoredPreview::Loaded : StoredPreview::OutOfBounds);
     EXPECT_EQ(PreviewImage != nullptr, c.refusal == PictureRefusal::None);
+
+    // "Open Image" refuses the same pictures as ones that do not decode.
+    link.Calls.clear();
+    const bool refused = c.refusal != PictureRefusal::None;
+    EXPECT_EQ(ImportPreviewImage(Put("work.jpg", c.jpeg)), refused ? 255 : 0);
+    ASSERT_EQ(link.Calls.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(link.Calls[0].A, MSG_INVALIDIMAGE);
+    }
   }
 }
 
