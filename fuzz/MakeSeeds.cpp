@@ -196,6 +196,16 @@ int main(int argc, char** argv) {
   Put(out / "preview", "progressive.jpg", picture(1, ProgressiveJpegBytes(640, 480, 2, false)));
   Put(out / "preview", "many_scans.jpg", picture(2, ProgressiveJpegBytes(160, 120, 600, false)));
   Put(out / "preview", "wide.png", picture(0, ZeroPngBytes(131088, 1)));
+  // CMYK as Adobe's programs write it, and arithmetic coding.
+  TLibjpegSpec cmyk;
+  cmyk.Width = 32;
+  cmyk.Height = 24;
+  cmyk.Components = 4;
+  Put(out / "preview", "cmyk.jpg", picture(1, LibjpegEncode(NoiseSamples(32, 24, 4), cmyk)));
+  cmyk.Ycck = true;
+  Put(out / "preview", "ycck.jpg", picture(1, LibjpegEncode(NoiseSamples(32, 24, 4), cmyk)));
+  Put(out / "preview", "arithmetic.jpg",
+      picture(1, ConstantCoefficientJpeg(64, 48, 16385, true, 2)));
 
   // Music tracks: the first byte drives the run, the rest is the file. A
   // mono and a stereo track, a chain of the two, and a track whose first

@@ -138,9 +138,16 @@ StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t 
     return StoredPreview::Invalid;
   TBoundedPicture decoded = DecodeJpegWithin(bytes + offset, static_cast<size_t>(size),
                                              PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
-  if (decoded.Refusal == PictureRefusal::TooLarge ||
-      decoded.Refusal == PictureRefusal::TooManyScans)
-    return StoredPreview::OutOfBounds;
+  switch (decoded.Refusal) {
+    case PictureRefusal::TooLarge:
+    case PictureRefusal::TooManyScans:
+    case PictureRefusal::TooMuchWork:
+    case PictureRefusal::Arithmetic:
+      return StoredPreview::OutOfBounds;
+    case PictureRefusal::None:
+    case PictureRefusal::Invalid:
+      break;
+  }
   if (!decoded.Picture) return StoredPreview::Invalid;
   ImageRef image = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
   // The frame keeps the stored picture's own size, so that saving the stage

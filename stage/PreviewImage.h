@@ -25,7 +25,8 @@ uint8_t ReadImageDimensions(std::string_view path, int& width, int& height);
 // decoder reads the frame's real size from the header first: a frame larger
 // than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT shows MSG_IMAGETOOBIG with that
 // size and gives 255 before any pixel is decoded. A file that does not
-// decode, or a progressive JPEG of more than PICTURE_MAX_SCANS scans, shows
+// decode, or a JPEG beyond the decoder's other bounds (arithmetic coding,
+// more than PICTURE_MAX_SCANS scans or PICTURE_MAX_SCAN_BLOCKS blocks), shows
 // MSG_INVALIDIMAGE and gives 255. PreviewImage stays as it was on both.
 uint8_t ImportPreviewImage(std::string_view path);
 
@@ -40,7 +41,7 @@ uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t
 
 enum class StoredPreview : uint8_t {
   Loaded,
-  OutOfBounds,  // a frame larger than the bounds, or too many progressive scans
+  OutOfBounds,  // beyond the decoder's bounds: frame, scans, decoding work or arithmetic coding
   Invalid,      // outside the buffer, or not a picture that decodes
 };
 
@@ -49,7 +50,8 @@ enum class StoredPreview : uint8_t {
 // decoded picture at its own size. PreviewImage stays unchanged when the
 // range lies outside the buffer or the bytes do not decode (Invalid), and
 // when the frame is larger than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT
-// (refused from the JPEG header, before the pixels are decoded) or the file
-// has more than PICTURE_MAX_SCANS scans (OutOfBounds).
+// (refused from the JPEG header, before the pixels are decoded), the file is
+// arithmetic-coded or its scans pass PICTURE_MAX_SCANS or
+// PICTURE_MAX_SCAN_BLOCKS (OutOfBounds). CMYK and YCCK pictures become RGB.
 StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset,
                                    int64_t size);

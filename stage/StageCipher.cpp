@@ -357,11 +357,12 @@ StageBuffer EncryptStageData(const uint8_t* data) {
   return result;
 }
 
-StageBuffer DecryptStageFile(std::string_view path) {
+StageBuffer DecryptStageFile(std::string_view path, int64_t maxSize) {
   auto file = OpenFileStream(path, FileMode::Read);
   if (!file) return StageBuffer::Fail(-1);
   const int64_t size = file->Size();
-  if (size < 0 || size >= std::numeric_limits<int32_t>::max() || !file->Seek(0))
+  if (size < 0 || size >= std::numeric_limits<int32_t>::max() || (maxSize >= 0 && size > maxSize) ||
+      !file->Seek(0))
     return StageBuffer::Fail(-1);
   StageBytes out = AllocStageBytes(size);
   if (!out) return StageBuffer::Fail(-1);

@@ -70,11 +70,14 @@ bool AesCbcCs2Decrypt(const AesContext& ctx, const uint8_t* iv, const uint8_t* i
 StageBuffer EncryptStageData(const uint8_t* data);
 
 // Reads the whole file at `path` (program form, "\" separators allowed) and
-// decrypts it with the stage key.
+// decrypts it with the stage key. The file is read into one buffer of its
+// size; a file longer than `maxSize` (when not negative) is refused from its
+// size, before anything is allocated or read.
 //   success: the plaintext, as long as the file (Length = DataLen = file
 //            size; an empty file gives an empty buffer);
 //   failure: no buffer (Error -1) and DataLen unchanged: the file cannot be
-//            opened, has 1 to 15 bytes, or a read comes up short. A short read
-//            of a full block prints "Error 10", of the final partial block
-//            "Error 20", one line on standard output.
-StageBuffer DecryptStageFile(std::string_view path);
+//            opened, is longer than `maxSize`, has 1 to 15 bytes, or a read
+//            comes up short. A short read of a full block prints "Error 10",
+//            of the final partial block "Error 20", one line on standard
+//            output.
+StageBuffer DecryptStageFile(std::string_view path, int64_t maxSize = -1);

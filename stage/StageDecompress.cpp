@@ -43,21 +43,29 @@ StageBuffer DecompressStageData(const uint8_t* input, int32_t* capacityReached) 
   if (total > static_cast<uint32_t>(STAGE_MAX_TOTAL)) return StageBuffer::Fail(50);
   const int32_t end = 32 + static_cast<int32_t>(total);
 
+  // The output's capacity follows the growth rule: it starts at
+  // DecompressInitialCapacity and grows by DecompressCapacityStep, with a
+  // line on standard output, whenever the next byte would come within
+  // DecompressHeadroom bytes of its end. The memory behind it is had once,
+  // as much as that rule reaches for the last payload byte (`total` is
+  // bounded), so that growing never copies the output.
   int32_t capacity = DecompressInitialCapacity;
-  StageBytes out(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity))));
+  int32_t allocated = DecompressInitialCapacity;
+  while (end - 1 > allocated - DecompressHeadroom) allocated += DecompressCapacityStep;
+  StageBytes out(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(allocated))));
   if (!out) return StageBuffer::Fail(50);
   std::memcpy(out.get(), input, 32);
 
   int32_t i = 36;  // bytes 32 to 35 are skipped
   int32_t j = 32;
 
-  // Makes room before the next output byte; false when the buffer cannot grow.
+  // Makes room before the next output byte (j is always below `end`).
   auto room = [&]() {
-    if (j <= capacity - DecompressHeadroom) return true;
+    if (j <= capacity - DecompressHeadroom) return;
     PrintLine("Error occured while decompressing: Running short on buffer space.");
-    const bool grown = GrowOutputBuffer(&out, &capacity) == 0;
+    capacity += DecompressCapacityStep;
+    PrintLine("Successfully increased buffersize");
     if (capacityReached) *capacityReached = capacity;
-    return grown;
   };
   if (capacityReached) *capacityReached = capacity;
 
@@ -68,7 +76,7 @@ StageBuffer DecompressStageData(const uint8_t* input, int32_t* capacityReached) 
     for (int bit = 7; bit >= 0; --bit) {
       if (i >= n || j >= end) break;
       if (!((flags >> bit) & 1)) {
-        if (!room()) return StageBuffer::Fail(50);
+        room();
         out[j++] = input[i++];
         continue;
       }
@@ -101,7 +109,7 @@ StageBuffer DecompressStageData(const uint8_t* input, int32_t* capacityReached) 
       // check runs before each byte, in runs up to the next growth point.
       int32_t from = s;
       while (count > 0) {
-        if (!room()) return StageBuffer::Fail(50);
+        room();
         int32_t run = capacity - DecompressHeadroom - j + 1;
         if (run > count) run = count;
         uint8_t* o = out.get();

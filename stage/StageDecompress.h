@@ -36,9 +36,12 @@ inline constexpr int32_t DecompressHeadroom = 16;
 //            is cut off by the end of the input, a copy would start before
 //            the output ("Error occured while decompressing: Start-Index
 //            negative." and "Errorcode: 10" on standard output), or the
-//            output cannot grow.
-// While the output fills up it grows by DecompressCapacityStep, printing
-// "Error occured while decompressing: Running short on buffer space.".
+//            output cannot be allocated.
+// While the output fills up its capacity grows by DecompressCapacityStep,
+// printing "Error occured while decompressing: Running short on buffer
+// space." and "Successfully increased buffersize". Its memory is allocated
+// once, for the capacity that `total` payload bytes would reach, so the
+// growth costs no copy.
 // `capacityReached`, when given, receives the largest size the output
 // buffer had (0 when none was allocated).
 StageBuffer DecompressStageData(const uint8_t* input, int32_t* capacityReached = nullptr);

@@ -52,6 +52,12 @@ constexpr int32_t RoundUpTo16(int32_t n) {
   return (n + 15) & ~15;
 }
 
+// The longest stage file the loader reads: the header and the largest
+// payload, in whole cipher blocks. A longer file is refused from its size
+// before any of it is read; the stored bytes of a compressed payload count
+// against the same bound.
+constexpr int32_t STAGE_MAX_FILE_SIZE = RoundUpTo16(32 + STAGE_MAX_TOTAL);
+
 // Where the JPEG starts, counted from offset 84, for `count` block records.
 constexpr int32_t StageJpegOffset(int32_t count) {
   return RoundUpTo16(STAGE_RECORD_BASE + STAGE_RECORD_SIZE * count);

@@ -36,7 +36,8 @@ std::string Hex8(uint32_t v) {
 // Decrypts, verifies and (when compressed) expands the file, and returns the
 // zero-extended copy of its first `total` bytes from which the fields are read.
 std::vector<uint8_t> ReadStageImage(const std::string& path) {
-  StageBuffer plain = DecryptStageFile(path);
+  // A file longer than any stage is refused before it is read.
+  StageBuffer plain = DecryptStageFile(path, STAGE_MAX_FILE_SIZE);
   if (!plain) throw TLoadError("Couldn't read the file");
   const int64_t plainLength = plain.Length;
   if (plainLength < STAGE_HEADER_SIZE) throw TLoadError("File too short");
@@ -89,7 +90,9 @@ void ReadStage(const std::string& path) {
       break;
     case StoredPreview::OutOfBounds:
       // The stage itself is sound: it opens with the picture of a new stage.
-      DebugLog("Stored preview larger than 640x480 or of too many scans: default preview used");
+      DebugLog(
+          "Stored preview beyond 640x480, too many scans or too much decoding work, or "
+          "arithmetic-coded: default preview used");
       PreviewImage = DefaultPreviewImage;
       break;
     case StoredPreview::Invalid:

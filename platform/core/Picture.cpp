@@ -18,6 +18,8 @@ struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
   PictureRefusal refusal = PictureRefusal::Invalid;  // why the decode was left
+  int countedScan = 0;                               // the last scan whose blocks were counted
+  uint64_t scanBlocks = 0;                           // blocks of the scans counted so far
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
@@ -25,14 +27,27 @@ void JpegErrorExit(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
+void JpegRefuse(j_common_ptr cinfo, PictureRefusal why) {
+  reinterpret_cast<JpegError*>(cinfo->err)->refusal = why;
+  JpegErrorExit(cinfo);
+}
+
 void JpegSilence(j_common_ptr) {}
 
+// libjpeg calls the monitor before it decodes each row of a scan, so a scan
+// is counted before any of its data is decoded: in a progressive file once
+// its header is read, in a single-scan file before the first output row.
 void JpegCountScans(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number > PICTURE_MAX_SCANS) {
-    reinterpret_cast<JpegError*>(cinfo->err)->refusal = PictureRefusal::TooManyScans;
-    JpegErrorExit(cinfo);
-  }
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  if (d->input_scan_number > PICTURE_MAX_SCANS) JpegRefuse(cinfo, PictureRefusal::TooManyScans);
+  if (d->input_scan_number == err->countedScan || d->comps_in_scan <= 0) return;
+  err->countedScan = d->input_scan_number;
+  // The blocks of the scan's MCUs, the padding of the MCUs at the frame's
+  // edges included.
+  err->scanBlocks += static_cast<uint64_t>(d->MCUs_per_row) * d->MCU_rows_in_scan *
+                     static_cast<uint64_t>(d->blocks_in_MCU);
+  if (err->scanBlocks > PICTURE_MAX_SCAN_BLOCKS) JpegRefuse(cinfo, PictureRefusal::TooMuchWork);
 }
 
 // Stands between libjpeg's modules and its memory manager: every request
@@ -113,14 +128,29 @@ struct DecodeRun {
   uint64_t requested = 0;
 };
 
-// Decodes into a buffer that the caller owns, so that no C++ object lives
+// One row of CMYK samples into RGB. Adobe's programs store the inverted
+// values (255 is no ink) and mark their files with the Adobe marker; without
+// it the values are the ink itself.
+void CmykRowToRgb(const JSAMPLE* cmyk, uint8_t* rgb, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+    const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = inverted ? cmyk[c] : 255u - cmyk[c];
+      rgb[c] = static_cast<uint8_t>((v * k + 127) / 255);
+    }
+  }
+}
+
+// Decodes into buffers that the caller owns, so that no C++ object lives
 // inside the setjmp scope. A frame wider than maxW or higher than maxH (0: no
-// limit) is refused from the header, before any pixel is decoded; so is a
-// file of more than PICTURE_MAX_SCANS scans when limited. The memory asked
+// limit) is refused from the header, before any pixel is decoded; when
+// limited, so are an arithmetic-coded file and one of more than
+// PICTURE_MAX_SCANS scans or PICTURE_MAX_SCAN_BLOCKS blocks. The memory asked
 // for, the RGB rows included, is counted in `run` and capped at `budget`
-// (0: no cap).
+// (0: no cap). `row` holds one row of CMYK samples when the file is CMYK or
+// YCCK.
 bool DecodeJpegInto(const uint8_t* data, size_t size, int maxW, int maxH, uint64_t budget,
-                    std::vector<uint8_t>& rgb, DecodeRun& run) {
+                    std::vector<uint8_t>& rgb, std::vector<uint8_t>& row, DecodeRun& run) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   JpegMeter meter;
@@ -156,21 +186,30 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, int maxW, int maxH, uint64
   run.width = cinfo.image_width;
   run.height = cinfo.image_height;
   if ((maxW > 0 && cinfo.image_width > static_cast<JDIMENSION>(maxW)) ||
-      (maxH > 0 && cinfo.image_height > static_cast<JDIMENSION>(maxH))) {
-    err.refusal = PictureRefusal::TooLarge;
-    JpegErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
-  }
-  cinfo.out_color_space = JCS_RGB;
+      (maxH > 0 && cinfo.image_height > static_cast<JDIMENSION>(maxH)))
+    JpegRefuse(reinterpret_cast<j_common_ptr>(&cinfo), PictureRefusal::TooLarge);
+  if (limited && cinfo.arith_code)
+    JpegRefuse(reinterpret_cast<j_common_ptr>(&cinfo), PictureRefusal::Arithmetic);
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  const bool inverted = cinfo.saw_Adobe_marker != 0;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   const JDIMENSION w = cinfo.output_width, h = cinfo.output_height;
-  if (w == 0 || h == 0 || cinfo.output_components != 3 || static_cast<uint64_t>(w) * h > kMaxPixels)
+  if (w == 0 || h == 0 || cinfo.output_components != (cmyk ? 4 : 3) ||
+      static_cast<uint64_t>(w) * h > kMaxPixels)
     JpegErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
-  // The RGB rows here and the picture the caller makes of them.
-  JpegTake(reinterpret_cast<j_common_ptr>(&cinfo), static_cast<uint64_t>(w) * h * 7);
+  // The RGB rows here, the picture the caller makes of them and the row of
+  // CMYK samples.
+  JpegTake(reinterpret_cast<j_common_ptr>(&cinfo),
+           static_cast<uint64_t>(w) * h * 7 + (cmyk ? uint64_t{w} * 4 : 0));
   rgb.resize(static_cast<size_t>(w) * h * 3);
+  if (cmyk) row.resize(static_cast<size_t>(w) * 4);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = &rgb[static_cast<size_t>(cinfo.output_scanline) * w * 3];
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    uint8_t* out = &rgb[static_cast<size_t>(cinfo.output_scanline) * w * 3];
+    JSAMPROW target = cmyk ? row.data() : out;
+    if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
+      JpegErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
+    if (cmyk) CmykRowToRgb(row.data(), out, w, inverted);
   }
   jpeg_finish_decompress(&cinfo);
   run.requested = meter.requested;
@@ -324,18 +363,19 @@ bool EncodeJpegInto(const uint8_t* rgb, int w, int h, int quality, unsigned char
 
 std::optional<TPicture> DecodeJpeg(const uint8_t* data, size_t size) {
   if (!data || size < 4) return std::nullopt;
-  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> rgb, row;
   DecodeRun run;
-  if (!DecodeJpegInto(data, size, 0, 0, 0, rgb, run)) return std::nullopt;
+  if (!DecodeJpegInto(data, size, 0, 0, 0, rgb, row, run)) return std::nullopt;
   return RgbToPicture(rgb, static_cast<int>(run.width), static_cast<int>(run.height));
 }
 
 TBoundedPicture DecodeJpegWithin(const uint8_t* data, size_t size, int maxWidth, int maxHeight) {
   TBoundedPicture out;
   if (!data || size < 4) return out;
-  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> rgb, row;
   DecodeRun run;
-  const bool ok = DecodeJpegInto(data, size, maxWidth, maxHeight, PICTURE_DECODE_BUDGET, rgb, run);
+  const bool ok =
+      DecodeJpegInto(data, size, maxWidth, maxHeight, PICTURE_DECODE_BUDGET, rgb, row, run);
   out.Refusal = run.refusal;
   out.Width = run.width;
   out.Height = run.height;

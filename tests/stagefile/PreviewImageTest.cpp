@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "StageFiles.h"
 #include "TestSupport.h"
 #include "platform/core/Picture.h"
@@ -314,6 +317,150 @@ TEST_F(PreviewImageTest, PicturesWithinTheBoundsImport) {
     ASSERT_TRUE(PreviewImage);
     EXPECT_EQ(PreviewImage->Frames[0].Width, PREVIEW_WIDTH);
     EXPECT_EQ(PreviewImage->Frames[0].Height, PREVIEW_HEIGHT);
+  }
+}
+
+// Pictures within the frame and scan bounds whose decoding would cost more
+// than any real file: arithmetic-coded ones (constant coefficients cost next
+// to nothing of the file, so a few bytes keep the decoder busy) and scans
+// that together code more blocks than 300 passes over a 640 x 480 frame.
+// They are valid (the plain decoder takes them); the bounded decoder refuses
+// them before it decodes the costly scan, and a stage's stored preview of
+// them counts as out of bounds, one picked with "Open Image" as invalid.
+// The other side of the bound decodes.
+TEST_F(PreviewImageTest, DecodingWorkIsBounded) {
+  TLibjpegSpec arithmetic;
+  arithmetic.Arithmetic = true;
+  const std::vector<uint8_t> picture = NoiseSamples(160, 120, 3);
+  TLibjpegSpec progressive;
+  progressive.Width = 640;
+  progressive.Height = 480;
+  progressive.Progressive = true;
+  progressive.FullSize = true;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> jpeg;
+    PictureRefusal refusal;
+  } cases[] = {
+      {"arithmetic-coded baseline, 160 x 120", LibjpegEncode(picture, arithmetic),
+       PictureRefusal::Arithmetic},
+      {"arithmetic-coded AC scans of constant coefficients, repeated",
+       ConstantCoefficientJpeg(640, 480, 16385, true, 3), PictureRefusal::Arithmetic},
+      {"640 x 480 of 301 scans", ProgressiveJpegBytes(640, 480, 300, false),
+       PictureRefusal::TooMuchWork},
+      {"640 x 480 of 300 scans", ProgressiveJpegBytes(640, 480, 299, false), PictureRefusal::None},
+      {"Huffman-coded AC scans of constant coefficients, repeated",
+       ConstantCoefficientJpeg(640, 480, 1023, false, 3), PictureRefusal::None},
+      {"libjpeg's standard progression, 640 x 480 in colour",
+       LibjpegEncode(NoiseSamples(640, 480, 3), progressive), PictureRefusal::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(DecodeJpeg(c.jpeg.data(), c.jpeg.size()));
+    const TBoundedPicture decoded =
+        DecodeJpegWithin(c.jpeg.data(), c.jpeg.size(), PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
+    EXPECT_EQ(decoded.Refusal, c.refusal);
+    EXPECT_EQ(decoded.Picture.has_value(), c.refusal == PictureRefusal::None);
+    if (c.refusal != PictureRefusal::None) {  // refused before the pixel rows are made
+      EXPECT_LT(decoded.BytesRequested, 1u << 20);
+    }
+
+    PreviewImage.reset();
+    EXPECT_EQ(
+        LoadPreviewFromStage(c.jpeg.data(), c.jpeg.size(), 0, static_cast<int64_t>(c.jpeg.size())),
+        c.refusal == PictureRefusal::None ? StoredPreview::Loaded : StoredPreview::OutOfBounds);
+    EXPECT_EQ(PreviewImage != nullptr, c.refusal == PictureRefusal::None);
+
+    // "Open Image" refuses the same pictures as ones that do not decode.
+    link.Calls.clear();
+    const bool refused = c.refusal != PictureRefusal::None;
+    EXPECT_EQ(ImportPreviewImage(Put("work.jpg", c.jpeg)), refused ? 255 : 0);
+    ASSERT_EQ(link.Calls.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(link.Calls[0].A, MSG_INVALIDIMAGE);
+    }
+  }
+}
+
+// Inverted CMYK values as an Adobe file holds them (255: no ink), chosen so
+// that they give the RGB colour back: k = the largest of r, g and b.
+std::vector<uint8_t> InvertedCmyk(const TPicture& rgb) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < rgb.Rgba.size(); i += 4) {
+    const uint8_t* px = &rgb.Rgba[i];
+    const int k = std::max({px[0], px[1], px[2]});
+    for (int c = 0; c < 3; ++c)
+      out.push_back(k ? static_cast<uint8_t>((px[c] * 255 + k / 2) / k) : 255);
+    out.push_back(static_cast<uint8_t>(k));
+  }
+  return out;
+}
+
+// Patches of 16 x 16 pixels in colours across the cube, dark and light.
+TPicture Patches(int w, int h) {
+  TPicture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int patch = (y / 16) * (w / 16) + x / 16;
+      uint8_t* px = p.Pixel(x, y);
+      px[0] = static_cast<uint8_t>(patch * 37 % 256);
+      px[1] = static_cast<uint8_t>(patch * 91 % 256);
+      px[2] = static_cast<uint8_t>(patch * 53 % 256 / (patch % 3 + 1));
+      px[3] = 255;
+    }
+  return p;
+}
+
+// A CMYK or YCCK picture decodes to RGB: the same colours as libjpeg's RGB
+// decode of the same picture stored as RGB, within rounding, both as a
+// stage's stored preview and through "Open Image".
+TEST_F(PreviewImageTest, CmykPicturesDecodeToRgb) {
+  const TPicture colours = Patches(160, 120);
+  std::vector<uint8_t> rgbSamples;
+  for (size_t i = 0; i < colours.Rgba.size(); ++i)
+    if (i % 4 != 3) rgbSamples.push_back(colours.Rgba[i]);
+  TLibjpegSpec asRgb;
+  asRgb.Quality = 100;
+  asRgb.FullSize = true;
+  const std::vector<uint8_t> rgbJpeg = LibjpegEncode(rgbSamples, asRgb);
+  const std::optional<TPicture> reference = DecodeJpeg(rgbJpeg.data(), rgbJpeg.size());
+  ASSERT_TRUE(reference);
+
+  const std::vector<uint8_t> inverted = InvertedCmyk(colours);
+  std::vector<uint8_t> ink(inverted.size());
+  for (size_t i = 0; i < ink.size(); ++i) ink[i] = static_cast<uint8_t>(255 - inverted[i]);
+  const struct {
+    const char* what;
+    bool ycck, adobe;
+    const std::vector<uint8_t>& samples;
+  } cases[] = {
+      {"CMYK with the Adobe marker, inverted", false, true, inverted},
+      {"YCCK with the Adobe marker, inverted", true, true, inverted},
+      {"CMYK without the Adobe marker", false, false, ink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TLibjpegSpec spec = asRgb;
+    spec.Components = 4;
+    spec.Ycck = c.ycck;
+    spec.AdobeMarker = c.adobe;
+    const std::vector<uint8_t> jpeg = LibjpegEncode(c.samples, spec);
+    PreviewImage.reset();
+    ASSERT_EQ(LoadPreviewFromStage(jpeg.data(), jpeg.size(), 0, static_cast<int64_t>(jpeg.size())),
+              StoredPreview::Loaded);
+    ASSERT_TRUE(PreviewImage);
+    const TPicture got = PreviewImage->Frames[0];
+    ASSERT_EQ(got.Width, 160);
+    ASSERT_EQ(got.Height, 120);
+    int worst = 0;
+    for (size_t i = 0; i < got.Rgba.size(); ++i)
+      worst = std::max(worst, std::abs(got.Rgba[i] - reference->Rgba[i]));
+    EXPECT_LE(worst, 3);
+
+    link.Calls.clear();
+    ASSERT_EQ(ImportPreviewImage(Put("cmyk.jpg", jpeg)), 0);
+    EXPECT_TRUE(link.Calls.empty());
+    EXPECT_EQ(PreviewImage->Frames[0].Rgba, got.Rgba);  // 160 x 120: taken unscaled
   }
 }
 

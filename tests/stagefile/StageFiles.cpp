@@ -16,6 +16,10 @@
 #include "stage/StageChecksum.h"
 #include "stage/StageCipher.h"
 
+extern "C" {
+#include <jpeglib.h>
+}
+
 namespace {
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -76,6 +80,110 @@ std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int w, int h) {
       return jpeg;
     }
   throw std::runtime_error("no frame marker");
+}
+
+namespace {
+
+// Repeats the last scan of a JPEG file: from the last start-of-scan marker
+// (which entropy-coded data never holds) to the end-of-image marker.
+void RepeatLastScan(std::vector<uint8_t>& jpeg, int copies) {
+  if (copies <= 0) return;
+  size_t start = jpeg.size() - 2;
+  while (start > 0 && !(jpeg[start] == 0xFF && jpeg[start + 1] == 0xDA)) --start;
+  const std::vector<uint8_t> scan(jpeg.begin() + static_cast<std::ptrdiff_t>(start),
+                                  jpeg.end() - 2);
+  jpeg.resize(jpeg.size() - 2);
+  for (int k = 0; k < copies; ++k) jpeg.insert(jpeg.end(), scan.begin(), scan.end());
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+}
+
+}  // namespace
+
+std::vector<uint8_t> ConstantCoefficientJpeg(int w, int h, int ac, bool arithmetic,
+                                             int extraCopies) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &mem, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(w);
+  cinfo.image_height = static_cast<JDIMENSION>(h);
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
+  jpeg_scan_info scans[2]{};
+  for (jpeg_scan_info& s : scans) s.comps_in_scan = 1;
+  scans[1].Ss = 1;
+  scans[1].Se = 63;
+  cinfo.scan_info = scans;
+  cinfo.num_scans = 2;
+  const JDIMENSION across = static_cast<JDIMENSION>((w + 7) / 8);
+  const JDIMENSION down = static_cast<JDIMENSION>((h + 7) / 8);
+  jvirt_barray_ptr blocks = (*cinfo.mem->request_virt_barray)(
+      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE, across, down, 1);
+  jpeg_write_coefficients(&cinfo, &blocks);
+  for (JDIMENSION row = 0; row < down; ++row) {
+    JBLOCKARRAY line = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                        blocks, row, 1, TRUE);
+    for (JDIMENSION x = 0; x < across; ++x)
+      for (int k = 1; k < DCTSIZE2; ++k) line[0][x][k] = static_cast<JCOEF>(ac);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> out(mem, mem + size);
+  std::free(mem);
+  RepeatLastScan(out, extraCopies);
+  return out;
+}
+
+std::vector<uint8_t> LibjpegEncode(const std::vector<uint8_t>& samples, const TLibjpegSpec& spec) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &mem, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(spec.Width);
+  cinfo.image_height = static_cast<JDIMENSION>(spec.Height);
+  cinfo.input_components = spec.Components;
+  cinfo.in_color_space = spec.Components == 1   ? JCS_GRAYSCALE
+                         : spec.Components == 4 ? JCS_CMYK
+                                                : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  if (spec.Components == 4) jpeg_set_colorspace(&cinfo, spec.Ycck ? JCS_YCCK : JCS_CMYK);
+  if (spec.Components == 4) cinfo.write_Adobe_marker = spec.AdobeMarker ? TRUE : FALSE;
+  if (spec.FullSize)
+    for (int c = 0; c < cinfo.num_components; ++c)
+      cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  jpeg_set_quality(&cinfo, spec.Quality, TRUE);
+  cinfo.arith_code = spec.Arithmetic ? TRUE : FALSE;
+  if (spec.Progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t stride = static_cast<size_t>(spec.Width) * spec.Components;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(&samples[cinfo.next_scanline * stride]);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> out(mem, mem + size);
+  std::free(mem);
+  RepeatLastScan(out, spec.ExtraCopiesOfLastScan);
+  return out;
+}
+
+std::vector<uint8_t> NoiseSamples(int w, int h, int components, uint32_t seed) {
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * components);
+  for (auto& v : out) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<uint8_t>(seed >> 16);
+  }
+  return out;
 }
 
 std::vector<uint8_t> ProgressiveJpegBytes(int w, int h, int extraScans, bool hiddenFrame) {

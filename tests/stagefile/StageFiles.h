@@ -57,3 +57,29 @@ std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int w, int h);
 std::vector<uint8_t> ProgressiveJpegBytes(int w, int h, int extraScans, bool hiddenFrame);
 // A grey 8-bit PNG of w x h whose rows are all zeros, compressed.
 std::vector<uint8_t> ZeroPngBytes(uint32_t w, uint32_t h);
+
+// A JPEG written by libjpeg from `samples` (Width x Height pixels of
+// Components bytes each: grey, RGB or, with four, CMYK as stored: Adobe
+// files hold the inverted values).
+struct TLibjpegSpec {
+  int Width = 160;
+  int Height = 120;
+  int Components = 3;
+  bool Ycck = false;         // four components stored as YCCK instead of CMYK
+  bool AdobeMarker = true;   // with four components: libjpeg's Adobe marker
+  bool Progressive = false;  // libjpeg's standard progression
+  bool Arithmetic = false;   // arithmetic instead of Huffman coding
+  bool FullSize = false;     // every component at full resolution (no chroma subsampling)
+  int Quality = 90;
+  int ExtraCopiesOfLastScan = 0;  // the last scan repeated behind itself
+};
+std::vector<uint8_t> LibjpegEncode(const std::vector<uint8_t>& samples, const TLibjpegSpec& spec);
+// Samples that JPEG cannot squeeze (components bytes per pixel), the same for every seed.
+std::vector<uint8_t> NoiseSamples(int w, int h, int components, uint32_t seed = 12345);
+// A grey progressive JPEG of w x h written from coefficients: every block
+// holds the DC value 0 and the AC value `ac` (up to 16385 arithmetic-coded,
+// 1023 Huffman-coded, in the tables of quality 100), in a DC scan and an
+// AC scan of all 63 coefficients that is then repeated `extraCopies` times.
+// Arithmetic-coded, such constant data costs next to nothing per block.
+std::vector<uint8_t> ConstantCoefficientJpeg(int w, int h, int ac, bool arithmetic,
+                                             int extraCopies);

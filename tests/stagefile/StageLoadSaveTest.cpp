@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "StageFiles.h"
 #include "TestSupport.h"
@@ -785,6 +786,9 @@ TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreview) {
       {"65535 x 1", WithFrameSize(SmallJpeg(16, 16), 65535, 1)},
       {"641 x 480", WithFrameSize(SmallJpeg(16, 16), 641, 480)},
       {"progressive of too many scans", ProgressiveJpegBytes(160, 120, PICTURE_MAX_SCANS, false)},
+      {"640 x 480 of more scans than the decoding work allows",
+       ProgressiveJpegBytes(640, 480, 300, false)},
+      {"arithmetic-coded", ConstantCoefficientJpeg(160, 120, 16385, true, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -802,6 +806,100 @@ TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreview) {
     EXPECT_EQ(StageName, u"Bounds");
     EXPECT_EQ(Blocks(false).size(), 1u);
     EXPECT_TRUE(log.Contains("default preview")) << testing::PrintToString(log.Lines());
+  }
+}
+
+// Stored previews that other decoders show load as they are: CMYK (as
+// Adobe's programs write it) becomes RGB, and a 640 x 480 progressive
+// picture of a few hundred scans is within the decoding work.
+TEST_F(StageFileTest, StoredCmykAndManyScanPreviewsLoad) {
+  TLibjpegSpec cmyk;
+  cmyk.Components = 4;
+  std::vector<uint8_t> samples(160 * 120 * 4);
+  for (size_t i = 0; i < samples.size(); i += 4) {
+    // Inverted values: cyan ink only, at full strength.
+    samples[i] = 0;
+    samples[i + 1] = samples[i + 2] = samples[i + 3] = 255;
+  }
+  const struct {
+    const char* what;
+    std::vector<uint8_t> jpeg;
+    int w, h;
+  } cases[] = {
+      {"CMYK", LibjpegEncode(samples, cmyk), 160, 120},
+      {"640 x 480 of 300 scans", ProgressiveJpegBytes(640, 480, 299, false), 640, 480},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TImageSpec spec;
+    spec.Name = u"Colours";
+    spec.Jpeg = c.jpeg;
+    WriteStageFile(dir.File("st_colours.bin"), BuildStageImage(spec));
+    PreviewImage.reset();
+    link.Calls.clear();
+    LoadStage(dir.File("st_colours.bin"));
+    ExpectLoaded();
+    EXPECT_EQ(StageName, u"Colours");
+    ASSERT_TRUE(PreviewImage);
+    ASSERT_NE(PreviewImage, DefaultPreviewImage);
+    const TPicture& frame = PreviewImage->Frames[0];
+    ASSERT_EQ(frame.Width, c.w);
+    ASSERT_EQ(frame.Height, c.h);
+    if (c.w == 160) {
+      const uint8_t* px = frame.Pixel(80, 60);
+      EXPECT_LE(px[0], 3);
+      EXPECT_GE(px[1], 252);
+      EXPECT_GE(px[2], 252);
+    }
+  }
+}
+
+// Bytes this process has read from files so far (Linux).
+bool BytesReadSoFar(uint64_t& bytes) {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  while (io >> key >> bytes)
+    if (key == "rchar:") return true;
+  return false;
+}
+
+// A sound stage followed by sparse junk: up to the longest stage file it
+// loads; one cipher block longer, or a gigabyte longer, it fails the load
+// from its size without a byte of it being read.
+TEST_F(StageFileTest, FileLongerThanAnyStageIsRefusedUnread) {
+  uint64_t before = 0, after = 0;
+  if (!BytesReadSoFar(before)) GTEST_SKIP() << "no /proc/self/io";
+  TImageSpec spec;
+  spec.Name = u"Junk";
+  spec.Records = {{0x00, 0x24, 0x90, 0x00}};
+  const std::string path = dir.File("st_junk.bin");
+  const struct {
+    const char* what;
+    int64_t size;
+    bool loads;
+  } cases[] = {
+      {"one cipher block longer", STAGE_MAX_FILE_SIZE + 16, false},
+      {"one byte longer", STAGE_MAX_FILE_SIZE + 1, false},
+      {"a gigabyte longer", STAGE_MAX_FILE_SIZE + (int64_t{1} << 30), false},
+      {"as long as the longest stage", STAGE_MAX_FILE_SIZE, true},  // last: it changes the path
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteStageFile(path, BuildStageImage(spec));
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(c.size));
+    ResetEntities();
+    link.Calls.clear();
+    ASSERT_TRUE(BytesReadSoFar(before));
+    LoadStage(path);
+    ASSERT_TRUE(BytesReadSoFar(after));
+    if (c.loads) {
+      ExpectLoaded();
+      EXPECT_EQ(StageName, u"Junk");
+      EXPECT_LE(after - before, static_cast<uint64_t>(c.size) + (64u << 10));  // read once
+    } else {
+      ExpectLoadFailed(c.what);
+      EXPECT_LT(after - before, 64u << 10);
+    }
   }
 }
 
