@@ -13,8 +13,8 @@
 
 #include "StageFiles.h"
 #include "TestSupport.h"
-#include "platform/FileSystem.h"
-#include "platform/Picture.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Picture.h"
 #include "stage/Entities.h"
 #include "stage/PreviewImage.h"
 #include "stage/StageLoad.h"
