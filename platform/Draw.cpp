@@ -127,6 +127,7 @@ struct TRendererState {
   // renderer can.
   TPartialPresent* Presenter = nullptr;
   bool PartialPresent = true;  // SetPartialPresent
+  bool ScrambleBack = false;   // SetBackBufferScrambling
   // While a frame is redrawn in part: the rectangle being redrawn.
   bool Partial = false;
   SDL_Rect Damage{0, 0, 0, 0};
@@ -1576,6 +1577,12 @@ void Flip() {
   } else {
     SDL_RenderPresent(r.Renderer);
     f.BackHoldsPicture = false;
+    if (r.ScrambleBack && !r.Software) {
+      SDL_RenderSetClipRect(r.Renderer, nullptr);
+      SDL_SetRenderDrawColor(r.Renderer, 255, 0, 255, 255);
+      SDL_RenderClear(r.Renderer);
+      r.DrawColourValid = false;
+    }
   }
   ++r.Calls;
   ++f.Presents;
@@ -1628,6 +1635,23 @@ void SetPartialPresent(bool on) {
   RenderPending();
   if (R().PartialPresent != on) F().ShownValid = false;
   R().PartialPresent = on;
+}
+
+void SetBackBufferScrambling(bool on) {
+  R().ScrambleBack = on;
+}
+
+bool ReadShownPixels(TPicture& out) {
+  TRendererState& r = R();
+  if (!r.Renderer) return false;
+  TPicture pic(r.CanvasWidth, r.CanvasHeight);
+  pic.HasAlpha = false;
+  if (!ReadWindowPixels(NativeWindow(CanvasWindow(r.Canvas)),
+                        SDL_Rect{r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight},
+                        pic.Rgba.data()))
+    return false;
+  out = std::move(pic);
+  return true;
 }
 
 uint64_t PresentedFrameCount() {
