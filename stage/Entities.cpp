@@ -1,5 +1,6 @@
 #include "stage/Entities.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/DebugLog.h"
@@ -17,34 +18,66 @@ float GimmickCycle = -10.0f;
 
 TEntityList::TLink TEntityList::AddLast(std::shared_ptr<TEntity> entity) {
   const TLink link = next_++;
-  members_.emplace_hint(members_.end(), link, std::move(entity));
+  slots_.push_back({link, std::move(entity)});
+  ++live_;
   return link;
 }
 
+const TEntityList::TSlot* TEntityList::Find(TLink link) const {
+  if (link == 0) return nullptr;
+  auto it = std::lower_bound(slots_.begin(), slots_.end(), link,
+                             [](const TSlot& slot, TLink l) { return slot.Link < l; });
+  return it != slots_.end() && it->Link == link && it->Entity ? &*it : nullptr;
+}
+
 bool TEntityList::Remove(TLink link) {
-  auto it = members_.find(link);
-  if (it == members_.end()) return false;
+  auto* slot = const_cast<TSlot*>(Find(link));
+  if (!slot) return false;
   // Take the reference out first: the entity's destructor may run only after
   // the list no longer names it.
-  std::shared_ptr<TEntity> removed = std::move(it->second);
-  members_.erase(it);
+  std::shared_ptr<TEntity> removed = std::move(slot->Entity);
+  slot->Entity = nullptr;
+  --live_;
+  if (walks_ > 0)
+    holes_ = true;
+  else
+    slots_.erase(slots_.begin() + (slot - slots_.data()));
   return true;
 }
 
+void TEntityList::EndWalk() {
+  if (--walks_ > 0 || !holes_) return;
+  holes_ = false;
+  slots_.erase(
+      std::remove_if(slots_.begin(), slots_.end(), [](const TSlot& slot) { return !slot.Entity; }),
+      slots_.end());
+}
+
 std::shared_ptr<TEntity> TEntityList::After(TLink link) const {
-  auto it = members_.upper_bound(link);
-  return it == members_.end() ? nullptr : it->second;
+  auto it = std::upper_bound(slots_.begin(), slots_.end(), link,
+                             [](TLink l, const TSlot& slot) { return l < slot.Link; });
+  for (; it != slots_.end(); ++it)
+    if (it->Entity) return it->Entity;
+  return nullptr;
 }
 
 void TEntityList::Clear() {
-  std::map<TLink, std::shared_ptr<TEntity>> removed;
-  removed.swap(members_);
+  std::vector<std::shared_ptr<TEntity>> removed;
+  removed.reserve(slots_.size());
+  for (TSlot& slot : slots_)
+    if (slot.Entity) removed.push_back(std::move(slot.Entity));
+  live_ = 0;
+  if (walks_ > 0)
+    holes_ = !slots_.empty();
+  else
+    slots_.clear();
 }
 
 std::vector<std::shared_ptr<TEntity>> TEntityList::Members() const {
   std::vector<std::shared_ptr<TEntity>> out;
-  out.reserve(members_.size());
-  for (const auto& [link, entity] : members_) out.push_back(entity);
+  out.reserve(live_);
+  for (const TSlot& slot : slots_)
+    if (slot.Entity) out.push_back(slot.Entity);
   return out;
 }
 

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -43,9 +42,9 @@ class TEntityList {
   TLink AddLast(std::shared_ptr<TEntity> entity);
   // Removes the member with that link; false when there is none (already removed).
   bool Remove(TLink link);
-  bool Contains(TLink link) const { return link != 0 && members_.count(link) != 0; }
-  size_t Count() const { return members_.size(); }
-  bool Empty() const { return members_.empty(); }
+  bool Contains(TLink link) const { return Find(link) != nullptr; }
+  size_t Count() const { return live_; }
+  bool Empty() const { return live_ == 0; }
   // The first member whose link comes after `link` (0: the first member), or null.
   std::shared_ptr<TEntity> After(TLink link) const;
   // The members in order, as a copy.
@@ -53,10 +52,42 @@ class TEntityList {
   // Removes every member (the start of the program, and tests).
   void Clear();
 
+  // Visits the members in order as ForEachEntity describes: `visit` gets each
+  // member (held for the visit) and returns false to stop.
+  template <class F>
+  void Walk(F&& visit);
+
  private:
-  std::map<TLink, std::shared_ptr<TEntity>> members_;
+  struct TSlot {
+    TLink Link = 0;
+    std::shared_ptr<TEntity> Entity;  // null once removed during a walk
+  };
+  const TSlot* Find(TLink link) const;
+  void EndWalk();
+
+  // In link order. While a walk is under way, removed members leave an empty
+  // slot, so that the walk's place stays valid; the slots go when the last
+  // walk ends.
+  std::vector<TSlot> slots_;
+  size_t live_ = 0;
+  int walks_ = 0;
+  bool holes_ = false;
   TLink next_ = 1;
 };
+
+template <class F>
+void TEntityList::Walk(F&& visit) {
+  struct TGuard {
+    TEntityList& List;
+    ~TGuard() { List.EndWalk(); }
+  } guard{*this};
+  ++walks_;
+  // By index: members added during the walk may move the slots.
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i].Entity) continue;
+    if (!visit(slots_[i].Entity)) return;
+  }
+}
 
 // The one list of every entity (blocks, spawn points, shelf entries, PrevBlock).
 extern TEntityList EntityList;
@@ -189,17 +220,22 @@ std::shared_ptr<T> NewEntity(Args&&... args) {
 // walk. Destroying or creating entities inside the callback is safe (see top).
 template <class T = TEntity, class F>
 void ForEachEntity(F&& visit) {
-  TEntityList::TLink at = 0;
-  while (std::shared_ptr<TEntity> entity = EntityList.After(at)) {
-    at = entity->Link;
-    std::shared_ptr<T> member = std::dynamic_pointer_cast<T>(std::move(entity));
-    if (!member) continue;
+  EntityList.Walk([&visit](const std::shared_ptr<TEntity>& entity) {
+    T* cast;
+    if constexpr (std::is_same_v<T, TEntity>)
+      cast = entity.get();
+    else
+      cast = dynamic_cast<T*>(entity.get());
+    if (!cast) return true;
+    // A reference of its own: the visit may destroy the member.
+    std::shared_ptr<T> member(entity, cast);
     if constexpr (std::is_same_v<std::invoke_result_t<F&, std::shared_ptr<T>&>, bool>) {
-      if (!visit(member)) return;
+      return static_cast<bool>(visit(member));
     } else {
       visit(member);
+      return true;
     }
-  }
+  });
 }
 
 // Visits every TBlock (placed blocks, the held block, spawn points), skipping

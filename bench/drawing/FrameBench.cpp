@@ -23,7 +23,10 @@
 //                               running as the timer runs them) and, in the
 //                               editor, with the mouse going round the stage
 //                               view; each drawn whole every frame and drawn
-//                               as the drawing layer does (only what changed)
+//                               as the drawing layer does (only what changed);
+//                               these in three rounds, each beside the
+//                               reference's and the cleared frame's load
+//                               measured in the same round, as medians
 //
 // The times per frame are of frames drawn whole.
 //
@@ -33,6 +36,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +64,13 @@ struct TResult {
 };
 
 constexpr int kIdleFrames = 150;  // three seconds at 50 Hz
+constexpr int kIdleRounds = 3;    // of the loads at rest and moving
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 double ProcessorSeconds() {
   rusage use{};
@@ -240,22 +251,44 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
     std::printf("\n");
   }
   if (idle) {
+    // The scenes at rest and moving, in rounds, each round beside the
+    // reference's and the cleared frame's load measured in it; the medians.
+    const std::vector<TFrameScene>& scenes = RestScenes();
+    std::vector<std::vector<double>> loads(scenes.size() * 4);
+    std::vector<double> refLoads, clearedLoads;
+    for (int round = 0; round < kIdleRounds; ++round) {
+      const TReference roundRef = TimeReference(accelerated, 20, true);
+      refLoads.push_back(roundRef.Idle);
+      clearedLoads.push_back(roundRef.ClearedIdle);
+      for (size_t i = 0; i < scenes.size(); ++i) {
+        const bool editor = std::string(scenes[i].Name) != "MainMenu";
+        loads[i * 4 + 0].push_back(RestLoad(scenes[i], false, false));
+        loads[i * 4 + 1].push_back(RestLoad(scenes[i], false, true));
+        if (editor) {
+          loads[i * 4 + 2].push_back(RestLoad(scenes[i], true, false));
+          loads[i * 4 + 3].push_back(RestLoad(scenes[i], true, true));
+        }
+      }
+    }
+    const double refIdle = Median(refLoads), clearedIdle = Median(clearedLoads);
     std::printf(
-        "  at 50 Hz, %% of a core     at rest: whole  drawn   mouse moving: whole  drawn"
+        "  at 50 Hz, %% of a core, medians of %d rounds: reference %.1f, a bare cleared frame "
+        "%.1f\n",
+        kIdleRounds, refIdle, clearedIdle);
+    std::printf(
+        "                           at rest: whole  drawn   mouse moving: whole  drawn"
         "   rest/cleared  rest/reference  moving/reference\n");
-    for (const TFrameScene& scene : RestScenes()) {
-      const bool editor = std::string(scene.Name) != "MainMenu";
-      const double restWhole = RestLoad(scene, false, false);
-      const double rest = RestLoad(scene, false, true);
-      const double movingWhole = editor ? RestLoad(scene, true, false) : -1;
-      const double moving = editor ? RestLoad(scene, true, true) : -1;
-      if (editor)
-        std::printf("  %-14s %20.1f %6.1f %20.1f %6.1f %14.2f %15.2f %17.2f\n", scene.Name,
-                    restWhole, rest, movingWhole, moving, rest / ref.ClearedIdle, rest / ref.Idle,
-                    moving / ref.Idle);
-      else
-        std::printf("  %-14s %20.1f %6.1f %20s %6s %14.2f %15.2f\n", scene.Name, restWhole, rest,
-                    "", "", rest / ref.ClearedIdle, rest / ref.Idle);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      const double restWhole = Median(loads[i * 4 + 0]), rest = Median(loads[i * 4 + 1]);
+      if (!loads[i * 4 + 2].empty()) {
+        const double movingWhole = Median(loads[i * 4 + 2]), moving = Median(loads[i * 4 + 3]);
+        std::printf("  %-14s %20.1f %6.1f %20.1f %6.1f %14.2f %15.2f %17.2f\n", scenes[i].Name,
+                    restWhole, rest, movingWhole, moving, rest / clearedIdle, rest / refIdle,
+                    moving / refIdle);
+      } else {
+        std::printf("  %-14s %20.1f %6.1f %20s %6s %14.2f %15.2f\n", scenes[i].Name, restWhole,
+                    rest, "", "", rest / clearedIdle, rest / refIdle);
+      }
     }
   }
   std::fflush(stdout);

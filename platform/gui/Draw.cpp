@@ -127,6 +127,7 @@ struct TRendererState {
   // renderer can.
   TPartialPresent* Presenter = nullptr;
   bool PartialPresent = true;  // SetPartialPresent
+  bool ScrambleBack = false;   // SetBackBufferScrambling
   // While a frame is redrawn in part: the rectangle being redrawn.
   bool Partial = false;
   SDL_Rect Damage{0, 0, 0, 0};
@@ -921,6 +922,12 @@ struct TExtent {
 // (x, y) with the state's scale and rotation (as CopyQuad places it).
 void AddQuad(TExtent& e, float lx0, float ly0, float lx1, float ly1, float x, float y) {
   const TDrawState& s = S();
+  if (s.Rotation == 0.0f) {
+    // Unturned (cos 1, sin 0): the same corners without the trigonometry.
+    for (const float lx : {lx0, lx1})
+      for (const float ly : {ly0, ly1}) e.Add(x + s.ScaleX * lx, y + s.ScaleY * ly);
+    return;
+  }
   const double rad =
       std::fmod(static_cast<double>(s.Rotation), 360.0) * 3.14159265358979323846 / 180.0;
   const float c = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
@@ -961,7 +968,12 @@ TFrameDraw& NewDraw(DrawOp op, float x, float y) {
   TFrameDraw& d = F().Pending.emplace_back();
   d.Op = op;
   d.X = x, d.Y = y;
-  d.State = S();
+  // Only a text keeps the font (DrawText sets it): the others neither draw
+  // with it nor compare it, and a copy of a shared reference per draw costs.
+  TDrawState& s = S();
+  FontRef font = std::move(s.Font);
+  d.State = s;
+  s.Font = std::move(font);
   return d;
 }
 
@@ -1526,6 +1538,7 @@ void DrawText(std::u16string_view text, float x, float y) {
          static_cast<float>(font->LineHeight()), nullptr, 0, text);
   if (!R().Renderer) return;
   TFrameDraw& d = NewDraw(DrawOp::Text, x, y);
+  d.State.Font = S().Font;
   d.Text = std::u16string(text);
   // Render every glyph first: the atlas may grow while the text is laid out.
   for (char16_t c : text) font->Glyph(c);
@@ -1577,6 +1590,12 @@ void Flip() {
   } else {
     SDL_RenderPresent(r.Renderer);
     f.BackHoldsPicture = false;
+    if (r.ScrambleBack && !r.Software) {
+      SDL_RenderSetClipRect(r.Renderer, nullptr);
+      SDL_SetRenderDrawColor(r.Renderer, 255, 0, 255, 255);
+      SDL_RenderClear(r.Renderer);
+      r.DrawColourValid = false;
+    }
   }
   ++r.Calls;
   ++f.Presents;
@@ -1629,6 +1648,23 @@ void SetPartialPresent(bool on) {
   RenderPending();
   if (R().PartialPresent != on) F().ShownValid = false;
   R().PartialPresent = on;
+}
+
+void SetBackBufferScrambling(bool on) {
+  R().ScrambleBack = on;
+}
+
+bool ReadShownPixels(TPicture& out) {
+  TRendererState& r = R();
+  if (!r.Renderer) return false;
+  TPicture pic(r.CanvasWidth, r.CanvasHeight);
+  pic.HasAlpha = false;
+  if (!ReadWindowPixels(NativeWindow(CanvasWindow(r.Canvas)),
+                        SDL_Rect{r.CanvasX, r.CanvasY, r.CanvasWidth, r.CanvasHeight},
+                        pic.Rgba.data()))
+    return false;
+  out = std::move(pic);
+  return true;
 }
 
 uint64_t PresentedFrameCount() {

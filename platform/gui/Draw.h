@@ -107,6 +107,14 @@ void SetFrameReuse(bool on);
 // again are presented; elsewhere, and with this off, whole frames are
 // presented and the picture is kept in a texture. On by default.
 void SetPartialPresent(bool on);
+// Tests: while on, every frame presented whole leaves the back buffer of an
+// accelerated renderer filled with a colour of its own, as a renderer whose
+// back buffer is undefined after a present may leave it, so that a picture
+// wrongly taken to be kept there shows. Off by default.
+void SetBackBufferScrambling(bool on);
+// What the window shows of the canvas, read from the window system (X11), as
+// a picture of the canvas's size; false where it cannot be read. For tests.
+bool ReadShownPixels(TPicture& out);
 // The number of frames presented so far, for tests and benchmarks.
 uint64_t PresentedFrameCount();
 

@@ -60,8 +60,50 @@ void PresentRects(TPartialPresent* present, const SDL_Rect* rects, int count) {
     present->CopySubBuffer(present->XDisplay, present->XWindow, rects[i].x,
                            height - rects[i].y - rects[i].h, rects[i].w, rects[i].h);
 }
+
+bool ReadWindowPixels(SDL_Window* window, const SDL_Rect& rect, uint8_t* rgba) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  // The window system's own library, which the video driver has loaded.
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  using TGetImage =
+      XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+  static auto getImage =
+      x11 ? reinterpret_cast<TGetImage>(SDL_LoadFunction(x11, "XGetImage")) : nullptr;
+  if (!getImage) return false;
+  XImage* image =
+      getImage(wm.info.x11.display, wm.info.x11.window, rect.x, rect.y,
+               static_cast<unsigned>(rect.w), static_cast<unsigned>(rect.h), ~0UL, ZPixmap);
+  if (!image) return false;
+  // The channel that the mask picks out of the pixel, scaled to 0-255.
+  auto channel = [](unsigned long mask, unsigned long pixel) {
+    if (!mask) return uint8_t{0};
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<uint8_t>(((pixel >> shift) & top) * 255 / top);
+  };
+  const bool ok = image->bits_per_pixel == 32;
+  for (int y = 0; ok && y < rect.h; ++y)
+    for (int x = 0; x < rect.w; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, image->data + y * image->bytes_per_line + x * 4, 4);
+      if (image->byte_order != LSBFirst) pixel = SDL_Swap32(pixel);
+      uint8_t* out = rgba + (static_cast<size_t>(y) * rect.w + x) * 4;
+      out[0] = channel(image->red_mask, pixel);
+      out[1] = channel(image->green_mask, pixel);
+      out[2] = channel(image->blue_mask, pixel);
+      out[3] = 255;
+    }
+  image->f.destroy_image(image);
+  return ok;
+}
 #else
 struct TPartialPresent {};
+bool ReadWindowPixels(SDL_Window*, const SDL_Rect&, uint8_t*) {
+  return false;
+}
 TPartialPresent* OpenPartialPresent(SDL_Window*, SDL_Renderer*) {
   return nullptr;
 }

@@ -16,3 +16,7 @@ void ClosePartialPresent(TPartialPresent* present);
 // Shows the rectangles (window pixels, y down) of the back buffer in the
 // window; the renderer's queued work is sent first.
 void PresentRects(TPartialPresent* present, const SDL_Rect* rects, int count);
+// Reads the rectangle (window pixels) of what the window system shows of the
+// window into `rgba` (4 bytes a pixel, rows of rect.w pixels); false where it
+// cannot (not X11). For tests of what reaches the screen.
+bool ReadWindowPixels(SDL_Window* window, const SDL_Rect& rect, uint8_t* rgba);

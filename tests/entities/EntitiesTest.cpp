@@ -123,6 +123,48 @@ TEST_F(EntitiesTest, EntitiesCreatedDuringAWalkAreVisited) {
   EXPECT_EQ(Names(), "B3");
 }
 
+// Members destroyed in a walk (nested walks among them) are gone for every
+// question asked of the list at once, not only when the walk ends.
+TEST_F(EntitiesTest, TheListForgetsDestroyedMembersAtOnceDuringNestedWalks) {
+  std::vector<std::shared_ptr<TBlock>> b;
+  for (uint8_t id : {1, 2, 3, 4}) b.push_back(Block(id));
+  std::vector<std::string> seen;
+  ForEachBlock([&](const std::shared_ptr<TBlock>& outer) {
+    if (outer->BlockID == 1) {
+      ForEachBlock([&](const std::shared_ptr<TBlock>& inner) {
+        if (inner->BlockID == 3) inner->Destroy();
+      });
+      seen.push_back(Names());
+      EXPECT_EQ(EntityList.Count(), 3u);
+      EXPECT_FALSE(EntityList.Contains(b[2]->Link));
+      EXPECT_EQ(EntityList.After(b[1]->Link), b[3]);
+      b[0]->Destroy();
+      EXPECT_EQ(EntityList.After(0), b[1]);
+      EXPECT_EQ(EntityList.Members().size(), 2u);
+    }
+    seen.push_back("B" + std::to_string(outer->BlockID));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"B1 B2 B4", "B1", "B2", "B4"}));
+  EXPECT_EQ(Names(), "B2 B4");
+  Block(5);
+  EXPECT_EQ(Names(), "B2 B4 B5");
+  EXPECT_TRUE(EntityList.Contains(b[3]->Link));
+
+  // Emptied in a walk: nothing more is visited but what is made after.
+  seen.clear();
+  ForEachBlock([&](const std::shared_ptr<TBlock>& e) {
+    seen.push_back("B" + std::to_string(e->BlockID));
+    if (e->BlockID == 2) {
+      EntityList.Clear();
+      EXPECT_TRUE(EntityList.Empty());
+      Block(6);
+    }
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"B2", "B6"}));
+  EXPECT_EQ(Names(), "B6");
+  EXPECT_EQ(EntityList.Count(), 1u);
+}
+
 TEST_F(EntitiesTest, DestroyingEveryBlockInOneWalkKeepsTheOthersInOrder) {
   NewEntity<TOtherEntity>(1);
   Block(1);

@@ -136,6 +136,38 @@ TEST_F(AcceleratedFrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   SetPartialPresent(true);
 }
 
+// What reaches the screen: the window, read from the X server after each
+// present, shows every frame as drawn whole. Where whole frames are presented,
+// the back buffer is scrambled after each present, as a renderer may leave it
+// undefined, so that only the kept copy of the picture can bring it back.
+TEST_F(AcceleratedFrameTest, TheWindowShowsEveryFrameAsDrawnWhole) {
+  std::vector<TFrameScene> scenes = RestScenes();
+  scenes.push_back(EditorFrameScene(1));
+  for (const bool partialPresent : {true, false})
+    for (const TFrameScene& scene : scenes) {
+      SCOPED_TRACE(std::string(scene.Name) +
+                   (partialPresent ? ", partial presents" : ", whole presents, scrambled"));
+      SetPartialPresent(partialPresent);
+      SetBackBufferScrambling(!partialPresent);
+      bool readWhole = false;
+      const std::vector<TPicture> whole = MovingFrames(scene, false, 16, readWhole);
+      ASSERT_TRUE(readWhole) << "a frame could not be read back";
+      scene.SetUp();
+      for (size_t i = 0; i < whole.size(); ++i) {
+        MoveSceneMouse(static_cast<int>(i) * 8);
+        RunSceneTick();
+        DrawSceneFrame();
+        Flip();
+        TPicture shown;
+        ASSERT_TRUE(ReadShownPixels(shown)) << "the window could not be read";
+        ASSERT_EQ(shown.Width, whole[i].Width);
+        EXPECT_EQ(DifferingPixels(shown, whole[i]), 0) << "frame " << i + 1;
+      }
+    }
+  SetBackBufferScrambling(false);
+  SetPartialPresent(true);
+}
+
 // --- A drawing made to catch a wrong order or a wrong shade picture ----------
 
 // With `opaque`, every pixel opaque; otherwise the top row and left column
