@@ -37,6 +37,7 @@ void ResetEditorState() {
   Clocks.Reset();
   ResetFrameLoopState();
   Hover.Reset();
+  TickHover.Reset();
   ResetInput();  // also the releases kept back for the next tick
   Input.Reset();
   Sound.Reset();

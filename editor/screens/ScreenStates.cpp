@@ -37,17 +37,9 @@ void SelectMusicSetForSong() {
 namespace {
 
 void ResetScreenState() {
-  for (uint8_t& glow : Hover.ButtonGlow) glow = 0;
-  for (float& value : Hover.ScreenAnimValues) value = 0.0f;
-  for (int32_t& offset : Hover.KnobDragOffset) offset = 0;
-  Hover.MenuGlowTimer = 0;
-  Hover.MenuIconWobble = 0;
-  Clocks.PulsePhase = 0;
-  Clocks.PulseAngle = 0;
-  Hover.HoverId = 0;
-  Hover.HighlightX = 0;
-  Hover.HighlightY = 0;
-  Input.KeyEsc = 0;
+  Hover.Reset();
+  Clocks.RestartScreenPulses();
+  Input.KeyEsc = 0;  // the Escape that changed the screen acts only once
 }
 
 void EnterStageWindow(uint8_t flag) {

@@ -200,7 +200,7 @@ void UpdateShelfScrollInput() {
   if (MouseInRect(588, ShelfView.ShelfThumbY + 94, 12,
                   static_cast<uint16_t>(ShelfView.ShelfThumbLength + 6), 1.0f, 0)) {
     Hover.HoverId = 100;
-    Hover.HoverThisTick = 1;
+    TickHover.HoverThisTick = 1;
     if (Input.MouseLeft == 1) {
       ShelfView.ShelfThumbDragging = 1;
       Hover.HoverId = 101;
@@ -236,7 +236,7 @@ bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t 
                          uint8_t hoverEffect, TPulseReset pulse) {
   if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= 101) return false;
   if (Hover.HoverId != id) {
-    Hover.HoverThisTick = 1;
+    TickHover.HoverThisTick = 1;
     PlaySfx(hoverEffect, 0);
     if (pulse == TPulseReset::Phase)
       Clocks.PulsePhase = 0;
@@ -244,7 +244,7 @@ bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t 
       Clocks.PulseAngle = 0;
   }
   Hover.HoverId = id;
-  Hover.HoverThisTick = 1;
+  TickHover.HoverThisTick = 1;
   return true;
 }
 

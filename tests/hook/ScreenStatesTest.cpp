@@ -40,24 +40,38 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   Hover.ScreenAnimValues[0] = 12.0f;
   Hover.KnobDragOffset[0] = 9;
   Hover.MenuGlowTimer = 3;
+  Hover.MenuIconWobble = 20;
   Clocks.PulsePhase = 40;
   Clocks.PulseAngle = 200;
   Clocks.PulseAngleFast = 77;
+  Clocks.SpawnGlowAngle = 30.0f;
   Hover.HoverId = 4;
   Hover.HighlightX = 5;
+  Hover.HighlightY = 6;
   Input.KeyEsc = 1;
+  // What the tick found under the mouse and the dimming of a text edit are
+  // not the screen's: they stay.
+  TickHover.HoverThisTick = 1;
+  TickHover.OptionsTipIndex = 2;
+  StageWindow.TextEditDim = 150;
   ChangeState(STATE_OPTIONS, CHANGE_CANCELSOUND);
   EXPECT_EQ(App.AppState, STATE_OPTIONS);
   EXPECT_EQ(Hover.ButtonGlow[3], 0);
   EXPECT_EQ(Hover.ScreenAnimValues[0], 0.0f);
   EXPECT_EQ(Hover.KnobDragOffset[0], 0);
   EXPECT_EQ(Hover.MenuGlowTimer, 0);
+  EXPECT_EQ(Hover.MenuIconWobble, 0);
   EXPECT_EQ(Clocks.PulsePhase, 0);
   EXPECT_EQ(Clocks.PulseAngle, 0);
   EXPECT_EQ(Clocks.PulseAngleFast, 77);
+  EXPECT_EQ(Clocks.SpawnGlowAngle, 30.0f);
   EXPECT_EQ(Hover.HoverId, 0);
   EXPECT_EQ(Hover.HighlightX, 0);
+  EXPECT_EQ(Hover.HighlightY, 0);
   EXPECT_EQ(Input.KeyEsc, 0);
+  EXPECT_EQ(TickHover.HoverThisTick, 1);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 2);
+  EXPECT_EQ(StageWindow.TextEditDim, 150);
   EXPECT_EQ(DrawState().ClsBlue, 240);
   EXPECT_EQ(audio.Played, std::vector<int>{6});
 }

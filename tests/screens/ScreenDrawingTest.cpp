@@ -265,7 +265,7 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(StageName), 325.0f, 1e-3);
 
   // The page darkens behind the edited field.
-  Hover.TextEditDim = 255;
+  StageWindow.TextEditDim = 255;
   recorder.Clear();
   DrawScreen();
   const auto dim = RectsAt(0, 0);
@@ -305,9 +305,9 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
 
 TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
   App.AppState = STATE_OPTIONS;
-  Hover.OptionsTipIndex = 9;
+  TickHover.OptionsTipIndex = 9;
   DrawScreen();
-  EXPECT_EQ(Hover.OptionsTipIndex, 0);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 0);
   const auto tip = TextCalls(OptionsTips[0]);
   ASSERT_EQ(tip.size(), 1u);
   EXPECT_FLOAT_EQ(tip[0].X, static_cast<float>(320 - FontArial16->TextWidth(OptionsTips[0]) / 2));

@@ -295,11 +295,11 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   EXPECT_EQ(StageWindow.StageNameBackup, u"Stage");
   EXPECT_EQ(StageWindow.CaretBlink, 255);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
-  EXPECT_EQ(Hover.TextEditDim, 0);
+  EXPECT_EQ(StageWindow.TextEditDim, 0);
   Tick(3);
-  EXPECT_EQ(Hover.TextEditDim, 150);
+  EXPECT_EQ(StageWindow.TextEditDim, 150);
   Tick(3);
-  EXPECT_EQ(Hover.TextEditDim, 255);
+  EXPECT_EQ(StageWindow.TextEditDim, 255);
 
   // While editing, the other controls do not react.
   ClickAt(268, 212);
@@ -393,7 +393,7 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   MoveMouse(KnobX() + 5, 145);
   Tick();
   EXPECT_EQ(Hover.HoverId, 10);
-  EXPECT_EQ(Hover.OptionsTipIndex, 0);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 0);
   TGuiEvent down;
   down.Kind = EVENT_MOUSEDOWN;
   down.Data = 1;
@@ -433,31 +433,31 @@ TEST_F(OptionsTest, TogglesAndTheirTips) {
   NoBoundaryLimits = 0;
   ClickAt(130, 255);
   EXPECT_EQ(BlockLimitMode, 0);
-  EXPECT_EQ(Hover.OptionsTipIndex, 2);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 2);
   EXPECT_EQ(Hover.HoverId, 12);
   ClickAt(255, 255);
   EXPECT_EQ(NoBoundaryLimits, 1);
-  EXPECT_EQ(Hover.OptionsTipIndex, 3);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 3);
   ClickAt(130, 255);
   EXPECT_EQ(BlockLimitMode, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5, 1, 5, 1, 5}));
   MoveMouse(20, 20);
   Tick();
-  EXPECT_EQ(Hover.OptionsTipIndex, 255);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 255);
 }
 
 TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
   MusicOn = 1;
   ClickAt(504, 140);
   EXPECT_EQ(Hover.HoverId, 11);
-  EXPECT_EQ(Hover.OptionsTipIndex, 1);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 1);
   EXPECT_EQ(MusicOn, 0);
   Sound.MusicAvailable = 0;
   MoveMouse(20, 20);
   Tick();
   ClickAt(504, 140);
   EXPECT_EQ(Hover.HoverId, 0);
-  EXPECT_EQ(Hover.OptionsTipIndex, 255);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 255);
   EXPECT_EQ(MusicOn, 0);
 }
 
