@@ -20,7 +20,7 @@ namespace {
 // The stage header, its file and the entity list (DefaultPreviewImage and
 // EditorBackgroundImage are loaded pictures and stay).
 void ResetStageAndEntities() {
-  ResetStageState();
+  Stage.Reset();
   DataLen = 0;
   EncryptLen = 0;
   ResetEntities();

@@ -92,7 +92,7 @@ class StageFileTest : public ::testing::Test {
   void SetUp() override {
     RegisterMusicIdFixture();
     ResetEntities();
-    ResetStageState();
+    Stage.Reset();
     DefaultPreviewImage = PictureImage(160, 120, 7);
     StagePath = "\\old\\st_old.bin";
     UnsavedChanges = 1;
