@@ -24,9 +24,7 @@ void ResetStageAndEntities() {
   DataLen = 0;
   EncryptLen = 0;
   ResetEntities();
-  PlatformSwingAngle = 0.0f;
-  GimmickSpinAngle = 0.0f;
-  GimmickCycle = -10.0f;
+  GimmickClocks.Reset();
 }
 
 }  // namespace

@@ -100,10 +100,8 @@ void EnterEditor() {
     Fade.ScreenIntroTimer = 400;
   }
   Fade.ScreenIntroMode = 1;
-  PlatformSwingAngle = 0.0f;
-  GimmickSpinAngle = 0.0f;
+  GimmickClocks.Reset();
   Clocks.SpawnGlowAngle = 0.0f;
-  GimmickCycle = -10.0f;
   Camera.ZoomScale = static_cast<float>(Camera.ZoomIndex) * 0.25f;
   Camera.CameraViewX = static_cast<float>(Camera.CameraX);
   Camera.CameraViewY = static_cast<float>(Camera.CameraY);

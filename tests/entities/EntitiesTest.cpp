@@ -27,8 +27,7 @@ class EntitiesTest : public ::testing::Test {
     fake_blocks::Install();
     SetEditorLink(&link_);
     StageTheme = 0;
-    PlatformSwingAngle = GimmickSpinAngle = 0.0f;
-    GimmickCycle = -10.0f;
+    GimmickClocks.Reset();
   }
   void TearDown() override {
     ResetEntities();

@@ -121,6 +121,18 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   EXPECT_EQ(App.CameraResetPending, 0);
 }
 
+TEST_F(HookTest, EnteringTheEditorRestartsTheGimmickClocksAndTheSpawnGlow) {
+  PlatformSwingAngle = 30.0f;
+  GimmickSpinAngle = 12.5f;
+  GimmickCycle = 4.25f;
+  Clocks.SpawnGlowAngle = 90.0f;
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
+  EXPECT_EQ(PlatformSwingAngle, 0.0f);
+  EXPECT_EQ(GimmickSpinAngle, 0.0f);
+  EXPECT_EQ(GimmickCycle, -10.0f);
+  EXPECT_EQ(Clocks.SpawnGlowAngle, 0.0f);
+}
+
 TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   auto block = TBlock::Create(2, 2, 1, 0, {1, 1}, 0, 1.0f, 10);
   auto spawn = TBlock::Create(4, 4, 1, 10, {}, 0, 1.0f, 0);
