@@ -39,7 +39,7 @@ void ResetEditorState() {
   ResetInput();  // also the releases kept back for the next tick
   Input.Reset();
   Sound.Reset();
-  ResetSettings();
+  Settings.Reset();
   StageWindow.Reset();
   Camera.Reset();
   EditorView.Reset();
