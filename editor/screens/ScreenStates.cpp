@@ -45,7 +45,7 @@ void ResetScreenState() {
 void EnterStageWindow(uint8_t flag) {
   LoadMusicTables(0);
   SelectMusicSetForSong();
-  StageWindow.ActiveTextField = 0;
+  StageWindow.ActiveTextField = TEXTFIELD_NONE;
   if (flag == CHANGE_NEWSTAGE) {
     PreviewImage = DefaultPreviewImage;
     StageName = u"New Stage";

@@ -6,6 +6,7 @@
 
 #include "FakeBlockImages.h"
 #include "platform/DebugLog.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/EditorLink.h"
 #include "stage/Entities.h"
@@ -170,7 +171,7 @@ TEST_F(EntitiesTest, SpawnPointIgnoresSizeFlipAndScale) {
   EXPECT_EQ(s->Spawn, 1);
   EXPECT_EQ(s->OPos, 75);  // 3 + 36 x 2
   EXPECT_EQ(s->BlockID, 2);
-  EXPECT_EQ(s->BlockSet, 10);
+  EXPECT_EQ(s->BlockSet, BLOCKSET_SPAWN);
   EXPECT_EQ(s->Flipped, 0);
   EXPECT_EQ(s->GFXScale, 0.0f);
   EXPECT_TRUE(s->GFXSize.empty());

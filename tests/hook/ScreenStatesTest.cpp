@@ -1,5 +1,6 @@
 #include "HookFixture.h"
 #include "editor/audio/MusicTables.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
@@ -22,11 +23,11 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   StageWindow.ActiveTextField = TEXTFIELD_COMMENT;
   ChangeState(STATE_STAGEWINDOW2, CHANGE_PLAIN);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
-  EXPECT_EQ(App.PrevState, 1);
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);
   EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
   EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
   ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
-  EXPECT_EQ(App.PrevState, 1);  // re-entering the same screen keeps PrevState
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);  // re-entering the same screen keeps PrevState
   EXPECT_EQ(StageName, u"New Stage");
   EXPECT_EQ(StageComment, u"");
   EXPECT_EQ(PreviewImage, def);
@@ -73,7 +74,7 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   EXPECT_EQ(TickHover.OptionsTipIndex, 2);
   EXPECT_EQ(StageWindow.TextEditDim, 150);
   EXPECT_EQ(DrawState().ClsBlue, 240);
-  EXPECT_EQ(audio.Played, std::vector<int>{6});
+  EXPECT_EQ(audio.Played, std::vector<int>{SFX_CANCEL});
 }
 
 struct TCameraCase {
@@ -146,7 +147,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   App.AppState = STATE_EDITOR;
   ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
-  EXPECT_EQ(App.PrevState, 10);
+  EXPECT_EQ(App.PrevState, STATE_EDITOR);
   EXPECT_FALSE(block->InList());
   EXPECT_FALSE(spawn->InList());
   EXPECT_TRUE(PrevBlock->InList());  // not a block: it stays
@@ -156,7 +157,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_EQ(StageSize + StageTheme + MusicIndex + StageWindow.PreviewEnabled, 0);
   EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
-  ChangeState(77, 0);  // no such screen: the main menu
+  ChangeState(77, CHANGE_PLAIN);  // no such screen: the main menu
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
 }
 

@@ -49,7 +49,7 @@ class DrawingTest : public ::testing::Test {
     Hover.HoverId = 0;
     for (uint8_t& g : Hover.ButtonGlow) g = 0;
     Fade.ScreenIntroTimer = 0;
-    EditorOpen = 0;
+    EditorOpen = EDITOR_CLOSED;
     StageWindow.ActiveTextField = TEXTFIELD_NONE;
     ActiveMessageBox = TMessageBox();
   }
@@ -205,7 +205,7 @@ TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
   EXPECT_EQ(ImageCalls(ScreenImg.LabelNextImage).size(), 1u);
 
   recorder.Clear();
-  EditorOpen = 1;
+  EditorOpen = EDITOR_ENTERING;
   Hover.HoverId = 19;
   DrawStageWindowButtons(1);
   caps = ImageCalls(ScreenImg.ButtonCreateImage);
@@ -411,7 +411,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EditorImg.ButtonChangeSizeImage = Centred(44, 40, 2);
   EditorImg.MiscSizesImage = Centred(34, 16, 3);
   App.AppState = STATE_EDITOR;
-  EditorOpen = 1;
+  EditorOpen = EDITOR_ENTERING;
   Fade.ScreenIntroTimer = 120;
   Hover.HoverId = 12;
   Camera.ZoomIndex = 2;
@@ -440,7 +440,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
 
   recorder.Clear();
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   HeldBlock->BlockID = 25;
   DrawScreen();
   EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonMini01Image).at(0).Y, 422);
@@ -457,7 +457,7 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   EditorImg.MiscSwitcherImage = CreateImage(114, 42, 5);
   SetImageHandle(*EditorImg.MiscSwitcherImage, 114, 21);
   App.AppState = STATE_EDITOR;
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   Fade.ScreenIntroTimer = 0;
   ShelfView.ShelfSetFilter = 2;
   ShelfView.ShelfSetFilterPrev = 1;

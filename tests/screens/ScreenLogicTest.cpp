@@ -57,7 +57,7 @@ TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
   StageComment = u"Old comment";
   ClickAt(kNewX, kNewY);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
-  EXPECT_EQ(App.PrevState, 1);
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
   EXPECT_EQ(StageName, u"New Stage");
@@ -71,10 +71,10 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   UnsavedChanges = 1;
   ClickAt(kLoadX, kLoadY);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
-  EXPECT_EQ(App.PendingDialog, 1);
+  EXPECT_EQ(App.PendingDialog, PENDING_LOADSTAGE);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
-  App.PendingDialog = 0;
+  App.PendingDialog = PENDING_NONE;
 
   ClickAt(kAboutX, kAboutY);
   EXPECT_EQ(ActiveMessageBox.SID, MSG_ABOUTBOX);
@@ -83,7 +83,7 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
 
   ClickAt(kOptionsX, kOptionsY);
   EXPECT_EQ(App.AppState, STATE_OPTIONS);
-  EXPECT_EQ(App.PrevState, 1);
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
 
@@ -339,14 +339,14 @@ TEST_F(StagePage2Test, CommentFieldAndEscape) {
 
 TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
   ClickAt(268, 312);  // the image button is inactive while the switch is off
-  EXPECT_EQ(App.PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, PENDING_NONE);
   EXPECT_EQ(Hover.HoverId, 0);
   ClickAt(268, 212);
   EXPECT_EQ(StageWindow.PreviewEnabled, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
   ClickAt(268, 312);
   EXPECT_EQ(Hover.HoverId, 13);
-  EXPECT_EQ(App.PendingDialog, 3);
+  EXPECT_EQ(App.PendingDialog, PENDING_PREVIEWIMAGE);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
   ClickAt(268, 212);
   EXPECT_EQ(StageWindow.PreviewEnabled, 0);
@@ -355,7 +355,7 @@ TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
 // --- Stage window opened from the editor ------------------------------------------
 
 TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
   StagePath = "C:\\Stages\\st_mine.bin";
   ClickAt(120, 392);  // the page button
