@@ -30,11 +30,11 @@ class ScreenImages : public ::testing::Test {
   static void SetUpTestSuite() { RegisterAllEmbeddedFiles(); }
   void SetUp() override {
     ImageDefaultFlags = IMAGE_NONE;  // as start-up leaves it
-    ResetBlockImages();
+    BlockImages.Reset();
   }
   void TearDown() override {
     ImageDefaultFlags = IMAGE_MASK | IMAGE_FILTERED;
-    ResetBlockImages();
+    BlockImages.Reset();
   }
 };
 

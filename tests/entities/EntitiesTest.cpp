@@ -32,7 +32,7 @@ class EntitiesTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetEntities();
-    ResetBlockImages();
+    BlockImages.Reset();
     SetEditorLink(nullptr);
     StageTheme = 0;
   }
