@@ -65,14 +65,14 @@ enum : uint8_t {
 };
 
 struct TAppState {
-  uint8_t AppState = 1;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
-  uint8_t PrevState = 1;  // where the stage window and the options return to
+  uint8_t AppState = STATE_MAINMENU;   // the screen shown (STATE_*)
+  uint8_t PrevState = STATE_MAINMENU;  // where the stage window and the options return to
   uint8_t CameraResetPending = 0;
   uint8_t StartupCountdown = 20;
   uint8_t AppActive = 1;
   uint8_t InactiveTicks = 0;
   uint8_t Quitting = 0;
-  uint8_t PendingDialog = 0;
+  uint8_t PendingDialog = PENDING_NONE;
   // A file dropped over unsaved changes, loaded when MSG_DROPDISCARDS is
   // answered YES; empty when no drop waits.
   std::string PendingDropPath;
@@ -105,9 +105,17 @@ struct TAnimationClocks : TScreenPulses {
 };
 extern TAnimationClocks Clocks;
 
+// The slide modes of a screen's panels (TFadeState::ScreenIntroMode).
+enum : uint8_t {
+  SLIDE_IN_PLACE = 0,
+  SLIDE_IN = 1,     // sliding in (a screen was entered, the editor's toolbar comes back)
+  SLIDE_OUT = 2,    // the editor's toolbar slides out
+  SLIDE_GONE = 10,  // it is out
+};
+
 // The fade of the whole screen and the intro that opens a screen.
 struct TFadeState {
-  uint8_t ScreenIntroMode = 1;
+  uint8_t ScreenIntroMode = SLIDE_IN;
   uint16_t ScreenIntroTimer = 1000;
   uint8_t ScreenFade = 255;
   uint8_t ScreenFadeTarget = 0;

@@ -281,7 +281,7 @@ void UpdateStageWindowButtons() {
 void UpdateMainMenu() {
   AnimateScreenIntro(50, 500);
   bool hovered = false;
-  if (Fade.ScreenIntroMode == 0) {
+  if (Fade.ScreenIntroMode == SLIDE_IN_PLACE) {
     for (int k = 0; k < 4; ++k) {
       const TMenuButton& b = kMenuButtons[k];
       const THoverResult hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);

@@ -99,7 +99,7 @@ void EnterEditor() {
   } else {
     Fade.ScreenIntroTimer = 400;
   }
-  Fade.ScreenIntroMode = 1;
+  Fade.ScreenIntroMode = SLIDE_IN;
   GimmickClocks.Reset();
   Clocks.SpawnGlowAngle = 0.0f;
   Camera.ZoomScale = static_cast<float>(Camera.ZoomIndex) * 0.25f;
@@ -125,7 +125,7 @@ void EnterMainMenu() {
   StageTheme = 0;
   MusicIndex = 0;
   StageWindow.PreviewEnabled = 0;
-  Fade.ScreenIntroMode = 1;
+  Fade.ScreenIntroMode = SLIDE_IN;
   Fade.ScreenIntroTimer = 500;
   App.AppState = STATE_MAINMENU;
 }

@@ -36,18 +36,18 @@ size_t LastSeparator(std::string_view path) {
 }  // namespace
 
 void AnimateScreenIntro(uint16_t step, uint16_t limit) {
-  if (Fade.ScreenIntroMode == 1) {
+  if (Fade.ScreenIntroMode == SLIDE_IN) {
     if (Fade.ScreenIntroTimer <= step) {
       Fade.ScreenIntroTimer = 0;
-      Fade.ScreenIntroMode = 0;
+      Fade.ScreenIntroMode = SLIDE_IN_PLACE;
       if (EditorOpen > EDITOR_CLOSED) EditorOpen = EDITOR_SHOWN;
     } else {
       Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer - step);
     }
-  } else if (Fade.ScreenIntroMode == 2) {
+  } else if (Fade.ScreenIntroMode == SLIDE_OUT) {
     if (Fade.ScreenIntroTimer < limit)
       Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer + step);
-    if (Fade.ScreenIntroTimer >= limit) Fade.ScreenIntroMode = 10;
+    if (Fade.ScreenIntroTimer >= limit) Fade.ScreenIntroMode = SLIDE_GONE;
   }
 }
 

@@ -224,7 +224,7 @@ TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
   EXPECT_EQ(App.AppState, STATE_EDITOR);
   Key(KEY_ESCAPE);
   Steps(6);
-  ASSERT_EQ(Fade.ScreenIntroMode, 0);
+  ASSERT_EQ(Fade.ScreenIntroMode, SLIDE_IN_PLACE);
   Key(KEY_F1 + 2);
   Step();
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);  // stage properties

@@ -28,7 +28,7 @@ TEST_F(EditorInteraction, ShelfPickHoldsABlockThatFollowsTheMouseAndDropsOnTheGr
   EXPECT_EQ(held->BlockID, 1);
   EXPECT_EQ(held->BlockSet, BLOCKSET_BASIC);
   EXPECT_EQ(held->Placed, 0);
-  EXPECT_EQ(Fade.ScreenIntroMode, 2);  // the toolbar slides out
+  EXPECT_EQ(Fade.ScreenIntroMode, SLIDE_OUT);  // the toolbar slides out
   EXPECT_TRUE(Played(SFX_GET));
 
   PointAtCell(*held, 3, 4);

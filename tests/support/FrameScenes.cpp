@@ -28,7 +28,7 @@ void FixClocks() {
   Clocks.SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
-  Fade.ScreenIntroMode = 0;
+  Fade.ScreenIntroMode = SLIDE_IN_PLACE;
   Fade.ScreenIntroTimer = 0;
   Fade.ScreenFade = 0;
   Fade.ScreenFadeTarget = 0;
