@@ -122,7 +122,7 @@ void EnterMainMenu() {
   DestroyAllBlocks();
   SetMainWindowTitle("Kelvane");
   StageSize = 0;
-  StageTheme = 0;
+  StageTheme = THEME_NATURE;
   MusicIndex = 0;
   StageWindow.PreviewEnabled = 0;
   Fade.ScreenIntroMode = SLIDE_IN;
