@@ -4,13 +4,15 @@
 #include "stage/EditorLink.h"
 #include "stage/StageState.h"
 
-ImageArray NatureBasicImages[8];
-ImageArray FactoryBasicImages[8];
-ImageArray RemainsBasicImages[8];
-ImageArray GimmickImages[GIMMICK_IMAGE_COUNT];
-ImageArray UnknownBlockImage;
-ImageArray FixBlockImages[8];
-uint8_t LoadedFixTheme = 255;
+TBlockImages BlockImages;
+
+ImageArray (&NatureBasicImages)[8] = BlockImages.NatureBasicImages;
+ImageArray (&FactoryBasicImages)[8] = BlockImages.FactoryBasicImages;
+ImageArray (&RemainsBasicImages)[8] = BlockImages.RemainsBasicImages;
+ImageArray (&GimmickImages)[GIMMICK_IMAGE_COUNT] = BlockImages.GimmickImages;
+ImageArray& UnknownBlockImage = BlockImages.UnknownBlockImage;
+ImageArray (&FixBlockImages)[8] = BlockImages.FixBlockImages;
+uint8_t& LoadedFixTheme = BlockImages.LoadedFixTheme;
 
 namespace {
 
@@ -251,14 +253,4 @@ std::optional<TBlockLayout> BlockLayout(uint8_t set, uint8_t id, uint8_t theme, 
     default:
       return std::nullopt;
   }
-}
-
-void ResetBlockImages() {
-  for (auto& a : NatureBasicImages) a.reset();
-  for (auto& a : FactoryBasicImages) a.reset();
-  for (auto& a : RemainsBasicImages) a.reset();
-  for (auto& a : GimmickImages) a.reset();
-  for (auto& a : FixBlockImages) a.reset();
-  UnknownBlockImage.reset();
-  LoadedFixTheme = 255;
 }

@@ -14,23 +14,40 @@
 
 #include "platform/core/Image.h"
 
-// BASIC_01 ... BASIC_08 of each theme.
-extern ImageArray NatureBasicImages[8];
-extern ImageArray FactoryBasicImages[8];
-extern ImageArray RemainsBasicImages[8];
-
-// GIMMICK_01 ... GIMMICK_04, GIMMICK_04G (the mirrored GIMMICK_04), GIMMICK_05
-// ... GIMMICK_09 (a single image).
 constexpr int GIMMICK_IMAGE_COUNT = 10;
 constexpr int GIMMICK_IMAGE_04G = 4;
-extern ImageArray GimmickImages[GIMMICK_IMAGE_COUNT];
 
-// The placeholder for every set and identifier the current theme lacks.
-extern ImageArray UnknownBlockImage;
+// The block images. The members keep the names the code uses through the
+// references below.
+struct TBlockImages {
+  // BASIC_01 ... BASIC_08 of each theme.
+  ImageArray NatureBasicImages[8];
+  ImageArray FactoryBasicImages[8];
+  ImageArray RemainsBasicImages[8];
 
-// FIX_01 ... FIX_08 of the theme named by LoadedFixTheme (255: none yet).
-extern ImageArray FixBlockImages[8];
-extern uint8_t LoadedFixTheme;
+  // GIMMICK_01 ... GIMMICK_04, GIMMICK_04G (the mirrored GIMMICK_04),
+  // GIMMICK_05 ... GIMMICK_09 (a single image).
+  ImageArray GimmickImages[GIMMICK_IMAGE_COUNT];
+
+  // The placeholder for every set and identifier the current theme lacks.
+  ImageArray UnknownBlockImage;
+
+  // FIX_01 ... FIX_08 of the theme named by LoadedFixTheme (255: none yet).
+  ImageArray FixBlockImages[8];
+  uint8_t LoadedFixTheme = 255;
+
+  // Drops every block image; LoadedFixTheme back to 255 (tests).
+  void Reset() { *this = {}; }
+};
+extern TBlockImages BlockImages;
+
+extern ImageArray (&NatureBasicImages)[8];
+extern ImageArray (&FactoryBasicImages)[8];
+extern ImageArray (&RemainsBasicImages)[8];
+extern ImageArray (&GimmickImages)[GIMMICK_IMAGE_COUNT];
+extern ImageArray& UnknownBlockImage;
+extern ImageArray (&FixBlockImages)[8];
+extern uint8_t& LoadedFixTheme;
 
 // The image array of a block: set 0 the theme's BASIC series (identifiers 1 to
 // 7 and 9), set 2 the theme's FIX series (loading the theme's images first when
@@ -63,6 +80,3 @@ std::optional<TBlockLayout> BlockLayout(uint8_t set, uint8_t id, uint8_t theme, 
 // One of the four shared theme block layouts (pattern 1 to 4) at a size
 // class; null for any other pattern or a size class above 2.
 const TBlockGeometry* FixLayoutGeometry(uint8_t pattern, uint8_t sizeClass);
-
-// Drops every block image and sets LoadedFixTheme back to 255 (tests).
-void ResetBlockImages();

@@ -12,9 +12,10 @@ TEntityList EntityList;
 std::shared_ptr<TPrevBlock> PrevBlock;
 std::shared_ptr<TBlock> HeldBlock;
 
-float PlatformSwingAngle = 0.0f;
-float GimmickSpinAngle = 0.0f;
-float GimmickCycle = -10.0f;
+TGimmickClocks GimmickClocks;
+float& PlatformSwingAngle = GimmickClocks.PlatformSwingAngle;
+float& GimmickSpinAngle = GimmickClocks.GimmickSpinAngle;
+float& GimmickCycle = GimmickClocks.GimmickCycle;
 
 TEntityList::TLink TEntityList::AddLast(std::shared_ptr<TEntity> entity) {
   const TLink link = next_++;

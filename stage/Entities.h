@@ -256,10 +256,20 @@ extern std::shared_ptr<TBlock> HeldBlock;
 
 // Animation clocks of the gimmicks, advanced by the editor every tick and read
 // by TBlock::Update: platform swing and spin angles in degrees, and the cycle
-// of the conveyor (starts at -10).
-extern float PlatformSwingAngle;
-extern float GimmickSpinAngle;
-extern float GimmickCycle;
+// of the conveyor (starts at -10). The members keep the names the code uses
+// through the references below.
+struct TGimmickClocks {
+  float PlatformSwingAngle = 0.0f;
+  float GimmickSpinAngle = 0.0f;
+  float GimmickCycle = -10.0f;
+
+  void Reset() { *this = {}; }
+};
+extern TGimmickClocks GimmickClocks;
+
+extern float& PlatformSwingAngle;
+extern float& GimmickSpinAngle;
+extern float& GimmickCycle;
 
 // Empties EntityList and drops PrevBlock and HeldBlock (tests; a new start).
 void ResetEntities();

@@ -1,33 +1,21 @@
 #include "stage/StageState.h"
 
-uint8_t StageSize = 0;
-uint8_t StageTheme = 0;
-uint16_t MusicIndex = 0;
-std::u16string StageName;
-std::u16string StageComment;
-ImageRef PreviewImage;
+TStageState Stage;
+
+uint8_t& StageSize = Stage.StageSize;
+uint8_t& StageTheme = Stage.StageTheme;
+uint16_t& MusicIndex = Stage.MusicIndex;
+std::u16string& StageName = Stage.StageName;
+std::u16string& StageComment = Stage.StageComment;
+ImageRef& PreviewImage = Stage.PreviewImage;
+std::string& StagePath = Stage.StagePath;
+uint8_t& StageHasFile = Stage.StageHasFile;
+uint8_t& UnsavedChanges = Stage.UnsavedChanges;
+uint8_t& BlockLimitMode = Stage.BlockLimitMode;
+uint8_t& PlacementValid = Stage.PlacementValid;
+
 ImageRef DefaultPreviewImage;
-std::string StagePath;
-uint8_t StageHasFile = 0;
-uint8_t UnsavedChanges = 0;
+ImageRef EditorBackgroundImage;
 
 const uint8_t StageWidthBySize[3] = {9, 13, 17};
 const uint8_t StageHeightBySize[3] = {7, 10, 13};
-
-uint8_t BlockLimitMode = 1;
-uint8_t PlacementValid = 1;
-ImageRef EditorBackgroundImage;
-
-void ResetStageState() {
-  StageSize = 0;
-  StageTheme = 0;
-  MusicIndex = 0;
-  StageName.clear();
-  StageComment.clear();
-  PreviewImage.reset();
-  StagePath.clear();
-  StageHasFile = 0;
-  UnsavedChanges = 0;
-  BlockLimitMode = 1;
-  PlacementValid = 1;
-}

@@ -7,27 +7,47 @@
 
 #include "platform/core/Image.h"
 
-// Stage header state.
-extern uint8_t StageSize;             // 0 small, 1 medium, 2 large
-extern uint8_t StageTheme;            // 0 NATURE, 1 FACTORY, 2 REMAINS
-extern uint16_t MusicIndex;           // 0..264, index into the game's music identifiers
-extern std::u16string StageName;      // up to 16 characters
-extern std::u16string StageComment;   // up to 20 characters
-extern ImageRef PreviewImage;         // 160 x 120, one frame
-extern ImageRef DefaultPreviewImage;  // the picture of a new stage
-extern std::string StagePath;         // program form, "\" separators
-extern uint8_t StageHasFile;
-extern uint8_t UnsavedChanges;
+// The open stage's header and file, and the editor flags that the stage code
+// reads and writes, at their start values. The members keep the names the
+// code uses through the references below.
+struct TStageState {
+  // Stage header state.
+  uint8_t StageSize = 0;        // 0 small, 1 medium, 2 large
+  uint8_t StageTheme = 0;       // 0 NATURE, 1 FACTORY, 2 REMAINS
+  uint16_t MusicIndex = 0;      // 0..264, index into the game's music identifiers
+  std::u16string StageName;     // up to 16 characters
+  std::u16string StageComment;  // up to 20 characters
+  ImageRef PreviewImage;        // 160 x 120, one frame
+  std::string StagePath;        // program form, "\" separators
+  uint8_t StageHasFile = 0;
+  uint8_t UnsavedChanges = 0;
+
+  // Editor flags read and written by the stage code.
+  uint8_t BlockLimitMode = 1;  // 1 memory-cost limit, 0 the 252-block limit
+  uint8_t PlacementValid = 1;
+
+  // The stage header, its file and the flags back at their start values.
+  void Reset() { *this = {}; }
+};
+extern TStageState Stage;
+
+extern uint8_t& StageSize;
+extern uint8_t& StageTheme;
+extern uint16_t& MusicIndex;
+extern std::u16string& StageName;
+extern std::u16string& StageComment;
+extern ImageRef& PreviewImage;
+extern std::string& StagePath;
+extern uint8_t& StageHasFile;
+extern uint8_t& UnsavedChanges;
+extern uint8_t& BlockLimitMode;
+extern uint8_t& PlacementValid;
+
+// The loaded pictures, which a reset of the stage state keeps: the preview of
+// a new stage and the editor's backdrop.
+extern ImageRef DefaultPreviewImage;
+extern ImageRef EditorBackgroundImage;
 
 // Last column and last row of the block grid for each stage size class.
 extern const uint8_t StageWidthBySize[3];   // 9, 13, 17
 extern const uint8_t StageHeightBySize[3];  // 7, 10, 13
-
-// Editor globals read and written by the stage code.
-extern uint8_t BlockLimitMode;  // 1 memory-cost limit, 0 the 252-block limit
-extern uint8_t PlacementValid;
-extern ImageRef EditorBackgroundImage;
-
-// The stage header, its file and the flags above back at their start values
-// (the loaded pictures DefaultPreviewImage and EditorBackgroundImage stay).
-void ResetStageState();

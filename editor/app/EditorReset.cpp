@@ -20,13 +20,11 @@ namespace {
 // The stage header, its file and the entity list (DefaultPreviewImage and
 // EditorBackgroundImage are loaded pictures and stay).
 void ResetStageAndEntities() {
-  ResetStageState();
+  Stage.Reset();
   DataLen = 0;
   EncryptLen = 0;
   ResetEntities();
-  PlatformSwingAngle = 0.0f;
-  GimmickSpinAngle = 0.0f;
-  GimmickCycle = -10.0f;
+  GimmickClocks.Reset();
 }
 
 }  // namespace
@@ -37,10 +35,11 @@ void ResetEditorState() {
   Clocks.Reset();
   ResetFrameLoopState();
   Hover.Reset();
+  TickHover.Reset();
   ResetInput();  // also the releases kept back for the next tick
   Input.Reset();
   Sound.Reset();
-  ResetSettings();
+  Settings.Reset();
   StageWindow.Reset();
   Camera.Reset();
   EditorView.Reset();

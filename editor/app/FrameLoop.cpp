@@ -354,7 +354,7 @@ void OnGuiEvent(const TGuiEvent& event) {
 }
 
 void UpdateTick() {
-  Hover.HoverThisTick = 0;
+  TickHover.HoverThisTick = 0;
   UpdateState();
   UpdateScreenFade();
   HandleEscape();
@@ -363,7 +363,7 @@ void UpdateTick() {
     MasterVolume = MasterVolume < 7 ? 0 : static_cast<uint8_t>(MasterVolume - 7);
   }
   UpdateMessageBox();
-  if (Hover.HoverThisTick == 0) {
+  if (TickHover.HoverThisTick == 0) {
     if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = 0;
     ActiveMessageBox.MouseOver = 0;
   }

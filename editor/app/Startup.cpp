@@ -132,7 +132,8 @@ bool RunStartup(const TStartupOptions& options, std::string* error) {
   CheckMusicTracks();
 
   // 20. The images of the main menu, the stage window and the options screen.
-  for (uint8_t screen : {1, 2, 4}) LoadScreenImages(screen);
+  for (uint8_t screen : {STATE_MAINMENU, STATE_STAGEWINDOW, STATE_OPTIONS})
+    LoadScreenImages(screen);
 
   // 21. The settings file is read and written back at every start; beside
   // the program, or in the user's own folders when the program's folder

@@ -1,13 +1,8 @@
 #include "editor/config/Settings.h"
 
-uint8_t MasterVolume = 128;
-uint8_t MusicTrack = 0;
-uint8_t MusicOn = 1;
-uint8_t NoBoundaryLimits = 0;
+TSettings Settings;
 
-void ResetSettings() {
-  MasterVolume = 128;
-  MusicTrack = 0;
-  MusicOn = 1;
-  NoBoundaryLimits = 0;
-}
+uint8_t& MasterVolume = Settings.MasterVolume;
+uint8_t& MusicTrack = Settings.MusicTrack;
+uint8_t& MusicOn = Settings.MusicOn;
+uint8_t& NoBoundaryLimits = Settings.NoBoundaryLimits;

@@ -7,10 +7,19 @@
 
 #include "stage/StageState.h"  // BlockLimitMode (1), the fifth setting
 
-extern uint8_t MasterVolume;      // 0..255, effects and music as a fraction of 255 (128)
-extern uint8_t MusicTrack;        // 0 or 1, which menu music track plays (0)
-extern uint8_t MusicOn;           // 0 or 1, menu music switched on (1)
-extern uint8_t NoBoundaryLimits;  // 0 or 1, blocks may extend past the stage edges (0)
+// The members keep the names the code uses through the references below.
+struct TSettings {
+  uint8_t MasterVolume = 128;    // 0..255, effects and music as a fraction of 255
+  uint8_t MusicTrack = 0;        // 0 or 1, which menu music track plays
+  uint8_t MusicOn = 1;           // 0 or 1, menu music switched on
+  uint8_t NoBoundaryLimits = 0;  // 0 or 1, blocks may extend past the stage edges
 
-// The four settings above back at their start-up defaults.
-void ResetSettings();
+  // The four settings back at their start-up defaults.
+  void Reset() { *this = {}; }
+};
+extern TSettings Settings;
+
+extern uint8_t& MasterVolume;
+extern uint8_t& MusicTrack;
+extern uint8_t& MusicOn;
+extern uint8_t& NoBoundaryLimits;

@@ -24,6 +24,7 @@ void TAnimationClocks::TickPulses() {
 }
 TFadeState Fade;
 THoverState Hover;
+TTickHoverState TickHover;
 
 uint8_t EditorOpen = EDITOR_CLOSED;
 TScreenChanger ChangeScreen = nullptr;

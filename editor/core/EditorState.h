@@ -65,14 +65,14 @@ enum : uint8_t {
 };
 
 struct TAppState {
-  uint8_t AppState = 1;   // 1 menu, 2/3 stage window pages, 4 options, 10 editor
-  uint8_t PrevState = 1;  // where the stage window and the options return to
+  uint8_t AppState = STATE_MAINMENU;   // the screen shown (STATE_*)
+  uint8_t PrevState = STATE_MAINMENU;  // where the stage window and the options return to
   uint8_t CameraResetPending = 0;
   uint8_t StartupCountdown = 20;
   uint8_t AppActive = 1;
   uint8_t InactiveTicks = 0;
   uint8_t Quitting = 0;
-  uint8_t PendingDialog = 0;
+  uint8_t PendingDialog = PENDING_NONE;
   // A file dropped over unsaved changes, loaded when MSG_DROPDISCARDS is
   // answered YES; empty when no drop waits.
   std::string PendingDropPath;
@@ -84,23 +84,38 @@ struct TAppState {
 };
 extern TAppState App;
 
+// The pulses that every screen change restarts (TAnimationClocks::RestartScreenPulses).
+struct TScreenPulses {
+  uint8_t PulsePhase = 0;
+  uint16_t PulseAngle = 0;  // degrees, 0..359
+};
+
 // The animation clocks of the pulsing highlights and the spawn points' glow.
 // TickPulses advances the pulses once a frame; the editor screen advances
-// SpawnGlowAngle; hovers and screen changes restart them.
-struct TAnimationClocks {
-  uint8_t PulsePhase = 0;
-  uint16_t PulseAngle = 0;      // degrees, 0..359
+// SpawnGlowAngle; hovers restart a pulse, a screen change the two of
+// TScreenPulses. PulseAngleFast runs on across screen changes, and
+// SpawnGlowAngle restarts only when the editor screen is entered.
+struct TAnimationClocks : TScreenPulses {
   uint16_t PulseAngleFast = 0;  // degrees, 0..359
   float SpawnGlowAngle = 0.0f;  // degrees
 
   void TickPulses();
+  void RestartScreenPulses() { static_cast<TScreenPulses&>(*this) = {}; }
   void Reset() { *this = {}; }
 };
 extern TAnimationClocks Clocks;
 
+// The slide modes of a screen's panels (TFadeState::ScreenIntroMode).
+enum : uint8_t {
+  SLIDE_IN_PLACE = 0,
+  SLIDE_IN = 1,     // sliding in (a screen was entered, the editor's toolbar comes back)
+  SLIDE_OUT = 2,    // the editor's toolbar slides out
+  SLIDE_GONE = 10,  // it is out
+};
+
 // The fade of the whole screen and the intro that opens a screen.
 struct TFadeState {
-  uint8_t ScreenIntroMode = 1;
+  uint8_t ScreenIntroMode = SLIDE_IN;
   uint16_t ScreenIntroTimer = 1000;
   uint8_t ScreenFade = 255;
   uint8_t ScreenFadeTarget = 0;
@@ -113,7 +128,6 @@ extern TFadeState Fade;
 // What lies under the mouse and the per-screen animations of the controls,
 // reset by every screen change.
 struct THoverState {
-  uint8_t HoverThisTick = 0;
   uint8_t ButtonGlow[5] = {};
   float ScreenAnimValues[3] = {};
   int32_t KnobDragOffset[1] = {};
@@ -122,12 +136,24 @@ struct THoverState {
   uint16_t HoverId = 0;        // id of the control under the mouse, 0 none
   uint16_t HighlightX = 0;     // centre of the stage window's hover frame
   uint16_t HighlightY = 0;
-  uint16_t TextEditDim = 0;       // 0..255: dimming of page 2 while a text field is edited
-  uint8_t OptionsTipIndex = 255;  // options control under the mouse (tooltip), 255 none
 
   void Reset() { *this = {}; }
 };
 extern THoverState Hover;
+
+// What the current tick found under the mouse. Each tick sets it afresh
+// (HoverThisTick is cleared at its start, OptionsTipIndex at the start of
+// every tick of the options), so a screen change, which happens inside a
+// tick, leaves it alone: the rest of the tick still sees the hover of the
+// control that changed the screen, and the first frame after entering the
+// options shows the tooltip their last tick found until their next tick.
+struct TTickHoverState {
+  uint8_t HoverThisTick = 0;      // some control was hovered in this tick
+  uint8_t OptionsTipIndex = 255;  // options control under the mouse (tooltip), 255 none
+
+  void Reset() { *this = {}; }
+};
+extern TTickHoverState TickHover;
 
 // What the editor screen is doing, as the stage code sees it through its
 // editor link (app/EditorLinkImpl.h): EDITOR_*.

@@ -36,13 +36,13 @@ THoverResult HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_
   if (Hover.HoverId >= 101 || !MouseInRect(x, y, w, h, 1.0f, 0)) return THoverResult::None;
   THoverResult result = THoverResult::Held;
   if (Hover.HoverId != id) {
-    Hover.HoverThisTick = 1;
+    TickHover.HoverThisTick = 1;
     PlaySfx(sound, 0);
     if (restartPulse) Clocks.PulsePhase = 0;
     result = THoverResult::New;
   }
   Hover.HoverId = id;
-  Hover.HoverThisTick = 1;
+  TickHover.HoverThisTick = 1;
   return result;
 }
 
@@ -206,7 +206,7 @@ void BeginTextEdit(uint8_t field) {
     StageWindow.StageCommentBackup = StageComment;
   }
   StageWindow.ActiveTextField = field;
-  Hover.TextEditDim = 0;
+  StageWindow.TextEditDim = 0;
   StageWindow.CaretBlink = 255;
   PlaySfx(SFX_DECISION01, 0);
 }
@@ -214,8 +214,8 @@ void BeginTextEdit(uint8_t field) {
 // Page 2: name, comment and the preview image.
 void UpdateStagePage2() {
   if (StageWindow.ActiveTextField != TEXTFIELD_NONE) {
-    if (Hover.TextEditDim < 255)
-      Hover.TextEditDim = static_cast<uint16_t>(std::min(255, Hover.TextEditDim + 50));
+    if (StageWindow.TextEditDim < 255)
+      StageWindow.TextEditDim = static_cast<uint16_t>(std::min(255, StageWindow.TextEditDim + 50));
     return;
   }
   if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != THoverResult::None) {
@@ -281,7 +281,7 @@ void UpdateStageWindowButtons() {
 void UpdateMainMenu() {
   AnimateScreenIntro(50, 500);
   bool hovered = false;
-  if (Fade.ScreenIntroMode == 0) {
+  if (Fade.ScreenIntroMode == SLIDE_IN_PLACE) {
     for (int k = 0; k < 4; ++k) {
       const TMenuButton& b = kMenuButtons[k];
       const THoverResult hover = HoverControl(b.Id, b.X, b.Y, b.W, b.H, SFX_SELECT02, false);
@@ -316,7 +316,7 @@ void UpdateStageWindow() {
 }
 
 void UpdateOptions() {
-  Hover.OptionsTipIndex = 255;
+  TickHover.OptionsTipIndex = 255;
   Hover.ScreenAnimValues[0] -= 0.5f;
   if (Hover.ScreenAnimValues[0] < 0.0f) Hover.ScreenAnimValues[0] += 90.0f;
 
@@ -324,7 +324,7 @@ void UpdateOptions() {
     // The volume knob, centred at x = MasterVolume + 162.
     if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) !=
         THoverResult::None) {
-      Hover.OptionsTipIndex = 0;
+      TickHover.OptionsTipIndex = 0;
       if (Hover.ButtonGlow[0] < 3) ++Hover.ButtonGlow[0];
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
@@ -337,7 +337,7 @@ void UpdateOptions() {
     }
     if (Sound.MusicAvailable == 1 &&
         HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != THoverResult::None) {
-      Hover.OptionsTipIndex = 1;
+      TickHover.OptionsTipIndex = 1;
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
         PlaySfx(SFX_MUSIC_SWITCH, MUSIC_BY_USER);
@@ -347,7 +347,7 @@ void UpdateOptions() {
       if (HoverControl(static_cast<uint16_t>(12 + i), 88 + 124 * i, 229, 90, 50, SFX_SELECT01,
                        true) == THoverResult::None)
         continue;
-      Hover.OptionsTipIndex = static_cast<uint8_t>(2 + i);
+      TickHover.OptionsTipIndex = static_cast<uint8_t>(2 + i);
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
         uint8_t& setting = i == 0 ? BlockLimitMode : NoBoundaryLimits;
@@ -372,7 +372,7 @@ void UpdateOptions() {
       Hover.ButtonGlow[0] = 3;
     } else {
       Hover.ButtonGlow[2] = 0;
-      Hover.HoverThisTick = 1;
+      TickHover.HoverThisTick = 1;
     }
   }
 }

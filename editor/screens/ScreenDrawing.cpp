@@ -255,7 +255,7 @@ void DrawStagePage2() {
   } else {
     DrawTextFieldBox(StageWindow.ActiveTextField == TEXTFIELD_NAME ? TEXTFIELD_COMMENT
                                                                    : TEXTFIELD_NAME);
-    SetAlpha(Hover.TextEditDim / 255.0f * 0.5f);
+    SetAlpha(StageWindow.TextEditDim / 255.0f * 0.5f);
     SetColor(0, 0, 0);
     DrawRect(0, 0, 640, 480);
     White();
@@ -301,11 +301,11 @@ void DrawOptions() {
   Panel(PanelStyle::WideTintedBox, 0, 430, 546, 32, 1, 0, 0, 215, 230, 255);
   Panel(PanelStyle::PlainFrame, 0, 430, 550, 36, 1, 0, 0);
 
-  if (Hover.OptionsTipIndex != 255) {
-    if (Hover.OptionsTipIndex >= std::size(OptionsTips)) Hover.OptionsTipIndex = 0;
+  if (TickHover.OptionsTipIndex != 255) {
+    if (TickHover.OptionsTipIndex >= std::size(OptionsTips)) TickHover.OptionsTipIndex = 0;
     SetImageFont(FontArial16);
     SetColor(64, 64, 64);
-    const std::u16string& tip = OptionsTips[Hover.OptionsTipIndex];
+    const std::u16string& tip = OptionsTips[TickHover.OptionsTipIndex];
     DrawTextEx(tip, static_cast<uint16_t>(320 - TextWidth(tip) / 2), 438, 0);
     White();
   }

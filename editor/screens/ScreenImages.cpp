@@ -106,13 +106,13 @@ void LoadOptions() {
 
 void LoadScreenImages(uint8_t screen) {
   switch (screen) {
-    case 1:
+    case STATE_MAINMENU:
       LoadMainMenu();
       break;
-    case 2:
+    case STATE_STAGEWINDOW:
       LoadStageWindow();
       break;
-    case 4:
+    case STATE_OPTIONS:
       LoadOptions();
       break;
     default:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "editor/core/EditorState.h"  // STATE_*
 #include "editor/ui/Widgets.h"
 #include "platform/core/Image.h"
 
@@ -34,9 +35,9 @@ struct TScreenImages {
 };
 extern TScreenImages ScreenImg;
 
-// Loads the images of screen 1 (main menu), 2 (stage window) or 4 (options)
-// into ScreenImg, replacing what they held; any other
-// screen loads nothing. DefaultPreviewImage is loaded only while it is empty.
+// Loads the images of screen STATE_MAINMENU, STATE_STAGEWINDOW or
+// STATE_OPTIONS into ScreenImg, replacing what they held; any other screen
+// loads nothing. DefaultPreviewImage is loaded only while it is empty.
 void LoadScreenImages(uint8_t screen);
 
 // The screen images that the widgets draw for the screens' styles.

@@ -37,23 +37,15 @@ void SelectMusicSetForSong() {
 namespace {
 
 void ResetScreenState() {
-  for (uint8_t& glow : Hover.ButtonGlow) glow = 0;
-  for (float& value : Hover.ScreenAnimValues) value = 0.0f;
-  for (int32_t& offset : Hover.KnobDragOffset) offset = 0;
-  Hover.MenuGlowTimer = 0;
-  Hover.MenuIconWobble = 0;
-  Clocks.PulsePhase = 0;
-  Clocks.PulseAngle = 0;
-  Hover.HoverId = 0;
-  Hover.HighlightX = 0;
-  Hover.HighlightY = 0;
-  Input.KeyEsc = 0;
+  Hover.Reset();
+  Clocks.RestartScreenPulses();
+  Input.KeyEsc = 0;  // the Escape that changed the screen acts only once
 }
 
 void EnterStageWindow(uint8_t flag) {
   LoadMusicTables(0);
   SelectMusicSetForSong();
-  StageWindow.ActiveTextField = 0;
+  StageWindow.ActiveTextField = TEXTFIELD_NONE;
   if (flag == CHANGE_NEWSTAGE) {
     PreviewImage = DefaultPreviewImage;
     StageName = u"New Stage";
@@ -107,11 +99,9 @@ void EnterEditor() {
   } else {
     Fade.ScreenIntroTimer = 400;
   }
-  Fade.ScreenIntroMode = 1;
-  PlatformSwingAngle = 0.0f;
-  GimmickSpinAngle = 0.0f;
+  Fade.ScreenIntroMode = SLIDE_IN;
+  GimmickClocks.Reset();
   Clocks.SpawnGlowAngle = 0.0f;
-  GimmickCycle = -10.0f;
   Camera.ZoomScale = static_cast<float>(Camera.ZoomIndex) * 0.25f;
   Camera.CameraViewX = static_cast<float>(Camera.CameraX);
   Camera.CameraViewY = static_cast<float>(Camera.CameraY);
@@ -132,10 +122,10 @@ void EnterMainMenu() {
   DestroyAllBlocks();
   SetMainWindowTitle("Kelvane");
   StageSize = 0;
-  StageTheme = 0;
+  StageTheme = THEME_NATURE;
   MusicIndex = 0;
   StageWindow.PreviewEnabled = 0;
-  Fade.ScreenIntroMode = 1;
+  Fade.ScreenIntroMode = SLIDE_IN;
   Fade.ScreenIntroTimer = 500;
   App.AppState = STATE_MAINMENU;
 }

@@ -15,13 +15,15 @@ enum : uint8_t {
   TEXTFIELD_COMMENT = 2,  // the stage comment
 };
 
-// The stage window state.
-// Its text fields, the preview switch and the music set.
+// The stage window state: its text fields and their edit, the preview switch
+// and the music set. Every edit starts its dimming (TextEditDim) at 0, so a
+// screen change leaves the dimming alone.
 struct TStageWindowState {
   uint8_t ActiveTextField = TEXTFIELD_NONE;  // the field being edited (TEXTFIELD_...)
   std::u16string StageNameBackup;            // the name when editing began (Escape restores it)
   std::u16string StageCommentBackup;         // likewise for the comment
   uint8_t CaretBlink = 0;                    // caret brightness; 255 after every typed character
+  uint16_t TextEditDim = 0;                  // 0..255: dimming of page 2 while a field is edited
   uint8_t PreviewEnabled = 0;                // the custom preview switch of page 2
   uint8_t MusicSetIndex = 0;                 // the music set shown by the music selection
 

@@ -36,18 +36,18 @@ size_t LastSeparator(std::string_view path) {
 }  // namespace
 
 void AnimateScreenIntro(uint16_t step, uint16_t limit) {
-  if (Fade.ScreenIntroMode == 1) {
+  if (Fade.ScreenIntroMode == SLIDE_IN) {
     if (Fade.ScreenIntroTimer <= step) {
       Fade.ScreenIntroTimer = 0;
-      Fade.ScreenIntroMode = 0;
+      Fade.ScreenIntroMode = SLIDE_IN_PLACE;
       if (EditorOpen > EDITOR_CLOSED) EditorOpen = EDITOR_SHOWN;
     } else {
       Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer - step);
     }
-  } else if (Fade.ScreenIntroMode == 2) {
+  } else if (Fade.ScreenIntroMode == SLIDE_OUT) {
     if (Fade.ScreenIntroTimer < limit)
       Fade.ScreenIntroTimer = static_cast<uint16_t>(Fade.ScreenIntroTimer + step);
-    if (Fade.ScreenIntroTimer >= limit) Fade.ScreenIntroMode = 10;
+    if (Fade.ScreenIntroTimer >= limit) Fade.ScreenIntroMode = SLIDE_GONE;
   }
 }
 
@@ -200,7 +200,7 @@ void UpdateShelfScrollInput() {
   if (MouseInRect(588, ShelfView.ShelfThumbY + 94, 12,
                   static_cast<uint16_t>(ShelfView.ShelfThumbLength + 6), 1.0f, 0)) {
     Hover.HoverId = 100;
-    Hover.HoverThisTick = 1;
+    TickHover.HoverThisTick = 1;
     if (Input.MouseLeft == 1) {
       ShelfView.ShelfThumbDragging = 1;
       Hover.HoverId = 101;
@@ -236,7 +236,7 @@ bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t 
                          uint8_t hoverEffect, TPulseReset pulse) {
   if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= 101) return false;
   if (Hover.HoverId != id) {
-    Hover.HoverThisTick = 1;
+    TickHover.HoverThisTick = 1;
     PlaySfx(hoverEffect, 0);
     if (pulse == TPulseReset::Phase)
       Clocks.PulsePhase = 0;
@@ -244,7 +244,7 @@ bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t 
       Clocks.PulseAngle = 0;
   }
   Hover.HoverId = id;
-  Hover.HoverThisTick = 1;
+  TickHover.HoverThisTick = 1;
   return true;
 }
 

@@ -20,13 +20,6 @@
 
 namespace {
 
-// Slide modes of the toolbar.
-enum : uint8_t {
-  SLIDE_IN_PLACE = 0,
-  SLIDE_BACK = 1,  // the toolbar slides back in
-  SLIDE_OUT = 2,   // the toolbar slides out
-};
-
 // PrevBlock->Active: 1 a placed block picked up from the stage, 2 a placed
 // spawn point taken away by picking its number from the shelf. Cancelling
 // either puts the remembered one back.
@@ -105,7 +98,7 @@ void LeftClickOnStage() {
       if (Input.KeyCtrl > 0) {
         // Ctrl + click deletes the block under the mouse.
         HeldBlock->Destroy();
-        Fade.ScreenIntroMode = SLIDE_BACK;
+        Fade.ScreenIntroMode = SLIDE_IN;
         UnsavedChanges = 1;
         PlaySfx(SFX_DELETE, 0);
       } else {
@@ -123,7 +116,7 @@ void LeftClickOnStage() {
       if (PlacementValid != 0) {
         EditorView.EditorTool = TOOL_IDLE;
         HeldBlock->Placed = 1;
-        Fade.ScreenIntroMode = SLIDE_BACK;
+        Fade.ScreenIntroMode = SLIDE_IN;
         UnsavedChanges = 1;
         PlaySfx(SFX_PLACE, 0);
       } else {
@@ -145,7 +138,7 @@ void LeftClickOnStage() {
       UnsavedChanges = 1;
       HeldBlock->Placed = 1;
       PlaySfx(SFX_PLACE, 0);
-      Fade.ScreenIntroMode = SLIDE_BACK;
+      Fade.ScreenIntroMode = SLIDE_IN;
       break;
     default:
       break;
@@ -182,7 +175,7 @@ void RightClickOnStage() {
   }
   EditorView.EditorTool = TOOL_IDLE;
   if (HeldBlock) HeldBlock->Destroy();
-  Fade.ScreenIntroMode = SLIDE_BACK;
+  Fade.ScreenIntroMode = SLIDE_IN;
 }
 
 // Step 12: clicks on the stage act on HeldBlock (the held block, or in the
@@ -366,12 +359,12 @@ void CancelHeldBlock() {
     restored->Placed = 1;
     if (HeldBlock) HeldBlock->Destroy();
     PrevBlock->Active = 0;
-    Fade.ScreenIntroMode = SLIDE_BACK;
+    Fade.ScreenIntroMode = SLIDE_IN;
   } else {
     EditorView.EditorTool = TOOL_IDLE;
     if (HeldBlock) HeldBlock->Destroy();
     PrevBlock->Active = 0;
-    Fade.ScreenIntroMode = SLIDE_BACK;
+    Fade.ScreenIntroMode = SLIDE_IN;
     PlaySfx(SFX_CANCEL, 0);
   }
 }

@@ -326,7 +326,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
 
     const uint16_t boxW = static_cast<uint16_t>((entry->RedRight + 1) * 32);
     const uint16_t boxH = static_cast<uint16_t>((entry->RedBottom + 1) * 32);
-    if (Fade.ScreenIntroMode == 0 && MouseInRect(x, top, boxW, boxH, 1.0f, 0))
+    if (Fade.ScreenIntroMode == SLIDE_IN_PLACE && MouseInRect(x, top, boxW, boxH, 1.0f, 0))
       ShelfView.HoveredShelfItem = entry;
 
     SetColor(0, 0, 0);

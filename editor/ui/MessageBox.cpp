@@ -137,11 +137,11 @@ namespace {
 bool HoverButton(uint8_t number, int32_t x, int32_t y, uint16_t w, uint16_t h) {
   if (!MouseInRect(x, y, w, h, 1.0f, 1)) return false;
   if (ActiveMessageBox.MouseOver != number) {
-    Hover.HoverThisTick = 1;
+    TickHover.HoverThisTick = 1;
     PlaySfx(SFX_SELECT01, 0);
   }
   ActiveMessageBox.MouseOver = number;
-  Hover.HoverThisTick = 1;
+  TickHover.HoverThisTick = 1;
   return true;
 }
 

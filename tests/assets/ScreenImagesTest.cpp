@@ -8,6 +8,7 @@
 
 #include "Inventory.h"
 #include "assets/AllEmbeddedFiles.h"
+#include "editor/core/EditorState.h"
 #include "editor/screens/ScreenImages.h"
 #include "platform/core/EmbeddedFiles.h"
 #include "platform/core/Image.h"
@@ -29,11 +30,11 @@ class ScreenImages : public ::testing::Test {
   static void SetUpTestSuite() { RegisterAllEmbeddedFiles(); }
   void SetUp() override {
     ImageDefaultFlags = IMAGE_NONE;  // as start-up leaves it
-    ResetBlockImages();
+    BlockImages.Reset();
   }
   void TearDown() override {
     ImageDefaultFlags = IMAGE_MASK | IMAGE_FILTERED;
-    ResetBlockImages();
+    BlockImages.Reset();
   }
 };
 
@@ -65,10 +66,10 @@ struct Screen {
 
 std::vector<Screen> Screens() {
   return {
-      {1,
+      {STATE_MAINMENU,
        {{&ScreenImg.MainMenuImage, "Main\\MainMenu.png", N, Handle::TopLeft},
         {&ScreenImg.LabelShapeImage, "Main\\Shape_Label.png", M, Handle::TopLeft}}},
-      {2,
+      {STATE_STAGEWINDOW,
        {{&DefaultPreviewImage, "Menu\\Icon_NewStage.png", M, Handle::TopLeft},
         {&ScreenImg.OptionSizeImages[0], "Menu\\Option_Size01.png", M, Handle::Centre},
         {&ScreenImg.OptionSizeImages[1], "Menu\\Option_Size02.png", M, Handle::Centre},
@@ -93,7 +94,7 @@ std::vector<Screen> Screens() {
         {&ScreenImg.LabelPreviewDisImage, "Menu\\Label_PreviewDis.png", M, Handle::Centre},
         {&ScreenImg.LabelPreviewLoadImage, "Menu\\Label_PreviewLoad.png", M, Handle::Centre},
         {&ScreenImg.LabelEnterImage, "Menu\\Label_Enter.png", M, Handle::Centre}}},
-      {4,
+      {STATE_OPTIONS,
        {{&ScreenImg.MiscGearImage, "Menu\\Misc_Gear.png", F, Handle::Gear},
         {&ScreenImg.MiscOptVolumeImage, "Menu\\Misc_Opt_Volume.png", M, Handle::Centre},
         {&ScreenImg.ButtonOptApplyImage, "Menu\\Button_Opt_Apply.png", M, Handle::TopLeft},
@@ -153,7 +154,7 @@ TEST_F(ScreenImages, EachScreenLoadsItsImagesWithOptionsCellsAndHandles) {
 
 TEST_F(ScreenImages, DefaultOptionsAreThoseInForce) {
   ImageDefaultFlags = IMAGE_MASK | IMAGE_FILTERED;
-  LoadScreenImages(1);
+  LoadScreenImages(STATE_MAINMENU);
   ASSERT_NE(ScreenImg.MainMenuImage, nullptr);
   EXPECT_EQ(ScreenImg.MainMenuImage->Flags, IMAGE_MASK | IMAGE_FILTERED);
   EXPECT_EQ(ScreenImg.LabelShapeImage->Flags, IMAGE_MIPMAPPED);  // explicit options stay
@@ -162,18 +163,19 @@ TEST_F(ScreenImages, DefaultOptionsAreThoseInForce) {
 
 TEST_F(ScreenImages, OtherScreensLoadNothing) {
   ClearScreenImages();
-  for (uint8_t screen : {0, 3, 5, 10, 255}) LoadScreenImages(screen);
+  const uint8_t others[] = {0, STATE_STAGEWINDOW2, 5, STATE_EDITOR, 255};
+  for (uint8_t screen : others) LoadScreenImages(screen);
   for (const Screen& s : Screens())
     for (const Expected& e : s.images) EXPECT_EQ(*e.slot, nullptr) << e.name;
 }
 
 TEST_F(ScreenImages, ReloadingReplacesImagesButKeepsTheDefaultPreview) {
   ClearScreenImages();
-  LoadScreenImages(2);
+  LoadScreenImages(STATE_STAGEWINDOW);
   const ImageRef preview = DefaultPreviewImage;
   const std::weak_ptr<TImage> oldLabel = ScreenImg.LabelNextImage;
   ASSERT_NE(preview, nullptr);
-  LoadScreenImages(2);
+  LoadScreenImages(STATE_STAGEWINDOW);
   EXPECT_EQ(DefaultPreviewImage, preview);
   ASSERT_NE(ScreenImg.LabelNextImage, nullptr);
   EXPECT_TRUE(oldLabel.expired()) << "the old image is still held";

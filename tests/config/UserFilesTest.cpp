@@ -112,7 +112,7 @@ class UserFilesTest : public ::testing::Test {
 std::string SettingsSurviveARestart(const fs::path& configFile, const fs::path& logFile,
                                     const fs::path& program, bool logWritable) {
   TChecks c;
-  ResetSettings();
+  Settings.Reset();
   ChooseUserFiles();
   c.Expect(UserFilesMoved(), "the files moved out of the read-only program folder");
   c.Expect(ConfigFilePath() == configFile.string(), "settings path " + ConfigFilePath());
@@ -124,7 +124,7 @@ std::string SettingsSurviveARestart(const fs::path& configFile, const fs::path& 
   NoBoundaryLimits = 1;
   SaveConfig();
 
-  ResetSettings();  // the next start
+  Settings.Reset();  // the next start
   ChooseUserFiles();
   LoadConfig();
   c.Expect(MasterVolume == 77 && NoBoundaryLimits == 1, "the settings survived the restart");
@@ -199,7 +199,7 @@ TEST_F(UserFilesTest, WritableProgramFolderKeepsBothFilesBesideTheProgram) {
   const std::string failures = RunAsUser(
       program, {{"HOME", home.string()}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""}}, [&] {
         TChecks c;
-        ResetSettings();
+        Settings.Reset();
         ChooseUserFiles();
         c.Expect(!UserFilesMoved(), "the files stay beside the program");
         c.Expect(ConfigFilePath() == "Config.dat", "settings path " + ConfigFilePath());

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "EditorViewFixture.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/core/EditorState.h"
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
@@ -65,12 +66,12 @@ TEST_F(EditorControls, ZoomKeysWheelAndButtons) {
   Key(KEY_NUMADD);
   Step();
   EXPECT_EQ(Camera.ZoomIndex, 2);
-  EXPECT_FALSE(Played(20));  // no sound when nothing changes
+  EXPECT_FALSE(Played(SFX_ZOOM_IN));  // no sound when nothing changes
 
   Key(KEY_NUMSUBTRACT);
   Step();
   EXPECT_EQ(Camera.ZoomIndex, 1);
-  EXPECT_TRUE(Played(21));
+  EXPECT_TRUE(Played(SFX_ZOOM_OUT));
   EXPECT_LT(Camera.ZoomScale, 0.5f);
   Steps(80);
   EXPECT_EQ(Camera.ZoomScale, 0.25f);  // eased, then snapped
@@ -144,7 +145,7 @@ TEST_F(EditorControls, TabCyclesTheShelfSetsWhenNothingIsHeld) {
   }
   Steps(6);
   EXPECT_EQ(ShelfView.ShelfSwitchAnim, 0);
-  EXPECT_TRUE(Played(25));
+  EXPECT_TRUE(Played(SFX_SHELF));
 }
 
 TEST_F(EditorControls, HotkeysToggleTheDisplaySwitches) {
@@ -223,7 +224,7 @@ TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
   EXPECT_EQ(App.AppState, STATE_EDITOR);
   Key(KEY_ESCAPE);
   Steps(6);
-  ASSERT_EQ(Fade.ScreenIntroMode, 0);
+  ASSERT_EQ(Fade.ScreenIntroMode, SLIDE_IN_PLACE);
   Key(KEY_F1 + 2);
   Step();
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);  // stage properties

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorViewFixture.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/config/Settings.h"
 #include "editor/core/EditorState.h"
 #include "editor/stageview/EditorControls.h"
@@ -27,8 +28,8 @@ TEST_F(EditorInteraction, ShelfPickHoldsABlockThatFollowsTheMouseAndDropsOnTheGr
   EXPECT_EQ(held->BlockID, 1);
   EXPECT_EQ(held->BlockSet, BLOCKSET_BASIC);
   EXPECT_EQ(held->Placed, 0);
-  EXPECT_EQ(Fade.ScreenIntroMode, 2);  // the toolbar slides out
-  EXPECT_TRUE(Played(26));
+  EXPECT_EQ(Fade.ScreenIntroMode, SLIDE_OUT);  // the toolbar slides out
+  EXPECT_TRUE(Played(SFX_GET));
 
   PointAtCell(*held, 3, 4);
   Step();
@@ -41,7 +42,7 @@ TEST_F(EditorInteraction, ShelfPickHoldsABlockThatFollowsTheMouseAndDropsOnTheGr
   EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(held->Placed, 1);
   EXPECT_EQ(UnsavedChanges, 1);
-  EXPECT_TRUE(Played(27));
+  EXPECT_TRUE(Played(SFX_PLACE));
   EXPECT_EQ(held->Valid, 1);
   EXPECT_EQ(held->Available, 1);
   EXPECT_EQ(EditorView.PlacedBlockCount, 1);
@@ -70,7 +71,7 @@ TEST_F(EditorInteraction, RightClickOnTheShelfPlacesConsecutively) {
   Step();
   EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(BlockCount(), 3);
-  EXPECT_TRUE(Played(6));
+  EXPECT_TRUE(Played(SFX_CANCEL));
 }
 
 TEST_F(EditorInteraction, PickingUpMovesTheSameBlock) {
@@ -144,7 +145,7 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   Release(KEY_LCONTROL);
   EXPECT_FALSE(a->InList());
   EXPECT_EQ(UnsavedChanges, 1);
-  EXPECT_TRUE(Played(28));
+  EXPECT_TRUE(Played(SFX_DELETE));
 
   // A picked-up block is deleted by the right button.
   UnsavedChanges = 0;
@@ -172,8 +173,8 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(BlockCount(), 0);
   EXPECT_EQ(UnsavedChanges, 0);
-  EXPECT_TRUE(Played(6));
-  EXPECT_FALSE(Played(28));
+  EXPECT_TRUE(Played(SFX_CANCEL));
+  EXPECT_FALSE(Played(SFX_DELETE));
 }
 
 // The idle tool's target is found by the frame; a click that comes before
@@ -390,7 +391,7 @@ TEST_F(EditorInteraction, ADropOverTheLimitKeepsHolding) {
   Step();
   EXPECT_EQ(EditorView.EditorTool, TOOL_PLACE);
   EXPECT_EQ(HeldBlock->Placed, 0);
-  EXPECT_TRUE(Played(23));
+  EXPECT_TRUE(Played(SFX_MAGNIFY_OUT));
   EXPECT_EQ(UnsavedChanges, 0);
 }
 

@@ -56,7 +56,7 @@ void EditorViewTest::SetUp() {
   Steps(12);  // the opening slide (600 in steps of 60) has ended
   audio.Played.clear();
   ASSERT_EQ(App.AppState, STATE_EDITOR);
-  ASSERT_EQ(Fade.ScreenIntroMode, 0);
+  ASSERT_EQ(Fade.ScreenIntroMode, SLIDE_IN_PLACE);
 }
 
 void EditorViewTest::Step() {
@@ -123,7 +123,7 @@ std::shared_ptr<TSwitch> EditorViewTest::ShelfEntry(uint8_t set, uint8_t id) con
 
 void EditorViewTest::HoverShelfEntry(uint8_t set, uint8_t id) {
   // The shelf takes clicks only once it has slid back into place.
-  for (int i = 0; i < 20 && Fade.ScreenIntroMode != 0; ++i) Step();
+  for (int i = 0; i < 20 && Fade.ScreenIntroMode != SLIDE_IN_PLACE; ++i) Step();
   // Show only that set, so the entry is near the top whatever the theme.
   const uint8_t filter = set == 0 ? 1 : set == 2 ? 2 : set == 3 ? 3 : 4;
   ShelfView.ShelfSetFilter = filter;

@@ -41,7 +41,7 @@ class BlockGraphicsTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetEntities();
-    ResetBlockImages();
+    BlockImages.Reset();
     SetEditorLink(nullptr);
     StageTheme = 0;
   }

@@ -6,6 +6,7 @@
 
 #include "FakeBlockImages.h"
 #include "platform/core/DebugLog.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 #include "stage/EditorLink.h"
 #include "stage/Entities.h"
@@ -27,12 +28,11 @@ class EntitiesTest : public ::testing::Test {
     fake_blocks::Install();
     SetEditorLink(&link_);
     StageTheme = 0;
-    PlatformSwingAngle = GimmickSpinAngle = 0.0f;
-    GimmickCycle = -10.0f;
+    GimmickClocks.Reset();
   }
   void TearDown() override {
     ResetEntities();
-    ResetBlockImages();
+    BlockImages.Reset();
     SetEditorLink(nullptr);
     StageTheme = 0;
   }
@@ -213,7 +213,7 @@ TEST_F(EntitiesTest, SpawnPointIgnoresSizeFlipAndScale) {
   EXPECT_EQ(s->Spawn, 1);
   EXPECT_EQ(s->OPos, 75);  // 3 + 36 x 2
   EXPECT_EQ(s->BlockID, 2);
-  EXPECT_EQ(s->BlockSet, 10);
+  EXPECT_EQ(s->BlockSet, BLOCKSET_SPAWN);
   EXPECT_EQ(s->Flipped, 0);
   EXPECT_EQ(s->GFXScale, 0.0f);
   EXPECT_TRUE(s->GFXSize.empty());

@@ -100,7 +100,7 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
       Shell("xdotool key Escape");
     switch (step) {
       case Step::MenuUp:
-        if (ticks >= 30 && App.PendingDialog == 0 && WindowIsForeground(MainWindow) &&
+        if (ticks >= 30 && App.PendingDialog == PENDING_NONE && WindowIsForeground(MainWindow) &&
             stepTicks % 10 == 0) {
           window = Shell("xdotool search --name '^Kelvane$' | head -n 1");
           if (window.empty()) break;
@@ -109,7 +109,8 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
         }
         break;
       case Step::DialogUp:
-        if (App.PendingDialog == 11 && stepTicks % 10 == 0 && ActiveWindowName() == "Load Stage") {
+        if (App.PendingDialog == PENDING_LOADSTAGE_OPEN && stepTicks % 10 == 0 &&
+            ActiveWindowName() == "Load Stage") {
           dialogSeen = true;
           Shell("xdotool mousemove 20 20 mouseup 1");  // over the dialog's screen, not the editor
           Shell("xdotool key Escape");
@@ -117,7 +118,8 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
         }
         break;
       case Step::AboutClick:
-        if (!clicked && App.PendingDialog == 0 && WindowIsForeground(MainWindow) && stepTicks > 5) {
+        if (!clicked && App.PendingDialog == PENDING_NONE && WindowIsForeground(MainWindow) &&
+            stepTicks > 5) {
           Shell("xdotool mousemove --window " + window + " 572 85 click 1");  // About, once
           clicked = true;
           stepTicks = 0;

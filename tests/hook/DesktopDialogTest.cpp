@@ -135,7 +135,7 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
     if (e.Kind != EVENT_TIMERTICK) return;
     ++ticks;
     if (std::chrono::steady_clock::now() > deadline) done = true;  // something is wrong
-    if (App.PendingDialog == 11) {
+    if (App.PendingDialog == PENDING_LOADSTAGE_OPEN) {
       ++dialogTicks;
       if (focusedAt < 0) {
         if (dialogTicks % 10 == 0 && ActiveWindowName() == "Load Stage") {
@@ -153,13 +153,14 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
       }
       return;
     }
-    if (!editorFocused && App.PendingDialog == 0 && ticks >= 30 && WindowIsForeground(MainWindow)) {
+    if (!editorFocused && App.PendingDialog == PENDING_NONE && ticks >= 30 &&
+        WindowIsForeground(MainWindow)) {
       // The main menu is up and focused: open the load dialog as its Load
       // button does.
       editorFocused = true;
-      App.PendingDialog = 1;
+      App.PendingDialog = PENDING_LOADSTAGE;
     }
-    if (escapeSent && App.PendingDialog == 0 && ++ticksAfter % 10 == 0) {
+    if (escapeSent && App.PendingDialog == PENDING_NONE && ++ticksAfter % 10 == 0) {
       // The window manager's focus first, then the program's own flag.
       focusAfter = ActiveWindowName();
       if (focusAfter == "Kelvane" && WindowIsForeground(MainWindow)) done = true;

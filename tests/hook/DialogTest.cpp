@@ -38,7 +38,7 @@ std::string Put(const std::filesystem::path& path, const std::vector<uint8_t>& b
 }
 
 TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
-  App.PendingDialog = 1;
+  App.PendingDialog = PENDING_LOADSTAGE;
   Fade.ScreenFade = 200;  // the fade shows whether ticks arrive during the dialog
   TTimer* timer = CreateTimer(50);
   ASSERT_NE(timer, nullptr);
@@ -82,7 +82,8 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
     EXPECT_EQ(App.Quitting, 0);
     return std::string();  // cancelled
   });
-  Send(EVENT_KEYDOWN, 162);  // Ctrl held when the dialog opens; its release goes to the dialog
+  Send(EVENT_KEYDOWN,
+       KEY_LCONTROL);  // Ctrl held when the dialog opens; its release goes to the dialog
   Frame();
   StopTimer(timer);
   EXPECT_EQ(Input.KeyCtrl, 0);  // nothing stays held from before the dialog
@@ -91,7 +92,7 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
   EXPECT_FALSE(enabledInside);
   EXPECT_LT(fadeInside, 200);  // ticks kept coming
   EXPECT_TRUE(dimmed);         // and the frames behind the dialog were dimmed
-  EXPECT_EQ(App.PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, PENDING_NONE);
   EXPECT_TRUE(WindowEnabled(MainWindow));
   EXPECT_EQ(App.AppState, STATE_MAINMENU);  // nothing was loaded
   EXPECT_EQ(ActiveMessageBox.SID, 0);
@@ -105,7 +106,7 @@ TEST_F(HookTest, TheDialogRunsAfterTheFrameWhileTicksGoOnAndInputIsDropped) {
 
 TEST_F(HookTest, ADialogOpensOnceAndDropsAnOpenBox) {
   ShowMessageBox(MSG_STLOADFAIL, "");
-  App.PendingDialog = 3;
+  App.PendingDialog = PENDING_PREVIEWIMAGE;
   TFileDialogRequest seen;
   SetFileDialogBackend([&](const TFileDialogRequest& request) {
     seen = request;
@@ -119,7 +120,7 @@ TEST_F(HookTest, ADialogOpensOnceAndDropsAnOpenBox) {
   EXPECT_EQ(seen.Filters[0].Patterns, (std::vector<std::string>{"*.jpg", "*.jpeg", "*.png"}));
   EXPECT_EQ(seen.DefaultExtension, "jpg");
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(App.PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, PENDING_NONE);
 }
 
 TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
@@ -128,7 +129,7 @@ TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
   PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
   SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
   StageName = u"Saved";
-  App.PendingDialog = 2;
+  App.PendingDialog = PENDING_SAVESTAGE;
   TFileDialogRequest seen;
   SetFileDialogBackend([&](const TFileDialogRequest& request) {
     seen = request;
@@ -170,7 +171,7 @@ TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
       SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
       ActiveMessageBox = TMessageBox();
       Ticks(10);
-      App.PendingDialog = 2;
+      App.PendingDialog = PENDING_SAVESTAGE;
       std::string toldWritten;
       SetFileDialogBackend([&](const TFileDialogRequest& request) {
         // The dialog adds the default extension to a name without one.
@@ -221,7 +222,7 @@ TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
 TEST_F(HookTest, EscapeAtTheReplaceQuestionWritesNothing) {
   const std::vector<char> old = {'o', 'l', 'd'};
   std::ofstream(Dir() / "st_y.bin", std::ios::binary).write(old.data(), 3);
-  App.PendingDialog = 2;
+  App.PendingDialog = PENDING_SAVESTAGE;
   SetFileDialogBackend([&](const TFileDialogRequest&) { return (Dir() / "y.bin").string(); });
   Frame();
   SetFileDialogBackend(nullptr);
@@ -265,12 +266,12 @@ TEST_F(HookTest, TheInitialPathIsSplitIntoFolderAndName) {
 
 TEST_F(HookTest, AFailingDialogLeavesTheEditorUsable) {
   DebugLogCapture log;
-  App.PendingDialog = 1;
+  App.PendingDialog = PENDING_LOADSTAGE;
   SetFileDialogBackend(
       [](const TFileDialogRequest&) -> std::string { throw std::runtime_error("no dialog"); });
   Frame();
   EXPECT_TRUE(log.Contains("Error while requesting File: no dialog"));
-  EXPECT_EQ(App.PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, PENDING_NONE);
   EXPECT_TRUE(WindowEnabled(MainWindow));
 }
 
@@ -311,10 +312,10 @@ TEST_F(HookTest, APreviewPictureIsCheckedAndImportedFromOneRead) {
     ImageRef before = CreateImage(160, 120, 1, IMAGE_NONE);
     PreviewImage = before;
     const std::string path = Put(Dir() / c.File, c.Bytes);
-    App.PendingDialog = 3;
+    App.PendingDialog = PENDING_PREVIEWIMAGE;
     SetFileDialogBackend([&](const TFileDialogRequest&) { return path; });
     Frame();
-    EXPECT_EQ(App.PendingDialog, 0);
+    EXPECT_EQ(App.PendingDialog, PENDING_NONE);
     EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
     if (c.WantReason) {
       EXPECT_TRUE(log.Contains(std::string("Error while requesting File: ") + c.WantReason));

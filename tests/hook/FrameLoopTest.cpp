@@ -35,10 +35,10 @@ TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
   }
   EXPECT_EQ(ticks, 37);
 
-  Send(EVENT_KEYDOWN, 27);
+  Send(EVENT_KEYDOWN, KEY_ESCAPE);
   Tick();  // Escape is handled in this tick
   EXPECT_EQ(App.Quitting, 1);
-  EXPECT_TRUE(Played(6));
+  EXPECT_TRUE(Played(SFX_CANCEL));
   EXPECT_EQ(Fade.ScreenFadeTarget, 255);
   for (int i = 1; i < 37; ++i) {
     Tick();
@@ -122,9 +122,9 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     if (c.Close)
       CloseRequest();
     else
-      Send(EVENT_KEYDOWN, 27);
+      Send(EVENT_KEYDOWN, KEY_ESCAPE);
     Tick();
-    Send(EVENT_KEYUP, 27);
+    Send(EVENT_KEYUP, KEY_ESCAPE);
     EXPECT_EQ(App.AppState, c.WantState);
     EXPECT_EQ(App.Quitting, c.WantQuitting);
     EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
@@ -147,25 +147,25 @@ TEST_F(HookTest, EscapeWithABoxOpenOnlyClosesTheBox) {
   App.AppState = STATE_MAINMENU;
   ShowMessageBox(MSG_STLOADFAIL, "");
   audio.Played.clear();
-  Send(EVENT_KEYDOWN, 27);
+  Send(EVENT_KEYDOWN, KEY_ESCAPE);
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(App.Quitting, 0);
-  EXPECT_EQ(audio.Played, std::vector<int>{3});
+  EXPECT_EQ(audio.Played, std::vector<int>{SFX_DECISION01});
 }
 
 TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
   App.AppState = STATE_STAGEWINDOW2;
   EditorOpen = EDITOR_ENTERING;
-  App.PrevState = 10;
+  App.PrevState = STATE_EDITOR;
   StageWindow.ActiveTextField = TEXTFIELD_NAME;
   StageName = u"Typed";
   StageWindow.StageNameBackup = u"Stage";
-  Key(27);
+  Key(KEY_ESCAPE);
   Tick();
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
   EXPECT_EQ(StageName, u"Stage");
-  Key(27);
+  Key(KEY_ESCAPE);
   Tick();
   EXPECT_EQ(App.AppState, STATE_EDITOR);
 }
@@ -177,7 +177,7 @@ TEST_F(HookTest, ANewHoverPlaysItsSoundOnceAndTheTickForgetsWhatIsNoLongerHovere
   Tick();
   Tick();
   EXPECT_EQ(ActiveMessageBox.MouseOver, 1);
-  EXPECT_EQ(audio.Played, std::vector<int>{1});
+  EXPECT_EQ(audio.Played, std::vector<int>{SFX_SELECT01});
   MoveMouse(10, 10);
   Tick();
   EXPECT_EQ(ActiveMessageBox.MouseOver, 0);
@@ -214,7 +214,7 @@ TEST_F(HookTest, InTheBackgroundTheProgramPausesAfter50TicksAndStaysPaused) {
   // Long after the counter's 8 bits would have wrapped, it is still paused.
   for (int i = 0; i < 600; ++i) {
     const uint16_t angle = Clocks.PulseAngleFast;
-    Send(EVENT_KEYDOWN, 112);
+    Send(EVENT_KEYDOWN, KEY_F1);
     Tick();
     ASSERT_EQ(App.AppActive, 0) << i;
     ASSERT_EQ(Clocks.PulseAngleFast, angle) << i;
@@ -403,10 +403,10 @@ TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
 }
 
 TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
-  App.PendingDialog = 11;
+  App.PendingDialog = PENDING_LOADSTAGE_OPEN;
   Drop(one);
   EXPECT_TRUE(StageName.empty());
-  App.PendingDialog = 0;
+  App.PendingDialog = PENDING_NONE;
   // A question waits for its answer.
   EditorOpen = EDITOR_SHOWN;
   UnsavedChanges = 1;

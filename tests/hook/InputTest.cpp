@@ -58,19 +58,19 @@ TEST_F(InputTest, UntrackedCodesAndTheGenericModifierCodesChangeNothing) {
 }
 
 TEST_F(InputTest, ReleasingEitherKeyOfAPairReleasesTheSharedState) {
-  HandleKey(160, INPUT_DOWN);  // left Shift held
+  HandleKey(KEY_LSHIFT, INPUT_DOWN);  // left Shift held
   EndTick();
-  HandleKey(161, INPUT_DOWN);  // right Shift down and up
+  HandleKey(KEY_RSHIFT, INPUT_DOWN);  // right Shift down and up
   EndTick();
-  HandleKey(161, INPUT_UP);
+  HandleKey(KEY_RSHIFT, INPUT_UP);
   EXPECT_EQ(Input.KeyShift, 0);
 }
 
 // A press whose down and up both come between two ticks is seen by the next
 // tick as one hit, and is gone after it.
 TEST_F(InputTest, APressInsideOneTickIsSeenOnceAsAHit) {
-  HandleKey(112, INPUT_DOWN);
-  HandleKey(112, INPUT_UP);
+  HandleKey(KEY_F1, INPUT_DOWN);
+  HandleKey(KEY_F1, INPUT_UP);
   EXPECT_EQ(Input.KeyF1, 1);
   EndTick();
   EXPECT_EQ(Input.KeyF1, 0);
@@ -100,7 +100,7 @@ TEST_F(InputTest, WhileQuittingOnlyTheListedKeysAndEveryButtonStayUp) {
   for (uint8_t* s : {&Input.KeyEsc, &Input.KeyEnter, &Input.KeyG, &Input.KeyP, &Input.KeyArrowLeft,
                      &Input.KeyArrowUp, &Input.KeyArrowRight, &Input.KeyArrowDown})
     EXPECT_EQ(*s, 0);
-  HandleKey(114, INPUT_DOWN);
+  HandleKey(KEY_F1 + 2, INPUT_DOWN);
   EXPECT_EQ(Input.KeyF3, 1);
   HandleMouseButton(1, INPUT_DOWN);
   HandleMouseButton(3, INPUT_DOWN);
@@ -122,15 +122,15 @@ TEST_F(InputTest, WheelNotchesAddUpWithinATickAndClearAtItsEnd) {
 }
 
 TEST_F(InputTest, ResetInputReleasesEverythingAndForgetsKeptBackReleases) {
-  HandleKey(27, INPUT_DOWN);
-  HandleKey(27, INPUT_UP);
-  HandleKey(83, INPUT_DOWN);
+  HandleKey(KEY_ESCAPE, INPUT_DOWN);
+  HandleKey(KEY_ESCAPE, INPUT_UP);
+  HandleKey(KEY_A + ('S' - 'A'), INPUT_DOWN);
   HandleMouseButton(3, INPUT_DOWN);
   HandleMouseButton(2, INPUT_WHEEL);
   ResetInput();
   EXPECT_EQ(Input.KeyEsc + Input.KeyS + Input.MouseMiddle, 0);
   EXPECT_EQ(Input.MouseWheelDelta, 0);
-  HandleKey(27, INPUT_DOWN);  // a fresh press afterwards is held normally
+  HandleKey(KEY_ESCAPE, INPUT_DOWN);  // a fresh press afterwards is held normally
   EndTick();
   EXPECT_EQ(Input.KeyEsc, 2);
 }

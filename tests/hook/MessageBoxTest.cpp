@@ -5,6 +5,7 @@
 
 #include "HookFixture.h"
 #include "editor/app/FrameLoop.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/Input.h"
 #include "editor/ui/MessageBox.h"
@@ -50,7 +51,7 @@ TEST_F(HookTest, AnUnknownIdOpensNothingAndPlaysNothing) {
 
 TEST_F(HookTest, TheBoxGrowsInSevenTicksAndReplacingAShownBoxIsSilent) {
   ShowMessageBox(MSG_STLOADFAIL, "");
-  EXPECT_EQ(audio.Played, std::vector<int>{7});
+  EXPECT_EQ(audio.Played, std::vector<int>{SFX_MESSAGE});
   std::vector<int> box, black;
   for (int i = 0; i < 8; ++i) {
     Tick();
@@ -61,7 +62,7 @@ TEST_F(HookTest, TheBoxGrowsInSevenTicksAndReplacingAShownBoxIsSilent) {
   EXPECT_EQ(black, (std::vector<int>{25, 50, 75, 100, 100, 100, 100, 100}));
 
   ShowMessageBox(MSG_STSAVEFAIL, "disk full");
-  EXPECT_EQ(audio.Played, std::vector<int>{7});
+  EXPECT_EQ(audio.Played, std::vector<int>{SFX_MESSAGE});
   EXPECT_NE(MessageBoxText(ActiveMessageBox.SID).find(u"'disk full'"), std::u16string::npos);
 
   CloseMessageBox();
@@ -85,7 +86,7 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   Click();
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_TRUE(Played(3));
+  EXPECT_TRUE(Played(SFX_DECISION01));
 
   ShowMessageBox(MSG_STLOADFAIL, "");
   MoveMouse(10, 10);
@@ -95,7 +96,7 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
 
   // NO keeps the editor.
   App.AppState = STATE_EDITOR;
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   UnsavedChanges = 1;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(340, 290);
@@ -110,10 +111,10 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
-  EXPECT_EQ(EditorOpen, 0);
+  EXPECT_EQ(EditorOpen, EDITOR_CLOSED);
   // Enter answers YES as well.
   App.AppState = STATE_EDITOR;
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(10, 10);
   Key(KEY_ENTER);
@@ -139,11 +140,11 @@ TEST_F(HookTest, F1ClosesTheHelpAndTheDonationButtonsAskForAPageAfterTheFrame) {
   Click();
   Tick();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_ABOUTBOX);  // the box stays open
-  EXPECT_EQ(App.PendingDialog, 101);
+  EXPECT_EQ(App.PendingDialog, PENDING_DONATE1);
   EXPECT_TRUE(webPages.empty());
   PumpEvents();  // the repaint of this tick, then the page
   EXPECT_EQ(webPages, std::vector<std::string>{std::string(DonatePageUsd)});
-  EXPECT_EQ(App.PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, PENDING_NONE);
   EXPECT_TRUE(WindowEnabled(MainWindow));
 
   MoveMouse(330, 80 + 220);

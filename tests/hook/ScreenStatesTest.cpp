@@ -1,5 +1,6 @@
 #include "HookFixture.h"
 #include "editor/audio/MusicTables.h"
+#include "editor/audio/SoundEffects.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/Input.h"
 #include "editor/screens/ScreenStates.h"
@@ -22,11 +23,11 @@ TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   StageWindow.ActiveTextField = TEXTFIELD_COMMENT;
   ChangeState(STATE_STAGEWINDOW2, CHANGE_PLAIN);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
-  EXPECT_EQ(App.PrevState, 1);
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);
   EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
   EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
   ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
-  EXPECT_EQ(App.PrevState, 1);  // re-entering the same screen keeps PrevState
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);  // re-entering the same screen keeps PrevState
   EXPECT_EQ(StageName, u"New Stage");
   EXPECT_EQ(StageComment, u"");
   EXPECT_EQ(PreviewImage, def);
@@ -40,26 +41,40 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   Hover.ScreenAnimValues[0] = 12.0f;
   Hover.KnobDragOffset[0] = 9;
   Hover.MenuGlowTimer = 3;
+  Hover.MenuIconWobble = 20;
   Clocks.PulsePhase = 40;
   Clocks.PulseAngle = 200;
   Clocks.PulseAngleFast = 77;
+  Clocks.SpawnGlowAngle = 30.0f;
   Hover.HoverId = 4;
   Hover.HighlightX = 5;
+  Hover.HighlightY = 6;
   Input.KeyEsc = 1;
+  // What the tick found under the mouse and the dimming of a text edit are
+  // not the screen's: they stay.
+  TickHover.HoverThisTick = 1;
+  TickHover.OptionsTipIndex = 2;
+  StageWindow.TextEditDim = 150;
   ChangeState(STATE_OPTIONS, CHANGE_CANCELSOUND);
   EXPECT_EQ(App.AppState, STATE_OPTIONS);
   EXPECT_EQ(Hover.ButtonGlow[3], 0);
   EXPECT_EQ(Hover.ScreenAnimValues[0], 0.0f);
   EXPECT_EQ(Hover.KnobDragOffset[0], 0);
   EXPECT_EQ(Hover.MenuGlowTimer, 0);
+  EXPECT_EQ(Hover.MenuIconWobble, 0);
   EXPECT_EQ(Clocks.PulsePhase, 0);
   EXPECT_EQ(Clocks.PulseAngle, 0);
   EXPECT_EQ(Clocks.PulseAngleFast, 77);
+  EXPECT_EQ(Clocks.SpawnGlowAngle, 30.0f);
   EXPECT_EQ(Hover.HoverId, 0);
   EXPECT_EQ(Hover.HighlightX, 0);
+  EXPECT_EQ(Hover.HighlightY, 0);
   EXPECT_EQ(Input.KeyEsc, 0);
+  EXPECT_EQ(TickHover.HoverThisTick, 1);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 2);
+  EXPECT_EQ(StageWindow.TextEditDim, 150);
   EXPECT_EQ(DrawState().ClsBlue, 240);
-  EXPECT_EQ(audio.Played, std::vector<int>{6});
+  EXPECT_EQ(audio.Played, std::vector<int>{SFX_CANCEL});
 }
 
 struct TCameraCase {
@@ -107,6 +122,18 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   EXPECT_EQ(App.CameraResetPending, 0);
 }
 
+TEST_F(HookTest, EnteringTheEditorRestartsTheGimmickClocksAndTheSpawnGlow) {
+  PlatformSwingAngle = 30.0f;
+  GimmickSpinAngle = 12.5f;
+  GimmickCycle = 4.25f;
+  Clocks.SpawnGlowAngle = 90.0f;
+  ChangeState(STATE_EDITOR, CHANGE_PLAIN);
+  EXPECT_EQ(PlatformSwingAngle, 0.0f);
+  EXPECT_EQ(GimmickSpinAngle, 0.0f);
+  EXPECT_EQ(GimmickCycle, -10.0f);
+  EXPECT_EQ(Clocks.SpawnGlowAngle, 0.0f);
+}
+
 TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   auto block = TBlock::Create(2, 2, 1, 0, {1, 1}, 0, 1.0f, 10);
   auto spawn = TBlock::Create(4, 4, 1, 10, {}, 0, 1.0f, 0);
@@ -120,7 +147,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   App.AppState = STATE_EDITOR;
   ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
-  EXPECT_EQ(App.PrevState, 10);
+  EXPECT_EQ(App.PrevState, STATE_EDITOR);
   EXPECT_FALSE(block->InList());
   EXPECT_FALSE(spawn->InList());
   EXPECT_TRUE(PrevBlock->InList());  // not a block: it stays
@@ -130,7 +157,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_EQ(StageSize + StageTheme + MusicIndex + StageWindow.PreviewEnabled, 0);
   EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
-  ChangeState(77, 0);  // no such screen: the main menu
+  ChangeState(77, CHANGE_PLAIN);  // no such screen: the main menu
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
 }
 

@@ -49,7 +49,7 @@ class DrawingTest : public ::testing::Test {
     Hover.HoverId = 0;
     for (uint8_t& g : Hover.ButtonGlow) g = 0;
     Fade.ScreenIntroTimer = 0;
-    EditorOpen = 0;
+    EditorOpen = EDITOR_CLOSED;
     StageWindow.ActiveTextField = TEXTFIELD_NONE;
     ActiveMessageBox = TMessageBox();
   }
@@ -205,7 +205,7 @@ TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
   EXPECT_EQ(ImageCalls(ScreenImg.LabelNextImage).size(), 1u);
 
   recorder.Clear();
-  EditorOpen = 1;
+  EditorOpen = EDITOR_ENTERING;
   Hover.HoverId = 19;
   DrawStageWindowButtons(1);
   caps = ImageCalls(ScreenImg.ButtonCreateImage);
@@ -265,7 +265,7 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(StageName), 325.0f, 1e-3);
 
   // The page darkens behind the edited field.
-  Hover.TextEditDim = 255;
+  StageWindow.TextEditDim = 255;
   recorder.Clear();
   DrawScreen();
   const auto dim = RectsAt(0, 0);
@@ -305,9 +305,9 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
 
 TEST_F(DrawingTest, OptionsTipOutOfRangeShowsTheFirst) {
   App.AppState = STATE_OPTIONS;
-  Hover.OptionsTipIndex = 9;
+  TickHover.OptionsTipIndex = 9;
   DrawScreen();
-  EXPECT_EQ(Hover.OptionsTipIndex, 0);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 0);
   const auto tip = TextCalls(OptionsTips[0]);
   ASSERT_EQ(tip.size(), 1u);
   EXPECT_FLOAT_EQ(tip[0].X, static_cast<float>(320 - FontArial16->TextWidth(OptionsTips[0]) / 2));
@@ -411,7 +411,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EditorImg.ButtonChangeSizeImage = Centred(44, 40, 2);
   EditorImg.MiscSizesImage = Centred(34, 16, 3);
   App.AppState = STATE_EDITOR;
-  EditorOpen = 1;
+  EditorOpen = EDITOR_ENTERING;
   Fade.ScreenIntroTimer = 120;
   Hover.HoverId = 12;
   Camera.ZoomIndex = 2;
@@ -440,7 +440,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonChangeSizeImage).at(0).State.Alpha, 1.0f);
 
   recorder.Clear();
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   HeldBlock->BlockID = 25;
   DrawScreen();
   EXPECT_FLOAT_EQ(ImageCalls(EditorImg.ButtonMini01Image).at(0).Y, 422);
@@ -457,7 +457,7 @@ TEST_F(DrawingTest, SetSwitcherTurnsTheOldLabelAwayOverTheNewOne) {
   EditorImg.MiscSwitcherImage = CreateImage(114, 42, 5);
   SetImageHandle(*EditorImg.MiscSwitcherImage, 114, 21);
   App.AppState = STATE_EDITOR;
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   Fade.ScreenIntroTimer = 0;
   ShelfView.ShelfSetFilter = 2;
   ShelfView.ShelfSetFilterPrev = 1;

@@ -57,7 +57,7 @@ TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
   StageComment = u"Old comment";
   ClickAt(kNewX, kNewY);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
-  EXPECT_EQ(App.PrevState, 1);
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
   EXPECT_EQ(StageName, u"New Stage");
@@ -71,10 +71,10 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
   UnsavedChanges = 1;
   ClickAt(kLoadX, kLoadY);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
-  EXPECT_EQ(App.PendingDialog, 1);
+  EXPECT_EQ(App.PendingDialog, PENDING_LOADSTAGE);
   EXPECT_EQ(StageHasFile, 0);
   EXPECT_EQ(UnsavedChanges, 0);
-  App.PendingDialog = 0;
+  App.PendingDialog = PENDING_NONE;
 
   ClickAt(kAboutX, kAboutY);
   EXPECT_EQ(ActiveMessageBox.SID, MSG_ABOUTBOX);
@@ -83,7 +83,7 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
 
   ClickAt(kOptionsX, kOptionsY);
   EXPECT_EQ(App.AppState, STATE_OPTIONS);
-  EXPECT_EQ(App.PrevState, 1);
+  EXPECT_EQ(App.PrevState, STATE_MAINMENU);
   EXPECT_EQ(Sounds(), (Ids{2, 4}));
 }
 
@@ -295,11 +295,11 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   EXPECT_EQ(StageWindow.StageNameBackup, u"Stage");
   EXPECT_EQ(StageWindow.CaretBlink, 255);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
-  EXPECT_EQ(Hover.TextEditDim, 0);
+  EXPECT_EQ(StageWindow.TextEditDim, 0);
   Tick(3);
-  EXPECT_EQ(Hover.TextEditDim, 150);
+  EXPECT_EQ(StageWindow.TextEditDim, 150);
   Tick(3);
-  EXPECT_EQ(Hover.TextEditDim, 255);
+  EXPECT_EQ(StageWindow.TextEditDim, 255);
 
   // While editing, the other controls do not react.
   ClickAt(268, 212);
@@ -339,14 +339,14 @@ TEST_F(StagePage2Test, CommentFieldAndEscape) {
 
 TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
   ClickAt(268, 312);  // the image button is inactive while the switch is off
-  EXPECT_EQ(App.PendingDialog, 0);
+  EXPECT_EQ(App.PendingDialog, PENDING_NONE);
   EXPECT_EQ(Hover.HoverId, 0);
   ClickAt(268, 212);
   EXPECT_EQ(StageWindow.PreviewEnabled, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
   ClickAt(268, 312);
   EXPECT_EQ(Hover.HoverId, 13);
-  EXPECT_EQ(App.PendingDialog, 3);
+  EXPECT_EQ(App.PendingDialog, PENDING_PREVIEWIMAGE);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
   ClickAt(268, 212);
   EXPECT_EQ(StageWindow.PreviewEnabled, 0);
@@ -355,7 +355,7 @@ TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
 // --- Stage window opened from the editor ------------------------------------------
 
 TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
-  EditorOpen = 2;
+  EditorOpen = EDITOR_SHOWN;
   auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
   StagePath = "C:\\Stages\\st_mine.bin";
   ClickAt(120, 392);  // the page button
@@ -393,7 +393,7 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   MoveMouse(KnobX() + 5, 145);
   Tick();
   EXPECT_EQ(Hover.HoverId, 10);
-  EXPECT_EQ(Hover.OptionsTipIndex, 0);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 0);
   TGuiEvent down;
   down.Kind = EVENT_MOUSEDOWN;
   down.Data = 1;
@@ -433,31 +433,31 @@ TEST_F(OptionsTest, TogglesAndTheirTips) {
   NoBoundaryLimits = 0;
   ClickAt(130, 255);
   EXPECT_EQ(BlockLimitMode, 0);
-  EXPECT_EQ(Hover.OptionsTipIndex, 2);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 2);
   EXPECT_EQ(Hover.HoverId, 12);
   ClickAt(255, 255);
   EXPECT_EQ(NoBoundaryLimits, 1);
-  EXPECT_EQ(Hover.OptionsTipIndex, 3);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 3);
   ClickAt(130, 255);
   EXPECT_EQ(BlockLimitMode, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5, 1, 5, 1, 5}));
   MoveMouse(20, 20);
   Tick();
-  EXPECT_EQ(Hover.OptionsTipIndex, 255);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 255);
 }
 
 TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
   MusicOn = 1;
   ClickAt(504, 140);
   EXPECT_EQ(Hover.HoverId, 11);
-  EXPECT_EQ(Hover.OptionsTipIndex, 1);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 1);
   EXPECT_EQ(MusicOn, 0);
   Sound.MusicAvailable = 0;
   MoveMouse(20, 20);
   Tick();
   ClickAt(504, 140);
   EXPECT_EQ(Hover.HoverId, 0);
-  EXPECT_EQ(Hover.OptionsTipIndex, 255);
+  EXPECT_EQ(TickHover.OptionsTipIndex, 255);
   EXPECT_EQ(MusicOn, 0);
 }
 

@@ -34,7 +34,7 @@ void ScreenTest::SetUp() {
   for (int i = 0; i < 16; ++i) SoundEffects[i] = 1000 + i;
 
   ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
-  Fade.ScreenIntroMode = 0;  // the slide-in is over
+  Fade.ScreenIntroMode = SLIDE_IN_PLACE;  // the slide-in is over
   Fade.ScreenIntroTimer = 0;
   audio.Calls.clear();
 }

@@ -93,7 +93,7 @@ class StageFileTest : public ::testing::Test {
   void SetUp() override {
     RegisterMusicIdFixture();
     ResetEntities();
-    ResetStageState();
+    Stage.Reset();
     DefaultPreviewImage = PictureImage(160, 120, 7);
     StagePath = "\\old\\st_old.bin";
     UnsavedChanges = 1;
@@ -534,11 +534,11 @@ TEST_F(StageFileTest, LoadsHandBuiltFileWithUnknownMusicAndLowerCaseCheck) {
   const auto blocks = Blocks(false);
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0]->BlockID, 23);
-  EXPECT_EQ(blocks[0]->BlockSet, 3);
+  EXPECT_EQ(blocks[0]->BlockSet, BLOCKSET_GIMMICK);
   EXPECT_EQ(blocks[0]->OPos, 40);
   EXPECT_EQ(blocks[0]->OSize, 0);
   EXPECT_EQ(blocks[1]->BlockID, 9);
-  EXPECT_EQ(blocks[1]->BlockSet, 0);
+  EXPECT_EQ(blocks[1]->BlockSet, BLOCKSET_BASIC);
   EXPECT_EQ(blocks[1]->Flipped, 1);
   EXPECT_EQ(blocks[1]->OSize, 1);
   // trunc toward zero: x -1.5 gives column W - 1, y 1.5 gives row H - 2.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/AllEmbeddedFiles.h"
+#include "editor/app/FrameLoop.h"
 #include "editor/app/Startup.h"
 #include "editor/audio/OggVorbis.h"
 #include "editor/audio/SoundEffects.h"
@@ -84,8 +85,8 @@ TEST_F(StartupTest, OpensTheWindowWithItsCanvasTimerAndCursor) {
   EXPECT_EQ(DrawState().ClsGreen, 245);
   EXPECT_EQ(DrawState().ClsBlue, 215);
   EXPECT_EQ(FileDialogEvent.Kind, EVENT_USER);
-  EXPECT_EQ(FileDialogEvent.Id, 2000);
-  EXPECT_EQ(DonateEvent.Id, 1000);
+  EXPECT_EQ(FileDialogEvent.Id, FILE_DIALOG_EVENT_ID);
+  EXPECT_EQ(DonateEvent.Id, DONATE_EVENT_ID);
   EXPECT_EQ(DonateEvent.Source, nullptr);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
 }

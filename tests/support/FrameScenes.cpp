@@ -28,7 +28,7 @@ void FixClocks() {
   Clocks.SpawnGlowAngle = 30.0f;
   GimmickSpinAngle = 45.0f;
   PlatformSwingAngle = 20.0f;
-  Fade.ScreenIntroMode = 0;
+  Fade.ScreenIntroMode = SLIDE_IN_PLACE;
   Fade.ScreenIntroTimer = 0;
   Fade.ScreenFade = 0;
   Fade.ScreenFadeTarget = 0;
@@ -38,8 +38,8 @@ void FixClocks() {
   Hover.MenuIconWobble = 0;
   Input.MouseInside = 1;
   ActiveMessageBox = TMessageBox();
-  App.PendingDialog = 0;
-  StageWindow.ActiveTextField = 0;
+  App.PendingDialog = PENDING_NONE;
+  StageWindow.ActiveTextField = TEXTFIELD_NONE;
 }
 
 // The stage header of a fresh small stage, or of the editor's large one.
@@ -143,7 +143,7 @@ void Editor(int zoom) {
 // stage view, every clock where a few seconds of ticks left it.
 void EditorAtRest(int zoom) {
   Editor(zoom);
-  EditorView.EditorTool = 0;
+  EditorView.EditorTool = TOOL_IDLE;
   HeldBlock = nullptr;
   for (int i = 0; i < 100; ++i) RunSceneTick();
 }
