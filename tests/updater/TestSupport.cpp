@@ -210,6 +210,11 @@ void RawServer::Release() {
   g_cv.notify_all();
 }
 
+bool RawServer::HasRequest() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return done_;
+}
+
 std::string RawServer::Request() {
   std::unique_lock<std::mutex> lock(g_mutex);
   g_cv.wait_for(lock, std::chrono::seconds(30), [this] { return done_; });

@@ -129,6 +129,7 @@ class RawServer {
   ~RawServer();
   uint16_t Port() const { return port_; }
   std::string Request();  // waits for the server to have read it
+  bool HasRequest();      // whether it has read it (or given up), without waiting
   void Release();         // lets the next part go
 
  private:
