@@ -392,7 +392,8 @@ TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {
     fs::remove(Files() / "versionupd.txt");
     if (c.served) Serve("versionupd.txt", "804");
     setenv("KELVANE_UPDATE_SERVER_HOST", c.host, 1);
-    THTTP::Port = c.serverDown ? UnusedPort() : server->Port();
+    TClosedPort closed;
+    THTTP::Port = c.serverDown ? closed.Port() : server->Port();
     Run();
     ExpectResult("Error", "Can't connect to server!");
     EXPECT_FALSE(ui.Asked(kNewVersionQuestion));

@@ -178,5 +178,18 @@ std::string RunWithPrivateMounts(const std::function<std::string()>& body);
 // empty when done, else what failed.
 std::string UseSilentNameServer();
 
-// A loopback port on which nothing listens.
-uint16_t UnusedPort();
+// A loopback port on which nothing listens, kept so while the object lives:
+// a socket of its own is bound to it (and does not listen), so no server and
+// no outgoing connection elsewhere on the machine can take the port meanwhile.
+class TClosedPort {
+ public:
+  TClosedPort();
+  ~TClosedPort();
+  TClosedPort(const TClosedPort&) = delete;
+  TClosedPort& operator=(const TClosedPort&) = delete;
+  uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
