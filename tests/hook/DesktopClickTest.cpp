@@ -25,14 +25,17 @@
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/audio/Audio.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/Window.h"
 
 namespace {
 
 using testdisplay::ActiveWindowName;
+using testdisplay::Ended;
 using testdisplay::Shell;
 using testdisplay::Spawn;
+using testdisplay::SpawnKeyIn;
 using testdisplay::StartWindowManager;
 using testdisplay::Stop;
 
@@ -86,6 +89,8 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
   int ticks = 0, stepTicks = 0;
   std::string window;
   bool dialogSeen = false, clicked = false, aboutOpened = false;
+  pid_t xdotool = -1;
+  auto nextEscape = std::chrono::steady_clock::now();
   auto next = [&](Step s) {
     step = s;
     stepTicks = 0;
@@ -96,8 +101,15 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
     ++ticks;
     ++stepTicks;
     if (ticks > 10000 && step != Step::Done) next(Step::Done);  // 200 s: something is wrong
-    if (step == Step::Done && App.PendingDialog > 10 && ticks % 50 == 0)
-      Shell("xdotool key Escape");
+    // Escape in the dialog, once more every few seconds while it is still up
+    // (a key pressed as the focus moves can go astray).
+    if ((dialogSeen || step == Step::Done) && App.PendingDialog > 10 && Ended(xdotool) &&
+        std::chrono::steady_clock::now() >= nextEscape) {
+      xdotool = SpawnKeyIn("Load Stage", "Escape");
+      nextEscape = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    }
+    if (App.PendingDialog == PENDING_NONE)
+      Stop(xdotool);  // a last try may still wait for the dialog
     switch (step) {
       case Step::MenuUp:
         if (ticks >= 30 && App.PendingDialog == PENDING_NONE && WindowIsForeground(MainWindow) &&
@@ -109,11 +121,12 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
         }
         break;
       case Step::DialogUp:
+        // The window manager made the dialog the active window, and the
+        // dialog itself has taken the keyboard focus.
         if (App.PendingDialog == PENDING_LOADSTAGE_OPEN && stepTicks % 10 == 0 &&
-            ActiveWindowName() == "Load Stage") {
+            ActiveWindowName() == "Load Stage" && FileDialogHasFocus()) {
           dialogSeen = true;
           Shell("xdotool mousemove 20 20 mouseup 1");  // over the dialog's screen, not the editor
-          Shell("xdotool key Escape");
           next(Step::AboutClick);
         }
         break;
@@ -133,6 +146,7 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
     }
   });
   while (step != Step::Done) WaitEvent(-1);
+  Stop(xdotool);
 
   ASSERT_FALSE(window.empty()) << "the editor's window was not found";
   ASSERT_TRUE(dialogSeen) << "the Load dialog did not come up";

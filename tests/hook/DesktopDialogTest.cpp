@@ -26,14 +26,18 @@
 #include "editor/app/Startup.h"
 #include "editor/core/EditorState.h"
 #include "platform/audio/Audio.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/Window.h"
 
 namespace {
 
 using testdisplay::ActiveWindowName;
+using testdisplay::Ended;
+using testdisplay::FocusedWindowName;
 using testdisplay::Shell;
 using testdisplay::Spawn;
+using testdisplay::SpawnKeyIn;
 using testdisplay::StartWindowManager;
 using testdisplay::Stop;
 
@@ -117,16 +121,19 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
   // Drive the program's own loop; every event still goes to the editor's hook.
   // The steps wait for the window manager, however slow the machine; only
   // a program that never gets there meets the overall limit.
+  using Clock = std::chrono::steady_clock;
   int ticks = 0, dialogTicks = 0, focusedAt = -1, repaintsLate = 0, ticksAfter = 0;
   int pausedTicks = 0;
   uint8_t pulseBefore = 0, pulseAfter = 0;
   bool editorFocused = false, escapeSent = false, done = false;
   std::string focusAfter;
   TGeometry dialog;
+  pid_t xdotool = -1;
+  Clock::time_point nextEscape{};
   // Ticks from the dialog's focus on: past the 50 after which a program in
   // the background pauses, then 25 more are watched.
   constexpr int kWatchFrom = 60, kWatchTo = 85;
-  const auto deadline = std::chrono::steady_clock::now() + 2 * testdisplay::kReadyDeadline;
+  const auto deadline = Clock::now() + 2 * testdisplay::kReadyDeadline;
   SetEventHook([&](const TGuiEvent& e) {
     const bool watching = focusedAt >= 0 && dialogTicks > focusedAt + kWatchFrom &&
                           dialogTicks <= focusedAt + kWatchTo;
@@ -134,12 +141,23 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
     OnGuiEvent(e);
     if (e.Kind != EVENT_TIMERTICK) return;
     ++ticks;
-    if (std::chrono::steady_clock::now() > deadline) done = true;  // something is wrong
+    if (Clock::now() > deadline) {
+      // Something is wrong. The dialog's own loop does not end on its own.
+      if (App.PendingDialog == PENDING_LOADSTAGE_OPEN) {
+        ADD_FAILURE() << (focusedAt < 0 ? "the dialog did not get the focus"
+                                        : "the dialog did not close on Escape");
+        Stop(xdotool);
+        std::exit(1);
+      }
+      done = true;
+    }
     if (App.PendingDialog == PENDING_LOADSTAGE_OPEN) {
       ++dialogTicks;
       if (focusedAt < 0) {
-        if (dialogTicks % 10 == 0 && ActiveWindowName() == "Load Stage") {
-          focusedAt = dialogTicks;  // the window manager focused the dialog
+        // The window manager made the dialog the active window, and the
+        // dialog itself has taken the keyboard focus.
+        if (dialogTicks % 10 == 0 && ActiveWindowName() == "Load Stage" && FileDialogHasFocus()) {
+          focusedAt = dialogTicks;
           dialog = WindowGeometry("Load Stage");
         }
         return;
@@ -147,12 +165,19 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
       if (watching && App.AppActive != 1) ++pausedTicks;
       if (dialogTicks == focusedAt + kWatchFrom) pulseBefore = Clocks.PulsePhase;
       if (dialogTicks == focusedAt + kWatchTo) pulseAfter = Clocks.PulsePhase;
-      if (dialogTicks > focusedAt + kWatchTo && !escapeSent) {
+      // Escape in the dialog, and once more every few seconds while it is
+      // still up (a key pressed as the focus moves can go astray).
+      if (dialogTicks > focusedAt + kWatchTo && Ended(xdotool) && Clock::now() >= nextEscape) {
+        if (escapeSent)
+          std::fprintf(stderr, "Escape again: the X focus is on \"%s\"\n",
+                       FocusedWindowName().c_str());
         escapeSent = true;
-        Shell("xdotool key Escape");
+        xdotool = SpawnKeyIn("Load Stage", "Escape");
+        nextEscape = Clock::now() + std::chrono::seconds(5);
       }
       return;
     }
+    Stop(xdotool);  // a last try may still wait for the dialog
     if (!editorFocused && App.PendingDialog == PENDING_NONE && ticks >= 30 &&
         WindowIsForeground(MainWindow)) {
       // The main menu is up and focused: open the load dialog as its Load
@@ -167,6 +192,7 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
     }
   });
   while (!done) WaitEvent(-1);
+  Stop(xdotool);
 
   ASSERT_TRUE(editorFocused) << "the window manager did not focus the editor";
   ASSERT_GE(focusedAt, 0) << "the dialog did not get the focus";

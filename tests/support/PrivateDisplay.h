@@ -78,6 +78,26 @@ inline std::string ActiveWindowName() {
   return Shell("xdotool getactivewindow getwindowname");
 }
 
+// The title of the window that has the keyboard focus of the X server.
+inline std::string FocusedWindowName() {
+  return Shell("xdotool getwindowfocus getwindowname");
+}
+
+// Presses `key` in the window titled `name`: waits for the window, gives it
+// the keyboard focus and waits for it to have it, then presses the key. The
+// pid of the xdotool child that does it, or -1; it may wait for the window
+// for ever, so the test ends it with Stop once it is not needed.
+inline pid_t SpawnKeyIn(const std::string& name, const std::string& key) {
+  return Spawn({"xdotool", "search", "--sync", "--name", "^" + name + "$", "windowfocus", "--sync",
+                "key", key});
+}
+
+// Whether a child from Spawn has ended (then its pid becomes -1).
+inline bool Ended(pid_t& pid) {
+  if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
+  return pid <= 0;
+}
+
 // openbox on the display, once it manages the screen; its pid, or -1.
 inline pid_t StartWindowManager() {
   pid_t pid = Spawn({"openbox", "--sm-disable"});

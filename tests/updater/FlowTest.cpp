@@ -392,7 +392,8 @@ TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {
     fs::remove(Files() / "versionupd.txt");
     if (c.served) Serve("versionupd.txt", "804");
     setenv("KELVANE_UPDATE_SERVER_HOST", c.host, 1);
-    THTTP::Port = c.serverDown ? UnusedPort() : server->Port();
+    TClosedPort closed;
+    THTTP::Port = c.serverDown ? closed.Port() : server->Port();
     Run();
     ExpectResult("Error", "Can't connect to server!");
     EXPECT_FALSE(ui.Asked(kNewVersionQuestion));
@@ -565,14 +566,14 @@ namespace {
 
 struct TransferSeam {
   TScriptedUi ui;
-  explicit TransferSeam(uint16_t port) {
+  TransferSeam(uint16_t port, int headerTimeoutMs) {
     ResetUpdater();
     Ui = &ui;
     ui.Timer = true;
     ui.Hook = UpdaterEventHook;
     SERVER = "http://127.0.0.1/";
     THTTP::Port = port;
-    THTTP::HeaderTimeoutMs = 300;
+    THTTP::HeaderTimeoutMs = headerTimeoutMs;
   }
   ~TransferSeam() {
     THTTP::Port = 80;
@@ -593,7 +594,7 @@ TEST(UpdaterTransfer, AHeaderBlockWithoutEndEndsInNoConnection) {
   for (int i = 0; i < 2000; ++i) trickle.push_back(i % 2 ? "\n" : "X-A: b\r");
   for (const auto& parts : {std::vector<std::string>{flood}, trickle}) {
     RawServer raw(parts, /*keepOpen=*/true, 5);
-    TransferSeam seam(raw.Port());
+    TransferSeam seam(raw.Port(), 300);
     GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
     GetUpdateVersion->Start();
     EXPECT_EQ(GetUpdateVersion->State, 255);
@@ -605,26 +606,31 @@ TEST(UpdaterTransfer, AHeaderBlockWithoutEndEndsInNoConnection) {
 
 // A server that accepts and never answers: the window shows "Connecting to
 // Server ..." meanwhile, and its close request ends the program at once,
-// removing an update package.
+// removing an update package. The close comes a few waits after the server
+// has the request, however slowly the machine gets there, and long before
+// the answer's own time limit.
 TEST(UpdaterTransfer, TheWindowClosesWhileTheServerSaysNothing) {
   RawServer raw({}, /*keepOpen=*/true);
-  TransferSeam seam(raw.Port());
+  TransferSeam seam(raw.Port(), 120000);
   TScratchDir dir;
   WorkIn cwd(dir.Path());
   WriteFileText("Update.zip", "x");
   std::string shown;
+  int waitsAfterRequest = 0, closedAt = -1;
   seam.ui.OnPump = [&](TScriptedUi& ui) {
-    if (ui.Pumps < 10) return;  // a few waits first
+    if (closedAt >= 0 || !raw.HasRequest() || ++waitsAfterRequest < 3) return;
     shown = ui.Text(Gadget::MessageLabel);
+    closedAt = ui.Pumps;
     TUpdaterEvent close;
     close.Type = UpdaterEventType::CloseWindow;
     UpdaterEventHook(close);
   };
   GetUpdate = TGetFile::Create("update.php", 1);
   GetUpdate->Start();
+  ASSERT_GE(closedAt, 0) << "the request never reached the server";
   EXPECT_EQ(shown, "Connecting to Server ...");
   EXPECT_TRUE(seam.ui.Ended);
-  EXPECT_EQ(seam.ui.Pumps, 10) << "the request stopped at the close";
+  EXPECT_EQ(seam.ui.Pumps, closedAt) << "the request stopped at the close";
   EXPECT_NE(seam.ui.Text(Gadget::MessageLabel), "Can't connect to server!");
   EXPECT_TRUE(ActiveTransfers.empty());
   EXPECT_FALSE(fs::exists("Update.zip"));
@@ -632,8 +638,9 @@ TEST(UpdaterTransfer, TheWindowClosesWhileTheServerSaysNothing) {
 
 // A name lookup that never gets an answer (the system's resolver asks a
 // name server that replies nothing): the window is served meanwhile,
-// showing "Connecting to Server ...", and its close request after a second
-// ends the program at once, long before the resolver would give up.
+// showing "Connecting to Server ...", and its close request a second after
+// it was first served ends the program at once, long before the resolver
+// would give up.
 TEST(UpdaterTransfer, TheWindowClosesDuringAHangingNameLookup) {
   using Clock = std::chrono::steady_clock;
   const std::string failure = RunWithPrivateMounts([]() -> std::string {
@@ -645,10 +652,10 @@ TEST(UpdaterTransfer, TheWindowClosesDuringAHangingNameLookup) {
     setenv("KELVANE_UPDATE_SERVER_HOST", "update.kelvane.test", 1);
     ResetUpdater();
     TScriptedUi ui;
-    const auto closeAt = Clock::now() + std::chrono::seconds(1);
-    Clock::time_point closed{};
+    Clock::time_point closeAt{}, closed{};
     std::string shown;
     ui.OnPump = [&](TScriptedUi& u) {
+      if (closeAt == Clock::time_point{}) closeAt = Clock::now() + std::chrono::seconds(1);
       if (u.Ended || Clock::now() < closeAt) return;
       shown = u.Text(Gadget::MessageLabel);
       closed = Clock::now();

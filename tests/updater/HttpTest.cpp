@@ -351,7 +351,8 @@ TEST(HttpLoad, RefusesHostNamesWithOtherCharactersWithoutConnecting) {
 }
 
 TEST(HttpLoad, ARefusedConnectionFails) {
-  PortSeam seam(UnusedPort());
+  TClosedPort closed;
+  PortSeam seam(closed.Port());
   THTTP http;
   http.URL = "http://127.0.0.1/version.txt";
   EXPECT_EQ(http.Load(), HTTP_CONNECT_FAILED);

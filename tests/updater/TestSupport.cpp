@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -129,11 +130,25 @@ int ListenLoopback(uint16_t* port) {
 std::mutex g_mutex;
 std::condition_variable g_cv;
 
+// The threads of the servers above now running (each has one).
+std::atomic<int> g_serverThreads{0};
+
+// The threads of the process now running, this one included.
+int RunningThreads() {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/task")) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs, bool gated) {
   listen_ = ListenLoopback(&port_);
   if (pipe(stop_) != 0) throw std::runtime_error("pipe");
+  ++g_serverThreads;
   thread_ = std::thread([this, parts = std::move(parts), keepOpen, pauseMs, gated] {
     pollfd p[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
     int conn = -1;
@@ -197,6 +212,7 @@ RawServer::~RawServer() {
   if (write(stop_[1], "x", 1) < 0) {
   }
   thread_.join();
+  --g_serverThreads;
   close(listen_);
   close(stop_[0]);
   close(stop_[1]);
@@ -210,6 +226,11 @@ void RawServer::Release() {
   g_cv.notify_all();
 }
 
+bool RawServer::HasRequest() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return done_;
+}
+
 std::string RawServer::Request() {
   std::unique_lock<std::mutex> lock(g_mutex);
   g_cv.wait_for(lock, std::chrono::seconds(30), [this] { return done_; });
@@ -219,6 +240,7 @@ std::string RawServer::Request() {
 HttpFileServer::HttpFileServer(fs::path root) : root_(std::move(root)) {
   listen_ = ListenLoopback(&port_);
   if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  ++g_serverThreads;
   thread_ = std::thread([this] {
     for (;;) {
       pollfd p[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
@@ -240,6 +262,7 @@ HttpFileServer::~HttpFileServer() {
   if (write(stop_[1], "x", 1) < 0) {
   }
   thread_.join();
+  --g_serverThreads;
   close(listen_);
   close(stop_[0]);
   close(stop_[1]);
@@ -297,6 +320,17 @@ void HttpFileServer::Serve(int conn) {
 }
 
 std::string RunWithPrivateMounts(const std::function<std::string()>& body) {
+  // Only this thread goes on in the child; the stacks of the others are
+  // reused there for new threads as they were. A thread still ending (a name
+  // lookup that has answered) would hand its resolver state, freed by then,
+  // to a lookup in the child: the fork waits for such threads to be gone.
+  // The servers' threads wait in poll and never look names up.
+  const auto threadsEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (RunningThreads() > 1 + g_serverThreads) {
+    if (std::chrono::steady_clock::now() > threadsEnd)
+      return "threads of earlier work are still running: " + std::to_string(RunningThreads());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
   const pid_t pid = fork();
@@ -382,9 +416,19 @@ std::string UseSilentNameServer() {
   return "";
 }
 
-uint16_t UnusedPort() {
-  uint16_t port = 0;
-  const int fd = ListenLoopback(&port);
-  close(fd);  // nothing listens there any more
-  return port;
+TClosedPort::TClosedPort() {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+    throw std::runtime_error("can't bind on loopback");
+  socklen_t len = sizeof a;
+  getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+  port_ = ntohs(a.sin_port);
+}
+
+TClosedPort::~TClosedPort() {
+  close(fd_);
 }

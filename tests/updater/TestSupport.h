@@ -129,6 +129,7 @@ class RawServer {
   ~RawServer();
   uint16_t Port() const { return port_; }
   std::string Request();  // waits for the server to have read it
+  bool HasRequest();      // whether it has read it (or given up), without waiting
   void Release();         // lets the next part go
 
  private:
@@ -177,5 +178,18 @@ std::string RunWithPrivateMounts(const std::function<std::string()>& body);
 // empty when done, else what failed.
 std::string UseSilentNameServer();
 
-// A loopback port on which nothing listens.
-uint16_t UnusedPort();
+// A loopback port on which nothing listens, kept so while the object lives:
+// a socket of its own is bound to it (and does not listen), so no server and
+// no outgoing connection elsewhere on the machine can take the port meanwhile.
+class TClosedPort {
+ public:
+  TClosedPort();
+  ~TClosedPort();
+  TClosedPort(const TClosedPort&) = delete;
+  TClosedPort& operator=(const TClosedPort&) = delete;
+  uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
