@@ -902,6 +902,17 @@ struct TFrames {
   std::vector<SDL_Rect> Rects;
   std::vector<SDL_Rect> Shows;  // what to present (window pixels), with a presenter
   uint64_t Presents = 0;
+  // The canvas as the first Prefix draws of the frame leave it, where those
+  // draws stayed the same from frame to frame (the backdrop and everything
+  // still under what moves): a rectangle drawn again is put back from it and
+  // only the draws after them are drawn. PrefixTiles: the tiles it holds.
+  SDL_Texture* PrefixPicture = nullptr;
+  size_t Prefix = 0;
+  std::vector<uint8_t> PrefixTiles;
+  // Frames in a row whose draws alike at the start were more than Prefix,
+  // and the fewest of them.
+  int LongerHeads = 0;
+  size_t ShortestHead = 0;
 };
 
 TFrames& F() {
@@ -1129,7 +1140,7 @@ void Disjoin(std::vector<SDL_Rect>& rects) {
 // frame `now` over the picture of `before`; false when the frame is better
 // drawn whole.
 bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFrameDraw>& now,
-                  std::vector<SDL_Rect>& rects) {
+                  std::vector<SDL_Rect>& rects, size_t& same) {
   const TRendererState& r = R();
   const int columns = (r.CanvasWidth + kTile - 1) / kTile;
   const int rows = (r.CanvasHeight + kTile - 1) / kTile;
@@ -1141,6 +1152,7 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
   size_t head = 0;
   const size_t shorter = std::min(before.size(), now.size());
   while (head < shorter && SameDraw(before[head], now[head])) ++head;
+  same = head;
   size_t tail = 0;
   while (tail < shorter - head &&
          SameDraw(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
@@ -1290,9 +1302,121 @@ void RestorePicture() {
   f.BackHoldsPicture = true;
 }
 
+// --- The kept prefix
+
+// Fewer draws alike at the start are not worth a picture of their own.
+constexpr size_t kSmallestPrefix = 64;
+// Frames in a row with more draws alike at the start than the kept prefix
+// before it is taken again with more.
+constexpr int kPrefixPatience = 25;
+
+// The kept prefix holds no tiles.
+void ForgetPrefix() {
+  TFrames& f = F();
+  f.Prefix = 0;
+  f.PrefixTiles.clear();
+  f.LongerHeads = 0;
+}
+
+// Starts the kept prefix anew with the first `head` draws of the frame.
+void StartPrefix(size_t head) {
+  const TRendererState& r = R();
+  TFrames& f = F();
+  ForgetPrefix();
+  if (head < kSmallestPrefix) return;
+  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
+  const int rows = (r.CanvasHeight + kTile - 1) / kTile;
+  f.Prefix = head;
+  f.PrefixTiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+}
+
+// Follows the frame whose first `head` draws are those of the picture before
+// it, drawn `again` in part or whole: the kept prefix stays while its draws
+// stay the same.
+void FollowPrefix(size_t head, bool again) {
+  TFrames& f = F();
+  if (f.PrefixTiles.empty() || head < f.Prefix) {
+    if (again)
+      StartPrefix(head);
+    else
+      ForgetPrefix();
+    return;
+  }
+  if (!again) return;
+  if (head == f.Prefix) {
+    f.LongerHeads = 0;
+    return;
+  }
+  f.ShortestHead = f.LongerHeads == 0 ? head : std::min(f.ShortestHead, head);
+  if (++f.LongerHeads >= kPrefixPatience) StartPrefix(f.ShortestHead);
+}
+
+// Whether every tile of the rectangle (canvas pixels, on tile edges) is held,
+// or with `mark`, marks them held.
+bool PrefixHolds(const SDL_Rect& rect, bool mark) {
+  const TRendererState& r = R();
+  TFrames& f = F();
+  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
+  for (int ty = rect.y / kTile; ty <= (rect.y + rect.h - 1) / kTile; ++ty)
+    for (int tx = rect.x / kTile; tx <= (rect.x + rect.w - 1) / kTile; ++tx) {
+      uint8_t& tile = f.PrefixTiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                                    static_cast<size_t>(tx)];
+      if (mark) tile = 1;
+      if (!tile) return false;
+    }
+  return true;
+}
+
+// Reads the rectangle of the back buffer into the kept prefix.
+bool KeepPrefix(const SDL_Rect& rect) {
+  TRendererState& r = R();
+  TFrames& f = F();
+  if (!f.PrefixPicture) {
+    f.PrefixPicture = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, r.CanvasWidth, r.CanvasHeight);
+    if (!f.PrefixPicture) return false;
+    SDL_SetTextureBlendMode(f.PrefixPicture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(f.PrefixPicture, SDL_ScaleModeNearest);
+  }
+  f.ReadBack.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h) * 4);
+  const SDL_Rect from{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
+  r.Calls += 2;
+  return SDL_RenderReadPixels(r.Renderer, &from, SDL_PIXELFORMAT_ARGB8888, f.ReadBack.data(),
+                              rect.w * 4) == 0 &&
+         SDL_UpdateTexture(f.PrefixPicture, &rect, f.ReadBack.data(), rect.w * 4) == 0;
+}
+
+// Draws the frame again in the rectangle (canvas pixels): its first draws
+// from the kept prefix where it holds the rectangle (else drawn, and kept),
+// then the others.
+void RenderAgain(const std::vector<TFrameDraw>& list, const SDL_Rect& rect) {
+  TRendererState& r = R();
+  TFrames& f = F();
+  if (f.PrefixTiles.empty()) {
+    RenderDraws(list, 0, list.size(), &rect);
+    return;
+  }
+  if (PrefixHolds(rect, false)) {
+    const SDL_Rect to{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
+    SDL_RenderSetClipRect(r.Renderer, &to);
+    SDL_RenderCopy(r.Renderer, f.PrefixPicture, &rect, &to);
+    r.Calls += 2;
+    r.ClipValid = false;
+  } else {
+    RenderDraws(list, 0, f.Prefix, &rect);
+    if (KeepPrefix(rect))
+      PrefixHolds(rect, true);
+    else
+      ForgetPrefix();
+  }
+  RenderDraws(list, f.Prefix, list.size(), &rect);
+}
+
 // Drops the frames and the kept picture (whose texture goes with the renderer).
 void ForgetFrames() {
   TFrames& f = F();
+  ForgetPrefix();
+  f.PrefixPicture = nullptr;
   f.Pending.clear();
   f.Shown.clear();
   f.ShownValid = f.Rendered = f.Unpresented = false;
@@ -1330,6 +1454,7 @@ void RenderPending() {
       if (!r.Software && !f.BackHoldsPicture && f.KeptValid) RestorePicture();
     }
     RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
+    if (!f.ShownValid) ForgetPrefix();
     if (f.ShownValid)
       for (TFrameDraw& d : f.Pending) f.Shown.push_back(std::move(d));
     f.Pending.clear();
@@ -1340,7 +1465,13 @@ void RenderPending() {
   }
   bool whole = !f.Reuse || !f.ShownValid || f.LossesSeen != CanvasPictureLosses() ||
                (!r.Software && !f.BackHoldsPicture && !f.KeptValid);
-  if (!whole) whole = !DamagedRects(f.Shown, f.Pending, f.Rects);
+  if (whole) {
+    ForgetPrefix();
+  } else {
+    size_t head = 0;
+    whole = !DamagedRects(f.Shown, f.Pending, f.Rects, head);
+    FollowPrefix(head, whole || !f.Rects.empty());
+  }
   if (whole) {
     RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
     f.Unpresented = true;
@@ -1353,7 +1484,7 @@ void RenderPending() {
       KeepPicture(f.Rects);
   } else if (!f.Rects.empty()) {
     if (!r.Software && !f.BackHoldsPicture) RestorePicture();
-    for (const SDL_Rect& rect : f.Rects) RenderDraws(f.Pending, 0, f.Pending.size(), &rect);
+    for (const SDL_Rect& rect : f.Rects) RenderAgain(f.Pending, rect);
     if (!f.Unpresented) f.Shows.clear();
     for (const SDL_Rect& rect : f.Rects)
       f.Shows.push_back({rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h});

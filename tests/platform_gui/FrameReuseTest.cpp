@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gui/Draw.h"
 #include "platform/gui/Font.h"
@@ -148,6 +149,99 @@ INSTANTIATE_TEST_SUITE_P(
         TChange{"TurnedImageContents",
                 [](TScene& s) { SetImageFrame(*s.Turned, 0, Pattern(12, 10, 7, 0)->Frames[0]); }}),
     [](const ::testing::TestParamInfo<TChange>& info) { return std::string(info.param.Name); });
+
+// A still backdrop of many draws under a marker that moves every frame; at
+// frame kChangeFrame one thing of the backdrop changes, and the frames go on
+// long enough for the unchanged draws at the start to be taken afresh.
+struct TBackdrop {
+  ImageRef Plain;
+  int Frame = 0;
+  uint8_t TileGreen[80] = {};
+  bool Dropped = false, Added = false;
+  bool EarlyAnimated = false;  // a backdrop tile late in the list pulses
+  bool MarkerStill = false;
+};
+
+constexpr int kChangeFrame = 6;
+constexpr int kBackdropFrames = 44;
+
+void DrawBackdrop(const TBackdrop& b) {
+  RestoreInitialDrawState();
+  SetClsColor(5, 10, 15);
+  Cls();
+  for (int i = 0; i < 80; ++i) {
+    if (b.Dropped && i == 43) continue;
+    const uint8_t pulse = b.EarlyAnimated && i == 70 ? static_cast<uint8_t>(b.Frame * 9) : 0;
+    SetColor(static_cast<uint8_t>(i * 3), static_cast<uint8_t>(b.TileGreen[i] + pulse), 90);
+    DrawRect(static_cast<float>(i % 10) * 64, static_cast<float>(i / 10) * 60, 60, 56);
+    if (b.Added && i == 43) DrawRect(200, 160, 30, 30);
+  }
+  SetColor(255, 255, 255);
+  SetAlpha(0.75f);
+  DrawImage(b.Plain, 156, 180);
+  SetAlpha(1);
+  const int step = (b.MarkerStill ? kChangeFrame : b.Frame) % 3;
+  SetBlend(BLEND_LIGHT);
+  SetColor(120, 60, 30);
+  DrawRect(150.5f + static_cast<float>(step) * 3, 170, 24, 30);
+  SetBlend(BLEND_ALPHA);
+}
+
+struct TBackdropChange {
+  const char* Name;
+  bool EarlyAnimated;  // from the first frame until the change
+  void (*Apply)(TBackdrop&);
+};
+
+class BackdropChangeTest : public FrameReuseTest,
+                           public ::testing::WithParamInterface<TBackdropChange> {
+ protected:
+  std::vector<TPicture> Frames(bool reuse) {
+    SetFrameReuse(reuse);
+    TBackdrop b;
+    b.Plain = Pattern(16, 16, 3, IMAGE_NONE);
+    b.EarlyAnimated = GetParam().EarlyAnimated;
+    std::vector<TPicture> frames;
+    for (b.Frame = 0; b.Frame < kBackdropFrames; ++b.Frame) {
+      if (b.Frame == kChangeFrame) GetParam().Apply(b);
+      DrawBackdrop(b);
+      frames.push_back(Read());
+      Flip();
+    }
+    return frames;
+  }
+};
+
+TEST_P(BackdropChangeTest, EveryFrameShowsAsWhenDrawnWhole) {
+  const std::vector<TPicture> whole = Frames(false);
+  const std::vector<TPicture> reused = Frames(true);
+  ASSERT_EQ(reused.size(), whole.size());
+  EXPECT_GT(DifferingPixels(whole[kChangeFrame], whole[kChangeFrame - 1]), 0);
+  for (size_t i = 0; i < whole.size(); ++i)
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BackdropChangeTest,
+    ::testing::Values(
+        TBackdropChange{"TileUnderTheMarker", false, [](TBackdrop& b) { b.TileGreen[32] = 77; }},
+        TBackdropChange{"TileAwayFromTheMarker", false, [](TBackdrop& b) { b.TileGreen[79] = 77; }},
+        TBackdropChange{
+            "ImageUnderTheMarker", false,
+            [](TBackdrop& b) { SetImageFrame(*b.Plain, 0, Pattern(16, 16, 6, 0)->Frames[0]); }},
+        TBackdropChange{"TileDropped", false, [](TBackdrop& b) { b.Dropped = true; }},
+        TBackdropChange{"DrawAdded", false, [](TBackdrop& b) { b.Added = true; }},
+        // The first draws that change move later in the list, then earlier.
+        TBackdropChange{"PulseStops", true, [](TBackdrop& b) { b.EarlyAnimated = false; }},
+        TBackdropChange{"PulseStarts", false, [](TBackdrop& b) { b.EarlyAnimated = true; }},
+        TBackdropChange{"MarkerStops", false,
+                        [](TBackdrop& b) {
+                          b.MarkerStill = true;
+                          b.TileGreen[33] = 200;
+                        }}),
+    [](const ::testing::TestParamInfo<TBackdropChange>& info) {
+      return std::string(info.param.Name);
+    });
 
 struct TLoss {
   const char* Name;
