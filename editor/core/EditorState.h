@@ -42,7 +42,7 @@ enum : uint8_t {
 enum : uint8_t {
   CHANGE_PLAIN = 0,
   CHANGE_CANCELSOUND = 1,  // also play the cancel effect
-  CHANGE_NEWSTAGE = 100,   // with 2 or 3: a fresh stage (default preview, "New Stage", no comment)
+  CHANGE_NEWSTAGE = 100,   // with 2 or 3: a fresh stage (NewStage)
 };
 
 // The values of TAppState::PendingDialog (requests of the screens that the

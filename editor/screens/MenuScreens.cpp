@@ -19,6 +19,7 @@
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/ui/MessageBox.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"
 #include "stage/StageState.h"
@@ -73,10 +74,6 @@ bool PressMenuButton(int index) {
   PlaySfx(SFX_DECISION02, 0);
   switch (index) {
     case 0:  // New: the stage window for a fresh stage
-      StageHasFile = 0;
-      UnsavedChanges = 0;
-      EditorBackgroundImage.reset();
-      PreviewImage = DefaultPreviewImage;
       ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
       return true;
     case 1:  // Load: the open dialog runs after the next frame
@@ -107,15 +104,15 @@ struct TChoice {
 };
 
 constexpr TChoice kSizeChoices[3] = {
-    {10, 185, 83, 100, 40, 235, 103, 0},
-    {11, 313, 83, 100, 40, 363, 103, 1},
-    {12, 441, 83, 100, 40, 491, 103, 2},
+    {10, 185, 83, 100, 40, 235, 103, STAGESIZE_SMALL},
+    {11, 313, 83, 100, 40, 363, 103, STAGESIZE_MEDIUM},
+    {12, 441, 83, 100, 40, 491, 103, STAGESIZE_LARGE},
 };
 // On screen the order is NATURE, REMAINS, FACTORY.
 constexpr TChoice kThemeChoices[3] = {
-    {13, 185, 170, 100, 40, 235, 190, 0},
-    {14, 311, 170, 100, 40, 363, 190, 2},
-    {15, 439, 170, 100, 40, 491, 190, 1},
+    {13, 185, 170, 100, 40, 235, 190, THEME_NATURE},
+    {14, 311, 170, 100, 40, 363, 190, THEME_REMAINS},
+    {15, 439, 170, 100, 40, 491, 190, THEME_FACTORY},
 };
 
 void SetHighlight(uint16_t x, uint16_t y) {

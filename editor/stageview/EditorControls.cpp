@@ -1,5 +1,6 @@
 #include "editor/stageview/EditorControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/audio/SoundEffects.h"
@@ -111,7 +112,7 @@ void UpdateCamera() {
 
   static constexpr int32_t kMinX[3] = {-220, -348, -475};
   static constexpr int32_t kMinY[3] = {-155, -250, -348};
-  const int size = StageSize > 2 ? 2 : StageSize;
+  const int size = std::min<uint8_t>(StageSize, STAGESIZE_LARGE);
   if (Camera.CameraX > -100) Camera.CameraX = -100;
   if (Camera.CameraY > -100) Camera.CameraY = -100;
   if (Camera.CameraX < kMinX[size]) Camera.CameraX = kMinX[size];

@@ -269,11 +269,11 @@ void SnapHeldBlock() {
 }  // namespace
 
 uint8_t StageLastColumn() {
-  return StageWidthBySize[std::min<uint8_t>(StageSize, 2)];
+  return StageWidthBySize[std::min<uint8_t>(StageSize, STAGESIZE_LARGE)];
 }
 
 uint8_t StageLastRow() {
-  return StageHeightBySize[std::min<uint8_t>(StageSize, 2)];
+  return StageHeightBySize[std::min<uint8_t>(StageSize, STAGESIZE_LARGE)];
 }
 
 float StageViewScale() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "ScreenTestSupport.h"
@@ -14,7 +15,9 @@
 #include "editor/core/EditorState.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
+#include "platform/core/Image.h"
 #include "platform/gui/Window.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"
 #include "stage/StageState.h"
@@ -64,6 +67,50 @@ TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
   EXPECT_EQ(StageComment, u"");
   EXPECT_EQ(PreviewImage, DefaultPreviewImage);
   EXPECT_FALSE(EditorBackgroundImage);
+}
+
+// Entering the main menu, New on it and the stage window asked for a fresh
+// stage each leave the header of the same new stage, whatever was open.
+TEST_F(MainMenuTest, EveryWayToAFreshStageGivesTheSameHeader) {
+  const ImageRef fresh = CreateImage(160, 120, 1, IMAGE_NONE);
+  const ImageRef other = CreateImage(160, 120, 1, IMAGE_NONE);
+  DefaultPreviewImage = fresh;
+  struct TWay {
+    const char* Name;
+    std::function<void()> Take;
+  };
+  const TWay ways[] = {
+      {"main menu", [] { ChangeState(STATE_MAINMENU, CHANGE_PLAIN); }},
+      {"New", [this] { ClickAt(kNewX, kNewY); }},
+      {"stage window", [] { ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE); }},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.Name);
+    App.AppState = STATE_MAINMENU;
+    Fade.ScreenIntroMode = SLIDE_IN_PLACE;
+    Fade.ScreenIntroTimer = 0;
+    StageSize = STAGESIZE_LARGE;
+    StageTheme = THEME_REMAINS;
+    MusicIndex = 40;
+    StageName = u"Old";
+    StageComment = u"Old comment";
+    PreviewImage = other;
+    StageHasFile = 1;
+    UnsavedChanges = 1;
+    EditorBackgroundImage = other;
+    way.Take();
+    EXPECT_EQ(StageSize, STAGESIZE_SMALL);
+    EXPECT_EQ(StageTheme, THEME_NATURE);
+    EXPECT_EQ(MusicIndex, 0);
+    EXPECT_EQ(StageName, u"New Stage");
+    EXPECT_EQ(StageComment, u"");
+    EXPECT_EQ(PreviewImage, fresh);
+    EXPECT_EQ(StageHasFile, 0);
+    EXPECT_EQ(UnsavedChanges, 0);
+    EXPECT_FALSE(EditorBackgroundImage);
+  }
+  PreviewImage.reset();
+  DefaultPreviewImage.reset();
 }
 
 TEST_F(MainMenuTest, LoadOptionsAndAbout) {
@@ -163,7 +210,7 @@ constexpr float kCategoryX = 350, kCategoryY = 262;
 
 TEST_F(StagePage1Test, SizeAndThemeChoices) {
   ClickAt(363, 103);  // medium
-  EXPECT_EQ(StageSize, 1);
+  EXPECT_EQ(StageSize, STAGESIZE_MEDIUM);
   EXPECT_EQ(App.CameraResetPending, 1);
   EXPECT_EQ(Hover.HoverId, 11);
   EXPECT_EQ(Hover.HighlightX, 363);
@@ -188,7 +235,7 @@ TEST_F(StagePage1Test, SizeAndThemeChoices) {
   ClickAt(235, 190);
   EXPECT_EQ(StageTheme, 0);
   ClickAt(235, 103);
-  EXPECT_EQ(StageSize, 0);
+  EXPECT_EQ(StageSize, STAGESIZE_SMALL);
 }
 
 TEST_F(StagePage1Test, SongRowStepsAndWraps) {
