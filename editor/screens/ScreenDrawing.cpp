@@ -148,8 +148,8 @@ void DrawStageWindowFrame(bool page2) {
 }
 
 void DrawHighlightFrame(uint16_t w, uint16_t h, uint8_t arrows) {
-  SetPulseColor(1, 0.0f, 0.0f);
-  DrawBorder(1, Hover.HighlightX, Hover.HighlightY, w, h, 1, 1, arrows);
+  SetPulseColor(PulseStyle::Selection, 0.0f, 0.0f);
+  DrawBorder(BorderStyle::Selection, Hover.HighlightX, Hover.HighlightY, w, h, 1, 1, arrows);
 }
 
 // A text drawn squeezed horizontally to at most `limit` pixels.
@@ -227,21 +227,21 @@ void DrawStagePage2() {
   DrawImage(ScreenImg.LabelPreviewImage, 268, 262);
 
   if (StageWindow.PreviewEnabled == 1) {
-    ColorOrPulse(Hover.HoverId == 12, 13, 25, 180, 25);
+    ColorOrPulse(Hover.HoverId == 12, PulseStyle::PreviewOn, 25, 180, 25);
   } else {
-    ColorOrPulse(Hover.HoverId == 12, 14, 240, 50, 50);
+    ColorOrPulse(Hover.HoverId == 12, PulseStyle::PreviewOff, 240, 50, 50);
   }
-  DrawBorder(21, 268, 212, 130, 26, 1, 1, 1, ScreenWidgetImages());
+  DrawBorder(BorderStyle::TextField, 268, 212, 130, 26, 1, 1, 1, ScreenWidgetImages());
   DrawImage(StageWindow.PreviewEnabled == 1 ? ScreenImg.LabelPreviewEnImage
                                             : ScreenImg.LabelPreviewDisImage,
             268, 212);
 
   if (StageWindow.PreviewEnabled == 1) {
-    ColorOrPulse(Hover.HoverId == 13, 15, 232, 220, 25);
+    ColorOrPulse(Hover.HoverId == 13, PulseStyle::PreviewLoad, 232, 220, 25);
   } else {
     SetColor(200, 200, 200);
   }
-  DrawBorder(21, 268, 312, 130, 26, 1, 1, 1, ScreenWidgetImages());
+  DrawBorder(BorderStyle::TextField, 268, 312, 130, 26, 1, 1, 1, ScreenWidgetImages());
   if (StageWindow.PreviewEnabled == 0) SetAlpha(0.5f);
   DrawImage(ScreenImg.LabelPreviewLoadImage, 268, 313);
   SetAlpha(1.0f);
@@ -272,9 +272,11 @@ void DrawStagePage2() {
   White();
 
   if (StageWindow.ActiveTextField == TEXTFIELD_NONE && Hover.HoverId >= 10) {
-    SetPulseColor(1, 0.0f, 0.0f);
-    if (Hover.HoverId == 10) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
-    if (Hover.HoverId == 11) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);
+    SetPulseColor(PulseStyle::Selection, 0.0f, 0.0f);
+    if (Hover.HoverId == 10)
+      DrawBorder(BorderStyle::Selection, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
+    if (Hover.HoverId == 11)
+      DrawBorder(BorderStyle::Selection, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);
     White();
   }
 }
@@ -339,8 +341,8 @@ void DrawOptions() {
 
   DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
   if (Hover.HoverId == 11) {
-    SetPulseColor(10, Clocks.PulsePhase, 0.15f);
-    DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
+    SetPulseColor(PulseStyle::Alpha, Clocks.PulsePhase, 0.15f);
+    DrawBorder(BorderStyle::RoundedBox, 504, 140, 90, 48, 1, 1, 0);
     White();
     SetAlpha(1.0f);
   }
@@ -353,15 +355,16 @@ void DrawOptions() {
   DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
   DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
-  SetPulseColor(10, Clocks.PulsePhase, 0.15f);
+  SetPulseColor(PulseStyle::Alpha, Clocks.PulsePhase, 0.15f);
   if (Hover.HoverId >= 12 && Hover.HoverId <= 15) {
-    DrawBorder(2, static_cast<uint16_t>(134 + 124 * (Hover.HoverId - 12)), 255, 90, 48, 1, 1, 0);
+    DrawBorder(BorderStyle::RoundedBox, static_cast<uint16_t>(134 + 124 * (Hover.HoverId - 12)),
+               255, 90, 48, 1, 1, 0);
   }
   White();
   SetAlpha(1.0f);
 
-  ColorOrPulse(Hover.HoverId == 20, 12, 80, 100, 245);
-  DrawBorder(22, 320, 382, 470, 50, 1, 1, 0, ScreenWidgetImages());
+  ColorOrPulse(Hover.HoverId == 20, PulseStyle::BlueButton, 80, 100, 245);
+  DrawBorder(BorderStyle::ApplyButton, 320, 382, 470, 50, 1, 1, 0, ScreenWidgetImages());
   DrawImage(ScreenImg.LabelApplyImage, 320, 380);
 }
 
@@ -371,14 +374,14 @@ void DrawStageWindowButtons(uint8_t page) {
   const bool fromEditor = EditorOpen > EDITOR_CLOSED;
   const int s = fromEditor ? 53 : 0;
   const int k = fromEditor ? 56 : 0;
-  ColorOrPulse(Hover.HoverId == 18, 11, 255, 25, 25);
-  DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0,
-             ScreenWidgetImages());
+  ColorOrPulse(Hover.HoverId == 18, PulseStyle::ConfirmButton, 255, 25, 25);
+  DrawBorder(BorderStyle::CreateButton, static_cast<uint16_t>(320 + s), 392,
+             static_cast<uint16_t>(450 - k), 54, 1, 1, 0, ScreenWidgetImages());
   if (!fromEditor) {
     DrawImage(page == 0 ? ScreenImg.LabelNextImage : ScreenImg.MenuLabelOKImage, 320, 390);
   } else {
-    ColorOrPulse(Hover.HoverId == 19, 12, 80, 100, 245);
-    DrawBorder(20, 120, 392, 100, 54, 1, 1, 0, ScreenWidgetImages());
+    ColorOrPulse(Hover.HoverId == 19, PulseStyle::BlueButton, 80, 100, 245);
+    DrawBorder(BorderStyle::CreateButton, 120, 392, 100, 54, 1, 1, 0, ScreenWidgetImages());
     DrawImage(ScreenImg.LabelSwitchImage, 120, 390);
     DrawImage(ScreenImg.MenuLabelOKImage, 373, 390);
   }
