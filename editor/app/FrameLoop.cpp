@@ -360,7 +360,7 @@ void UpdateTick() {
   }
   UpdateMessageBox();
   if (TickHover.HoverThisTick == 0) {
-    if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = 0;
+    if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = HOVER_NONE;
     ActiveMessageBox.MouseOver = 0;
   }
   HandleKey(0, INPUT_AGE);

@@ -66,7 +66,7 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   EXPECT_EQ(Clocks.PulseAngle, 0);
   EXPECT_EQ(Clocks.PulseAngleFast, 77);
   EXPECT_EQ(Clocks.SpawnGlowAngle, 30.0f);
-  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);
   EXPECT_EQ(Hover.HighlightX, 0);
   EXPECT_EQ(Hover.HighlightY, 0);
   EXPECT_EQ(Input.KeyEsc, 0);
