@@ -61,7 +61,7 @@ TPicture Gradient(int w, int h) {
 void SavedStage(const fs::path& scratch, int blocks, Bytes& file, Bytes& image) {
   ResetEntities();
   StageTheme = 1;
-  StageSize = 1;
+  StageSize = STAGESIZE_MEDIUM;
   StageName = u"Seed~stage";
   StageComment = u"made by SaveStage";
   MusicIndex = 12;

@@ -1,7 +1,7 @@
 // Picture bytes through the preview dimension reader, the decode of a
 // stage's stored preview, and the way of a picture picked with "Open Image":
-// the editor's three checks (dimensions from the header, at most 300 kb, at
-// most 640x480), then the bounded decode, the resize and the import. The
+// the editor's checks (CheckPreviewPicture: dimensions from the header, at
+// most 300 kb, at most 640x480), then the bounded decode, the resize and the import. The
 // first byte picks the file's extension.
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +39,6 @@ class TMessageLink final : public TEditorLink {
   int Count = 0;
 };
 
-constexpr int64_t kMaxPictureFileSize = 307200;  // the editor's "300 kb"
-
 // What "Open Image" does once the file is read.
 void OpenImage(const char* name, const uint8_t* bytes, size_t count) {
   TMessageLink link;
@@ -48,10 +46,8 @@ void OpenImage(const char* name, const uint8_t* bytes, size_t count) {
   const ImageRef old = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
   PreviewImage = old;
   int w = 0, h = 0;
-  const bool passes = MeasurePicture(name, bytes, count, static_cast<int64_t>(count), w, h) == 1 &&
-                      static_cast<int64_t>(count) <= kMaxPictureFileSize &&
-                      w <= PREVIEW_MAX_WIDTH && h <= PREVIEW_MAX_HEIGHT;
-  if (passes) {
+  if (CheckPreviewPicture(name, bytes, count, static_cast<int64_t>(count), w, h) ==
+      PictureCheck::Passes) {
     const uint8_t result = ImportPreviewPicture(name, bytes, count);
     if (result == 0) {
       fuzz::Check(link.Count == 0, "an import shows nothing");

@@ -96,6 +96,15 @@ uint8_t MeasurePicture(std::string_view path, const uint8_t* bytes, size_t count
   return 1;
 }
 
+PictureCheck CheckPreviewPicture(std::string_view path, const uint8_t* bytes, size_t count,
+                                 int64_t fileSize, int& width, int& height) {
+  if (fileSize < 0 || MeasurePicture(path, bytes, count, fileSize, width, height) == 0)
+    return PictureCheck::NotAPicture;
+  if (fileSize > PREVIEW_MAX_FILE_SIZE) return PictureCheck::FileTooBig;
+  if (width > PREVIEW_MAX_WIDTH || height > PREVIEW_MAX_HEIGHT) return PictureCheck::FrameTooLarge;
+  return PictureCheck::Passes;
+}
+
 uint8_t ImportPreviewImage(std::string_view path) {
   auto stream = OpenFileStream(path, FileMode::Read);
   const std::vector<uint8_t> bytes = stream ? stream->ReadAll() : std::vector<uint8_t>();

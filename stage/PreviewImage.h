@@ -39,6 +39,23 @@ uint8_t MeasurePicture(std::string_view path, const uint8_t* bytes, size_t count
                        int& width, int& height);
 uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t count);
 
+// The largest picture file the editor imports as a preview ("300 kb").
+constexpr int64_t PREVIEW_MAX_FILE_SIZE = 307200;
+
+enum class PictureCheck : uint8_t {
+  Passes,
+  NotAPicture,    // no dimensions in the header (MeasurePicture), or no file
+  FileTooBig,     // more than PREVIEW_MAX_FILE_SIZE bytes
+  FrameTooLarge,  // more than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT
+};
+
+// The checks of a picture picked as the new preview, before it is decoded,
+// in this order: its dimensions from the header, its file size, its frame
+// size. Takes what MeasurePicture takes (a negative `fileSize` for a file
+// that could not be read) and sets the dimensions once they are read.
+PictureCheck CheckPreviewPicture(std::string_view path, const uint8_t* bytes, size_t count,
+                                 int64_t fileSize, int& width, int& height);
+
 enum class StoredPreview : uint8_t {
   Loaded,
   OutOfBounds,  // beyond the decoder's bounds: frame, scans, decoding work or arithmetic coding

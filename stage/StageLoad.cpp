@@ -103,7 +103,8 @@ void ReadStage(const std::string& path) {
   ReadName(b, STAGE_OFS_NAME, STAGE_NAME_CHARS, StageName);
   ReadName(b, STAGE_OFS_COMMENT, STAGE_COMMENT_CHARS, StageComment);
   StageSize = b[STAGE_OFS_SIZE];
-  if (StageTheme > 2 || StageSize > 2) throw TLoadError("Theme or size out of range");
+  if (StageTheme > THEME_REMAINS || StageSize > STAGESIZE_LARGE)
+    throw TLoadError("Theme or size out of range");
 
   for (uint8_t k = 1; k <= 4; ++k) {
     const float x = PeekBEFloat(b, STAGE_OFS_SPAWNS + 8 * (k - 1));

@@ -103,7 +103,7 @@ void WriteStage(const std::string& path) {
   if (StageName.size() > STAGE_NAME_CHARS) StageName.resize(STAGE_NAME_CHARS);
   if (StageComment.size() > STAGE_COMMENT_CHARS) StageComment.resize(STAGE_COMMENT_CHARS);
   StageTheme = std::min<uint8_t>(StageTheme, 2);
-  StageSize = std::min<uint8_t>(StageSize, 2);
+  StageSize = std::min<uint8_t>(StageSize, STAGESIZE_LARGE);
   MusicIndex = std::min<uint16_t>(MusicIndex, MUSIC_SONG_COUNT - 1);
   const uint16_t musicId = GetMusicID(MusicIndex);
 

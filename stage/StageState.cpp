@@ -1,5 +1,7 @@
 #include "stage/StageState.h"
 
+#include "stage/BlockCatalogue.h"
+
 TStageState Stage;
 
 uint8_t& StageSize = Stage.StageSize;
@@ -16,6 +18,18 @@ uint8_t& PlacementValid = Stage.PlacementValid;
 
 ImageRef DefaultPreviewImage;
 ImageRef EditorBackgroundImage;
+
+void NewStage() {
+  StageSize = STAGESIZE_SMALL;
+  StageTheme = THEME_NATURE;
+  MusicIndex = 0;
+  StageName = u"New Stage";
+  StageComment.clear();
+  PreviewImage = DefaultPreviewImage;
+  StageHasFile = 0;
+  UnsavedChanges = 0;
+  EditorBackgroundImage.reset();
+}
 
 const uint8_t StageWidthBySize[3] = {9, 13, 17};
 const uint8_t StageHeightBySize[3] = {7, 10, 13};

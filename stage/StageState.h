@@ -7,12 +7,19 @@
 
 #include "platform/core/Image.h"
 
+// The stage size classes (StageSize).
+enum : uint8_t {
+  STAGESIZE_SMALL = 0,
+  STAGESIZE_MEDIUM = 1,
+  STAGESIZE_LARGE = 2,
+};
+
 // The open stage's header and file, and the editor flags that the stage code
 // reads and writes, at their start values. The members keep the names the
 // code uses through the references below.
 struct TStageState {
   // Stage header state.
-  uint8_t StageSize = 0;        // 0 small, 1 medium, 2 large
+  uint8_t StageSize = STAGESIZE_SMALL;
   uint8_t StageTheme = 0;       // 0 NATURE, 1 FACTORY, 2 REMAINS
   uint16_t MusicIndex = 0;      // 0..264, index into the game's music identifiers
   std::u16string StageName;     // up to 16 characters
@@ -47,6 +54,12 @@ extern uint8_t& PlacementValid;
 // a new stage and the editor's backdrop.
 extern ImageRef DefaultPreviewImage;
 extern ImageRef EditorBackgroundImage;
+
+// Makes the open stage's header a new stage's: small, NATURE, the first
+// song, named "New Stage" with an empty comment and the default preview, no
+// file and nothing unsaved; the editor's backdrop is released, to be loaded
+// again for the theme. The blocks, the path and the editor flags stay.
+void NewStage();
 
 // Last column and last row of the block grid for each stage size class.
 extern const uint8_t StageWidthBySize[3];   // 9, 13, 17

@@ -33,7 +33,7 @@ void BuildFullStage() {
                          static_cast<uint32_t>(g_musicTable.size()));
   }
   StageTheme = 1;
-  StageSize = 2;
+  StageSize = STAGESIZE_LARGE;
   StageName = u"Benchmark~Stage";
   StageComment = u"Two hundred and 52";
   TPicture picture(160, 120);

@@ -56,10 +56,6 @@ TProgramEndHandler& ProgramEndHandler() {
 // next tick: only the first of them is taken.
 bool DropTakenSinceTick = false;
 
-constexpr int64_t PreviewMaxFileSize = 307200;  // 300 kb
-constexpr int PreviewMaxWidth = 640;
-constexpr int PreviewMaxHeight = 480;
-
 void RunStartupCountdown() {
   if (App.StartupCountdown == 255) {
     UpdateAudio();
@@ -364,7 +360,7 @@ void UpdateTick() {
   }
   UpdateMessageBox();
   if (TickHover.HoverThisTick == 0) {
-    if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = 0;
+    if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = HOVER_NONE;
     ActiveMessageBox.MouseOver = 0;
   }
   HandleKey(0, INPUT_AGE);
@@ -428,26 +424,26 @@ void ImportPreviewFromFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (stream && size >= 0) {
     bytes.resize(
-        static_cast<size_t>(size < PreviewMaxFileSize + 1 ? size : PreviewMaxFileSize + 1));
+        static_cast<size_t>(size < PREVIEW_MAX_FILE_SIZE + 1 ? size : PREVIEW_MAX_FILE_SIZE + 1));
     bytes.resize(stream->Read(bytes.data(), bytes.size()));
     stream->Close();
   }
   int width = 0, height = 0;
-  if (!stream || size < 0 ||
-      MeasurePicture(path, bytes.data(), bytes.size(), size, width, height) == 0) {
-    ShowMessageBox(MSG_INVALIDIMAGE, "");
-    throw std::runtime_error("Invalid Filetype!");
-  }
-  if (size > PreviewMaxFileSize) {
-    ShowMessageBox(MSG_IMAGESIZETOOBIG, "");
-    ActiveMessageBox.Size = size;
-    throw std::runtime_error("File too big!");
-  }
-  if (width > PreviewMaxWidth || height > PreviewMaxHeight) {
-    ShowMessageBox(MSG_IMAGETOOBIG, "");
-    ActiveMessageBox.Width = static_cast<uint16_t>(width);
-    ActiveMessageBox.Height = static_cast<uint16_t>(height);
-    throw std::runtime_error("Image too large!");
+  switch (CheckPreviewPicture(path, bytes.data(), bytes.size(), size, width, height)) {
+    case PictureCheck::NotAPicture:
+      ShowMessageBox(MSG_INVALIDIMAGE, "");
+      throw std::runtime_error("Invalid Filetype!");
+    case PictureCheck::FileTooBig:
+      ShowMessageBox(MSG_IMAGESIZETOOBIG, "");
+      ActiveMessageBox.Size = size;
+      throw std::runtime_error("File too big!");
+    case PictureCheck::FrameTooLarge:
+      ShowMessageBox(MSG_IMAGETOOBIG, "");
+      ActiveMessageBox.Width = static_cast<uint16_t>(width);
+      ActiveMessageBox.Height = static_cast<uint16_t>(height);
+      throw std::runtime_error("Image too large!");
+    case PictureCheck::Passes:
+      break;
   }
   ImportPreviewPicture(path, bytes.data(), bytes.size());
 }

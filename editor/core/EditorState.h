@@ -42,7 +42,7 @@ enum : uint8_t {
 enum : uint8_t {
   CHANGE_PLAIN = 0,
   CHANGE_CANCELSOUND = 1,  // also play the cancel effect
-  CHANGE_NEWSTAGE = 100,   // with 2 or 3: a fresh stage (default preview, "New Stage", no comment)
+  CHANGE_NEWSTAGE = 100,   // with 2 or 3: a fresh stage (NewStage)
 };
 
 // The values of TAppState::PendingDialog (requests of the screens that the
@@ -124,6 +124,52 @@ struct TFadeState {
   void Reset() { *this = {}; }
 };
 extern TFadeState Fade;
+
+// The ids of the controls (THoverState::HoverId). Every screen numbers its
+// own from 10; a message box's buttons count apart. From HOVER_DRAGGING on, a
+// slider or the shelf's thumb holds the mouse and no control takes it.
+enum : uint16_t {
+  HOVER_NONE = 0,
+  // The main menu, in the order of its buttons.
+  HOVER_MENU_NEW = 10,
+  HOVER_MENU_LOAD = 11,
+  HOVER_MENU_OPTIONS = 12,
+  HOVER_MENU_ABOUT = 13,
+  // Page 1 of the stage window.
+  HOVER_SIZE_SMALL = 10,
+  HOVER_SIZE_MEDIUM = 11,
+  HOVER_SIZE_LARGE = 12,
+  HOVER_THEME_NATURE = 13,
+  HOVER_THEME_REMAINS = 14,
+  HOVER_THEME_FACTORY = 15,
+  HOVER_MUSIC_SET = 16,
+  HOVER_SONG = 17,
+  // Page 2 of the stage window.
+  HOVER_NAME = 10,
+  HOVER_COMMENT = 11,
+  HOVER_PREVIEW_SWITCH = 12,
+  HOVER_PREVIEW_LOAD = 13,
+  // Both pages.
+  HOVER_CONFIRM = 18,
+  HOVER_PAGE = 19,
+  // The options.
+  HOVER_VOLUME = 10,
+  HOVER_MUSIC = 11,
+  HOVER_BLOCK_LIMIT = 12,  // the first of the editor's switches
+  HOVER_BOUNDARY = 13,
+  HOVER_APPLY = 20,
+  // The editor screen.
+  HOVER_BACK = 10,
+  HOVER_SAVE = 11,
+  HOVER_STAGE_OPTIONS = 12,
+  HOVER_EDITOR_OPTIONS = 13,
+  HOVER_ZOOM_IN = 14,
+  HOVER_ZOOM_OUT = 15,
+  HOVER_RESIZE = 16,
+  HOVER_FLIP = 17,
+  HOVER_SCROLLBAR = 100,  // the shelf's scrollbar thumb
+  HOVER_DRAGGING = 101,
+};
 
 // What lies under the mouse and the per-screen animations of the controls,
 // reset by every screen change.

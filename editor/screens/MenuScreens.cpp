@@ -19,6 +19,7 @@
 #include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/ui/MessageBox.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"
 #include "stage/StageState.h"
@@ -33,7 +34,8 @@ enum class THoverResult { None, Held, New };
 // tick plays `sound` and, with `restartPulse`, restarts the pulsing colour.
 THoverResult HoverControl(uint16_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, uint8_t sound,
                           bool restartPulse) {
-  if (Hover.HoverId >= 101 || !MouseInRect(x, y, w, h, 1.0f, 0)) return THoverResult::None;
+  if (Hover.HoverId >= HOVER_DRAGGING || !MouseInRect(x, y, w, h, 1.0f, 0))
+    return THoverResult::None;
   THoverResult result = THoverResult::Held;
   if (Hover.HoverId != id) {
     TickHover.HoverThisTick = 1;
@@ -62,10 +64,10 @@ struct TMenuButton {
 };
 
 constexpr TMenuButton kMenuButtons[4] = {
-    {10, 217, 149, 210, 80},  // New
-    {11, 161, 269, 210, 80},  // Load
-    {12, 462, 277, 80, 77},   // Options
-    {13, 542, 54, 60, 62},    // About
+    {HOVER_MENU_NEW, 217, 149, 210, 80},
+    {HOVER_MENU_LOAD, 161, 269, 210, 80},
+    {HOVER_MENU_OPTIONS, 462, 277, 80, 77},
+    {HOVER_MENU_ABOUT, 542, 54, 60, 62},
 };
 
 // What a click on main-menu button `index` does; true when it left the screen.
@@ -73,10 +75,6 @@ bool PressMenuButton(int index) {
   PlaySfx(SFX_DECISION02, 0);
   switch (index) {
     case 0:  // New: the stage window for a fresh stage
-      StageHasFile = 0;
-      UnsavedChanges = 0;
-      EditorBackgroundImage.reset();
-      PreviewImage = DefaultPreviewImage;
       ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
       return true;
     case 1:  // Load: the open dialog runs after the next frame
@@ -107,15 +105,15 @@ struct TChoice {
 };
 
 constexpr TChoice kSizeChoices[3] = {
-    {10, 185, 83, 100, 40, 235, 103, 0},
-    {11, 313, 83, 100, 40, 363, 103, 1},
-    {12, 441, 83, 100, 40, 491, 103, 2},
+    {HOVER_SIZE_SMALL, 185, 83, 100, 40, 235, 103, STAGESIZE_SMALL},
+    {HOVER_SIZE_MEDIUM, 313, 83, 100, 40, 363, 103, STAGESIZE_MEDIUM},
+    {HOVER_SIZE_LARGE, 441, 83, 100, 40, 491, 103, STAGESIZE_LARGE},
 };
 // On screen the order is NATURE, REMAINS, FACTORY.
 constexpr TChoice kThemeChoices[3] = {
-    {13, 185, 170, 100, 40, 235, 190, 0},
-    {14, 311, 170, 100, 40, 363, 190, 2},
-    {15, 439, 170, 100, 40, 491, 190, 1},
+    {HOVER_THEME_NATURE, 185, 170, 100, 40, 235, 190, THEME_NATURE},
+    {HOVER_THEME_REMAINS, 311, 170, 100, 40, 363, 190, THEME_REMAINS},
+    {HOVER_THEME_FACTORY, 439, 170, 100, 40, 491, 190, THEME_FACTORY},
 };
 
 void SetHighlight(uint16_t x, uint16_t y) {
@@ -179,7 +177,7 @@ void UpdateStagePage1() {
       EditorBackgroundImage.reset();  // loaded again on entering the editor
     }
   }
-  if (HoverControl(17, 160, 292, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
+  if (HoverControl(HOVER_SONG, 160, 292, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 310);
     if (Clicked() || Input.KeyArrowRight == 1) {
       NextSong();
@@ -189,7 +187,7 @@ void UpdateStagePage1() {
   }
   // The category always follows the song.
   SelectMusicSetForSong();
-  if (HoverControl(16, 148, 248, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
+  if (HoverControl(HOVER_MUSIC_SET, 148, 248, 382, 34, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 266);
     if (Clicked() || Input.KeyArrowRight == 1) {
       NextCategory();
@@ -218,20 +216,24 @@ void UpdateStagePage2() {
       StageWindow.TextEditDim = static_cast<uint16_t>(std::min(255, StageWindow.TextEditDim + 50));
     return;
   }
-  if (HoverControl(10, 168, 68, 340, 40, SFX_SELECT01, false) != THoverResult::None) {
+  if (HoverControl(HOVER_NAME, 168, 68, 340, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(337, 88);
     if (Clicked()) BeginTextEdit(TEXTFIELD_NAME);
   }
-  if (HoverControl(11, 168, 126, 390, 40, SFX_SELECT01, false) != THoverResult::None) {
+  if (HoverControl(HOVER_COMMENT, 168, 126, 390, 40, SFX_SELECT01, false) != THoverResult::None) {
     SetHighlight(363, 146);
     if (Clicked()) BeginTextEdit(TEXTFIELD_COMMENT);
   }
-  if (HoverControl(12, 204, 200, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
+  if (HoverControl(HOVER_PREVIEW_SWITCH, 204, 200, 130, 26, SFX_SELECT01, true) !=
+          THoverResult::None &&
+      Clicked()) {
     StageWindow.PreviewEnabled = 1 - StageWindow.PreviewEnabled;
     PlaySfx(SFX_DECISION03, 0);
   }
   if (StageWindow.PreviewEnabled == 1 &&
-      HoverControl(13, 204, 300, 130, 26, SFX_SELECT01, true) != THoverResult::None && Clicked()) {
+      HoverControl(HOVER_PREVIEW_LOAD, 204, 300, 130, 26, SFX_SELECT01, true) !=
+          THoverResult::None &&
+      Clicked()) {
     App.PendingDialog = PENDING_PREVIEWIMAGE;  // the image dialog runs after the next frame
     PlaySfx(SFX_DECISION01, 0);
   }
@@ -253,11 +255,13 @@ void UpdateStageWindowButtons() {
   if (ActiveMessageBox.SID == 0 && StageWindow.ActiveTextField == TEXTFIELD_NONE) {
     bool confirm = Input.KeyEnter == 1;
     const bool fromEditor = EditorOpen > EDITOR_CLOSED;
-    const bool confirmHovered =
-        fromEditor ? HoverControl(18, 180, 367, 388, 50, SFX_SELECT02, true) != THoverResult::None
-                   : HoverControl(18, 102, 367, 480, 50, SFX_SELECT02, true) != THoverResult::None;
+    const bool confirmHovered = fromEditor ? HoverControl(HOVER_CONFIRM, 180, 367, 388, 50,
+                                                          SFX_SELECT02, true) != THoverResult::None
+                                           : HoverControl(HOVER_CONFIRM, 102, 367, 480, 50,
+                                                          SFX_SELECT02, true) != THoverResult::None;
     if (confirmHovered && Clicked()) confirm = true;
-    if (fromEditor && HoverControl(19, 74, 368, 94, 50, SFX_SELECT02, true) != THoverResult::None &&
+    if (fromEditor &&
+        HoverControl(HOVER_PAGE, 74, 368, 94, 50, SFX_SELECT02, true) != THoverResult::None &&
         Clicked()) {
       App.AppState = App.AppState == STATE_STAGEWINDOW ? STATE_STAGEWINDOW2 : STATE_STAGEWINDOW;
       PlaySfx(SFX_DECISION03, 0);
@@ -322,7 +326,7 @@ void UpdateOptions() {
 
   if (Hover.ButtonGlow[2] == 0) {
     // The volume knob, centred at x = MasterVolume + 162.
-    if (HoverControl(10, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) !=
+    if (HoverControl(HOVER_VOLUME, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) !=
         THoverResult::None) {
       TickHover.OptionsTipIndex = 0;
       if (Hover.ButtonGlow[0] < 3) ++Hover.ButtonGlow[0];
@@ -336,7 +340,7 @@ void UpdateOptions() {
       --Hover.ButtonGlow[0];
     }
     if (Sound.MusicAvailable == 1 &&
-        HoverControl(11, 454, 110, 100, 60, SFX_SELECT01, true) != THoverResult::None) {
+        HoverControl(HOVER_MUSIC, 454, 110, 100, 60, SFX_SELECT01, true) != THoverResult::None) {
       TickHover.OptionsTipIndex = 1;
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
@@ -344,8 +348,8 @@ void UpdateOptions() {
       }
     }
     for (int i = 0; i < 2; ++i) {
-      if (HoverControl(static_cast<uint16_t>(12 + i), 88 + 124 * i, 229, 90, 50, SFX_SELECT01,
-                       true) == THoverResult::None)
+      if (HoverControl(static_cast<uint16_t>(HOVER_BLOCK_LIMIT + i), 88 + 124 * i, 229, 90, 50,
+                       SFX_SELECT01, true) == THoverResult::None)
         continue;
       TickHover.OptionsTipIndex = static_cast<uint8_t>(2 + i);
       if (Clicked()) {
@@ -355,7 +359,8 @@ void UpdateOptions() {
       }
     }
     const bool apply =
-        HoverControl(20, 92, 360, 456, 40, SFX_SELECT02, true) != THoverResult::None && Clicked();
+        HoverControl(HOVER_APPLY, 92, 360, 456, 40, SFX_SELECT02, true) != THoverResult::None &&
+        Clicked();
     if (Input.KeyEnter == 1 || apply) {
       PlaySfx(SFX_DECISION02, 0);
       SaveConfig();

@@ -55,12 +55,13 @@ struct TMenuButtonArt {
 };
 
 const TMenuButtonArt kMenuArt[4] = {
-    {10, 0, 8.0f, &EditorImg.GlowNewImage, 330, 190, &EditorImg.ButtonNewImage, 330, 190, 1.0f,
-     &EditorImg.IconNewImage, 253, 190, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
-    {11, 1, 8.0f, &EditorImg.GlowLoadImage, 274, 310, &EditorImg.ButtonLoadImage, 274, 310, -1.0f,
-     &EditorImg.IconLoadImage, 193, 310, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
-    {12, 2, 7.0f, &EditorImg.GlowOptionsImage, 500, 315, &EditorImg.ButtonOptionsImage, 500, 315,
-     1.0f / 1.5f, &EditorImg.IconOptionsImage, 500, 310, 0.0f, 1.04f, 16.0f, 15.0f, 0.07f, 0.07f},
+    {HOVER_MENU_NEW, 0, 8.0f, &EditorImg.GlowNewImage, 330, 190, &EditorImg.ButtonNewImage, 330,
+     190, 1.0f, &EditorImg.IconNewImage, 253, 190, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {HOVER_MENU_LOAD, 1, 8.0f, &EditorImg.GlowLoadImage, 274, 310, &EditorImg.ButtonLoadImage, 274,
+     310, -1.0f, &EditorImg.IconLoadImage, 193, 310, 100.0f, 1.02f, 28.0f, 16.0f, 0.04f, 0.07f},
+    {HOVER_MENU_OPTIONS, 2, 7.0f, &EditorImg.GlowOptionsImage, 500, 315,
+     &EditorImg.ButtonOptionsImage, 500, 315, 1.0f / 1.5f, &EditorImg.IconOptionsImage, 500, 310,
+     0.0f, 1.04f, 16.0f, 15.0f, 0.07f, 0.07f},
     {13, 3, 6.0f, &EditorImg.GlowAboutImage, 572, 86, &EditorImg.ButtonAboutImage, 572, 86,
      1.0f / 2.5f, nullptr, 0, 0, 0.0f, 1.04f, 15.0f, 14.0f, 0.07f, 0.07f},
 };
@@ -117,10 +118,10 @@ void DrawMainMenu() {
 
   for (const TMenuButtonArt& b : kMenuArt) DrawMenuButton(b, t);
 
-  if (Hover.HoverId >= 10 && Hover.HoverId < 10 + std::size(MainMenuTips)) {
+  if (Hover.HoverId >= HOVER_MENU_NEW && Hover.HoverId < HOVER_MENU_NEW + std::size(MainMenuTips)) {
     SetColor(50, 120, 50);
     SetImageFont(FontArial16);
-    DrawTextEx(MainMenuTips[Hover.HoverId - 10], 125, 431, 1);
+    DrawTextEx(MainMenuTips[Hover.HoverId - HOVER_MENU_NEW], 125, 431, 1);
     White();
   }
 }
@@ -148,8 +149,8 @@ void DrawStageWindowFrame(bool page2) {
 }
 
 void DrawHighlightFrame(uint16_t w, uint16_t h, uint8_t arrows) {
-  SetPulseColor(1, 0.0f, 0.0f);
-  DrawBorder(1, Hover.HighlightX, Hover.HighlightY, w, h, 1, 1, arrows);
+  SetPulseColor(PulseStyle::Selection, 0.0f, 0.0f);
+  DrawBorder(BorderStyle::Selection, Hover.HighlightX, Hover.HighlightY, w, h, 1, 1, arrows);
 }
 
 // A text drawn squeezed horizontally to at most `limit` pixels.
@@ -166,12 +167,14 @@ void DrawStagePage1() {
   DrawImage(ScreenImg.StringBackgroundImage, 118, 191);
   DrawImage(ScreenImg.StringMusicImage, 118, 266);
 
-  if (Hover.HoverId >= 10 && Hover.HoverId <= 12) DrawHighlightFrame(126, 66, 0);
+  if (Hover.HoverId >= HOVER_SIZE_SMALL && Hover.HoverId <= HOVER_SIZE_LARGE)
+    DrawHighlightFrame(126, 66, 0);
   static constexpr float kChoiceX[3] = {235, 363, 491};
   for (int size = 0; size < 3; ++size) {
     DrawImage(ScreenImg.OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
   }
-  if (Hover.HoverId >= 13 && Hover.HoverId <= 15) DrawHighlightFrame(126, 66, 0);
+  if (Hover.HoverId >= HOVER_THEME_NATURE && Hover.HoverId <= HOVER_THEME_FACTORY)
+    DrawHighlightFrame(126, 66, 0);
   // Theme 0 NATURE left, 2 REMAINS in the middle, 1 FACTORY right.
   static constexpr int kThemeFrame[3] = {0, 2, 1};
   static constexpr float kThemeX[3] = {235, 491, 363};
@@ -179,7 +182,8 @@ void DrawStagePage1() {
     DrawImage(ScreenImg.OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
               kThemeFrame[theme]);
   }
-  if (Hover.HoverId == 16 || Hover.HoverId == 17) DrawHighlightFrame(394, 48, 1);
+  if (Hover.HoverId == HOVER_MUSIC_SET || Hover.HoverId == HOVER_SONG)
+    DrawHighlightFrame(394, 48, 1);
 
   SetColor(24, 24, 24);
   SetImageFont(FontArialExt22);
@@ -227,21 +231,21 @@ void DrawStagePage2() {
   DrawImage(ScreenImg.LabelPreviewImage, 268, 262);
 
   if (StageWindow.PreviewEnabled == 1) {
-    ColorOrPulse(Hover.HoverId == 12, 13, 25, 180, 25);
+    ColorOrPulse(Hover.HoverId == HOVER_PREVIEW_SWITCH, PulseStyle::PreviewOn, 25, 180, 25);
   } else {
-    ColorOrPulse(Hover.HoverId == 12, 14, 240, 50, 50);
+    ColorOrPulse(Hover.HoverId == HOVER_PREVIEW_SWITCH, PulseStyle::PreviewOff, 240, 50, 50);
   }
-  DrawBorder(21, 268, 212, 130, 26, 1, 1, 1, ScreenWidgetImages());
+  DrawBorder(BorderStyle::TextField, 268, 212, 130, 26, 1, 1, 1, ScreenWidgetImages());
   DrawImage(StageWindow.PreviewEnabled == 1 ? ScreenImg.LabelPreviewEnImage
                                             : ScreenImg.LabelPreviewDisImage,
             268, 212);
 
   if (StageWindow.PreviewEnabled == 1) {
-    ColorOrPulse(Hover.HoverId == 13, 15, 232, 220, 25);
+    ColorOrPulse(Hover.HoverId == HOVER_PREVIEW_LOAD, PulseStyle::PreviewLoad, 232, 220, 25);
   } else {
     SetColor(200, 200, 200);
   }
-  DrawBorder(21, 268, 312, 130, 26, 1, 1, 1, ScreenWidgetImages());
+  DrawBorder(BorderStyle::TextField, 268, 312, 130, 26, 1, 1, 1, ScreenWidgetImages());
   if (StageWindow.PreviewEnabled == 0) SetAlpha(0.5f);
   DrawImage(ScreenImg.LabelPreviewLoadImage, 268, 313);
   SetAlpha(1.0f);
@@ -271,10 +275,12 @@ void DrawStagePage2() {
   DrawTextField(StageComment, 175, 134, 376, StageWindow.ActiveTextField == TEXTFIELD_COMMENT);
   White();
 
-  if (StageWindow.ActiveTextField == TEXTFIELD_NONE && Hover.HoverId >= 10) {
-    SetPulseColor(1, 0.0f, 0.0f);
-    if (Hover.HoverId == 10) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
-    if (Hover.HoverId == 11) DrawBorder(1, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);
+  if (StageWindow.ActiveTextField == TEXTFIELD_NONE && Hover.HoverId >= HOVER_NAME) {
+    SetPulseColor(PulseStyle::Selection, 0.0f, 0.0f);
+    if (Hover.HoverId == HOVER_NAME)
+      DrawBorder(BorderStyle::Selection, Hover.HighlightX, Hover.HighlightY, 345, 46, 1, 1, 0);
+    if (Hover.HoverId == HOVER_COMMENT)
+      DrawBorder(BorderStyle::Selection, Hover.HighlightX, Hover.HighlightY, 396, 46, 1, 1, 0);
     White();
   }
 }
@@ -331,16 +337,16 @@ void DrawOptions() {
   DrawImage(ScreenImg.MiscOptVolumeImage, 290, 140);
   SetViewport(0, 0, 640, 480);
   const bool dragged = Hover.ButtonGlow[2] == 1;
-  if (dragged) Hover.HoverId = 10;  // the knob stays lit while the pointer is elsewhere
-  if (Hover.HoverId != 10) SetColor(240, 220, 240);
+  if (dragged) Hover.HoverId = HOVER_VOLUME;  // the knob stays lit while the pointer is elsewhere
+  if (Hover.HoverId != HOVER_VOLUME) SetColor(240, 220, 240);
   DrawImage(ScreenImg.ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140,
             dragged ? 1 : 0);
   White();
 
   DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
-  if (Hover.HoverId == 11) {
-    SetPulseColor(10, Clocks.PulsePhase, 0.15f);
-    DrawBorder(2, 504, 140, 90, 48, 1, 1, 0);
+  if (Hover.HoverId == HOVER_MUSIC) {
+    SetPulseColor(PulseStyle::Alpha, Clocks.PulsePhase, 0.15f);
+    DrawBorder(BorderStyle::RoundedBox, 504, 140, 90, 48, 1, 1, 0);
     White();
     SetAlpha(1.0f);
   }
@@ -353,15 +359,17 @@ void DrawOptions() {
   DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
   DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
 
-  SetPulseColor(10, Clocks.PulsePhase, 0.15f);
-  if (Hover.HoverId >= 12 && Hover.HoverId <= 15) {
-    DrawBorder(2, static_cast<uint16_t>(134 + 124 * (Hover.HoverId - 12)), 255, 90, 48, 1, 1, 0);
+  SetPulseColor(PulseStyle::Alpha, Clocks.PulsePhase, 0.15f);
+  if (Hover.HoverId >= HOVER_BLOCK_LIMIT && Hover.HoverId <= HOVER_BLOCK_LIMIT + 3) {
+    DrawBorder(BorderStyle::RoundedBox,
+               static_cast<uint16_t>(134 + 124 * (Hover.HoverId - HOVER_BLOCK_LIMIT)), 255, 90, 48,
+               1, 1, 0);
   }
   White();
   SetAlpha(1.0f);
 
-  ColorOrPulse(Hover.HoverId == 20, 12, 80, 100, 245);
-  DrawBorder(22, 320, 382, 470, 50, 1, 1, 0, ScreenWidgetImages());
+  ColorOrPulse(Hover.HoverId == HOVER_APPLY, PulseStyle::BlueButton, 80, 100, 245);
+  DrawBorder(BorderStyle::ApplyButton, 320, 382, 470, 50, 1, 1, 0, ScreenWidgetImages());
   DrawImage(ScreenImg.LabelApplyImage, 320, 380);
 }
 
@@ -371,14 +379,14 @@ void DrawStageWindowButtons(uint8_t page) {
   const bool fromEditor = EditorOpen > EDITOR_CLOSED;
   const int s = fromEditor ? 53 : 0;
   const int k = fromEditor ? 56 : 0;
-  ColorOrPulse(Hover.HoverId == 18, 11, 255, 25, 25);
-  DrawBorder(20, static_cast<uint16_t>(320 + s), 392, static_cast<uint16_t>(450 - k), 54, 1, 1, 0,
-             ScreenWidgetImages());
+  ColorOrPulse(Hover.HoverId == HOVER_CONFIRM, PulseStyle::ConfirmButton, 255, 25, 25);
+  DrawBorder(BorderStyle::CreateButton, static_cast<uint16_t>(320 + s), 392,
+             static_cast<uint16_t>(450 - k), 54, 1, 1, 0, ScreenWidgetImages());
   if (!fromEditor) {
     DrawImage(page == 0 ? ScreenImg.LabelNextImage : ScreenImg.MenuLabelOKImage, 320, 390);
   } else {
-    ColorOrPulse(Hover.HoverId == 19, 12, 80, 100, 245);
-    DrawBorder(20, 120, 392, 100, 54, 1, 1, 0, ScreenWidgetImages());
+    ColorOrPulse(Hover.HoverId == HOVER_PAGE, PulseStyle::BlueButton, 80, 100, 245);
+    DrawBorder(BorderStyle::CreateButton, 120, 392, 100, 54, 1, 1, 0, ScreenWidgetImages());
     DrawImage(ScreenImg.LabelSwitchImage, 120, 390);
     DrawImage(ScreenImg.MenuLabelOKImage, 373, 390);
   }

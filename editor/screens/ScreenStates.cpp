@@ -43,14 +43,10 @@ void ResetScreenState() {
 }
 
 void EnterStageWindow(uint8_t flag) {
+  if (flag == CHANGE_NEWSTAGE) NewStage();
   LoadMusicTables(0);
   SelectMusicSetForSong();
   StageWindow.ActiveTextField = TEXTFIELD_NONE;
-  if (flag == CHANGE_NEWSTAGE) {
-    PreviewImage = DefaultPreviewImage;
-    StageName = u"New Stage";
-    StageComment = u"";
-  }
   App.AppState = STATE_STAGEWINDOW;
 }
 
@@ -81,10 +77,10 @@ void EnterEditor() {
   }
   if (EditorOpen == EDITOR_CLOSED || App.CameraResetPending == 1) {
     switch (StageSize) {
-      case 1:
+      case STAGESIZE_MEDIUM:
         Camera.CameraX = -224, Camera.CameraY = -175, Camera.ZoomIndex = 1;
         break;
-      case 2:
+      case STAGESIZE_LARGE:
         Camera.CameraX = -288, Camera.CameraY = -223, Camera.ZoomIndex = 0;
         break;
       default:
@@ -121,9 +117,7 @@ void EnterMainMenu() {
   if (PrevBlock) PrevBlock->Active = 0;
   DestroyAllBlocks();
   SetMainWindowTitle("Kelvane");
-  StageSize = 0;
-  StageTheme = THEME_NATURE;
-  MusicIndex = 0;
+  NewStage();
   StageWindow.PreviewEnabled = 0;
   Fade.ScreenIntroMode = SLIDE_IN;
   Fade.ScreenIntroTimer = 500;

@@ -1,5 +1,6 @@
 #include "editor/stageview/EditorControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/audio/SoundEffects.h"
@@ -75,10 +76,10 @@ void UpdateZoom() {
   bool inClicked = false;
   bool outClicked = false;
   if (Camera.ZoomIndex < 2 &&
-      EditorButtonHovered(14, 279, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
+      EditorButtonHovered(HOVER_ZOOM_IN, 279, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
     inClicked = Input.MouseLeft == 1;
   if (Camera.ZoomIndex > 0 &&
-      EditorButtonHovered(15, 224, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
+      EditorButtonHovered(HOVER_ZOOM_OUT, 224, 410, 50, 24, 1.0f, SFX_SELECT01, TPulseReset::Angle))
     outClicked = Input.MouseLeft == 1;
 
   if (!MessageBoxOpen()) {
@@ -111,7 +112,7 @@ void UpdateCamera() {
 
   static constexpr int32_t kMinX[3] = {-220, -348, -475};
   static constexpr int32_t kMinY[3] = {-155, -250, -348};
-  const int size = StageSize > 2 ? 2 : StageSize;
+  const int size = std::min<uint8_t>(StageSize, STAGESIZE_LARGE);
   if (Camera.CameraX > -100) Camera.CameraX = -100;
   if (Camera.CameraY > -100) Camera.CameraY = -100;
   if (Camera.CameraX < kMinX[size]) Camera.CameraX = kMinX[size];
@@ -138,7 +139,7 @@ void DecayShelfSwitch() {
 
 void UpdateToolbar() {
   // Back to the main menu, asking first when there are unsaved changes.
-  if (EditorButtonHovered(10, 0, -10, 130, 74, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+  if (EditorButtonHovered(HOVER_BACK, 0, -10, 130, 74, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
       Input.MouseLeft == 1) {
     if (UnsavedChanges == 1) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
@@ -151,14 +152,14 @@ void UpdateToolbar() {
   }
 
   const bool save =
-      EditorButtonHovered(11, 39, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
+      EditorButtonHovered(HOVER_SAVE, 39, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
       Input.MouseLeft == 1;
-  const bool stageOptions =
-      EditorButtonHovered(12, 96, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      Input.MouseLeft == 1;
-  const bool editorOptions =
-      EditorButtonHovered(13, 153, 402, 56, 70, 1.1f, SFX_SELECT02, TPulseReset::Phase) &&
-      Input.MouseLeft == 1;
+  const bool stageOptions = EditorButtonHovered(HOVER_STAGE_OPTIONS, 96, 402, 56, 70, 1.1f,
+                                                SFX_SELECT02, TPulseReset::Phase) &&
+                            Input.MouseLeft == 1;
+  const bool editorOptions = EditorButtonHovered(HOVER_EDITOR_OPTIONS, 153, 402, 56, 70, 1.1f,
+                                                 SFX_SELECT02, TPulseReset::Phase) &&
+                             Input.MouseLeft == 1;
   if (save || stageOptions || editorOptions) EditorOpen = EDITOR_ENTERING;
 
   if (!MessageBoxOpen()) {
@@ -199,11 +200,11 @@ void UpdateShelfScrollInput() {
 
   if (MouseInRect(588, ShelfView.ShelfThumbY + 94, 12,
                   static_cast<uint16_t>(ShelfView.ShelfThumbLength + 6), 1.0f, 0)) {
-    Hover.HoverId = 100;
+    Hover.HoverId = HOVER_SCROLLBAR;
     TickHover.HoverThisTick = 1;
     if (Input.MouseLeft == 1) {
       ShelfView.ShelfThumbDragging = 1;
-      Hover.HoverId = 101;
+      Hover.HoverId = HOVER_DRAGGING;
       ShelfView.ShelfThumbGrab = static_cast<int32_t>(
           std::trunc(Input.MouseY - static_cast<float>(ShelfView.ShelfThumbY + 94)));
     }
@@ -215,7 +216,7 @@ void UpdateShelfScrollInput() {
 
   if (Input.MouseLeft > 0) {
     if (ShelfView.ShelfThumbDragging == 1) {
-      Hover.HoverId = 101;
+      Hover.HoverId = HOVER_DRAGGING;
       ShelfView.ShelfThumbY = static_cast<uint16_t>(static_cast<int32_t>(
           std::trunc(Input.MouseY - 94.0f - static_cast<float>(ShelfView.ShelfThumbGrab))));
     }
@@ -234,7 +235,7 @@ bool MessageBoxOpen() {
 
 bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
                          uint8_t hoverEffect, TPulseReset pulse) {
-  if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= 101) return false;
+  if (!MouseInRect(x, y, w, h, divisor, 0) || Hover.HoverId >= HOVER_DRAGGING) return false;
   if (Hover.HoverId != id) {
     TickHover.HoverThisTick = 1;
     PlaySfx(hoverEffect, 0);

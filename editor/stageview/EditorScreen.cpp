@@ -81,10 +81,10 @@ void PickFromShelf() {
 void UpdateHeldBlockButtons() {
   if (EditorView.EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
   if (HeldBlock->BlockID != 25 &&
-      EditorButtonHovered(16, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+      EditorButtonHovered(HOVER_RESIZE, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
       Input.MouseLeft == 1)
     ResizeHeldBlock();
-  if (EditorButtonHovered(17, 366, 403, 50, 20, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
+  if (EditorButtonHovered(HOVER_FLIP, 366, 403, 50, 20, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
       Input.MouseLeft == 1) {
     HeldBlock->FlipObject();
     PlaySfx(SFX_TURN, 0);
@@ -269,11 +269,11 @@ void SnapHeldBlock() {
 }  // namespace
 
 uint8_t StageLastColumn() {
-  return StageWidthBySize[std::min<uint8_t>(StageSize, 2)];
+  return StageWidthBySize[std::min<uint8_t>(StageSize, STAGESIZE_LARGE)];
 }
 
 uint8_t StageLastRow() {
-  return StageHeightBySize[std::min<uint8_t>(StageSize, 2)];
+  return StageHeightBySize[std::min<uint8_t>(StageSize, STAGESIZE_LARGE)];
 }
 
 float StageViewScale() {
@@ -300,7 +300,7 @@ void UpdateEditor() {
   UpdateZoom();
   UpdateCamera();
 
-  if (Input.KeyTab == 1 && Hover.HoverId < 101 && !MessageBoxOpen()) {
+  if (Input.KeyTab == 1 && Hover.HoverId < HOVER_DRAGGING && !MessageBoxOpen()) {
     if (EditorView.EditorTool >= TOOL_PLACE && EditorView.EditorTool < TOOL_SPAWN)
       ResizeHeldBlock();
     else

@@ -103,9 +103,9 @@ void DrawSetSwitcher(float t) {
 
 void DrawShelfScrollbar(float t) {
   ShelfView.ShelfThumbLength = std::clamp<uint16_t>(ShelfView.ShelfThumbLength, 1, 332);
-  if (Hover.HoverId == 100) {
+  if (Hover.HoverId == HOVER_SCROLLBAR) {
     SetColor(5, 100, 255);
-  } else if (Hover.HoverId == 101) {
+  } else if (Hover.HoverId == HOVER_DRAGGING) {
     SetColor(5, 125, 255);
   } else {
     SetColor(5, 92, 232);
@@ -121,7 +121,7 @@ void DrawShelfScrollbar(float t) {
 }
 
 void DrawBackButton(float t) {
-  ColorOrPulse(Hover.HoverId == 10, 3, 140, 140, 140);
+  ColorOrPulse(Hover.HoverId == HOVER_BACK, PulseStyle::BackButton, 140, 140, 140);
   DrawRect(0, 0, 100 - t, 66);
   DrawImage(EditorImg.ButtonBack02Image, 100 - t, -10);
   White();
@@ -134,12 +134,12 @@ void DrawToolbar(float t) {
     uint16_t Id;
     const ImageRef* Label;
   };
-  const TTool tools[3] = {{67, 11, &EditorImg.EditorLabelOKImage},
-                          {124, 12, &EditorImg.LabelStageOptImage},
-                          {181, 13, &EditorImg.LabelEditorOptImage}};
+  const TTool tools[3] = {{67, HOVER_SAVE, &EditorImg.EditorLabelOKImage},
+                          {124, HOVER_STAGE_OPTIONS, &EditorImg.LabelStageOptImage},
+                          {181, HOVER_EDITOR_OPTIONS, &EditorImg.LabelEditorOptImage}};
   for (const TTool& tool : tools) {
     const bool hovered = Hover.HoverId == tool.Id;
-    ColorOrPulse(hovered, 4, 255, 140, 140);
+    ColorOrPulse(hovered, PulseStyle::ToolButton, 255, 140, 140);
     DrawImage(EditorImg.ButtonSize01Image, tool.X - t, 437, hovered ? 1 : 0);
     White();
     if (hovered) SetAlpha(0.25f);
@@ -154,7 +154,7 @@ void DrawZoomButtons(float t) {
   if (Camera.ZoomIndex == 2) {
     SetColor(150, 150, 150);
   } else {
-    ColorOrPulse(Hover.HoverId == 14, 5, 240, 200, 75);
+    ColorOrPulse(Hover.HoverId == HOVER_ZOOM_IN, PulseStyle::ZoomButton, 240, 200, 75);
   }
   DrawImage(EditorImg.ButtonMini01Image, 303, yz);
   White();
@@ -166,7 +166,7 @@ void DrawZoomButtons(float t) {
   if (Camera.ZoomIndex == 0) {
     SetColor(150, 150, 150);
   } else {
-    ColorOrPulse(Hover.HoverId == 15, 5, 240, 200, 75);
+    ColorOrPulse(Hover.HoverId == HOVER_ZOOM_OUT, PulseStyle::ZoomButton, 240, 200, 75);
   }
   DrawImage(EditorImg.ButtonMini01Image, 248, yz);
   White();
@@ -186,11 +186,11 @@ void DrawResizeButton() {
   }
   if (EditorView.EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
   if (k == TOOL_IDLE) SetAlpha(0.5f);
-  DrawImage(EditorImg.ButtonChangeSizeImage, 445, 412, Hover.HoverId == 16 ? 1 : 0);
+  DrawImage(EditorImg.ButtonChangeSizeImage, 445, 412, Hover.HoverId == HOVER_RESIZE ? 1 : 0);
   SetAlpha(1.0f);
   if (k == TOOL_PLACE) DrawImage(EditorImg.MiscSizesImage, 445, 437, size);
-  if (Hover.HoverId == 16) {
-    SetPulseColor(6, 0.0f, 0.0f);
+  if (Hover.HoverId == HOVER_RESIZE) {
+    SetPulseColor(PulseStyle::EditButton, 0.0f, 0.0f);
     DrawImage(EditorImg.SelectionSizeImage, 445, 412);
     White();
   }
@@ -198,10 +198,10 @@ void DrawResizeButton() {
 
 void DrawFlipButton() {
   if (EditorView.EditorTool == TOOL_IDLE || EditorView.EditorTool == TOOL_SPAWN) SetAlpha(0.5f);
-  DrawImage(EditorImg.ButtonFlipImage, 390, 412, Hover.HoverId == 17 ? 1 : 0);
+  DrawImage(EditorImg.ButtonFlipImage, 390, 412, Hover.HoverId == HOVER_FLIP ? 1 : 0);
   SetAlpha(1.0f);
-  if (Hover.HoverId == 17) {
-    SetPulseColor(6, 0.0f, 0.0f);
+  if (Hover.HoverId == HOVER_FLIP) {
+    SetPulseColor(PulseStyle::EditButton, 0.0f, 0.0f);
     DrawImage(EditorImg.SelectionFlipImage, 390, 412);
     White();
   }
@@ -239,14 +239,14 @@ void DrawStageInfoBar() {
     SetColor(128, 128, 128);
     DrawRect(157, 44, used, 6);
     if (EditorView.HeldBlockCost > 0) {
-      SetPulseColor(21, 0.0f, 0.0f);
+      SetPulseColor(PulseStyle::HoverCorners, 0.0f, 0.0f);
       const float held = std::trunc(static_cast<float>(EditorView.HeldBlockCost) /
                                     static_cast<float>(limit) * 175.0f);
       DrawRect(157 + used, 44, held, 6);
     }
   } else {
     // The held block would break the limit: the whole bar pulses.
-    SetPulseColor(21, 0.0f, 0.0f);
+    SetPulseColor(PulseStyle::HoverCorners, 0.0f, 0.0f);
     DrawRect(157, 44, 175, 6);
   }
   SetColor(128, 128, 128);
@@ -276,7 +276,7 @@ void DrawToolHints(uint8_t tool) {
   DrawText(first, textX, 119);
   SetScale(1.0f, 1.0f);
   if (PlacementValid == 0) {
-    SetPulseColor(8, 0.0f, 0.0f);
+    SetPulseColor(PulseStyle::InvalidCross, 0.0f, 0.0f);
     DrawImage(EditorImg.InvalidCrossImage, textX + crossOffset, 130);
   }
   White();

@@ -339,7 +339,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
 
     if (entry == ShelfView.HoveredShelfItem) {
       SetColor(100, 100, 200);
-      SetPulseColor(2, 0.0f, 0.0f);
+      SetPulseColor(PulseStyle::ShelfEntry, 0.0f, 0.0f);
       SetAlpha(0.5f);
       DrawRect(static_cast<float>(x), static_cast<float>(top), static_cast<float>(boxW + 2),
                static_cast<float>(boxH + 2));

@@ -85,7 +85,7 @@ void DrawHeldOverlay(float s) {
 
   if (holding) {
     if (PlacementValid == 1) {
-      SetPulseColor(10, static_cast<float>(Clocks.PulseAngle), 0.15f);
+      SetPulseColor(PulseStyle::Alpha, static_cast<float>(Clocks.PulseAngle), 0.15f);
       SetColor(255, 255, 255);
       DrawRect(MapX(r.Left, s), MapY(r.Top, s), r.Width, r.Height);
     }
@@ -93,7 +93,7 @@ void DrawHeldOverlay(float s) {
     SetAlpha(1.0f);
     DrawBlock(held, s, 1.0f);
     if (PlacementValid == 0) {
-      SetPulseColor(9, 0.0f, 0.0f);
+      SetPulseColor(PulseStyle::InvalidPlacement, 0.0f, 0.0f);
       SetAlpha(0.75f);
       DrawRect(MapX(r.Left, s), MapY(r.Top, s), r.Width, r.Height);
     }
@@ -110,7 +110,7 @@ void DrawHeldOverlay(float s) {
   Bar(l + w, t, -2.0f, h, s);
 
   // Corner marks just outside the outline.
-  SetPulseColor(holding ? 20 : 21, 0.0f, 0.0f);
+  SetPulseColor(holding ? PulseStyle::HeldCorners : PulseStyle::HoverCorners, 0.0f, 0.0f);
   Bar(l - 2, t, w / 2.5f, -2.0f, s);
   Bar(l, t - 2, -2.0f, h / 2.5f, s);
   Bar(l + w + 2, t, -w / 2.5f, -2.0f, s);
@@ -125,7 +125,7 @@ void DrawHeldOverlay(float s) {
     const int spanX = held->RedLeft + held->RedRight;
     const int spanY = held->RedTop + held->RedBottom;
     const float k = std::min(1.0f, 0.7f + 0.15f * static_cast<float>(std::max(spanX, spanY)));
-    SetPulseColor(7, 0.0f, 0.0f);
+    SetPulseColor(PulseStyle::MoveArrows, 0.0f, 0.0f);
     SetScale(k * s, k * s);
     const int wb = static_cast<int>(w), hb = static_cast<int>(h);
     if (EditorView.EdgeFlags & 8) {

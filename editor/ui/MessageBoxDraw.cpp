@@ -92,10 +92,10 @@ void DrawEditorHelp() {
 
 void DrawButtonBody(uint8_t number, uint16_t x, uint16_t y) {
   if (ActiveMessageBox.MouseOver == number) {
-    DrawBorder(11, x, y, 136, 40, 1, 1, 0);
+    DrawBorder(BorderStyle::MessageButtonWide, x, y, 136, 40, 1, 1, 0);
   } else {
     SetAlpha(0.15f);
-    DrawBorder(10, x, y, 128, 32, 1, 1, 0);
+    DrawBorder(BorderStyle::MessageButton, x, y, 128, 32, 1, 1, 0);
     SetAlpha(1.0f);
   }
 }

@@ -86,7 +86,7 @@ void White() {
   SetColor(255, 255, 255);
 }
 
-void ColorOrPulse(bool lit, uint8_t pulse, uint8_t red, uint8_t green, uint8_t blue) {
+void ColorOrPulse(bool lit, PulseStyle pulse, uint8_t red, uint8_t green, uint8_t blue) {
   if (lit) {
     SetPulseColor(pulse, 0.0f, 0.0f);
   } else {
@@ -325,14 +325,14 @@ void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t
   White();
 }
 
-void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+void DrawBorder(BorderStyle style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
                 uint8_t centreX, uint8_t centreY, uint8_t highlight, const TWidgetImages& images) {
   const int32_t w = width, h = height;
   if (centreX) x = static_cast<uint16_t>(x - w / 2);
   if (centreY) y = static_cast<uint16_t>(y - h / 2);
   const int32_t xx = x, yy = y;
   switch (style) {
-    case 1:
+    case BorderStyle::Selection:
       DrawCorners(EditorImg.Selection01Image, xx, y, width, height, 8);
       Rect(xx, yy + 8, 4, h - 16);
       Rect(xx + w - 4, yy + 8, 4, h - 16);
@@ -344,29 +344,29 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
         Image(EditorImg.Selection01ArrowImage, xx + w, yy + h / 2);
       }
       break;
-    case 2:
+    case BorderStyle::RoundedBox:
       DrawCorners(EditorImg.Border01Image, xx, y, width, height, 8);
       Rect(xx + 8, yy, w - 16, h);
       Rect(xx, yy + 8, 8, h - 16);
       Rect(xx + w - 8, yy + 8, 8, h - 16);
       break;
-    case 10:
+    case BorderStyle::MessageButton:
       ButtonBody(EditorImg.MessageBoxButton01Image, EditorImg.MessageBoxButton01MidImage, 16, xx,
                  yy, w);
       break;
-    case 11:
+    case BorderStyle::MessageButtonWide:
       ButtonBody(EditorImg.MessageBoxButton02Image, EditorImg.MessageBoxButton02MidImage, 20, xx,
                  yy, w);
       break;
-    case 20:
+    case BorderStyle::CreateButton:
       ResetScaleRotation();
       ButtonBody(images.ButtonCreate, images.ButtonCreateMid, 16, xx, yy, w);
       break;
-    case 22:
+    case BorderStyle::ApplyButton:
       ResetScaleRotation();
       ButtonBody(images.ButtonOptApply, images.ButtonOptApplyMid, 16, xx, yy, w);
       break;
-    case 21:
+    case BorderStyle::TextField:
       ResetScaleRotation();
       Image(images.Border03, xx, yy);
       Scale(-1, 1);
@@ -415,20 +415,20 @@ void DrawGroupBox(std::u16string_view title, uint16_t x, uint16_t y, uint16_t wi
   DrawText(title, F(xx + 26), F(yy - 7));
 }
 
-void SetPulseColor(uint8_t style, float angle, float factor) {
+void SetPulseColor(PulseStyle style, float angle, float factor) {
   double phase;
   switch (style) {
-    case 5:
-    case 6:
-    case 8:
-    case 9:
+    case PulseStyle::ZoomButton:
+    case PulseStyle::EditButton:
+    case PulseStyle::InvalidCross:
+    case PulseStyle::InvalidPlacement:
       phase = Clocks.PulseAngle;
       break;
-    case 20:
-    case 21:
+    case PulseStyle::HeldCorners:
+    case PulseStyle::HoverCorners:
       phase = Clocks.PulseAngleFast;
       break;
-    case 10:
+    case PulseStyle::Alpha:
       SetAlpha(static_cast<float>((SinDegrees(angle) + 1.0) * factor));
       return;
     default:
@@ -438,52 +438,52 @@ void SetPulseColor(uint8_t style, float angle, float factor) {
   const double s = SinDegrees(phase) + 1.0;
   double r, g, b;
   switch (style) {
-    case 1:
+    case PulseStyle::Selection:
       r = 25, g = 180 + 25 * s, b = 10;
       break;
-    case 2:
+    case PulseStyle::ShelfEntry:
       r = 80 + 10 * s, g = 100 + 30 * s, b = 220 + 10 * s;
       break;
-    case 3:
+    case PulseStyle::BackButton:
       r = 140 + 50 * s, g = 140 + 40 * s, b = 140 - 50 * s;
       break;
-    case 4:
+    case PulseStyle::ToolButton:
       r = 255, g = 40 + 30 * s, b = 60 + 20 * s;
       break;
-    case 5:
+    case PulseStyle::ZoomButton:
       r = 220 + 10 * s, g = 200 - 30 * s, b = 75;
       break;
-    case 6:
+    case PulseStyle::EditButton:
       r = 210 + 45 * s, g = 50 + 30 * s, b = 50 + 30 * s;
       break;
-    case 7:
+    case PulseStyle::MoveArrows:
       r = g = b = 255 - 10 * s;
       break;
-    case 8:
+    case PulseStyle::InvalidCross:
       r = 255 - 10 * s, g = 30 * s, b = 30 * s;
       break;
-    case 9:
+    case PulseStyle::InvalidPlacement:
       r = 255 - 30 * s, g = 10 * s, b = 10 * s;
       break;
-    case 11:
+    case PulseStyle::ConfirmButton:
       r = 255, g = 25 + 60 * s, b = 25 + 60 * s;
       break;
-    case 12:
+    case PulseStyle::BlueButton:
       r = 80 + 20 * s, g = 100 + 20 * s, b = 245;
       break;
-    case 13:
+    case PulseStyle::PreviewOn:
       r = 25 + 40 * s, g = 180 + 10 * s, b = 25 + 40 * s;
       break;
-    case 14:
+    case PulseStyle::PreviewOff:
       r = 240 + 5 * s, g = 50 + 40 * s, b = 50 + 40 * s;
       break;
-    case 15:
+    case PulseStyle::PreviewLoad:
       r = 232 + 8 * s, g = 220 + 12 * s, b = 25 + 50 * s;
       break;
-    case 20:
+    case PulseStyle::HeldCorners:
       r = 200 - 50 * s, g = 200 - 60 * s, b = 140 + 50 * s;
       break;
-    case 21:
+    case PulseStyle::HoverCorners:
       r = 200 + 10 * s, g = 200 - 40 * s, b = 60;
       break;
     default:

@@ -19,13 +19,13 @@ void DrawCorners(const ImageRef& image, int32_t x, uint16_t y, uint16_t width, u
 
 // The screens' own images that some styles draw, handed in by the caller
 // (ScreenImages.h gathers them): the label tab of PanelStyle::LabelledBox and
-// the button bodies and frame of DrawBorder's styles 20, 21 and 22. A style
-// drawn without them leaves those images out.
+// the button bodies and frame of BorderStyle::CreateButton, TextField and
+// ApplyButton. A style drawn without them leaves those images out.
 struct TWidgetImages {
   ImageRef LabelShape;                               // the raised label tab
-  ImageRef ButtonCreate, ButtonCreateMid;            // border style 20
-  ImageRef Border03, Border03Bevel, Border03BevelM;  // border style 21
-  ImageRef ButtonOptApply, ButtonOptApplyMid;        // border style 22
+  ImageRef ButtonCreate, ButtonCreateMid;            // BorderStyle::CreateButton
+  ImageRef Border03, Border03Bevel, Border03BevelM;  // BorderStyle::TextField
+  ImageRef ButtonOptApply, ButtonOptApplyMid;        // BorderStyle::ApplyButton
 };
 
 // The window and panel styles of DrawPanel, by their numbers.
@@ -50,10 +50,21 @@ void DrawPanel(PanelStyle style, int32_t x, uint16_t y, uint16_t width, uint16_t
                uint8_t centreX, uint8_t centreY, uint8_t shadow, uint8_t red, uint8_t green,
                uint8_t blue, uint8_t labelWidth, const TWidgetImages& images = {});
 
-// One frame or button body (styles 1, 2, 10, 11, 20, 21, 22; others draw
-// nothing), in the caller's colour. The centre flags make the position the
-// box's centre; highlight counts only when it is 1.
-void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+// The frame and button styles of DrawBorder, by their numbers.
+enum class BorderStyle : uint8_t {
+  Selection = 1,           // a frame of 4-pixel bars, with side arrows when highlighted
+  RoundedBox = 2,          // a filled box with 8-pixel round corners
+  MessageButton = 10,      // the message box's button body
+  MessageButtonWide = 11,  // the same, hovered: 20-pixel caps
+  CreateButton = 20,       // the stage window's confirm and page buttons
+  TextField = 21,          // 10-pixel corners and a black edge, the bevel when highlighted
+  ApplyButton = 22,        // the options' Apply button
+};
+
+// One frame or button body (any other style value draws nothing), in the
+// caller's colour. The centre flags make the position the box's centre;
+// highlight counts only when it is 1.
+void DrawBorder(BorderStyle style, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
                 uint8_t centreX, uint8_t centreY, uint8_t highlight,
                 const TWidgetImages& images = {});
 
@@ -62,9 +73,31 @@ void DrawBorder(uint8_t style, uint16_t x, uint16_t y, uint16_t width, uint16_t 
 void DrawGroupBox(std::u16string_view title, uint16_t x, uint16_t y, uint16_t width,
                   uint16_t height);
 
-// Sets the drawing colour of a pulsing style (1 to 15, 20, 21; style 10 sets
-// the alpha from angle and factor instead); other styles change nothing.
-void SetPulseColor(uint8_t style, float angle, float factor);
+// The pulsing colour styles of SetPulseColor, by their numbers and named
+// after what they light. They pulse with PulsePhase unless said otherwise.
+enum class PulseStyle : uint8_t {
+  Selection = 1,         // green: the stage window's hover frames
+  ShelfEntry = 2,        // blue: the hovered shelf entry
+  BackButton = 3,        // grey to gold
+  ToolButton = 4,        // light red: the editor's toolbar
+  ZoomButton = 5,        // amber, with PulseAngle
+  EditButton = 6,        // red, with PulseAngle: the resize and flip buttons
+  MoveArrows = 7,        // near white: the held block's arrows
+  InvalidCross = 8,      // red, with PulseAngle: the tool hints' cross
+  InvalidPlacement = 9,  // red, with PulseAngle: a held block that cannot be placed
+  Alpha = 10,            // not a colour: the alpha from angle and factor
+  ConfirmButton = 11,    // red
+  BlueButton = 12,       // blue: the page button and Apply
+  PreviewOn = 13,        // green
+  PreviewOff = 14,       // red
+  PreviewLoad = 15,      // yellow
+  HeldCorners = 20,      // violet, with PulseAngleFast: the held block's corners
+  HoverCorners = 21,     // orange, with PulseAngleFast: the hovered block's corners, the cost bar
+};
+
+// Sets the drawing colour of a pulsing style (PulseStyle::Alpha sets the
+// alpha from angle and factor instead); other style values change nothing.
+void SetPulseColor(PulseStyle style, float angle, float factor);
 
 // Draws a text in the current font, colour, alpha, scale and rotation; with
 // bit 0 of the flags set, centred on (x, y).
@@ -76,7 +109,7 @@ uint16_t FilterTextChar(uint16_t code);
 
 // Sets the colour of its own, or pulse style `pulse` (angle and factor 0)
 // when `lit`.
-void ColorOrPulse(bool lit, uint8_t pulse, uint8_t red, uint8_t green, uint8_t blue);
+void ColorOrPulse(bool lit, PulseStyle pulse, uint8_t red, uint8_t green, uint8_t blue);
 
 // Sine and cosine of an angle in degrees.
 float SinDeg(float degrees);

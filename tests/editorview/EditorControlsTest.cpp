@@ -89,7 +89,7 @@ TEST_F(EditorControls, ZoomKeysWheelAndButtons) {
   // The zoom-in button (279, 410, 50 x 24).
   MoveMouse(290, 420);
   Step();
-  EXPECT_EQ(Hover.HoverId, 14);
+  EXPECT_EQ(Hover.HoverId, HOVER_ZOOM_IN);
   LeftClick();
   Step();
   EXPECT_EQ(Camera.ZoomIndex, 1);
@@ -120,7 +120,7 @@ TEST_F(EditorControls, DraggingTheThumbAboveItsTrackGivesZero) {
   DrawView();
   MoveMouse(592, 100 + 94 + 10);
   Step();
-  EXPECT_EQ(Hover.HoverId, 100);
+  EXPECT_EQ(Hover.HoverId, HOVER_SCROLLBAR);
   Send(EVENT_MOUSEDOWN, MOUSE_LEFT);
   Step();
   EXPECT_EQ(ShelfView.ShelfThumbDragging, 1);
@@ -249,7 +249,7 @@ TEST_F(EditorControls, BackWithUnsavedChangesAsksFirst) {
   UnsavedChanges = 1;
   MoveMouse(40, 20);
   Step();
-  EXPECT_EQ(Hover.HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, HOVER_BACK);
   LeftClick();
   Step();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);

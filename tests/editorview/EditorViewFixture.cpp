@@ -36,7 +36,7 @@ void EditorViewTest::SetUp() {
   CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
 
-  StageSize = 0;
+  StageSize = STAGESIZE_SMALL;
   StageTheme = THEME_NATURE;
   BlockLimitMode = 1;
   NoBoundaryLimits = 0;

@@ -51,7 +51,7 @@ TEST_F(PlacementCensus, LimitTable) {
     EditorView.EditorTool = TOOL_IDLE;
     BlockLimitMode = c.Mode;
     // 252 blocks do not fit on a small stage: use the large one (18 x 14 cells).
-    StageSize = 2;
+    StageSize = STAGESIZE_LARGE;
     for (int i = 0; i < c.PlacedBasic1; ++i)
       PlaceBlock(static_cast<uint8_t>(i % 18), static_cast<uint8_t>(i / 18), 1, BLOCKSET_BASIC);
     if (c.HeldSet != 255) {
@@ -76,14 +76,14 @@ TEST_F(PlacementCensus, LimitTable) {
 // not counted and not saved; it stays in the list and comes back when the
 // stage grows again.
 TEST_F(PlacementCensus, BlocksOutsideAShrunkStageAreNeitherCountedNorSaved) {
-  StageSize = 1;  // medium: last column 13
+  StageSize = STAGESIZE_MEDIUM;  // medium: last column 13
   auto inside = PlaceBlock(2, 2, 1, BLOCKSET_BASIC);
   auto outside = PlaceBlock(12, 2, 1, BLOCKSET_BASIC);
   DrawStageBlocks();
   EXPECT_EQ(EditorView.PlacedBlockCount, 2);
   EXPECT_EQ(outside->Valid, 1);
 
-  StageSize = 0;  // small: last column 9
+  StageSize = STAGESIZE_SMALL;  // small: last column 9
   DrawStageBlocks();
   ComputeStageLimit();
   EXPECT_EQ(EditorView.PlacedBlockCount, 1);
@@ -101,7 +101,7 @@ TEST_F(PlacementCensus, BlocksOutsideAShrunkStageAreNeitherCountedNorSaved) {
 
   // With the boundary limits off the block is drawn, counted and saved.
   PlaceBlock(12, 2, 1, BLOCKSET_BASIC);
-  StageSize = 0;
+  StageSize = STAGESIZE_SMALL;
   NoBoundaryLimits = 1;
   DrawStageBlocks();
   EXPECT_EQ(EditorView.PlacedBlockCount, 2);

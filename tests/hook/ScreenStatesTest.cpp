@@ -66,7 +66,7 @@ TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlag
   EXPECT_EQ(Clocks.PulseAngle, 0);
   EXPECT_EQ(Clocks.PulseAngleFast, 77);
   EXPECT_EQ(Clocks.SpawnGlowAngle, 30.0f);
-  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);
   EXPECT_EQ(Hover.HighlightX, 0);
   EXPECT_EQ(Hover.HighlightY, 0);
   EXPECT_EQ(Input.KeyEsc, 0);
@@ -85,7 +85,11 @@ struct TCameraCase {
 
 TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedSize) {
   const TCameraCase cases[] = {
-      {0, -160, -128, 2}, {1, -224, -175, 1}, {2, -288, -223, 0}, {7, -160, -128, 2}};
+      {STAGESIZE_SMALL, -160, -128, 2},
+      {STAGESIZE_MEDIUM, -224, -175, 1},
+      {STAGESIZE_LARGE, -288, -223, 0},
+      {7, -160, -128, 2},  // out of range: as small
+  };
   for (const TCameraCase& c : cases) {
     EditorOpen = EDITOR_CLOSED;
     StageSize = c.Size;
@@ -115,7 +119,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   EXPECT_EQ(ShelfView.ShelfThumbY, 40);
   EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
-  StageSize = 2;
+  StageSize = STAGESIZE_LARGE;
   App.CameraResetPending = 1;
   ChangeState(STATE_EDITOR, CHANGE_PLAIN);
   EXPECT_EQ(Camera.CameraX, -288);
@@ -140,7 +144,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   HeldBlock = block;
   EditorView.EditorTool = TOOL_PLACE;
   PrevBlock->Active = 1;
-  StageSize = 2;
+  StageSize = STAGESIZE_LARGE;
   StageTheme = 1;
   MusicIndex = 30;
   StageWindow.PreviewEnabled = 1;

@@ -46,7 +46,7 @@ class DrawingTest : public ::testing::Test {
     FontArialExt22 = LoadFont("IncBin::Fonts\\ArialExt.ttf", 22);
     FontArialNum36 = LoadFont("IncBin::Fonts\\ArialNum.ttf", 36);
     ASSERT_TRUE(FontArial16 && FontArial18 && FontArialExt12 && FontArialExt22 && FontArialNum36);
-    Hover.HoverId = 0;
+    Hover.HoverId = HOVER_NONE;
     for (uint8_t& g : Hover.ButtonGlow) g = 0;
     Fade.ScreenIntroTimer = 0;
     EditorOpen = EDITOR_CLOSED;
@@ -118,7 +118,7 @@ TEST_F(MainMenuDrawingTest, ButtonsSlideInFromBothSides) {
 }
 
 TEST_F(MainMenuDrawingTest, HoveredButtonGlowsPulsesAndShowsItsTip) {
-  Hover.HoverId = 10;
+  Hover.HoverId = HOVER_MENU_NEW;
   Hover.ButtonGlow[0] = 2;  // p = 1 + sin(72 degrees) / 8
   Hover.MenuGlowTimer = 700;
   Hover.MenuIconWobble = 0;
@@ -157,7 +157,7 @@ struct GlowCase {
 class MenuGlowTest : public MainMenuDrawingTest, public ::testing::WithParamInterface<GlowCase> {};
 
 TEST_P(MenuGlowTest, GlowVisibility) {
-  Hover.HoverId = 10;
+  Hover.HoverId = HOVER_MENU_NEW;
   Hover.ButtonGlow[0] = 5;
   Hover.MenuGlowTimer = GetParam().timer;
   DrawScreen();
@@ -206,7 +206,7 @@ TEST_F(StageWindowDrawingTest, ConfirmButtonWidthDependsOnAnOpenStage) {
 
   recorder.Clear();
   EditorOpen = EDITOR_ENTERING;
-  Hover.HoverId = 19;
+  Hover.HoverId = HOVER_PAGE;
   DrawStageWindowButtons(1);
   caps = ImageCalls(ScreenImg.ButtonCreateImage);
   ASSERT_EQ(caps.size(), 4u);
@@ -238,7 +238,7 @@ TEST_F(StageWindowDrawingTest, LongSongTitleIsSqueezedTo365Pixels) {
 
 TEST_F(StageWindowDrawingTest, HoveredSizeChoiceGetsTheHighlightFrame) {
   App.AppState = STATE_STAGEWINDOW;
-  Hover.HoverId = 11;
+  Hover.HoverId = HOVER_SIZE_MEDIUM;
   Hover.HighlightX = 363;
   Hover.HighlightY = 103;
   DrawScreen();
@@ -291,12 +291,12 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   EXPECT_FLOAT_EQ(knob.X, 162);
   EXPECT_EQ(knob.Frame, 1);
   EXPECT_EQ(knob.State.Green, 255);  // lit while dragged
-  EXPECT_EQ(Hover.HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, HOVER_VOLUME);
   EXPECT_EQ(DrawState().ViewWidth, 640);
 
   recorder.Clear();
   Hover.ButtonGlow[2] = 0;
-  Hover.HoverId = 0;
+  Hover.HoverId = HOVER_NONE;
   MasterVolume = 200;
   DrawScreen();
   EXPECT_EQ(ImageCalls(ScreenImg.MiscOptVolumeImage).at(0).State.ViewWidth, 262);
@@ -413,7 +413,7 @@ TEST_F(DrawingTest, EditorScreenSlidesAndLightsTheHoveredToolbarButton) {
   App.AppState = STATE_EDITOR;
   EditorOpen = EDITOR_ENTERING;
   Fade.ScreenIntroTimer = 120;
-  Hover.HoverId = 12;
+  Hover.HoverId = HOVER_STAGE_OPTIONS;
   Camera.ZoomIndex = 2;
   EditorView.EditorTool = TOOL_PLACE;
   ShelfView.ShelfThumbY = 0;

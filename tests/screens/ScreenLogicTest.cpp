@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "ScreenTestSupport.h"
@@ -14,7 +15,9 @@
 #include "editor/core/EditorState.h"
 #include "editor/screens/ScreenStates.h"
 #include "editor/ui/MessageBox.h"
+#include "platform/core/Image.h"
 #include "platform/gui/Window.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"
 #include "stage/StageState.h"
@@ -40,7 +43,7 @@ TEST_F(MainMenuTest, ButtonsWaitForTheSlideIn) {
     Click();
     Tick();
     EXPECT_EQ(App.AppState, STATE_MAINMENU) << "tick " << tick;
-    EXPECT_EQ(Hover.HoverId, 0) << "tick " << tick;
+    EXPECT_EQ(Hover.HoverId, HOVER_NONE) << "tick " << tick;
   }
   EXPECT_EQ(Sounds(), Ids{});
   Click();
@@ -64,6 +67,50 @@ TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
   EXPECT_EQ(StageComment, u"");
   EXPECT_EQ(PreviewImage, DefaultPreviewImage);
   EXPECT_FALSE(EditorBackgroundImage);
+}
+
+// Entering the main menu, New on it and the stage window asked for a fresh
+// stage each leave the header of the same new stage, whatever was open.
+TEST_F(MainMenuTest, EveryWayToAFreshStageGivesTheSameHeader) {
+  const ImageRef fresh = CreateImage(160, 120, 1, IMAGE_NONE);
+  const ImageRef other = CreateImage(160, 120, 1, IMAGE_NONE);
+  DefaultPreviewImage = fresh;
+  struct TWay {
+    const char* Name;
+    std::function<void()> Take;
+  };
+  const TWay ways[] = {
+      {"main menu", [] { ChangeState(STATE_MAINMENU, CHANGE_PLAIN); }},
+      {"New", [this] { ClickAt(kNewX, kNewY); }},
+      {"stage window", [] { ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE); }},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.Name);
+    App.AppState = STATE_MAINMENU;
+    Fade.ScreenIntroMode = SLIDE_IN_PLACE;
+    Fade.ScreenIntroTimer = 0;
+    StageSize = STAGESIZE_LARGE;
+    StageTheme = THEME_REMAINS;
+    MusicIndex = 40;
+    StageName = u"Old";
+    StageComment = u"Old comment";
+    PreviewImage = other;
+    StageHasFile = 1;
+    UnsavedChanges = 1;
+    EditorBackgroundImage = other;
+    way.Take();
+    EXPECT_EQ(StageSize, STAGESIZE_SMALL);
+    EXPECT_EQ(StageTheme, THEME_NATURE);
+    EXPECT_EQ(MusicIndex, 0);
+    EXPECT_EQ(StageName, u"New Stage");
+    EXPECT_EQ(StageComment, u"");
+    EXPECT_EQ(PreviewImage, fresh);
+    EXPECT_EQ(StageHasFile, 0);
+    EXPECT_EQ(UnsavedChanges, 0);
+    EXPECT_FALSE(EditorBackgroundImage);
+  }
+  PreviewImage.reset();
+  DefaultPreviewImage.reset();
 }
 
 TEST_F(MainMenuTest, LoadOptionsAndAbout) {
@@ -90,7 +137,7 @@ TEST_F(MainMenuTest, LoadOptionsAndAbout) {
 TEST_F(MainMenuTest, HoverSoundGlowAndTimers) {
   MoveMouse(kNewX, kNewY);
   Tick();
-  EXPECT_EQ(Hover.HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, HOVER_MENU_NEW);
   EXPECT_EQ(Sounds(), Ids{2});
   EXPECT_EQ(Hover.MenuGlowTimer, 608);  // 600 on the new hover, then one step
   EXPECT_EQ(Hover.MenuIconWobble, 1);
@@ -118,7 +165,7 @@ TEST_F(MainMenuTest, HoverSoundGlowAndTimers) {
   // Moving straight onto Load: a new hover, with its sound and a fresh glow.
   MoveMouse(kLoadX, kLoadY);
   Tick();
-  EXPECT_EQ(Hover.HoverId, 11);
+  EXPECT_EQ(Hover.HoverId, HOVER_MENU_LOAD);
   EXPECT_EQ(Sounds(), Ids{2});
   EXPECT_EQ(Hover.MenuGlowTimer, 608);
   EXPECT_EQ(Hover.ButtonGlow[0], 0);
@@ -126,7 +173,7 @@ TEST_F(MainMenuTest, HoverSoundGlowAndTimers) {
 
   MoveMouse(10, 10);
   Tick();
-  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);
   EXPECT_EQ(Hover.MenuGlowTimer, 600);
   EXPECT_EQ(Hover.MenuIconWobble, 0);
   EXPECT_EQ(Hover.ButtonGlow[1], 0);
@@ -144,7 +191,7 @@ TEST_F(MainMenuTest, AMessageBoxBlocksTheButtons) {
   ShowMessageBox(MSG_STLOADFAIL, "");
   ClickAt(kNewX, kNewY);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
-  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);
 }
 
 // --- Stage window, page 1 -----------------------------------------------------------
@@ -163,9 +210,9 @@ constexpr float kCategoryX = 350, kCategoryY = 262;
 
 TEST_F(StagePage1Test, SizeAndThemeChoices) {
   ClickAt(363, 103);  // medium
-  EXPECT_EQ(StageSize, 1);
+  EXPECT_EQ(StageSize, STAGESIZE_MEDIUM);
   EXPECT_EQ(App.CameraResetPending, 1);
-  EXPECT_EQ(Hover.HoverId, 11);
+  EXPECT_EQ(Hover.HoverId, HOVER_SIZE_MEDIUM);
   EXPECT_EQ(Hover.HighlightX, 363);
   EXPECT_EQ(Hover.HighlightY, 103);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
@@ -188,7 +235,7 @@ TEST_F(StagePage1Test, SizeAndThemeChoices) {
   ClickAt(235, 190);
   EXPECT_EQ(StageTheme, 0);
   ClickAt(235, 103);
-  EXPECT_EQ(StageSize, 0);
+  EXPECT_EQ(StageSize, STAGESIZE_SMALL);
 }
 
 TEST_F(StagePage1Test, SongRowStepsAndWraps) {
@@ -233,7 +280,7 @@ TEST_P(CategoryRowTest, StepsToTheFirstSongOfTheCategory) {
   EXPECT_EQ(StageWindow.MusicSetIndex, c.wantSet);
   const uint16_t first = c.wantSet == 0 ? 0 : MusicCatStart[c.wantSet - 1];
   EXPECT_EQ(MusicIndex, first);
-  EXPECT_EQ(Hover.HoverId, 16);
+  EXPECT_EQ(Hover.HoverId, HOVER_MUSIC_SET);
   EXPECT_EQ(Hover.HighlightX, 363);
   EXPECT_EQ(Hover.HighlightY, 266);
   // The next tick keeps the category: the song lies in it.
@@ -253,7 +300,7 @@ TEST_F(StagePage1Test, EnterOnANewStageGoesToPage2) {
   // A new stage has no page button.
   ClickAt(85, 392);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
-  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);
   PressKey(kKeyEnter);
   Tick();
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
@@ -262,7 +309,7 @@ TEST_F(StagePage1Test, EnterOnANewStageGoesToPage2) {
 
 TEST_F(StagePage1Test, ConfirmButtonGoesToPage2) {
   ClickAt(320, 392);
-  EXPECT_EQ(Hover.HoverId, 18);
+  EXPECT_EQ(Hover.HoverId, HOVER_CONFIRM);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
 }
 
@@ -340,12 +387,12 @@ TEST_F(StagePage2Test, CommentFieldAndEscape) {
 TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
   ClickAt(268, 312);  // the image button is inactive while the switch is off
   EXPECT_EQ(App.PendingDialog, PENDING_NONE);
-  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);
   ClickAt(268, 212);
   EXPECT_EQ(StageWindow.PreviewEnabled, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
   ClickAt(268, 312);
-  EXPECT_EQ(Hover.HoverId, 13);
+  EXPECT_EQ(Hover.HoverId, HOVER_PREVIEW_LOAD);
   EXPECT_EQ(App.PendingDialog, PENDING_PREVIEWIMAGE);
   EXPECT_EQ(Sounds(), (Ids{1, 3}));
   ClickAt(268, 212);
@@ -359,7 +406,7 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
   StagePath = "C:\\Stages\\st_mine.bin";
   ClickAt(120, 392);  // the page button
-  EXPECT_EQ(Hover.HoverId, 19);
+  EXPECT_EQ(Hover.HoverId, HOVER_PAGE);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
   EXPECT_EQ(Sounds(), (Ids{2, 5}));
   ClickAt(120, 392);
@@ -368,7 +415,7 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   // The confirm button is narrower; its left part belongs to the page button.
   MoveMouse(150, 392);
   Tick();
-  EXPECT_EQ(Hover.HoverId, 19);
+  EXPECT_EQ(Hover.HoverId, HOVER_PAGE);
   PressKey(kKeyEnter);  // Enter on page 1 resumes the editor at once
   Tick();
   EXPECT_EQ(App.AppState, STATE_EDITOR);
@@ -392,7 +439,7 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   MasterVolume = 100;
   MoveMouse(KnobX() + 5, 145);
   Tick();
-  EXPECT_EQ(Hover.HoverId, 10);
+  EXPECT_EQ(Hover.HoverId, HOVER_VOLUME);
   EXPECT_EQ(TickHover.OptionsTipIndex, 0);
   TGuiEvent down;
   down.Kind = EVENT_MOUSEDOWN;
@@ -434,7 +481,7 @@ TEST_F(OptionsTest, TogglesAndTheirTips) {
   ClickAt(130, 255);
   EXPECT_EQ(BlockLimitMode, 0);
   EXPECT_EQ(TickHover.OptionsTipIndex, 2);
-  EXPECT_EQ(Hover.HoverId, 12);
+  EXPECT_EQ(Hover.HoverId, HOVER_BLOCK_LIMIT);
   ClickAt(255, 255);
   EXPECT_EQ(NoBoundaryLimits, 1);
   EXPECT_EQ(TickHover.OptionsTipIndex, 3);
@@ -449,14 +496,14 @@ TEST_F(OptionsTest, TogglesAndTheirTips) {
 TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
   MusicOn = 1;
   ClickAt(504, 140);
-  EXPECT_EQ(Hover.HoverId, 11);
+  EXPECT_EQ(Hover.HoverId, HOVER_MUSIC);
   EXPECT_EQ(TickHover.OptionsTipIndex, 1);
   EXPECT_EQ(MusicOn, 0);
   Sound.MusicAvailable = 0;
   MoveMouse(20, 20);
   Tick();
   ClickAt(504, 140);
-  EXPECT_EQ(Hover.HoverId, 0);
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);
   EXPECT_EQ(TickHover.OptionsTipIndex, 255);
   EXPECT_EQ(MusicOn, 0);
 }
@@ -485,7 +532,7 @@ TEST_F(OptionsTest, ApplyReturnsToTheEditor) {
   ASSERT_EQ(App.AppState, STATE_EDITOR);
   ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
   ClickAt(320, 380);
-  EXPECT_EQ(Hover.HoverId, 0);  // reset by the screen change
+  EXPECT_EQ(Hover.HoverId, HOVER_NONE);  // reset by the screen change
   EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
 }

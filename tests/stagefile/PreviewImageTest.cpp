@@ -76,6 +76,32 @@ TEST_F(PreviewImageTest, PngSizeFromIhdrLow16Bits) {
   EXPECT_EQ(h, 8);
 }
 
+// The checks before a picked picture is decoded, in their order: a file
+// that fails two of them gets the first one's answer.
+TEST_F(PreviewImageTest, PickedPictureChecksComeInOrder) {
+  const std::vector<uint8_t> small = Png(640, 480), large = Png(641, 2);
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    int64_t fileSize;
+    PictureCheck expected;
+  } cases[] = {
+      {"a.png", small, static_cast<int64_t>(small.size()), PictureCheck::Passes},
+      {"a.png", small, PREVIEW_MAX_FILE_SIZE, PictureCheck::Passes},
+      {"a.png", small, PREVIEW_MAX_FILE_SIZE + 1, PictureCheck::FileTooBig},
+      {"a.png", large, static_cast<int64_t>(large.size()), PictureCheck::FrameTooLarge},
+      {"a.png", large, PREVIEW_MAX_FILE_SIZE + 1, PictureCheck::FileTooBig},
+      {"a.gif", large, PREVIEW_MAX_FILE_SIZE + 1, PictureCheck::NotAPicture},
+      {"a.png", small, -1, PictureCheck::NotAPicture},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.fileSize) + " bytes");
+    int w = -1, h = -1;
+    EXPECT_EQ(CheckPreviewPicture(c.name, c.bytes.data(), c.bytes.size(), c.fileSize, w, h),
+              c.expected);
+  }
+}
+
 TEST_F(PreviewImageTest, JpegMarkerScan) {
   const struct {
     const char* what;

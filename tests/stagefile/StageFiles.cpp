@@ -97,22 +97,42 @@ void RepeatLastScan(std::vector<uint8_t>& jpeg, int copies) {
   jpeg.insert(jpeg.end(), {0xFF, 0xD9});
 }
 
+// A libjpeg compressor writing a w x h file to memory, its defaults set for
+// the input's components and colour space.
+struct TMemoryJpeg {
+  TMemoryJpeg(int w, int h, int components, J_COLOR_SPACE space) {
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &mem, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+  }
+
+  // The finished file, with `extraCopies` more copies of its last scan.
+  std::vector<uint8_t> Finish(int extraCopies) {
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> out(mem, mem + size);
+    std::free(mem);
+    RepeatLastScan(out, extraCopies);
+    return out;
+  }
+
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+};
+
 }  // namespace
 
 std::vector<uint8_t> ConstantCoefficientJpeg(int w, int h, int ac, bool arithmetic,
                                              int extraCopies) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &mem, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(w);
-  cinfo.image_height = static_cast<JDIMENSION>(h);
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
+  TMemoryJpeg jpeg(w, h, 1, JCS_GRAYSCALE);
+  jpeg_compress_struct& cinfo = jpeg.cinfo;
   jpeg_set_quality(&cinfo, 100, TRUE);
   cinfo.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_scan_info scans[2]{};
@@ -132,29 +152,15 @@ std::vector<uint8_t> ConstantCoefficientJpeg(int w, int h, int ac, bool arithmet
     for (JDIMENSION x = 0; x < across; ++x)
       for (int k = 1; k < DCTSIZE2; ++k) line[0][x][k] = static_cast<JCOEF>(ac);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::vector<uint8_t> out(mem, mem + size);
-  std::free(mem);
-  RepeatLastScan(out, extraCopies);
-  return out;
+  return jpeg.Finish(extraCopies);
 }
 
 std::vector<uint8_t> LibjpegEncode(const std::vector<uint8_t>& samples, const TLibjpegSpec& spec) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &mem, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(spec.Width);
-  cinfo.image_height = static_cast<JDIMENSION>(spec.Height);
-  cinfo.input_components = spec.Components;
-  cinfo.in_color_space = spec.Components == 1   ? JCS_GRAYSCALE
-                         : spec.Components == 4 ? JCS_CMYK
-                                                : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
+  TMemoryJpeg jpeg(spec.Width, spec.Height, spec.Components,
+                   spec.Components == 1   ? JCS_GRAYSCALE
+                   : spec.Components == 4 ? JCS_CMYK
+                                          : JCS_RGB);
+  jpeg_compress_struct& cinfo = jpeg.cinfo;
   if (spec.Components == 4) jpeg_set_colorspace(&cinfo, spec.Ycck ? JCS_YCCK : JCS_CMYK);
   if (spec.Components == 4) cinfo.write_Adobe_marker = spec.AdobeMarker ? TRUE : FALSE;
   if (spec.FullSize)
@@ -169,12 +175,7 @@ std::vector<uint8_t> LibjpegEncode(const std::vector<uint8_t>& samples, const TL
     JSAMPROW row = const_cast<JSAMPROW>(&samples[cinfo.next_scanline * stride]);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::vector<uint8_t> out(mem, mem + size);
-  std::free(mem);
-  RepeatLastScan(out, spec.ExtraCopiesOfLastScan);
-  return out;
+  return jpeg.Finish(spec.ExtraCopiesOfLastScan);
 }
 
 std::vector<uint8_t> NoiseSamples(int w, int h, int components, uint32_t seed) {

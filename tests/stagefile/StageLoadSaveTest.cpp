@@ -183,7 +183,7 @@ TEST_F(StageFileTest, RoundTripOfEveryThemeAndSize) {
       // Disturb everything the load must restore.
       ResetEntities();
       StageTheme = 0;
-      StageSize = 0;
+      StageSize = STAGESIZE_SMALL;
       MusicIndex = 0;
       StageName = u"x";
       UnsavedChanges = 1;
@@ -227,7 +227,7 @@ TEST_F(StageFileTest, WrittenFileCheckedWithOtherTools) {
   ASSERT_TRUE(HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
   ASSERT_TRUE(HaveDjpeg()) << "djpeg is missing (scripts/setup installs libjpeg-turbo-progs)";
   StageTheme = 1;
-  StageSize = 1;
+  StageSize = STAGESIZE_MEDIUM;
   Block(4, 2, 23, BLOCKSET_GIMMICK, 0, 0);  // position 40
   Block(0, 0, 9, BLOCKSET_BASIC, 1, 1);     // position 0
   Block(5, 5, 12, BLOCKSET_FIX, 2, 0);
@@ -328,7 +328,7 @@ TEST_F(StageFileTest, SaveClampsTheHeaderState) {
   EXPECT_EQ(StageComment, u"A comment that is fa");
   EXPECT_EQ(MusicIndex, 264);
   EXPECT_EQ(StageTheme, 2);
-  EXPECT_EQ(StageSize, 2);
+  EXPECT_EQ(StageSize, STAGESIZE_LARGE);
   LoadStage(dir.File("st_clamp.bin"));
   EXPECT_EQ(MusicIndex, 264);
   EXPECT_EQ(StageName, u"Twenty character");

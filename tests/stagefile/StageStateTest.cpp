@@ -12,7 +12,7 @@ TEST(StageState, ResetStartsTheStageAfreshAndKeepsTheLoadedPictures) {
   const ImageRef preview = ImageFromPicture(TPicture(4, 3));
   const ImageRef fallback = ImageFromPicture(TPicture(4, 3));
   const ImageRef backdrop = ImageFromPicture(TPicture(4, 3));
-  StageSize = 2;
+  StageSize = STAGESIZE_LARGE;
   StageTheme = 1;
   MusicIndex = 30;
   StageName = u"Name";
@@ -28,7 +28,7 @@ TEST(StageState, ResetStartsTheStageAfreshAndKeepsTheLoadedPictures) {
 
   Stage.Reset();
 
-  EXPECT_EQ(StageSize, 0);
+  EXPECT_EQ(StageSize, STAGESIZE_SMALL);
   EXPECT_EQ(StageTheme, 0);
   EXPECT_EQ(MusicIndex, 0);
   EXPECT_EQ(StageName, u"");

@@ -32,7 +32,7 @@ void FixClocks() {
   Fade.ScreenIntroTimer = 0;
   Fade.ScreenFade = 0;
   Fade.ScreenFadeTarget = 0;
-  Hover.HoverId = 0;
+  Hover.HoverId = HOVER_NONE;
   for (uint8_t& g : Hover.ButtonGlow) g = 0;
   Hover.MenuGlowTimer = 0;
   Hover.MenuIconWobble = 0;

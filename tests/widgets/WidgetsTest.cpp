@@ -244,7 +244,7 @@ TEST_F(WidgetsTest, SelectionFrameShowsItsArrowsOnlyForHighlightOne) {
   for (uint8_t highlight : {0, 1, 2}) {
     SetColor(100, 150, 200);
     DrawCallRecorder rec;
-    DrawBorder(1, 200, 100, 120, 40, 1, 1, highlight);
+    DrawBorder(BorderStyle::Selection, 200, 100, 120, 40, 1, 1, highlight);
     auto corners = Of(rec, EditorImg.Selection01Image);
     ASSERT_EQ(corners.size(), 4u);
     EXPECT_AT(corners[0], 140, 80);         // the point given is the centre
@@ -265,13 +265,13 @@ TEST_F(WidgetsTest, SelectionFrameShowsItsArrowsOnlyForHighlightOne) {
 
 TEST_F(WidgetsTest, BorderCentringWrapsInSixteenBits) {
   DrawCallRecorder rec;
-  DrawBorder(2, 10, 10, 40, 40, 1, 0, 0);
+  DrawBorder(BorderStyle::RoundedBox, 10, 10, 40, 40, 1, 0, 0);
   EXPECT_AT(Of(rec, EditorImg.Border01Image)[0], 65526, 10);
 }
 
 TEST_F(WidgetsTest, ButtonBodyMirrorsItsCapAndStretchesTheMiddle) {
   DrawCallRecorder rec;
-  DrawBorder(10, 300, 200, 100, 32, 0, 0, 0);
+  DrawBorder(BorderStyle::MessageButton, 300, 200, 100, 32, 0, 0, 0);
   auto caps = Of(rec, EditorImg.MessageBoxButton01Image);
   ASSERT_EQ(caps.size(), 2u);
   EXPECT_AT(caps[0], 300, 200);
@@ -287,7 +287,7 @@ TEST_F(WidgetsTest, TextFieldHasABlackOutlineAndTheBevelOnlyWhileEdited) {
   for (uint8_t highlight : {0, 1}) {
     SetColor(250, 250, 240);
     DrawCallRecorder rec;
-    DrawBorder(21, 100, 100, 200, 30, 0, 0, highlight, ScreenWidgetImages());
+    DrawBorder(BorderStyle::TextField, 100, 100, 200, 30, 0, 0, highlight, ScreenWidgetImages());
     auto rects = Rects(rec);
     ASSERT_EQ(rects.size(), 7u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rects[i]->State.Red, 250);
@@ -375,7 +375,7 @@ TEST_F(WidgetsTest, DrawStateResets) {
 }
 
 struct PulseCase {
-  uint8_t style;
+  PulseStyle style;
   uint16_t phase;  // given to the style's own counter
   uint8_t r, g, b;
 };
@@ -383,30 +383,30 @@ struct PulseCase {
 TEST(PulseColorTest, EveryStyleFollowsItsCounter) {
   const PulseCase cases[] = {
       // phase 90: s = 2; phase 0: s = 1
-      {1, 90, 25, 230, 10},
-      {1, 0, 25, 205, 10},
-      {2, 90, 100, 160, 240},
-      {3, 90, 240, 220, 40},
-      {4, 90, 255, 100, 100},
-      {5, 90, 240, 140, 75},
-      {5, 270, 220, 200, 75},
-      {7, 90, 235, 235, 235},
-      {8, 90, 235, 60, 60},
-      {9, 90, 195, 20, 20},
-      {9, 270, 255, 0, 0},
-      {11, 90, 255, 145, 145},
-      {12, 90, 120, 140, 245},
-      {13, 90, 105, 200, 105},
-      {14, 90, 250, 130, 130},
-      {15, 90, 248, 244, 125},
-      {20, 90, 100, 80, 240},
-      {20, 270, 200, 200, 140},
-      {21, 90, 220, 120, 60},
-      {21, 0, 210, 160, 60},
-      // The red of style 6 reaches 300 at the top of the pulse: full, not wrapped.
-      {6, 0, 255, 80, 80},
-      {6, 90, 255, 110, 110},
-      {6, 270, 210, 50, 50},
+      {PulseStyle::Selection, 90, 25, 230, 10},
+      {PulseStyle::Selection, 0, 25, 205, 10},
+      {PulseStyle::ShelfEntry, 90, 100, 160, 240},
+      {PulseStyle::BackButton, 90, 240, 220, 40},
+      {PulseStyle::ToolButton, 90, 255, 100, 100},
+      {PulseStyle::ZoomButton, 90, 240, 140, 75},
+      {PulseStyle::ZoomButton, 270, 220, 200, 75},
+      {PulseStyle::MoveArrows, 90, 235, 235, 235},
+      {PulseStyle::InvalidCross, 90, 235, 60, 60},
+      {PulseStyle::InvalidPlacement, 90, 195, 20, 20},
+      {PulseStyle::InvalidPlacement, 270, 255, 0, 0},
+      {PulseStyle::ConfirmButton, 90, 255, 145, 145},
+      {PulseStyle::BlueButton, 90, 120, 140, 245},
+      {PulseStyle::PreviewOn, 90, 105, 200, 105},
+      {PulseStyle::PreviewOff, 90, 250, 130, 130},
+      {PulseStyle::PreviewLoad, 90, 248, 244, 125},
+      {PulseStyle::HeldCorners, 90, 100, 80, 240},
+      {PulseStyle::HeldCorners, 270, 200, 200, 140},
+      {PulseStyle::HoverCorners, 90, 220, 120, 60},
+      {PulseStyle::HoverCorners, 0, 210, 160, 60},
+      // The red of EditButton reaches 300 at the top of the pulse: full, not wrapped.
+      {PulseStyle::EditButton, 0, 255, 80, 80},
+      {PulseStyle::EditButton, 90, 255, 110, 110},
+      {PulseStyle::EditButton, 270, 210, 50, 50},
   };
   for (const PulseCase& c : cases) {
     Clocks.PulsePhase = static_cast<uint8_t>(c.phase);
@@ -425,25 +425,25 @@ TEST(PulseColorTest, StylesReadOnlyTheirOwnCounter) {
   Clocks.PulsePhase = 90;
   Clocks.PulseAngle = 0;
   Clocks.PulseAngleFast = 270;
-  SetPulseColor(1, 0, 0);  // PulsePhase
+  SetPulseColor(PulseStyle::Selection, 0, 0);  // PulsePhase
   EXPECT_EQ(DrawState().Green, 230);
-  SetPulseColor(5, 0, 0);  // PulseAngle
+  SetPulseColor(PulseStyle::ZoomButton, 0, 0);  // PulseAngle
   EXPECT_EQ(DrawState().Green, 170);
-  SetPulseColor(21, 0, 0);  // PulseAngleFast
+  SetPulseColor(PulseStyle::HoverCorners, 0, 0);  // PulseAngleFast
   EXPECT_EQ(DrawState().Red, 200);
   Clocks.PulsePhase = 0, Clocks.PulseAngleFast = 0;
 }
 
-TEST(PulseColorTest, StyleTenSetsTheAlphaAndOtherStylesNothing) {
+TEST(PulseColorTest, TheAlphaStyleSetsTheAlphaAndOtherStylesNothing) {
   RestoreInitialDrawState();
   SetColor(9, 8, 7);
-  SetPulseColor(10, 270, 0.5f);
+  SetPulseColor(PulseStyle::Alpha, 270, 0.5f);
   EXPECT_NEAR(DrawState().Alpha, 0.0f, 1e-6);
-  SetPulseColor(10, 90, 0.15f);
+  SetPulseColor(PulseStyle::Alpha, 90, 0.15f);
   EXPECT_NEAR(DrawState().Alpha, 0.3f, 1e-6);
   EXPECT_EQ(DrawState().Red, 9);
   for (uint8_t style : {0, 16, 17, 18, 19, 22, 100, 255}) {
-    SetPulseColor(style, 90, 1.0f);
+    SetPulseColor(static_cast<PulseStyle>(style), 90, 1.0f);
     EXPECT_EQ(DrawState().Red, 9) << int(style);
     EXPECT_NEAR(DrawState().Alpha, 0.3f, 1e-6);
   }
