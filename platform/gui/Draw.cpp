@@ -1103,6 +1103,7 @@ void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to,
 
 constexpr int kTile = 16;
 constexpr long kMergeSlack = 64 * 64;
+constexpr long kPresentSlack = 256 * 256;
 
 void MarkTiles(const SDL_Rect& box, int columns) {
   if (box.w <= 0 || box.h <= 0) return;
@@ -1717,6 +1718,18 @@ void Flip() {
   if (r.Capture) ReadCanvasPixels(r.LastFrame);
   if (TPartialPresent* presenter = Presenter()) {
     // The back buffer keeps the picture: only what was drawn again is shown.
+    // Every copy costs a round with the window system, so rectangles not far
+    // apart go as the one rectangle around them.
+    if (f.Shows.size() > 1) {
+      SDL_Rect around = f.Shows.front();
+      long apart = 0;
+      for (const SDL_Rect& rect : f.Shows) {
+        around = Union(around, rect);
+        apart += static_cast<long>(rect.w) * rect.h;
+      }
+      if (static_cast<long>(around.w) * around.h <= 2 * apart + kPresentSlack)
+        f.Shows.assign(1, around);
+    }
     PresentRects(presenter, f.Shows.data(), static_cast<int>(f.Shows.size()));
   } else {
     SDL_RenderPresent(r.Renderer);
