@@ -143,12 +143,14 @@ void DrawMessageBox() {
               static_cast<uint16_t>(height), 1, 1, 0, 0, 0, 0, 100);
   if (box.FadeBox < 100) return;
 
-  if (box.SID >= 1 && box.SID <= 31) {
-    DrawMessageText(MessageBoxText(box.SID), 0.0f, 16, 0);
-  } else if (box.SID == MSG_ABOUTBOX) {
+  // Every message with a text is drawn by it, the questions of a drop and
+  // of a replace included; an id without one has nothing to show.
+  if (box.SID == MSG_ABOUTBOX) {
     DrawAboutBox();
   } else if (box.SID == MSG_EDITORHELP) {
     DrawEditorHelp();
+  } else if (const std::u16string text = MessageBoxText(box.SID); !text.empty()) {
+    DrawMessageText(text, 0.0f, 16, 0);
   } else {
     CloseMessageBox();
     return;
