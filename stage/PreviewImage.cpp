@@ -131,6 +131,7 @@ uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t
     return 255;
   }
   std::optional<TPicture>& picture = decoded.Picture;
+  ForgetUnshownPreview();  // the picked picture replaces the stored one
   PreviewImage.reset();
   ImageRef image = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
   if (picture->Width != PREVIEW_WIDTH || picture->Height != PREVIEW_HEIGHT)
@@ -165,4 +166,19 @@ StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t 
   ++image->Revision;
   PreviewImage = std::move(image);
   return StoredPreview::Loaded;
+}
+
+void KeepUnshownPreview(const uint8_t* bytes, int64_t offset, int64_t size) {
+  Stage.KeptPreviewJpeg.assign(bytes + offset, bytes + offset + size);
+  PreviewImage = DefaultPreviewImage;
+  Stage.KeptPreviewShownAs = PreviewImage;
+}
+
+bool StoredPreviewKept() {
+  return !Stage.KeptPreviewJpeg.empty() && PreviewImage == Stage.KeptPreviewShownAs;
+}
+
+void ForgetUnshownPreview() {
+  Stage.KeptPreviewJpeg.clear();
+  Stage.KeptPreviewShownAs.reset();
 }

@@ -72,3 +72,14 @@ enum class StoredPreview : uint8_t {
 // PICTURE_MAX_SCAN_BLOCKS (OutOfBounds). CMYK and YCCK pictures become RGB.
 StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t offset,
                                    int64_t size);
+
+// Keeps the `size` JPEG bytes at `offset` of the buffer, a stored preview that
+// LoadPreviewFromStage found OutOfBounds, and shows the preview of a new
+// stage in its place.
+void KeepUnshownPreview(const uint8_t* bytes, int64_t offset, int64_t size);
+// True while the open stage's stored preview is kept unshown: no other
+// picture has become PreviewImage since the load kept it, so a save writes
+// its bytes back unchanged.
+bool StoredPreviewKept();
+// Forgets a kept stored preview.
+void ForgetUnshownPreview();

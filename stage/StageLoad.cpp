@@ -89,11 +89,12 @@ void ReadStage(const std::string& path) {
     case StoredPreview::Loaded:
       break;
     case StoredPreview::OutOfBounds:
-      // The stage itself is sound: it opens with the picture of a new stage.
+      // The stage itself is sound: it opens with the picture of a new stage
+      // shown, and its own picture is written back by the saves.
       DebugLog(
           "Stored preview beyond 640x480, too many scans or too much decoding work, or "
-          "arithmetic-coded: default preview used");
-      PreviewImage = DefaultPreviewImage;
+          "arithmetic-coded: kept, default preview shown");
+      KeepUnshownPreview(b, jpegStart, jpegSize);
       break;
     case StoredPreview::Invalid:
       throw TLoadError("Preview picture doesn't decode");
@@ -146,6 +147,7 @@ void LoadStage(std::string_view path) {
   const std::string normalized = NormalizeStagePath(path);
   DestroyAllBlocks();
   Editor().CloseEditorStage();
+  ForgetUnshownPreview();
   StageName.clear();
   StageComment.clear();
   try {

@@ -15,6 +15,7 @@
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"
 #include "stage/MusicTable.h"
+#include "stage/PreviewImage.h"
 #include "stage/StageChecksum.h"
 #include "stage/StageCipher.h"
 #include "stage/StageFileName.h"
@@ -39,9 +40,11 @@ bool IsBlockToSave(const TBlock& block) {
          TableOf(block) != nullptr;
 }
 
-// The preview as a complete JPEG file of quality 90. The encoder writes into
-// a buffer that grows, so a large picture is never cut short.
+// The preview as a complete JPEG file of quality 90 (the encoder writes into
+// a buffer that grows, so a large picture is never cut short); a stored
+// preview the editor could not show goes back as it was.
 std::vector<uint8_t> EncodePreview() {
+  if (StoredPreviewKept()) return Stage.KeptPreviewJpeg;
   if (!PreviewImage || PreviewImage->Frames.empty() || PreviewImage->Frames[0].Empty())
     PreviewImage = DefaultPreviewImage;
   std::vector<uint8_t> jpeg;

@@ -26,6 +26,8 @@ void NewStage() {
   StageName = u"New Stage";
   StageComment.clear();
   PreviewImage = DefaultPreviewImage;
+  Stage.KeptPreviewJpeg.clear();
+  Stage.KeptPreviewShownAs.reset();
   StageHasFile = 0;
   UnsavedChanges = 0;
   EditorBackgroundImage.reset();

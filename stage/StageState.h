@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Image.h"
 
@@ -25,7 +26,13 @@ struct TStageState {
   std::u16string StageName;     // up to 16 characters
   std::u16string StageComment;  // up to 20 characters
   ImageRef PreviewImage;        // 160 x 120, one frame
-  std::string StagePath;        // program form, "\" separators
+  // A preview stored in the loaded file that the editor cannot show (beyond
+  // the decoder's bounds): its JPEG bytes, written back unchanged by every
+  // save while PreviewImage is still KeptPreviewShownAs, the picture shown in
+  // its place (the user has picked no other).
+  std::vector<uint8_t> KeptPreviewJpeg;
+  ImageRef KeptPreviewShownAs;
+  std::string StagePath;  // program form, "\" separators
   uint8_t StageHasFile = 0;
   uint8_t UnsavedChanges = 0;
 
@@ -56,9 +63,9 @@ extern ImageRef DefaultPreviewImage;
 extern ImageRef EditorBackgroundImage;
 
 // Makes the open stage's header a new stage's: small, NATURE, the first
-// song, named "New Stage" with an empty comment and the default preview, no
-// file and nothing unsaved; the editor's backdrop is released, to be loaded
-// again for the theme. The blocks, the path and the editor flags stay.
+// song, named "New Stage" with an empty comment and the default preview (no
+// stored preview kept), no file and nothing unsaved; the editor's backdrop is released, to be
+// loaded again for the theme. The blocks, the path and the editor flags stay.
 void NewStage();
 
 // Last column and last row of the block grid for each stage size class.

@@ -21,6 +21,7 @@
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/gui/Draw.h"
+#include "stage/PreviewImage.h"
 #include "stage/StageState.h"
 
 const std::u16string MainMenuTips[4] = {u"Create a new stage", u"Load a saved stage",
@@ -227,6 +228,12 @@ void DrawStagePage2() {
   DrawRect(400, 322, 160, -1);
   DrawRect(400, 202, 1, 120);
   DrawRect(560, 202, -1, 120);
+  if (StoredPreviewKept()) {
+    // The stage's own picture is kept for the file, but shown is the default.
+    SetColor(120, 40, 40);
+    SetImageFont(FontArial12);
+    DrawTextEx(u"Stored preview could not be shown", 480, 329, 1);
+  }
   White();
   DrawImage(ScreenImg.LabelPreviewImage, 268, 262);
 

@@ -24,6 +24,7 @@
 #include "platform/gui/Draw.h"
 #include "platform/gui/Font.h"
 #include "stage/Entities.h"
+#include "stage/PreviewImage.h"
 #include "stage/StageState.h"
 
 namespace {
@@ -273,6 +274,40 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   for (const TDrawCall& c : dim)
     if (c.Width == 640 && c.State.Red == 0 && std::abs(c.State.Alpha - 0.5f) < 1e-5) found = true;
   EXPECT_TRUE(found);
+}
+
+// A stage whose stored preview could not be shown says so below the
+// picture shown in its place, and only then.
+TEST_F(StageWindowDrawingTest, AStoredPreviewKeptUnshownIsNamedBelowThePreview) {
+  FontArial12 = LoadFont("IncBin::Fonts\\Arial.ttf", 12);
+  ASSERT_TRUE(FontArial12);
+  const ImageRef oldDefault = DefaultPreviewImage;
+  DefaultPreviewImage = CreateImage(160, 120);
+  App.AppState = STATE_STAGEWINDOW2;
+  const std::u16string notice = u"Stored preview could not be shown";
+  const uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xD9};
+  KeepUnshownPreview(jpeg, 0, sizeof jpeg);
+  DrawScreen();
+  const auto line = TextCalls(notice);
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_EQ(ImageCalls(DefaultPreviewImage).size(), 1u);  // shown in its place
+  EXPECT_FLOAT_EQ(line[0].X, 480);                        // centred below the preview
+  EXPECT_GT(line[0].Y, 326);
+  EXPECT_LT(line[0].Y + FontArial12->LineHeight(), 346);  // on the page's panel
+  // Between the white box of the preview's buttons and the panel's right edge.
+  EXPECT_GT(480 - FontArial12->TextWidth(notice) / 2, 376);
+  EXPECT_LT(480 + FontArial12->TextWidth(notice) / 2, 578);
+  EXPECT_EQ(line[0].State.Font, FontArial12);
+
+  // Another picture picked: nothing to say.
+  PreviewImage = CreateImage(160, 120);
+  recorder.Clear();
+  DrawScreen();
+  EXPECT_TRUE(TextCalls(notice).empty());
+  ForgetUnshownPreview();
+  PreviewImage.reset();
+  DefaultPreviewImage = oldDefault;
+  FontArial12.reset();
 }
 
 // --- Options ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "stage/Entities.h"
 #include "stage/MessageIds.h"
 #include "stage/MusicTable.h"
+#include "stage/PreviewImage.h"
 #include "stage/StageDecompress.h"
 #include "stage/StageFileName.h"
 #include "stage/StageFormat.h"
@@ -775,9 +776,22 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
   EXPECT_EQ(StagePath, NormalizeStagePath(dir.File("plain.bin")));
 }
 
+// The stored preview of a stage file that the editor wrote, decrypted by
+// openssl (independently of our own reader).
+std::vector<uint8_t> StoredJpegOf(const std::string& file) {
+  std::vector<uint8_t> b;
+  if (!OpensslDecrypt(file, b)) return {};
+  const uint32_t jpegOffset = ReadBE32(b, 92), jpegSize = ReadBE32(b, 96);
+  if (84 + uint64_t{jpegOffset} + jpegSize > b.size()) return {};
+  return {b.begin() + 84 + jpegOffset, b.begin() + 84 + jpegOffset + jpegSize};
+}
+
 // A sound stage whose stored preview lies beyond the bounds of what the
-// editor decodes opens with the picture of a new stage.
-TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreview) {
+// editor decodes opens with the picture of a new stage, and keeps its own:
+// saved after a block was moved, and saved again, the file holds the very
+// bytes of the stored picture, until another picture is picked.
+TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreviewAndIsKept) {
+  ASSERT_TRUE(HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
   const struct {
     const char* what;
     std::vector<uint8_t> jpeg;
@@ -804,9 +818,42 @@ TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreview) {
     ExpectLoaded();
     EXPECT_EQ(PreviewImage, DefaultPreviewImage);
     EXPECT_EQ(StageName, u"Bounds");
-    EXPECT_EQ(Blocks(false).size(), 1u);
+    ASSERT_EQ(Blocks(false).size(), 1u);
     EXPECT_TRUE(log.Contains("default preview")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(StoredPreviewKept());
+
+    const std::shared_ptr<TBlock> block = Blocks(false)[0];
+    block->OPos = block->OPos + 19;  // one cell right and down
+    block->Valid = 1;                // as the next frame's draw pass finds it
+    UnsavedChanges = 1;
+    for (const char* name : {"st_moved.bin", "st_moved.bin", "st_again.bin"}) {
+      link.Calls.clear();
+      ASSERT_EQ(SaveStage(dir.File(name)), 0);
+      ASSERT_TRUE(link.Of("message").empty()) << link.Of("message")[0].Text;
+      EXPECT_EQ(StoredJpegOf(dir.File(name)), c.jpeg) << name;
+    }
+    EXPECT_EQ(PreviewImage, DefaultPreviewImage);  // still shown in its place
+    link.Calls.clear();
+    LoadStage(dir.File("st_again.bin"));
+    ExpectLoaded();
+    EXPECT_TRUE(StoredPreviewKept());
+    ASSERT_EQ(Blocks(false).size(), 1u);
+    EXPECT_EQ(Blocks(false)[0]->OPos, block->OPos);
+
+    // A picture picked for the preview replaces the stored one.
+    const std::vector<uint8_t> picked = SmallJpeg(160, 120);
+    ASSERT_EQ(ImportPreviewPicture("picked.jpg", picked.data(), picked.size()), 0);
+    EXPECT_FALSE(StoredPreviewKept());
+    ASSERT_EQ(SaveStage(dir.File("st_picked.bin")), 0);
+    const std::vector<uint8_t> written = StoredJpegOf(dir.File("st_picked.bin"));
+    EXPECT_FALSE(written.empty());
+    EXPECT_NE(written, c.jpeg);
   }
+  // A new stage keeps nothing of the last one's stored picture.
+  LoadStage(dir.File("st_bounds.bin"));
+  ASSERT_TRUE(StoredPreviewKept());
+  NewStage();
+  EXPECT_FALSE(StoredPreviewKept());
 }
 
 // Stored previews that other decoders show load as they are: CMYK (as
