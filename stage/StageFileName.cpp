@@ -35,17 +35,8 @@ std::string_view PathExtension(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
-std::string NormalizeStagePath(std::string_view path) {
-  std::string out;
-  const std::string_view name = PathFilePart(path);
-  if (AsciiLower(name.substr(0, 3)) != "st_") {
-    const std::string_view dir = PathDirectoryPart(path);
-    // A bare file name stays relative: the prefix goes in front of it alone.
-    out = dir.empty() ? std::string("st_") : std::string(dir) + "\\st_";
-    out += name;
-  } else {
-    out = path;
-  }
+std::string NormalizePathSeparators(std::string_view path) {
+  std::string out(path);
   for (char& c : out)
     if (c == '/') c = '\\';
   std::string folded;
@@ -55,6 +46,16 @@ std::string NormalizeStagePath(std::string_view path) {
     if (out[i] == '\\' && i + 1 < out.size() && out[i + 1] == '\\') ++i;
   }
   return folded;
+}
+
+std::string NormalizeStagePath(std::string_view path) {
+  const std::string_view name = PathFilePart(path);
+  if (AsciiLower(name.substr(0, 3)) == "st_") return NormalizePathSeparators(path);
+  const std::string_view dir = PathDirectoryPart(path);
+  // A bare file name stays relative: the prefix goes in front of it alone.
+  std::string out = dir.empty() ? std::string("st_") : std::string(dir) + "\\st_";
+  out += name;
+  return NormalizePathSeparators(out);
 }
 
 uint8_t ValidateStageFileName(std::string_view path) {

@@ -15,9 +15,10 @@ std::string_view PathDirectoryPart(std::string_view path);
 // What follows the last "." of the file-name part; empty when it has none.
 std::string_view PathExtension(std::string_view path);
 
+// Turns every "/" into "\" and folds doubled backslashes into one.
+std::string NormalizePathSeparators(std::string_view path);
 // Gives the file name the "st_" prefix when it lacks it (any letter case
-// counts as present), turns every "/" into "\" and folds doubled
-// backslashes into one.
+// counts as present), then normalises the separators as above.
 std::string NormalizeStagePath(std::string_view path);
 
 enum : uint8_t {

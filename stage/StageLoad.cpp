@@ -144,17 +144,30 @@ void ReadStage(const std::string& path) {
 }  // namespace
 
 void LoadStage(std::string_view path) {
-  const std::string normalized = NormalizeStagePath(path);
+  // The game's name rule reads "st_castle.bin" for "castle.bin"; without
+  // such a file beside it, the file named is read under its own name.
+  const std::string prefixed = NormalizeStagePath(path);
+  const std::string named = NormalizePathSeparators(path);
+  const bool prefixedFound = FileType(prefixed) == 1;
+  const bool namedFound = !prefixedFound && named != prefixed && FileType(named) == 1;
+  const std::string source = namedFound ? named : prefixed;
+  // When neither is there, the message names what was looked for.
+  std::string missing;
+  if (!prefixedFound && !namedFound) {
+    missing = "'" + std::string(PathFilePart(prefixed)) + "'";
+    if (named != prefixed) missing += " or '" + std::string(PathFilePart(named)) + "'";
+  }
   DestroyAllBlocks();
   Editor().CloseEditorStage();
   ForgetUnshownPreview();
   StageName.clear();
   StageComment.clear();
   try {
-    ReadStage(normalized);
+    ReadStage(source);
   } catch (const std::exception&) {
-    // The reason stays here: the user sees the one load message.
-    Editor().ShowMessageBox(MSG_STLOADFAIL, "");
+    // The reason stays here: the user sees the one load message, which
+    // names the file only when there was none to read.
+    Editor().ShowMessageBox(MSG_STLOADFAIL, missing);
     DestroyAllBlocks();
     StageName.clear();
     StageComment.clear();

@@ -32,7 +32,6 @@
 #include "platform/gui/Window.h"
 #include "stage/Entities.h"
 #include "stage/PreviewImage.h"
-#include "stage/StageFileName.h"
 #include "stage/StageFormat.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"
@@ -239,21 +238,6 @@ void TypeCharacter(uint16_t code) {
   if (accepted == 0) return;
   StageWindow.CaretBlink = 255;
   field->push_back(static_cast<char16_t>(accepted));
-}
-
-// The stage is written under the "st_" name of the chosen path. When that
-// file exists and the dialog did not ask about replacing that very file, the
-// user is asked first; NO writes nothing. A name the saver refuses is left
-// to the saver's own message.
-void SaveChosenStage(const std::string& path) {
-  const std::string written = StageFileWrittenAs(path);
-  if (ValidateStageFileName(written) == STAGE_NAME_OK && FileType(written) == 1 &&
-      written != ConfirmedReplacement()) {
-    ShowMessageBox(MSG_REPLACESTAGE, PathFilePart(written));
-    App.PendingSavePath = path;
-    return;
-  }
-  SaveStage(path);
 }
 
 void EnableMainWindowAgain() {
@@ -482,7 +466,8 @@ void RunFileDialogRequest() {
           LoadStage(path);
           break;
         case PENDING_SAVESTAGE_OPEN:
-          SaveChosenStage(path);
+          // No second question for the file the dialog asked about.
+          SaveStageAskingFirst(path, ConfirmedReplacement());
           break;
         case PENDING_PREVIEWIMAGE_OPEN:
           ImportPreviewFromFile(path);

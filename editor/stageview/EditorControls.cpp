@@ -179,10 +179,12 @@ void UpdateToolbar() {
     }
   }
 
-  // Ctrl + Shift + S saves a stage that has a file and unsaved changes.
+  // Ctrl + Shift + S saves a stage that has a file and unsaved changes. A
+  // stage opened from a file without the "st_" prefix is written to the
+  // prefixed name, and asks first when a file of that name is there.
   if (!MessageBoxOpen() && Input.KeyCtrl >= 1 && Input.KeyShift >= 1 && Input.KeyS == 1 &&
       StageHasFile == 1 && UnsavedChanges == 1 && CheckSpawnPoints())
-    SaveStage(QuickSavePath(StagePath));
+    SaveStageAskingFirst(QuickSavePath(StagePath), NativePath(StagePath));
 }
 
 std::string QuickSavePath(std::string_view stagePath) {

@@ -7,8 +7,10 @@
 #include "editor/config/UserFiles.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/Input.h"
+#include "editor/ui/FileDialogs.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Text.h"
+#include "stage/StageFileName.h"
 #include "stage/StageLoad.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
@@ -232,6 +234,17 @@ void ConfirmMessageYes() {
   ChangeScreen(STATE_MAINMENU, CHANGE_PLAIN);
 }
 
+void SaveStageAskingFirst(const std::string& path, const std::string& known) {
+  const std::string written = StageFileWrittenAs(path);
+  if (ValidateStageFileName(written) == STAGE_NAME_OK && FileType(written) == 1 &&
+      written != known) {
+    ShowMessageBox(MSG_REPLACESTAGE, PathFilePart(written));
+    App.PendingSavePath = path;
+    return;
+  }
+  SaveStage(path);
+}
+
 std::u16string MessageBoxText(uint8_t id) {
   const TMessageBox& box = ActiveMessageBox;
   switch (id) {
@@ -249,6 +262,8 @@ std::u16string MessageBoxText(uint8_t id) {
              AsciiToU16(std::to_string(box.Width)) + u"x" + AsciiToU16(std::to_string(box.Height)) +
              u"\\nMaximum image size: 640x480";
     case MSG_STLOADFAIL:
+      if (!box.MessageText01.empty())
+        return u"Error while loading stage!\\n\\nFile not found:\\n" + Utf8ToU16(box.MessageText01);
       return u"Error while loading stage!\\n\\nFile invalid or damaged!";
     case MSG_STSAVEFAIL:
       if (box.LogWritten == 0)

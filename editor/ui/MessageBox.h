@@ -18,7 +18,8 @@ class TMessageBox {
   uint8_t SID = 0;            // id of the open message; 0 = none open
   uint8_t Typ = 0;            // BTN_OK or BTN_ASK
   std::string MessageText01;  // extra text given when opened (MSG_STSAVEFAIL's error,
-                              // MSG_REPLACESTAGE's file name)
+                              // MSG_REPLACESTAGE's file name, MSG_STLOADFAIL's
+                              // names of the files it did not find)
   uint8_t MouseOver = 0;      // 0 none, 1 OK/YES, 2 NO or the first donation button, 3 the second
   uint8_t FadeBox = 0;        // 0..100: size and opacity of the panel in percent
   uint8_t FadeBlack = 0;      // 0..100: darkness of the backdrop in percent
@@ -38,10 +39,9 @@ extern TMessageBox ActiveMessageBox;
 extern uint16_t CreditsScroll;
 
 // Opens message `id` with the extra text (callers pass "" except the stage
-// saver). MSG_STSAVEFAIL also appends the error to Error.log, and its text
-// says whether that worked. An id that
-// names no message closes the box instead, silently. The message sound plays
-// unless the box was fully shown already.
+// saver, the replace question and the loader when it found no file). MSG_STSAVEFAIL also appends
+// the error to Error.log, and its text says whether that worked. An id that names no message closes
+// the box instead, silently. The message sound plays unless the box was fully shown already.
 void ShowMessageBox(uint8_t id, std::string_view text);
 void CloseMessageBox();  // SID := 0; the panel then fades out
 // Once per tick: the credits scroll, the fades and the buttons.
@@ -53,9 +53,17 @@ void UpdateMessageBox();
 // for.
 void ConfirmMessageYes();
 
+// Saves the stage to `path` (SaveStage writes it under its "st_" name). When
+// that file exists and is not `known` (a file-system path: a file whose
+// replacement was confirmed already, or the stage's own file), the user is
+// asked first with MSG_REPLACESTAGE: YES saves, NO writes nothing. A name
+// the saver refuses is left to the saver's own message.
+void SaveStageAskingFirst(const std::string& path, const std::string& known);
+
 // The text of message `id` as the box shows it (built from the box's fields
-// for the ids 11, 12 and 21, chosen by StageHasFile for 30); empty for the
-// about box, the help and ids without a text.
+// for the ids 11, 12, 21 and 33, and for 20 when a file was not found;
+// chosen by StageHasFile for 30); empty for the about box, the help and ids
+// without a text.
 std::u16string MessageBoxText(uint8_t id);
 // The credits of the about box, one text with the same line separator.
 extern const char16_t CreditsText[];

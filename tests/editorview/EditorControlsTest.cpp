@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "EditorViewFixture.h"
 #include "editor/audio/SoundEffects.h"
@@ -211,6 +214,57 @@ TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
   Step();
   quickSave();
   EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(UnsavedChanges, 0);
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A stage opened from a file named without the "st_" prefix is quicksaved
+// under the prefixed name, the file opened left as it was: at once when no
+// file has that name, and only after YES when one has.
+TEST_F(EditorControls, QuickSaveOfAStageOpenedWithoutThePrefixAsksBeforeReplacingAnother) {
+  auto quickSave = [&] {
+    Press(KEY_LCONTROL);
+    Press(KEY_LSHIFT);
+    Press(KEY_A + ('S' - 'A'));
+    Step();
+    Release(KEY_A + ('S' - 'A'));
+    Release(KEY_LSHIFT);
+    Release(KEY_LCONTROL);
+  };
+  std::ofstream(Dir() / "castle.bin", std::ios::binary) << "opened";
+  StagePath = (Dir() / "castle.bin").string();
+  StageHasFile = 1;
+  UnsavedChanges = 1;
+  quickSave();
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_GT(FileText(Dir() / "st_castle.bin").size(), 1000u);
+  EXPECT_EQ(FileText(Dir() / "castle.bin"), "opened");
+  EXPECT_EQ(UnsavedChanges, 0);
+
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "YES" : "NO");
+    std::ofstream(Dir() / "st_castle.bin", std::ios::binary) << "another";
+    StagePath = (Dir() / "castle.bin").string();
+    UnsavedChanges = 1;
+    quickSave();
+    ASSERT_EQ(ActiveMessageBox.SID, MSG_REPLACESTAGE);
+    EXPECT_NE(MessageBoxText(MSG_REPLACESTAGE).find(u"'st_castle.bin'"), std::u16string::npos);
+    EXPECT_EQ(FileText(Dir() / "st_castle.bin"), "another");
+    Key(yes ? KEY_ENTER : KEY_ESCAPE);
+    Step();
+    EXPECT_EQ(ActiveMessageBox.SID, 0);
+    EXPECT_EQ(FileText(Dir() / "st_castle.bin") == "another", !yes);
+    EXPECT_EQ(UnsavedChanges, yes ? 0 : 1);
+    EXPECT_EQ(FileText(Dir() / "castle.bin"), "opened");
+  }
+  // Once saved under the prefixed name, that file is the stage's own.
+  UnsavedChanges = 1;
+  quickSave();
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(UnsavedChanges, 0);
 }
 

@@ -208,6 +208,11 @@ class MessageBoxFrameTest : public ::testing::Test {
       const std::vector<std::u16string> lines = Lines(MessageBoxText(id));
       const int n = static_cast<int>(lines.size());
       ASSERT_GT(n, 1);
+      // No line reaches the panel's edges.
+      const int edge = 320 - box.MWidth / 2;
+      EXPECT_EQ(Ink(frame, edge + 3, top, edge + 12, 272), 0) << "a line leaves the box";
+      EXPECT_EQ(Ink(frame, 640 - edge - 12, top, 640 - edge - 3, 272), 0)
+          << "a line leaves the box";
       for (int i = 0; i < n; ++i) {
         const int y = 228 - (n - 1 - i) * 16 + ((n - 1) * 16) / 2 - 10;
         if (lines[static_cast<size_t>(i)].empty()) continue;
@@ -235,12 +240,24 @@ TEST_F(MessageBoxFrameTest, EveryMessageIsDrawnWithItsTextAndButtonsAndStaysOpen
   const struct {
     uint8_t Id;
     uint8_t HasFile;
+    const char* Text;
   } cases[] = {
-      {MSG_OPENALFAIL, 0},        {MSG_INVALIDIMAGE, 0},      {MSG_IMAGESIZETOOBIG, 0},
-      {MSG_IMAGETOOBIG, 0},       {MSG_STLOADFAIL, 0},        {MSG_STSAVEFAIL, 0},
-      {MSG_STFILENAMETOOLONG, 0}, {MSG_STFILENAMEINVALID, 0}, {MSG_SAVINGFIRST, 0},
-      {MSG_SAVINGFIRST, 1},       {MSG_NOTENOUGHSPAWNS, 0},   {MSG_DROPDISCARDS, 0},
-      {MSG_REPLACESTAGE, 0},      {MSG_ABOUTBOX, 0},          {MSG_EDITORHELP, 0},
+      {MSG_OPENALFAIL, 0, ""},
+      {MSG_INVALIDIMAGE, 0, ""},
+      {MSG_IMAGESIZETOOBIG, 0, ""},
+      {MSG_IMAGETOOBIG, 0, ""},
+      {MSG_STLOADFAIL, 0, ""},
+      {MSG_STLOADFAIL, 0, "'st_castle.bin' or 'castle.bin'"},
+      {MSG_STSAVEFAIL, 0, "Error writing to stream: No space left on device"},
+      {MSG_STFILENAMETOOLONG, 0, ""},
+      {MSG_STFILENAMEINVALID, 0, ""},
+      {MSG_SAVINGFIRST, 0, ""},
+      {MSG_SAVINGFIRST, 1, ""},
+      {MSG_NOTENOUGHSPAWNS, 0, ""},
+      {MSG_DROPDISCARDS, 0, ""},
+      {MSG_REPLACESTAGE, 0, "st_castle.bin"},
+      {MSG_ABOUTBOX, 0, ""},
+      {MSG_EDITORHELP, 0, ""},
   };
   // The table holds every id that opens a box.
   std::set<int> listed;
@@ -256,10 +273,10 @@ TEST_F(MessageBoxFrameTest, EveryMessageIsDrawnWithItsTextAndButtonsAndStaysOpen
   Frames(10);
 
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "message " << int(c.Id) << ", has a file " << int(c.HasFile));
+    SCOPED_TRACE(testing::Message() << "message " << int(c.Id) << ", has a file " << int(c.HasFile)
+                                    << ", text " << c.Text);
     StageHasFile = c.HasFile;
-    ShowMessageBox(c.Id, c.Id == MSG_REPLACESTAGE ? "st_castle.bin" : "Error writing to stream");
+    ShowMessageBox(c.Id, c.Text);
     ActiveMessageBox.Size = 400000;
     ActiveMessageBox.Width = 700;
     ActiveMessageBox.Height = 300;

@@ -250,6 +250,40 @@ TEST_F(HookTest, AnOpenDialogReturnsOnlyExistingFiles) {
   EXPECT_EQ(RequestFilePath(u"Save Stage", StageFileFilter, 1), (Dir() / "new.bin").string());
 }
 
+// A whole stage picked in Load under a name without "st_", with no such
+// file beside it, opens as it is and the title names it; a dropped one too.
+TEST_F(HookTest, AStagePickedOrDroppedUnderAnotherNameOpens) {
+  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+  StageName = u"Whole";
+  ASSERT_EQ(SaveStage((Dir() / "st_full.bin").string()), 0);
+  std::filesystem::copy_file(Dir() / "st_full.bin", Dir() / "castle.bin");
+  std::filesystem::copy_file(Dir() / "st_full.bin", Dir() / "dropped.bin");
+  StageName.clear();
+  App.PendingDialog = PENDING_LOADSTAGE;
+  SetFileDialogBackend([&](const TFileDialogRequest&) { return (Dir() / "castle.bin").string(); });
+  Frame();
+  SetFileDialogBackend(nullptr);
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_EQ(App.AppState, STATE_EDITOR);
+  EXPECT_EQ(StageName, u"Whole");
+  EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [" + (Dir() / "castle.bin").string() + "]");
+
+  Ticks(2);
+  Drop((Dir() / "dropped.bin").string());
+  EXPECT_EQ(ActiveMessageBox.SID, 0);
+  EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [" + (Dir() / "dropped.bin").string() + "]");
+
+  // A dropped file that is gone: the message names what was looked for.
+  std::filesystem::remove(Dir() / "dropped.bin");
+  Ticks(2);
+  Drop((Dir() / "dropped.bin").string());
+  ASSERT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
+  EXPECT_EQ(MessageBoxText(MSG_STLOADFAIL),
+            u"Error while loading stage!\\n\\nFile not found:\\n'st_dropped.bin' or 'dropped.bin'");
+  PreviewImage.reset();
+}
+
 TEST_F(HookTest, TheInitialPathIsSplitIntoFolderAndName) {
   TFileDialogRequest seen;
   SetFileDialogBackend([&](const TFileDialogRequest& request) {

@@ -105,11 +105,12 @@ class StageFileTest : public ::testing::Test {
     DefaultPreviewImage.reset();
   }
 
-  void ExpectLoadFailed(const char* what) {
+  // `missing`: the names the message gives of the files it did not find.
+  void ExpectLoadFailed(const char* what, const std::string& missing = "") {
     SCOPED_TRACE(what);
     ASSERT_FALSE(link.Of("message").empty());
     EXPECT_EQ(link.Of("message").back().A, MSG_STLOADFAIL);
-    EXPECT_EQ(link.Of("message").back().Text, "");
+    EXPECT_EQ(link.Of("message").back().Text, missing);
     ASSERT_FALSE(link.Of("screen").empty());
     EXPECT_EQ(link.Of("screen").back().Text, "menu");
     EXPECT_TRUE(Blocks(false).empty());
@@ -763,17 +764,51 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
     ExpectLoadFailed(what.c_str());
   }
 
-  // A name without the prefix reads the prefixed file, never the one named.
+  // A name that is not there at all: the message names what was looked for.
   ResetEntities();
   link.Calls.clear();
-  WriteFileBytes(dir.File("plain.bin"), good);
   LoadStage(dir.File("plain.bin"));
-  ExpectLoadFailed("unprefixed name without a prefixed file");
+  ExpectLoadFailed("neither file there", "'st_plain.bin' or 'plain.bin'");
   link.Calls.clear();
-  WriteFileBytes(dir.File("st_plain.bin"), good);
-  LoadStage(dir.File("plain.bin"));
+  LoadStage(dir.File("st_gone.bin"));
+  ExpectLoadFailed("a prefixed name not there", "'st_gone.bin'");
+}
+
+// A name without the prefix reads the prefixed file when there is one, and
+// else the file named: a whole stage saved under another name opens.
+TEST_F(StageFileTest, ANameWithoutThePrefixOpensThePrefixedFileOrElseItself) {
+  Spawn(1, 1, 1);
+  StageName = u"Castle";
+  ASSERT_EQ(SaveStage(dir.File("st_full.bin")), 0);
+  const std::vector<uint8_t> castle = ReadFileBytes(dir.File("st_full.bin"));
+  StageName = u"Prefixed";
+  ASSERT_EQ(SaveStage(dir.File("st_full.bin")), 0);
+  const std::vector<uint8_t> prefixed = ReadFileBytes(dir.File("st_full.bin"));
+
+  WriteFileBytes(dir.File("castle.bin"), castle);  // a copy under a name of the user's
+  link.Calls.clear();
+  LoadStage(dir.File("castle.bin"));
   ExpectLoaded();
-  EXPECT_EQ(StagePath, NormalizeStagePath(dir.File("plain.bin")));
+  EXPECT_EQ(StageName, u"Castle");
+  EXPECT_EQ(StagePath, NormalizePathSeparators(dir.File("castle.bin")));
+  ASSERT_EQ(link.Of("title").size(), 1u);
+  EXPECT_EQ(link.Of("title")[0].Text, "Kelvane [" + dir.File("castle.bin") + "]");
+  EXPECT_EQ(StageHasFile, 1);
+  EXPECT_EQ(UnsavedChanges, 0);
+
+  // Saved, it goes under the prefixed name; the file opened stays as it was.
+  ASSERT_EQ(SaveStage(StagePath), 0);
+  EXPECT_EQ(StagePath, NormalizePathSeparators(dir.File("st_castle.bin")));
+  EXPECT_EQ(ReadFileBytes(dir.File("castle.bin")), castle);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("st_castle.bin")));
+
+  // With a prefixed file beside it, the prefixed one is read.
+  WriteFileBytes(dir.File("st_castle.bin"), prefixed);
+  link.Calls.clear();
+  LoadStage(dir.File("castle.bin"));
+  ExpectLoaded();
+  EXPECT_EQ(StageName, u"Prefixed");
+  EXPECT_EQ(StagePath, NormalizePathSeparators(dir.File("st_castle.bin")));
 }
 
 // The stored preview of a stage file that the editor wrote, decrypted by
