@@ -158,12 +158,12 @@ void WriteStage(const std::string& path) {
   if (!cipher) throw TSaveError("[CRYPT] Couldn't encrypt the stage.");
   image.clear();
 
-  // The old file is replaced only by a complete new one.
+  // The old file is replaced only by a complete new one. The error names
+  // the system's cause, for example "Error writing to stream: No space left
+  // on device".
   std::string error;
-  if (!WriteFileAtomic(path, cipher.get(), static_cast<size_t>(imageLength), &error)) {
-    constexpr std::string_view kWriteError = "Error writing to stream";
-    throw TSaveError(error.starts_with(kWriteError) ? std::string(kWriteError) : error);
-  }
+  if (!WriteFileAtomic(path, cipher.get(), static_cast<size_t>(imageLength), &error))
+    throw TSaveError(error);
 
   StagePath = path;
   Editor().SetWindowTitle("Kelvane [" + NativePath(StagePath) + "]");

@@ -1,7 +1,14 @@
 // The file-dialog and donation requests of the hook, with scripted dialogs:
 // the nesting inside the repaint, the dimmed frames, the dropped input, the
 // stage and picture actions on the chosen path, and the filters.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +24,7 @@
 #include "platform/core/DebugLog.h"
 #include "platform/core/Image.h"
 #include "platform/core/Picture.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Draw.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
@@ -215,6 +223,77 @@ TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
       EXPECT_EQ(files, 1);
     }
   }
+  PreviewImage.reset();
+}
+
+// A save onto a full disk (a small file system of its own, mounted in a
+// child process with mounts of its own) names the cause in the box and in
+// Error.log, and keeps the old file byte for byte. Needs the right to mount
+// (root, as the tests run in CI).
+TEST_F(HookTest, ASaveOntoAFullDiskNamesTheCause) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::filesystem::path full = Dir() / "full";
+  std::filesystem::create_directory(full);
+  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+  App.AppState = STATE_EDITOR;
+  EditorOpen = EDITOR_SHOWN;
+  UnsavedChanges = 1;
+  const std::string cause = std::strerror(ENOSPC);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(out[0]);
+    std::string failures;
+    auto expect = [&](bool ok, const std::string& what) {
+      if (!ok) failures += what + "\n";
+    };
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("kelvane-test", full.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      failures = std::string("can't mount a small file system: ") + std::strerror(errno);
+    } else {
+      std::ofstream(full / "st_x.bin", std::ios::binary) << "old";
+      {  // fill the disk
+        std::ofstream filler(full / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size()).flush();
+      }
+      App.PendingDialog = PENDING_SAVESTAGE;
+      SetFileDialogBackend([&](const TFileDialogRequest&) { return (full / "x.bin").string(); });
+      Frame();
+      expect(ActiveMessageBox.SID == MSG_REPLACESTAGE, "no replace question");
+      Key(KEY_ENTER);  // YES
+      Tick();
+      const std::string text = U16ToUtf8(MessageBoxText(MSG_STSAVEFAIL));
+      expect(ActiveMessageBox.SID == MSG_STSAVEFAIL, "no save failure shown");
+      expect(text.find("'Error writing to stream: " + cause + "'") != std::string::npos,
+             "box text: " + text);
+      const std::vector<char> logBytes = Bytes(Dir() / "Error.log");
+      const std::string log(logBytes.begin(), logBytes.end());
+      expect(log.find(" - [SAVE] Error writing to stream: " + cause + "\r\n") != std::string::npos,
+             "Error.log: " + log);
+      expect(Bytes(full / "st_x.bin") == std::vector<char>{'o', 'l', 'd'}, "the old file changed");
+      int files = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(full)) ++files;
+      expect(files == 2, "a temporary file was left: " + std::to_string(files) + " files");
+      expect(UnsavedChanges == 1, "the changes counted as saved");
+    }
+    if (write(out[1], failures.data(), failures.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string failures;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    failures.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(failures, "");
   PreviewImage.reset();
 }
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -474,7 +475,8 @@ TEST_F(StageFileTest, WriteFailureKeepsThePreviousFile) {
   }
   ASSERT_EQ(link.Of("message").size(), 1u);
   EXPECT_EQ(link.Of("message")[0].A, MSG_STSAVEFAIL);
-  EXPECT_EQ(link.Of("message")[0].Text, "Error writing to stream");
+  EXPECT_EQ(link.Of("message")[0].Text,
+            std::string("Error writing to stream: ") + std::strerror(EFBIG));
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_EQ(UnsavedChanges, 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
