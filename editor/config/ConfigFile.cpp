@@ -58,7 +58,9 @@ int LoadConfig() {
   static const char* const kTooSmall = "[LOAD CONFIG] File too small, creating new config.";
   static const char* const kChecksum = "[CONFIG] Checksum Failed!";
 
-  const std::string& path = ConfigFilePath();
+  // Where the user's own file is still missing, the one beside the program
+  // is read; SaveConfig always writes the user's.
+  const std::string path = ConfigReadPath();
   const int64_t size = FileSize(path);
   if (size < ConfigMinSize) return rejected(kTooSmall);
   // Larger files are rejected before anything is read into the image.

@@ -5,7 +5,8 @@
 
 #include "common/ConfigFormat.h"
 
-// Config.dat is the file ConfigFilePath() names (UserFiles.h).
+// Config.dat is the file ConfigFilePath() names (UserFiles.h); it is read
+// from ConfigReadPath().
 //
 // Reads Config.dat into the five settings (Settings.h), rewriting the file
 // with SaveConfig when it is missing, under 8 bytes, unreadable, over 20

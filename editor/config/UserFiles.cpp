@@ -41,6 +41,13 @@ const std::string& ConfigFilePath() {
   return Files().Config;
 }
 
+std::string ConfigReadPath() {
+  const TUserFiles& files = Files();
+  if (files.Moved && FileType(files.Config) == 0 && FileType(CONFIG_FILE_NAME) == 1)
+    return CONFIG_FILE_NAME;
+  return files.Config;
+}
+
 const std::string& ErrorLogPath() {
   return Files().ErrorLog;
 }

@@ -19,6 +19,13 @@ void ChooseUserFiles();
 // The path of Config.dat: "Config.dat" in the program folder, else
 // "<config folder>/kelvane/Config.dat".
 const std::string& ConfigFilePath();
+// The path of the Config.dat the settings are read from: ConfigFilePath(),
+// except while the files live in the user's folders and the user's
+// Config.dat does not exist yet: then the Config.dat beside the program, when
+// there is one, so that an installation that became read-only after it was
+// used keeps its settings (that file is only read; the changes go to the
+// user's).
+std::string ConfigReadPath();
 // The path of Error.log: "Error.log" in the program folder, else
 // "<state folder>/kelvane/Error.log".
 const std::string& ErrorLogPath();

@@ -18,6 +18,7 @@
 
 #include "ScratchDir.h"
 #include "UnprivilegedUser.h"
+#include "common/ConfigFormat.h"
 #include "editor/config/ConfigFile.h"
 #include "editor/config/Settings.h"
 #include "editor/config/UserFiles.h"
@@ -188,6 +189,51 @@ TEST_F(UserFilesTest, ReadOnlyProgramFolderKeepsSettingsAndLogInTheUsersFolders)
     if (failures.rfind("skip:", 0) == 0) GTEST_SKIP() << failures;
     EXPECT_EQ(failures, "");
   }
+}
+
+// A valid Config.dat of `volume` as the editor writes it.
+std::vector<uint8_t> ConfigWithVolume(uint8_t volume) {
+  std::vector<uint8_t> image(ConfigFileSize, 0);
+  PokeBE16(image.data(), EDITOR_VERSION, 4);
+  image[6] = volume;
+  image[8] = 1;  // MusicOn
+  image[9] = 1;  // BlockLimitMode
+  PokeBE32(image.data(), ConfigChecksum(image.data(), ConfigFileSize), 0);
+  return image;
+}
+
+// An installation made read-only after it was used: the settings start from
+// the Config.dat beside the program while the user's own does not exist yet;
+// that file is only read, the changes go to the user's file, which is read
+// from then on.
+TEST_F(UserFilesTest, ReadOnlyProgramFolderStartsFromTheSettingsBesideTheProgram) {
+  const std::vector<uint8_t> beside = ConfigWithVolume(40);
+  fs::permissions(program, fs::perms(0755));
+  WriteFileBytes(program / "Config.dat", beside);
+  fs::permissions(program / "Config.dat", fs::perms(0444));
+  fs::permissions(program, fs::perms(0555));
+  const fs::path userConfig = home / ".config/kelvane/Config.dat";
+  const std::string failures = RunAsUser(
+      program, {{"HOME", home.string()}, {"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""}}, [&] {
+        TChecks c;
+        Settings.Reset();
+        ChooseUserFiles();  // start-up
+        LoadConfig();
+        SaveConfig();
+        c.Expect(MasterVolume == 40, "volume " + std::to_string(MasterVolume) + ", not 40");
+        c.Expect(ReadFileBytes(userConfig) == beside, "the user's file holds the settings");
+        MasterVolume = 77;  // the options screen, then its apply button
+        SaveConfig();
+
+        Settings.Reset();  // the next start reads the user's file
+        ChooseUserFiles();
+        LoadConfig();
+        c.Expect(MasterVolume == 77, "volume " + std::to_string(MasterVolume) + ", not 77");
+        c.Expect(ReadFileBytes(program / "Config.dat") == beside, "the program's file changed");
+        return c.Failures;
+      });
+  if (failures.rfind("skip:", 0) == 0) GTEST_SKIP() << failures;
+  EXPECT_EQ(failures, "");
 }
 
 // A program folder the user may write keeps both files there, by their
