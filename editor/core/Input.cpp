@@ -13,7 +13,8 @@ struct TTrackedKey {
   uint8_t Slot;  // index into KeyReleasePending; the two codes of a pair share one
 };
 
-// The tracked keys; Shift and Ctrl each have two codes for one state.
+// The tracked keys; Shift, Ctrl, + and - each have two codes for one state
+// (the zoom keys: the keypad's and the main keyboard's).
 const TTrackedKey TrackedKeys[] = {
     {KEY_ESCAPE, &Input.KeyEsc, 0},
     {KEY_ENTER, &Input.KeyEnter, 1},
@@ -25,7 +26,9 @@ const TTrackedKey TrackedKeys[] = {
     {KEY_A + ('P' - 'A'), &Input.KeyP, 7},
     {KEY_TAB, &Input.KeyTab, 8},
     {KEY_NUMADD, &Input.KeyPlus, 9},
+    {KEY_OEMPLUS, &Input.KeyPlus, 9},
     {KEY_NUMSUBTRACT, &Input.KeyMinus, 10},
+    {KEY_OEMMINUS, &Input.KeyMinus, 10},
     {KEY_UP, &Input.KeyArrowUp, 11},
     {KEY_DOWN, &Input.KeyArrowDown, 12},
     {KEY_LEFT, &Input.KeyArrowLeft, 13},

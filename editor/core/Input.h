@@ -27,8 +27,9 @@ extern TInputState Input;
 
 // Key codes are the window layer's (the numbering of the Windows virtual
 // keys): Escape 27, Enter 13, Tab 9, F1..F4 112..115, G 71, P 80, W 87, S 83,
-// A 65, D 68, the arrows 37..40, keypad + 107 and - 109, left/right Shift
-// 160/161, left/right Ctrl 162/163.
+// A 65, D 68, the arrows 37..40, + 107 (keypad) and 187 (main keyboard),
+// - 109 (keypad) and 189 (main keyboard), left/right Shift 160/161,
+// left/right Ctrl 162/163.
 //
 // The modes of HandleKey and HandleMouseButton.
 enum : uint8_t {
@@ -41,8 +42,9 @@ enum : uint8_t {
 // INPUT_AGE: age the key states (1 becomes 2; a hit whose key was already let
 // go becomes 0). INPUT_DOWN: the key with this code went down. INPUT_UP (or
 // any other mode above INPUT_AGE): it went up. Untracked codes change nothing. Both Shift
-// codes share KeyShift and both Ctrl codes KeyCtrl. While Quitting, Escape,
-// Enter, G, P and the arrows are held at 0 whatever the mode.
+// codes share KeyShift, both Ctrl codes KeyCtrl, both + codes KeyPlus and
+// both - codes KeyMinus. While Quitting, Escape, Enter, G, P and the arrows
+// are held at 0 whatever the mode.
 void HandleKey(uint16_t code, uint8_t mode);
 
 // INPUT_AGE: age the button states and clear MouseWheelDelta. INPUT_DOWN:

@@ -903,11 +903,12 @@ int KeyCodeFromSdl(SDL_Keycode key) {
     case SDLK_SEMICOLON:
       return 186;
     case SDLK_EQUALS:
-      return 187;
+    case SDLK_PLUS:  // layouts with a "+" key of its own (German)
+      return KEY_OEMPLUS;
     case SDLK_COMMA:
       return 188;
     case SDLK_MINUS:
-      return 189;
+      return KEY_OEMMINUS;
     case SDLK_PERIOD:
       return 190;
     case SDLK_SLASH:

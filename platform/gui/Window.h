@@ -113,6 +113,8 @@ enum : int {
   KEY_RCONTROL = 163,
   KEY_LALT = 164,
   KEY_RALT = 165,
+  KEY_OEMPLUS = 187,   // the main keyboard's "+" key ("=" and "+" on a US layout)
+  KEY_OEMMINUS = 189,  // the main keyboard's "-" key
 };
 
 struct TWindow;

@@ -169,6 +169,34 @@ TEST_F(EditorControls, HotkeysToggleTheDisplaySwitches) {
   EXPECT_EQ(EditorView.ShowGrid, 0);
 }
 
+// The main keyboard's "-" and "+" (also "=", the same key on a US layout)
+// zoom like the keypad's, as the hotkey help shows.
+TEST_F(EditorControls, TheMainKeyboardsPlusAndMinusZoomLikeTheKeypads) {
+  ASSERT_EQ(Camera.ZoomIndex, 2);
+  const struct {
+    int Code;
+    uint8_t Want;
+    int Effect;
+  } presses[] = {
+      {KEY_OEMMINUS, 1, SFX_ZOOM_OUT}, {KEY_OEMMINUS, 0, SFX_ZOOM_OUT},
+      {KEY_OEMPLUS, 1, SFX_ZOOM_IN},   {KEY_NUMSUBTRACT, 0, SFX_ZOOM_OUT},
+      {KEY_OEMPLUS, 1, SFX_ZOOM_IN},   {KEY_NUMADD, 2, SFX_ZOOM_IN},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.Code);
+    audio.Played.clear();
+    Key(p.Code);
+    Step();
+    EXPECT_EQ(Camera.ZoomIndex, p.Want);
+    EXPECT_TRUE(Played(p.Effect));
+  }
+  // A held key zooms once: the next step only when it is pressed again.
+  Press(KEY_OEMMINUS);
+  Steps(5);
+  Release(KEY_OEMMINUS);
+  EXPECT_EQ(Camera.ZoomIndex, 1);
+}
+
 TEST_F(EditorControls, QuickSavePathFallsBackToTheProgramFolder) {
   const std::string here = Dir().string();
   EXPECT_EQ(QuickSavePath(here + "\\st_a.bin"), here + "\\st_a.bin");

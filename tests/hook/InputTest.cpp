@@ -28,14 +28,15 @@ struct TKeyCase {
 
 TEST_F(InputTest, EveryTrackedCodeMovesItsOwnStateThroughHitHeldAndUp) {
   const TKeyCase cases[] = {
-      {27, &Input.KeyEsc},       {13, &Input.KeyEnter},     {112, &Input.KeyF1},
-      {113, &Input.KeyF2},       {114, &Input.KeyF3},       {115, &Input.KeyF4},
-      {71, &Input.KeyG},         {80, &Input.KeyP},         {9, &Input.KeyTab},
-      {107, &Input.KeyPlus},     {109, &Input.KeyMinus},    {38, &Input.KeyArrowUp},
-      {40, &Input.KeyArrowDown}, {37, &Input.KeyArrowLeft}, {39, &Input.KeyArrowRight},
-      {87, &Input.KeyW},         {83, &Input.KeyS},         {65, &Input.KeyA},
-      {68, &Input.KeyD},         {160, &Input.KeyShift},    {161, &Input.KeyShift},
-      {162, &Input.KeyCtrl},     {163, &Input.KeyCtrl},
+      {27, &Input.KeyEsc},       {13, &Input.KeyEnter},      {112, &Input.KeyF1},
+      {113, &Input.KeyF2},       {114, &Input.KeyF3},        {115, &Input.KeyF4},
+      {71, &Input.KeyG},         {80, &Input.KeyP},          {9, &Input.KeyTab},
+      {107, &Input.KeyPlus},     {187, &Input.KeyPlus},      {109, &Input.KeyMinus},
+      {189, &Input.KeyMinus},    {38, &Input.KeyArrowUp},    {40, &Input.KeyArrowDown},
+      {37, &Input.KeyArrowLeft}, {39, &Input.KeyArrowRight}, {87, &Input.KeyW},
+      {83, &Input.KeyS},         {65, &Input.KeyA},          {68, &Input.KeyD},
+      {160, &Input.KeyShift},    {161, &Input.KeyShift},     {162, &Input.KeyCtrl},
+      {163, &Input.KeyCtrl},
   };
   for (const TKeyCase& c : cases) {
     ResetInput();
@@ -51,7 +52,7 @@ TEST_F(InputTest, EveryTrackedCodeMovesItsOwnStateThroughHitHeldAndUp) {
 }
 
 TEST_F(InputTest, UntrackedCodesAndTheGenericModifierCodesChangeNothing) {
-  for (uint16_t code : {16, 17, 187, 189, 32, 0, 999}) HandleKey(code, INPUT_DOWN);
+  for (uint16_t code : {16, 17, 186, 188, 32, 0, 999}) HandleKey(code, INPUT_DOWN);
   for (uint8_t* s : {&Input.KeyEsc, &Input.KeyEnter, &Input.KeyShift, &Input.KeyCtrl,
                      &Input.KeyPlus, &Input.KeyMinus, &Input.KeyTab})
     EXPECT_EQ(*s, 0);

@@ -98,7 +98,7 @@ TEST(KeyCodeTest, SystemKeysMapToTheProgramsKeyCodes) {
       {SDLK_p, 80},        {SDLK_s, 83},         {SDLK_w, 87},        {SDLK_z, 90},
       {SDLK_KP_PLUS, 107}, {SDLK_KP_MINUS, 109}, {SDLK_LSHIFT, 160},  {SDLK_RSHIFT, 161},
       {SDLK_LCTRL, 162},   {SDLK_RCTRL, 163},    {SDLK_0, 48},        {SDLK_SPACE, 32},
-      {SDLK_PLUS, 0},      {SDLK_MINUS, 189},    {SDLK_UNKNOWN, 0},
+      {SDLK_PLUS, 187},    {SDLK_EQUALS, 187},   {SDLK_MINUS, 189},   {SDLK_UNKNOWN, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyCodeFromSdl(c.sdl), c.code) << SDL_GetKeyName(c.sdl);
 }
