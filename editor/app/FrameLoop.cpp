@@ -259,10 +259,18 @@ TProgramEndHandler SetProgramEndHandler(TProgramEndHandler handler) {
 
 void EndEditorProgram(int code) {
   if (ProgramEndHandler()) {
-    ProgramEndHandler()(code);
+    ProgramEndHandler()(TProgramEnd{code, 0});
     return;
   }
   EndProgram(code);
+}
+
+void EndEditorBySignal(int signo) {
+  if (ProgramEndHandler()) {
+    ProgramEndHandler()(TProgramEnd{0, signo});
+    return;
+  }
+  EndProgramBySignal(signo);
 }
 
 std::u16string VersionLine() {
@@ -320,9 +328,10 @@ void OnGuiEvent(const TGuiEvent& event) {
       break;
     case EVENT_ENDSIGNAL:
       // The session ends or the user killed the program: it ends at once,
-      // without a question, also while a dialog is open. Nothing is being
+      // without a question, also while a dialog is open, by the signal
+      // itself, so that whoever started it sees why. Nothing is being
       // written at this point (a save runs to its end inside one event).
-      EndEditorProgram(128 + event.Data);
+      EndEditorBySignal(event.Data);
       break;
     case EVENT_USER:
       if (event.Id == DONATE_EVENT_ID) RunDonationRequest();

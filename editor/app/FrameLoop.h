@@ -4,9 +4,9 @@
 // presents one whole frame, key and mouse events fill the input state
 // (Input.h) or the stage window's text fields, a dropped stage file is
 // loaded, a close request starts the quit fade, a signal that ends the
-// program (EVENT_ENDSIGNAL) ends it at once with exit code 128 + the
-// signal's number, and the two user events run a file dialog or open a
-// donation page after a frame has been shown.
+// program (EVENT_ENDSIGNAL) ends it at once by that signal, and the two user
+// events run a file dialog or open a donation page after a frame has been
+// shown.
 //
 // PendingDialog carries the requests of the screens: 1 open a stage, 2 save
 // it, 3 choose a preview picture (11, 12, 13 while that dialog is open);
@@ -61,9 +61,17 @@ std::u16string VersionLine();
 extern const char DonatePageUsd[];
 extern const char DonatePageEur[];
 
-// The end of the program goes through this one call. By default it closes
-// the window layer and exits the process; tests install a handler to observe
-// it (the call then returns).
-using TProgramEndHandler = std::function<void(int)>;
+// How the program ends: with the exit code, or, when Signal is above 0, by
+// that signal raised again.
+struct TProgramEnd {
+  int Code = 0;
+  int Signal = 0;
+};
+
+// The end of the program goes through these two calls. By default they close
+// the window layer and end the process (EndProgram, EndProgramBySignal);
+// tests install a handler to observe it (the call then returns).
+using TProgramEndHandler = std::function<void(const TProgramEnd&)>;
 TProgramEndHandler SetProgramEndHandler(TProgramEndHandler handler);
 void EndEditorProgram(int code);
+void EndEditorBySignal(int signo);

@@ -776,7 +776,7 @@ int PumpEvents() {
     TGuiEvent e;
     e.Kind = EVENT_ENDSIGNAL;
     e.Data = signo;
-    if (!State().Hook) EndProgram(128 + signo);
+    if (!State().Hook) EndProgramBySignal(signo);
     Deliver(e);
     if (!State().Started) return 1;
   }
@@ -812,6 +812,24 @@ void EndProgram(int code) {
   ShutdownVideo();
   SDL_Quit();
   std::exit(code);
+}
+
+void EndProgramBySignal(int signo) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ShutdownVideo();  // also puts back the actions the layer replaced
+  SDL_Quit();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signo, &action, nullptr);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, signo);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  raise(signo);
+  // Only a signal whose default action does not end the process gets here.
+  std::_Exit(128 + signo);
 }
 
 // --- Notices ---------------------------------------------------------------------

@@ -15,9 +15,9 @@
 // While the layer runs, SIGTERM, SIGINT and SIGHUP do not end the process
 // by themselves: the signal handler only notes the signal, and the next pump
 // (also one from inside a native modal dialog) delivers EVENT_ENDSIGNAL to
-// the hook before anything else; without a hook the process ends there with
-// exit code 128 + the signal's number. A wait for events wakes for it within
-// a few tens of milliseconds.
+// the hook before anything else; without a hook the process ends there by
+// the signal itself (EndProgramBySignal). A wait for events wakes for it
+// within a few tens of milliseconds.
 //
 // Headless mode (tests, CI) needs no display: the window is an off-screen
 // surface drawn by the software renderer, it always counts as the foreground
@@ -248,6 +248,11 @@ void RunEventLoop();
 
 // Ends the process with the exit code after closing the layer.
 [[noreturn]] void EndProgram(int code);
+// Ends the process by the signal after the same clean-up as EndProgram: the
+// signal's default action is restored and the signal raised again, so that
+// the parent sees that the signal ended it (and a shell reports 128 + its
+// number).
+[[noreturn]] void EndProgramBySignal(int signo);
 
 // --- Notices ------------------------------------------------------------------
 

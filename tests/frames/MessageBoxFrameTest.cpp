@@ -126,7 +126,7 @@ class MessageBoxFrameTest : public ::testing::Test {
     EnableWindow(MainWindow, true);
     SetWindowTitle(MainWindow, "Kelvane");
     ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
-    SetProgramEndHandler([](int) {});
+    SetProgramEndHandler([](const TProgramEnd&) {});
     SetFileDialogBackend([this](const TFileDialogRequest&) { return dialogAnswer; });
     MoveMouse(630, 20);  // off every box and button
   }

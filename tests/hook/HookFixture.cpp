@@ -74,7 +74,12 @@ void HookTest::SetUp() {
   RestoreInitialDrawState();
   EnableWindow(MainWindow, true);
   SetHeadlessForeground(true);
-  SetProgramEndHandler([this](int code) { endCodes.push_back(code); });
+  SetProgramEndHandler([this](const TProgramEnd& end) {
+    if (end.Signal > 0)
+      endSignals.push_back(end.Signal);
+    else
+      endCodes.push_back(end.Code);
+  });
   SetFileDialogBackend([this](const TFileDialogRequest&) {
     ++dialogs;
     return std::string();

@@ -56,7 +56,8 @@ class HookTest : public ::testing::Test {
   bool Played(int id) const;
 
   TEffectRecorder audio;
-  std::vector<int> endCodes;          // codes the program ended with
+  std::vector<int> endCodes;          // exit codes the program ended with
+  std::vector<int> endSignals;        // signals the program ended by
   std::vector<std::string> webPages;  // pages opened
   int dialogs = 0;                    // file dialogs run by the default test backend
 

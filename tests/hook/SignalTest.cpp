@@ -1,8 +1,8 @@
 // The signals that end the program (SIGTERM, SIGINT, SIGHUP), sent to this
 // process for real: on every screen, over unsaved changes, with a question
-// open and while a file dialog is open, the editor ends at once with exit
-// code 128 + the signal's number, without asking anything; a save that is
-// being written when the signal comes is completed first.
+// open and while a file dialog is open, the editor ends at once by the
+// signal itself (raised again after the clean-up), without asking anything;
+// a save that is being written when the signal comes is completed first.
 #include <signal.h>
 #include <unistd.h>
 
@@ -46,6 +46,7 @@ TEST_F(HookTest, EachEndSignalEndsTheEditorAtOnceWithoutAQuestion) {
          {Where::MainMenu, Where::UnsavedEditor, Where::QuestionOpen, Where::DialogOpen}) {
       SCOPED_TRACE(testing::Message() << "signal " << signo << " case " << int(where));
       endCodes.clear();
+      endSignals.clear();
       ActiveMessageBox = TMessageBox();
       App.Quitting = 0;
       App.AppState = STATE_MAINMENU;
@@ -65,8 +66,9 @@ TEST_F(HookTest, EachEndSignalEndsTheEditorAtOnceWithoutAQuestion) {
           kill(getpid(), signo);
           // The dialog stays up; the editor window is served meanwhile.
           const auto until = std::chrono::steady_clock::now() + kDeadline;
-          while (endCodes.empty() && std::chrono::steady_clock::now() < until) request.WhileOpen();
-          endedInDialog = !endCodes.empty();
+          while (endSignals.empty() && std::chrono::steady_clock::now() < until)
+            request.WhileOpen();
+          endedInDialog = !endSignals.empty();
           return std::string();
         });
         Frame();
@@ -75,14 +77,15 @@ TEST_F(HookTest, EachEndSignalEndsTheEditorAtOnceWithoutAQuestion) {
         Tick();
         kill(getpid(), signo);
         const auto until = std::chrono::steady_clock::now() + kDeadline;
-        while (endCodes.empty() && std::chrono::steady_clock::now() < until) PumpEvents();
+        while (endSignals.empty() && std::chrono::steady_clock::now() < until) PumpEvents();
       }
-      ASSERT_EQ(endCodes, std::vector<int>{128 + signo});
+      ASSERT_EQ(endSignals, std::vector<int>{signo});
+      EXPECT_TRUE(endCodes.empty());               // not an exit with a code
       EXPECT_EQ(ActiveMessageBox.SID, boxBefore);  // no question was asked
       EXPECT_EQ(App.Quitting, 0);                  // and no quit fade started
       Ticks(3);
       PumpEvents();
-      EXPECT_EQ(endCodes.size(), 1u);  // the signal ends it once
+      EXPECT_EQ(endSignals.size(), 1u);  // the signal ends it once
       EXPECT_EQ(FilesIn(Dir()), 0);
     }
   }
@@ -97,9 +100,9 @@ TEST_F(HookTest, ASaveUnderWayWhenTheSignalComesIsCompletedFirst) {
   EditorOpen = EDITOR_SHOWN;
   UnsavedChanges = 1;
   int64_t sizeAtEnd = -1;
-  std::vector<int> codes;
-  SetProgramEndHandler([&](int code) {
-    codes.push_back(code);
+  std::vector<int> signals;
+  SetProgramEndHandler([&](const TProgramEnd& end) {
+    signals.push_back(end.Signal);
     sizeAtEnd = FileSize((Dir() / "st_saved.bin").string());
   });
   App.PendingDialog = PENDING_SAVESTAGE;
@@ -110,8 +113,8 @@ TEST_F(HookTest, ASaveUnderWayWhenTheSignalComesIsCompletedFirst) {
   });
   Frame();
   const auto until = std::chrono::steady_clock::now() + kDeadline;
-  while (codes.empty() && std::chrono::steady_clock::now() < until) PumpEvents();
-  ASSERT_EQ(codes, std::vector<int>{128 + SIGTERM});
+  while (signals.empty() && std::chrono::steady_clock::now() < until) PumpEvents();
+  ASSERT_EQ(signals, std::vector<int>{SIGTERM});
   EXPECT_GT(sizeAtEnd, 1000);  // the whole stage was there when the program ended
   EXPECT_EQ(UnsavedChanges, 0);
   EXPECT_EQ(FilesIn(Dir()), 2);  // the new stage and the old one untouched beside it
@@ -119,8 +122,28 @@ TEST_F(HookTest, ASaveUnderWayWhenTheSignalComesIsCompletedFirst) {
   PreviewImage.reset();
 }
 
-// Without a hook to tell, the window layer ends the process itself.
-TEST(EndSignalDeathTest, WithoutAHookTheLayerEndsTheProcessWith128PlusTheSignal) {
+// The editor's own end: the process is ended by the very signal, after the
+// clean-up, as its parent sees (WIFSIGNALED with the signal's number).
+TEST_F(HookTest, TheEditorEndsByTheSignalItself) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    EXPECT_EXIT(
+        {
+          SetProgramEndHandler(nullptr);
+          Tick();
+          kill(getpid(), signo);
+          const auto until = std::chrono::steady_clock::now() + kDeadline;
+          while (std::chrono::steady_clock::now() < until) PumpEvents();
+          _exit(3);
+        },
+        testing::KilledBySignal(signo), "");
+  }
+}
+
+// Without a hook to tell, the window layer ends the process itself, by the
+// signal.
+TEST(EndSignalDeathTest, WithoutAHookTheLayerEndsTheProcessByTheSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -133,7 +156,7 @@ TEST(EndSignalDeathTest, WithoutAHookTheLayerEndsTheProcessWith128PlusTheSignal)
         while (std::chrono::steady_clock::now() < until) WaitEvent(-1);
         _exit(3);
       },
-      testing::ExitedWithCode(128 + SIGHUP), "");
+      testing::KilledBySignal(SIGHUP), "");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The built editor on a private X server with a window manager, ended by
 // the signals a session logout or `kill` sends: on the main menu, with a
 // message box open and while its native Load dialog is open, each of
-// SIGTERM, SIGINT and SIGHUP ends it, with exit code 128 + the signal's
-// number, and nothing is left in its folder (a private copy of the program, so
-// that no other test's files come and go there). Fails when no X server, no
-// openbox or no xdotool is there.
+// SIGTERM, SIGINT and SIGHUP ends it by that very signal (the parent sees
+// WIFSIGNALED with the signal's number), and nothing is left in its folder
+// (a private copy of the program, so that no other test's files come and go
+// there). Fails when no X server, no openbox or no xdotool is there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -125,8 +125,9 @@ TEST_F(ProgramSignalTest, EachEndSignalEndsTheProgramOnEveryScreen) {
           std::to_string(ms));
       std::fprintf(stderr, "signal %d, case %d: ended after %lld ms\n", signo, int(where),
                    static_cast<long long>(ms));
-      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-      EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+      EXPECT_EQ(WTERMSIG(status), signo);
+      EXPECT_FALSE(WCOREDUMP(status));
       // Nothing new beside the program: no temporary file of a write.
       std::set<std::string> after = FolderEntries(folder);
       for (const std::string& name : after)
