@@ -39,9 +39,10 @@ extern TMessageBox ActiveMessageBox;
 extern uint16_t CreditsScroll;
 
 // Opens message `id` with the extra text (callers pass "" except the stage
-// saver, the replace question and the loader when it found no file). MSG_STSAVEFAIL also appends
-// the error to Error.log, and its text says whether that worked. An id that names no message closes
-// the box instead, silently. The message sound plays unless the box was fully shown already.
+// saver, the replace question and the loader when it found no file).
+// MSG_STSAVEFAIL also appends the error to Error.log, and its text says
+// whether that worked. An id that names no message closes the box instead,
+// silently. The message sound plays unless the box was fully shown already.
 void ShowMessageBox(uint8_t id, std::string_view text);
 void CloseMessageBox();  // SID := 0; the panel then fades out
 // Once per tick: the credits scroll, the fades and the buttons.
