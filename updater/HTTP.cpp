@@ -92,10 +92,15 @@ void THTTP::ParseURL() {
 
 int32_t THttpHeader::Take(ByteBuffer& buffer) {
   size_t pos = 0;
+  // The incomplete line left by the last call holds no line end: only the
+  // bytes appended since are searched.
+  size_t from = std::min(searchedTail_, buffer.size());
   int32_t result = 0;
   while (result == 0) {
     const auto begin = buffer.begin() + static_cast<ptrdiff_t>(pos);
-    const auto lf = std::find(begin, buffer.end(), uint8_t('\n'));
+    const auto start = buffer.begin() + static_cast<ptrdiff_t>(from);
+    const auto lf = std::find(start, buffer.end(), uint8_t('\n'));
+    Searched += static_cast<size_t>(lf - start) + (lf == buffer.end() ? 0 : 1);
     if (lf == buffer.end()) break;
     auto end = lf;
     if (end != begin && *(end - 1) == '\r') --end;
@@ -105,10 +110,11 @@ int32_t THttpHeader::Take(ByteBuffer& buffer) {
     Bytes += next - pos;
     if (Bytes > kMaxHeaderBytes) return HTTP_HEADER_TOO_LONG;
     result = Line(line, buffer, next);
-    pos = next;
+    pos = from = next;
   }
   if (result != HTTP_LOADED) {
     buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(pos));
+    searchedTail_ = buffer.size();
     // An incomplete line counts against the limit as well.
     if (result == 0 && Bytes + buffer.size() > kMaxHeaderBytes) return HTTP_HEADER_TOO_LONG;
   }
