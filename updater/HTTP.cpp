@@ -55,9 +55,11 @@ int StatusCode(std::string_view line) {
 int64_t ParseLength(std::string_view value) {
   value = Trim(value);
   if (value.empty()) return -1;
+  // A value that is not a number is none, however many digits it starts with.
+  for (char c : value)
+    if (c < '0' || c > '9') return -1;
   int64_t n = 0;
   for (char c : value) {
-    if (c < '0' || c > '9') return -1;
     n = n * 10 + (c - '0');
     if (n > INT32_MAX) return -2;
   }
