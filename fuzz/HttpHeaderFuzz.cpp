@@ -1,21 +1,28 @@
 // The header block of an update server's answer, as the updater's HTTP client
 // reads it: the bytes arrive in parts of the sizes the input chooses. Bit 0 of
 // the first byte makes it a binary (package) transfer, the second byte is the
-// largest part.
+// largest part. The result, the length, the bytes taken and the body are
+// checked against the rules stated apart in HttpAnswer.h, read from the whole
+// answer at once; every byte is searched for a line end once at most.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "FuzzSupport.h"
+#include "HttpAnswer.h"
 #include "updater/HTTP.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const uint8_t typ = data[0] & 1;
   const size_t part = std::max<size_t>(1, data[1]);
-  const int64_t maxBody = THttpHeader::MaxBody(typ);
   data += 2;
   size -= 2;
+  const std::string_view all(reinterpret_cast<const char*>(data), size);
+  const fuzz::HttpAnswer want = fuzz::ReadHttpAnswer(all, typ);
+
   THttpHeader header(typ);
   ByteBuffer buffer;
   int32_t result = 0;
@@ -26,20 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pos += n;
     result = header.Take(buffer);
     if (result == 0)
-      fuzz::Check(header.Bytes + buffer.size() <= THttpHeader::kMaxHeaderBytes,
-                  "the block never grows past its cap");
+      fuzz::Check(header.Bytes + buffer.size() == pos, "every byte received is kept or taken");
+    fuzz::Check(header.Searched <= pos, "no byte is searched twice");
   }
-  fuzz::Check(result == 0 || result == HTTP_LOADED || result == HTTP_NOT_OK ||
-                  result == HTTP_BAD_ENCODING || result == HTTP_TOO_LARGE ||
-                  result == HTTP_NO_LENGTH || result == HTTP_HEADER_TOO_LONG ||
-                  result == HTTP_BAD_LENGTH,
-              "a known result");
-  fuzz::Check(!header.HasLength || header.FSize >= 0, "a length is not negative");
-  if (result == HTTP_LOADED) {
-    fuzz::Check(!header.HasLength || header.FSize <= maxBody, "the body fits its limit");
-    fuzz::Check(!typ || (header.HasLength && header.FSize > 0), "a package has a length");
-    fuzz::Check(!header.HasLength || static_cast<int64_t>(buffer.size()) <= header.FSize,
-                "the body is cut at its length");
+  fuzz::Check(result == want.Result, "the result the rules give");
+  fuzz::Check(header.HasLength == want.HasLength && header.FSize == want.Length,
+              "the length the rules give");
+  const auto held = [&buffer] {
+    return std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+  };
+  if (result == 0) {
+    fuzz::Check(header.Bytes == want.Taken, "the complete lines are taken");
+    fuzz::Check(held() == all.substr(want.Taken), "the incomplete line waits");
+  } else if (result == HTTP_LOADED) {
+    fuzz::Check(header.Bytes == want.Taken, "the block ends at its empty line");
+    fuzz::Check(held() == fuzz::HttpBody(all, want, pos), "the body received, cut at its length");
   }
   return 0;
 }

@@ -117,6 +117,55 @@ Bytes ZipPackage(const fs::path& scratch,
   return ReadFileBytes(zip);
 }
 
+// Answers of the update server beyond the plain ones: a first byte of flags
+// (bit 0 a package, bit 1 a sink, bit 2 pauses with bits 4-5 their length,
+// bit 3 a reset at the end; http_header reads only bit 0), the largest part,
+// then the answer. The small ones join the targets' seeds; the large ones
+// (64 KiB lines and bodies, at their limits and one byte past) make corpora
+// of their own, run apart so that the small ones keep their speed.
+void HttpSeeds(const fs::path& out) {
+  const auto answer = [](uint8_t flags, uint8_t part, const std::string& s) {
+    Bytes b{flags, part};
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+  };
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  Put(out / "http_header", "status_without_reason.bin",
+      answer(1, 5,
+             "HTTP/1.1 200\r\nContent-Length:\t007 \r\nTransfer-Encoding: Identity\r\n"
+             "\r\nPK\x03\x04more"));
+  Put(out / "http_header", "length_not_a_number.txt",
+      answer(0, 9, ok + "Content-Length: 12a\r\ncontent-length: 12a\r\n\r\n804"));
+  Put(out / "http_transfer", "version_reset.txt", answer(8, 0, ok + "\r\n805\r\n"));
+  Put(out / "http_transfer", "package_reset_at_length.bin",
+      answer(1 | 8, 3, ok + "Content-Length: 4\r\n\r\nPK12"));
+  Put(out / "http_transfer", "package_paused.bin",
+      answer(1 | 4 | 0x30, 7, ok + "Content-Length: 10\r\nServer: x\r\n\r\nPK\x03\x04 body"));
+  Put(out / "http_transfer", "version_paused_reset.txt",
+      answer(4 | 8 | 0x10, 2, ok + "Content-Length: 5\r\n\r\n804\r\n"));
+
+  const size_t cap = 64 * 1024;
+  const std::string tail = "\r\nContent-Length: 2\r\n\r\n";
+  // A block of `bytes` bytes whose one long header line fills it.
+  const auto longLine = [&](size_t bytes) {
+    return ok + "X-Long: " + std::string(bytes - ok.size() - 8 - tail.size(), 'a') + tail + "PK";
+  };
+  std::string interims;
+  while (interims.size() + 64 < cap) interims += "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n";
+  Put(out / "http_header_large", "long_line_at_cap.bin", answer(1, 1, longLine(cap)));
+  Put(out / "http_header_large", "long_line_past_cap.bin", answer(1, 255, longLine(cap + 1)));
+  Put(out / "http_header_large", "interim_answers_to_cap.txt",
+      answer(0, 200, interims + ok + "\r\n804"));
+  const std::string text(cap, '8');
+  Put(out / "http_transfer_large", "version_at_limit.txt", answer(0, 0, ok + "\r\n" + text));
+  Put(out / "http_transfer_large", "version_past_limit_paused.txt",
+      answer(4 | 0x10, 0, ok + "\r\n" + text + "9"));
+  Put(out / "http_transfer_large", "long_line_at_cap_reset.bin",
+      answer(1 | 2 | 8, 255, longLine(cap)));
+  Put(out / "http_transfer_large", "package_past_window.bin",
+      answer(1 | 8, 0, ok + "Content-Length: 100000\r\n\r\n" + std::string(100000, 'z')));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +330,7 @@ int main(int argc, char** argv) {
       answer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found", 0, 0));
   Put(out / "http_transfer", "chunked.txt",
       answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n804\r\n0\r\n\r\n", 0, 1));
+  HttpSeeds(out);
 
   // Entry names: the package's name (its length first), then the entry.
   const std::string package = "update.php";

@@ -55,9 +55,11 @@ int StatusCode(std::string_view line) {
 int64_t ParseLength(std::string_view value) {
   value = Trim(value);
   if (value.empty()) return -1;
+  // A value that is not a number is none, however many digits it starts with.
+  for (char c : value)
+    if (c < '0' || c > '9') return -1;
   int64_t n = 0;
   for (char c : value) {
-    if (c < '0' || c > '9') return -1;
     n = n * 10 + (c - '0');
     if (n > INT32_MAX) return -2;
   }
@@ -92,10 +94,15 @@ void THTTP::ParseURL() {
 
 int32_t THttpHeader::Take(ByteBuffer& buffer) {
   size_t pos = 0;
+  // The incomplete line left by the last call holds no line end: only the
+  // bytes appended since are searched.
+  size_t from = std::min(searchedTail_, buffer.size());
   int32_t result = 0;
   while (result == 0) {
     const auto begin = buffer.begin() + static_cast<ptrdiff_t>(pos);
-    const auto lf = std::find(begin, buffer.end(), uint8_t('\n'));
+    const auto start = buffer.begin() + static_cast<ptrdiff_t>(from);
+    const auto lf = std::find(start, buffer.end(), uint8_t('\n'));
+    Searched += static_cast<size_t>(lf - start) + (lf == buffer.end() ? 0 : 1);
     if (lf == buffer.end()) break;
     auto end = lf;
     if (end != begin && *(end - 1) == '\r') --end;
@@ -105,10 +112,11 @@ int32_t THttpHeader::Take(ByteBuffer& buffer) {
     Bytes += next - pos;
     if (Bytes > kMaxHeaderBytes) return HTTP_HEADER_TOO_LONG;
     result = Line(line, buffer, next);
-    pos = next;
+    pos = from = next;
   }
   if (result != HTTP_LOADED) {
     buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(pos));
+    searchedTail_ = buffer.size();
     // An incomplete line counts against the limit as well.
     if (result == 0 && Bytes + buffer.size() > kMaxHeaderBytes) return HTTP_HEADER_TOO_LONG;
   }

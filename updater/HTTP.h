@@ -24,12 +24,15 @@ class THttpHeader {
   // Takes the complete lines at the front of `buffer`. 0: the block goes on
   // (an incomplete line stays in the buffer); HTTP_LOADED: the block ended,
   // and the buffer holds only body bytes, cut at the length; else a failure
-  // code of THTTP::Load.
+  // code of THTTP::Load. Between two calls the caller only appends to the
+  // buffer: the incomplete line left there is not searched again, so a line
+  // arriving in many small parts costs what it costs in one.
   int32_t Take(ByteBuffer& buffer);
 
   int32_t FSize = 0;       // the body length from "Content-Length"; 0 until one is read
   bool HasLength = false;  // a usable "Content-Length" was read
   size_t Bytes = 0;        // bytes of the block taken so far, line ends included
+  size_t Searched = 0;     // bytes the search for line ends has looked at, over all calls
 
   static constexpr size_t kMaxHeaderBytes = 64 * 1024;  // the whole block
   static constexpr int64_t kMaxTextBytes = 64 * 1024;
@@ -39,6 +42,7 @@ class THttpHeader {
  private:
   int32_t Line(std::string_view line, ByteBuffer& buffer, size_t bodyStart);
   uint8_t typ_;
+  size_t searchedTail_ = 0;  // the bytes at the buffer's front already known to hold no line end
   bool statusRead_ = false;
   bool interim_ = false;  // inside the header lines of an interim (1xx) answer
   bool tooLarge_ = false;

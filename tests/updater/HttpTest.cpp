@@ -235,6 +235,13 @@ TEST(HttpLoad, HeaderCases) {
        0,
        0,
        ""},
+      {"a long number with a letter behind is not a length",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999x\r\n\r\n804"},
+       0,
+       1,
+       0,
+       2,
+       "804"},
       {"too large for a version",
        {"HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n"},
        0,
@@ -301,6 +308,64 @@ TEST(HttpLoad, HeaderCases) {
     EXPECT_EQ(PollToEnd(http), c.end);
     EXPECT_EQ(Body(http), c.body);
     EXPECT_EQ(http.Update(), c.end) << "the end is final";
+  }
+}
+
+// A header line as long as the block may be, fed to the header reader in
+// parts as Load hands it what each receive brought: the cap over the whole
+// block, the waiting incomplete line included, holds to the byte whatever the
+// parts, and every byte received is searched for a line end once, however
+// small the parts (searching the waiting line from its start at every part
+// costs the square of its length).
+TEST(HttpHeader, ALongLineInSmallPartsIsSearchedOnceAndCountsAgainstTheCap) {
+  const std::string head = "HTTP/1.1 200 OK\r\n";
+  const std::string tail = "\r\nContent-Length: 2\r\n\r\n";
+  const size_t cap = THttpHeader::kMaxHeaderBytes;
+  // The long line's text that fills the block to exactly `blockBytes`.
+  auto answer = [&](size_t blockBytes) {
+    return head + "X-Long: " + std::string(blockBytes - head.size() - 8 - tail.size(), 'a') + tail +
+           "PK";
+  };
+  struct Case {
+    const char* what;
+    std::string answer;
+    int32_t result;
+    size_t failsAt;  // the byte whose arrival fails the block; 0 when it loads
+  } cases[] = {
+      {"a block of exactly the cap", answer(cap), HTTP_LOADED, 0},
+      {"one byte over the cap", answer(cap + 1), HTTP_HEADER_TOO_LONG, cap + 1},
+      {"a line that never ends", head + "X-Long: " + std::string(cap, 'a'), HTTP_HEADER_TOO_LONG,
+       cap + 1},
+  };
+  for (const auto& c : cases) {
+    for (size_t part : {size_t{1}, size_t{7}, size_t{1460}, c.answer.size()}) {
+      SCOPED_TRACE(std::string(c.what) + ", parts of " + std::to_string(part));
+      THttpHeader header(1);
+      ByteBuffer buffer;
+      int32_t result = 0;
+      size_t fed = 0;
+      while (result == 0 && fed < c.answer.size()) {
+        const size_t n = std::min(part, c.answer.size() - fed);
+        buffer.insert(buffer.end(), c.answer.begin() + static_cast<ptrdiff_t>(fed),
+                      c.answer.begin() + static_cast<ptrdiff_t>(fed + n));
+        fed += n;
+        result = header.Take(buffer);
+        if (result == 0) {
+          ASSERT_EQ(header.Bytes + buffer.size(), fed) << "every byte is kept";
+        }
+      }
+      ASSERT_EQ(result, c.result);
+      EXPECT_LE(header.Searched, fed) << "a byte searched twice";
+      if (c.failsAt != 0) {
+        // Parts end at the cap's byte or past it; the first that reaches it fails.
+        EXPECT_GE(fed, c.failsAt);
+        EXPECT_LT(fed - std::min(fed, part), c.failsAt);
+        continue;
+      }
+      EXPECT_EQ(header.FSize, 2);
+      EXPECT_EQ(header.Bytes, cap);
+      EXPECT_EQ(std::string(buffer.begin(), buffer.end()), c.answer.substr(cap, fed - cap));
+    }
   }
 }
 
