@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   fuzz::WriteFile(CONFIG_FILE_NAME, data, size);
   LoadConfig();
-  for (uint8_t flag : {MusicTrack, MusicOn, BlockLimitMode, NoBoundaryLimits})
+  for (uint8_t flag :
+       {Settings.MusicTrack, Settings.MusicOn, Stage.BlockLimitMode, Settings.NoBoundaryLimits})
     fuzz::Check(flag <= 1, "flags read as 0 or 1");
 
   fuzz::WriteFile(CONFIG_FILE_NAME, data, size);

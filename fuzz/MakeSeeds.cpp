@@ -60,12 +60,12 @@ TPicture Gradient(int w, int h) {
 // A stage saved by the editor: the file on disk and its decrypted image.
 void SavedStage(const fs::path& scratch, int blocks, Bytes& file, Bytes& image) {
   ResetEntities();
-  StageTheme = 1;
-  StageSize = STAGESIZE_MEDIUM;
-  StageName = u"Seed~stage";
-  StageComment = u"made by SaveStage";
-  MusicIndex = 12;
-  PreviewImage = ImageFromPicture(Gradient(160, 120), IMAGE_NONE);
+  Stage.StageTheme = 1;
+  Stage.StageSize = STAGESIZE_MEDIUM;
+  Stage.StageName = u"Seed~stage";
+  Stage.StageComment = u"made by SaveStage";
+  Stage.MusicIndex = 12;
+  Stage.PreviewImage = ImageFromPicture(Gradient(160, 120), IMAGE_NONE);
   for (int i = 0; i < blocks; ++i) {
     auto b = TBlock::Create(static_cast<uint8_t>(i % 14), static_cast<uint8_t>(i / 14 % 11),
                             static_cast<uint8_t>(1 + i % 9), 0, {}, static_cast<uint8_t>(i & 1),
@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
   // Settings files as both programs write them.
   const fs::path here = fs::current_path();
   fs::current_path(scratch);
-  MasterVolume = 200;
-  MusicTrack = 1;
+  Settings.MasterVolume = 200;
+  Settings.MusicTrack = 1;
   SaveConfig();
   Put(out / "config", "editor.dat", ReadFileBytes(CONFIG_FILE_NAME));
   ConfigByteCount = 0;

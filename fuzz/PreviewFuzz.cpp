@@ -44,24 +44,25 @@ void OpenImage(const char* name, const uint8_t* bytes, size_t count) {
   TMessageLink link;
   TEditorLink* previous = SetEditorLink(&link);
   const ImageRef old = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
-  PreviewImage = old;
+  Stage.PreviewImage = old;
   int w = 0, h = 0;
   if (CheckPreviewPicture(name, bytes, count, static_cast<int64_t>(count), w, h) ==
       PictureCheck::Passes) {
     const uint8_t result = ImportPreviewPicture(name, bytes, count);
     if (result == 0) {
       fuzz::Check(link.Count == 0, "an import shows nothing");
-      fuzz::Check(PreviewImage && PreviewImage != old, "an import makes a new preview");
-      fuzz::Check(PreviewImage->Width == PREVIEW_WIDTH && PreviewImage->Height == PREVIEW_HEIGHT &&
-                      PreviewImage->Frames.size() == 1 &&
-                      PreviewImage->Frames[0].Width == PREVIEW_WIDTH &&
-                      PreviewImage->Frames[0].Height == PREVIEW_HEIGHT,
+      fuzz::Check(Stage.PreviewImage && Stage.PreviewImage != old, "an import makes a new preview");
+      fuzz::Check(Stage.PreviewImage->Width == PREVIEW_WIDTH &&
+                      Stage.PreviewImage->Height == PREVIEW_HEIGHT &&
+                      Stage.PreviewImage->Frames.size() == 1 &&
+                      Stage.PreviewImage->Frames[0].Width == PREVIEW_WIDTH &&
+                      Stage.PreviewImage->Frames[0].Height == PREVIEW_HEIGHT,
                   "an imported preview is one frame of 160 x 120");
     } else {
       fuzz::Check(result == 255, "a refusal gives 255");
       fuzz::Check(link.Count == 1 && (link.Id == MSG_INVALIDIMAGE || link.Id == MSG_IMAGETOOBIG),
                   "a refusal shows one message");
-      fuzz::Check(PreviewImage == old, "a refused picture keeps the old preview");
+      fuzz::Check(Stage.PreviewImage == old, "a refused picture keeps the old preview");
     }
   }
   SetEditorLink(previous);
@@ -85,17 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(count < 50, "only a small file is refused");
   }
 
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   if (LoadPreviewFromStage(bytes, count, 0, static_cast<int64_t>(count)) == StoredPreview::Loaded) {
-    fuzz::Check(PreviewImage && !PreviewImage->Frames.empty(), "a preview was made");
-    const TPicture& p = PreviewImage->Frames[0];
+    fuzz::Check(Stage.PreviewImage && !Stage.PreviewImage->Frames.empty(), "a preview was made");
+    const TPicture& p = Stage.PreviewImage->Frames[0];
     fuzz::Check(p.Width <= PREVIEW_MAX_WIDTH && p.Height <= PREVIEW_MAX_HEIGHT,
                 "preview within the imported size");
   } else {
-    fuzz::Check(!PreviewImage, "a refused stored preview changes nothing");
+    fuzz::Check(!Stage.PreviewImage, "a refused stored preview changes nothing");
   }
 
   OpenImage(name, bytes, count);
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   return 0;
 }

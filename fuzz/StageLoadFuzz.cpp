@@ -48,15 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::ScratchFolder() + "/st_load.bin";
   fuzz::WriteFile(path, cipher.get(), image.size());
 
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   LoadStage(path);
-  if (PreviewImage && !PreviewImage->Frames.empty()) {
-    const TPicture& p = PreviewImage->Frames[0];
+  if (Stage.PreviewImage && !Stage.PreviewImage->Frames.empty()) {
+    const TPicture& p = Stage.PreviewImage->Frames[0];
     fuzz::Check(p.Width <= PREVIEW_MAX_WIDTH && p.Height <= PREVIEW_MAX_HEIGHT,
                 "preview within the imported size");
   }
   ResetEntities();
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   EditorBackgroundImage.reset();
   return 0;
 }

@@ -6,14 +6,6 @@
 
 TBlockImages BlockImages;
 
-ImageArray (&NatureBasicImages)[8] = BlockImages.NatureBasicImages;
-ImageArray (&FactoryBasicImages)[8] = BlockImages.FactoryBasicImages;
-ImageArray (&RemainsBasicImages)[8] = BlockImages.RemainsBasicImages;
-ImageArray (&GimmickImages)[GIMMICK_IMAGE_COUNT] = BlockImages.GimmickImages;
-ImageArray& UnknownBlockImage = BlockImages.UnknownBlockImage;
-ImageArray (&FixBlockImages)[8] = BlockImages.FixBlockImages;
-uint8_t& LoadedFixTheme = BlockImages.LoadedFixTheme;
-
 namespace {
 
 // BASIC, by shape and size class.
@@ -195,7 +187,7 @@ int FixPattern(uint8_t theme, uint8_t id, const TBlockGeometry*& direct) {
 }
 
 ImageArray OrPlaceholder(const ImageArray& images) {
-  return images ? images : UnknownBlockImage;
+  return images ? images : BlockImages.UnknownBlockImage;
 }
 
 }  // namespace
@@ -203,27 +195,30 @@ ImageArray OrPlaceholder(const ImageArray& images) {
 ImageArray GetBlockGraphic(uint8_t id, uint8_t set, uint8_t flipped) {
   switch (set) {
     case BLOCKSET_BASIC: {
-      const ImageArray* series = StageTheme == THEME_FACTORY   ? FactoryBasicImages
-                                 : StageTheme == THEME_REMAINS ? RemainsBasicImages
-                                                               : NatureBasicImages;
+      const ImageArray* series = Stage.StageTheme == THEME_FACTORY ? BlockImages.FactoryBasicImages
+                                 : Stage.StageTheme == THEME_REMAINS
+                                     ? BlockImages.RemainsBasicImages
+                                     : BlockImages.NatureBasicImages;
       if (id >= 1 && id <= 7) return OrPlaceholder(series[id - 1]);
       if (id == 9) return OrPlaceholder(series[7]);
-      return UnknownBlockImage;
+      return BlockImages.UnknownBlockImage;
     }
     case BLOCKSET_FIX: {
-      if (StageTheme != LoadedFixTheme) Editor().LoadThemeBlockImages(StageTheme);
-      const uint8_t* ids = FixIdentifiers(StageTheme);
+      if (Stage.StageTheme != BlockImages.LoadedFixTheme)
+        Editor().LoadThemeBlockImages(Stage.StageTheme);
+      const uint8_t* ids = FixIdentifiers(Stage.StageTheme);
       for (int slot = 0; slot < FIX_ROWS; ++slot)
-        if (ids[slot] == id) return OrPlaceholder(FixBlockImages[slot]);
-      return UnknownBlockImage;
+        if (ids[slot] == id) return OrPlaceholder(BlockImages.FixBlockImages[slot]);
+      return BlockImages.UnknownBlockImage;
     }
     case BLOCKSET_GIMMICK:
-      if (id < 17 || id > 25) return UnknownBlockImage;
-      if (id == 20 && flipped != 0) return OrPlaceholder(GimmickImages[GIMMICK_IMAGE_04G]);
+      if (id < 17 || id > 25) return BlockImages.UnknownBlockImage;
+      if (id == 20 && flipped != 0)
+        return OrPlaceholder(BlockImages.GimmickImages[GIMMICK_IMAGE_04G]);
       // 17 ... 20 are GIMMICK_01 ... 04; 21 ... 25 follow GIMMICK_04G.
-      return OrPlaceholder(GimmickImages[id <= 20 ? id - 17 : id - 16]);
+      return OrPlaceholder(BlockImages.GimmickImages[id <= 20 ? id - 17 : id - 16]);
     default:
-      return UnknownBlockImage;
+      return BlockImages.UnknownBlockImage;
   }
 }
 

@@ -5,8 +5,8 @@
 // The image globals are filled by the editor: the BASIC, GIMMICK and
 // placeholder arrays at start-up, the theme block arrays on demand through
 // Editor().LoadThemeBlockImages(theme) (EditorLink.h), which fills
-// FixBlockImages and sets LoadedFixTheme. Each array holds the images of the
-// size classes S, M and L (one image for GIMMICK_09 and the placeholder).
+// BlockImages.FixBlockImages and sets BlockImages.LoadedFixTheme. Each array holds the images of
+// the size classes S, M and L (one image for GIMMICK_09 and the placeholder).
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,7 @@
 constexpr int GIMMICK_IMAGE_COUNT = 10;
 constexpr int GIMMICK_IMAGE_04G = 4;
 
-// The block images. The members keep the names the code uses through the
-// references below.
+// The block images.
 struct TBlockImages {
   // BASIC_01 ... BASIC_08 of each theme.
   ImageArray NatureBasicImages[8];
@@ -41,18 +40,10 @@ struct TBlockImages {
 };
 extern TBlockImages BlockImages;
 
-extern ImageArray (&NatureBasicImages)[8];
-extern ImageArray (&FactoryBasicImages)[8];
-extern ImageArray (&RemainsBasicImages)[8];
-extern ImageArray (&GimmickImages)[GIMMICK_IMAGE_COUNT];
-extern ImageArray& UnknownBlockImage;
-extern ImageArray (&FixBlockImages)[8];
-extern uint8_t& LoadedFixTheme;
-
 // The image array of a block: set 0 the theme's BASIC series (identifiers 1 to
 // 7 and 9), set 2 the theme's FIX series (loading the theme's images first when
-// StageTheme differs from LoadedFixTheme), set 3 the GIMMICK series
-// (identifier 20 flipped: GIMMICK_04G). UnknownBlockImage for everything else,
+// Stage.StageTheme differs from BlockImages.LoadedFixTheme), set 3 the GIMMICK series
+// (identifier 20 flipped: GIMMICK_04G). BlockImages.UnknownBlockImage for everything else,
 // and for a series whose array has not been loaded.
 ImageArray GetBlockGraphic(uint8_t id, uint8_t set, uint8_t flipped);
 

@@ -28,7 +28,7 @@ class TEditorLink {
   virtual void ShowMainMenu() = 0;
   // A save failed: the editor stays on its open stage, the opening slide over.
   virtual void KeepEditorStage() = 0;
-  virtual void ComputeStageLimit() = 0;  // updates PlacementValid
+  virtual void ComputeStageLimit() = 0;  // updates Stage.PlacementValid
   virtual void SetWindowTitle(const std::string& title) = 0;
   virtual void LoadThemeBlockImages(uint8_t theme) = 0;
 };

@@ -13,9 +13,6 @@ std::shared_ptr<TPrevBlock> PrevBlock;
 std::shared_ptr<TBlock> HeldBlock;
 
 TGimmickClocks GimmickClocks;
-float& PlatformSwingAngle = GimmickClocks.PlatformSwingAngle;
-float& GimmickSpinAngle = GimmickClocks.GimmickSpinAngle;
-float& GimmickCycle = GimmickClocks.GimmickCycle;
 
 TEntityList::TLink TEntityList::AddLast(std::shared_ptr<TEntity> entity) {
   const TLink link = next_++;
@@ -131,13 +128,13 @@ void TBlock::Update() {
     switch (BlockID) {
       case 17:
       case 18:
-        GFXAnim = -PlatformSwingAngle;
+        GFXAnim = -GimmickClocks.PlatformSwingAngle;
         break;
       case 19:
-        GFXAnim = -GimmickSpinAngle;
+        GFXAnim = -GimmickClocks.GimmickSpinAngle;
         break;
       case 23:
-        GFXAnim = -GimmickCycle;
+        GFXAnim = -GimmickClocks.GimmickCycle;
         break;
       default:
         break;
@@ -165,13 +162,13 @@ void TBlock::FlipObject() {
 }
 
 uint8_t TBlock::DetermineID() {
-  return CatalogueRow(BlockSet, BlockID, StageTheme);
+  return CatalogueRow(BlockSet, BlockID, Stage.StageTheme);
 }
 
 void TBlock::DetermineSize() {
   OSize = 0;
   bool byHeight = false;
-  const int offset = SizeClassOffset(BlockSet, BlockID, StageTheme, byHeight);
+  const int offset = SizeClassOffset(BlockSet, BlockID, Stage.StageTheme, byHeight);
   if (offset < 0) return;
   const size_t element = byHeight ? 1 : 0;
   const uint8_t cells = element < GFXSize.size() ? GFXSize[element] : 0;
@@ -219,7 +216,7 @@ void TBlock::DetermineGFX() {
 
   if (!placeholder) {
     if (const std::optional<TBlockLayout> layout =
-            BlockLayout(BlockSet, BlockID, StageTheme, OSize)) {
+            BlockLayout(BlockSet, BlockID, Stage.StageTheme, OSize)) {
       Apply(*this, layout->Geometry);
       Flippable = layout->Flippable;
       MPRadius = layout->MPRadius;
@@ -241,7 +238,7 @@ void TBlock::DetermineGFX() {
 }
 
 bool TBlock::HasPlaceholder() const {
-  return Graphic == UnknownBlockImage;
+  return Graphic == BlockImages.UnknownBlockImage;
 }
 
 uint8_t TBlock::ImageIndex() const {

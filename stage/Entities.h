@@ -156,23 +156,23 @@ class TBlock : public TEntity {
   virtual void ResetVars();
   // Toggles Flipped; GIMMICK 20 also swaps to or from its mirrored image.
   virtual void FlipObject();
-  // The block's catalogue row for BlockSet, BlockID and StageTheme.
+  // The block's catalogue row for BlockSet, BlockID and Stage.StageTheme.
   virtual uint8_t DetermineID();
   // Derives OSize from GFXSize (missing elements count as 0); a result above
   // 2 is an overflow: a debug-log line and OSize 0.
   virtual void DetermineSize();
   // Derives Graphic, Valid, the offsets, the extent fields, Flippable,
-  // MPRadius, GFXWidth and BlockRID for the current StageTheme. Run ResetVars
+  // MPRadius, GFXWidth and BlockRID for the current Stage.StageTheme. Run ResetVars
   // first when re-deriving an existing block.
   //
   // A block whose set and identifier have no image in the current theme gets
-  // the placeholder UnknownBlockImage, Valid 0, Flippable 0 and no geometry,
+  // the placeholder BlockImages.UnknownBlockImage, Valid 0, Flippable 0 and no geometry,
   // but keeps its OSize, so it returns at its own size when its theme comes
   // back. The placeholder has a single image: draw and measure a block with
   // Graphic[ImageIndex()], never Graphic[OSize].
   virtual void DetermineGFX();
 
-  // True when Graphic is the placeholder UnknownBlockImage.
+  // True when Graphic is the placeholder BlockImages.UnknownBlockImage.
   bool HasPlaceholder() const;
   // The index into Graphic of the image to draw: OSize, or 0 for the
   // placeholder and for any array with no image at OSize (GIMMICK 25's single
@@ -256,8 +256,7 @@ extern std::shared_ptr<TBlock> HeldBlock;
 
 // Animation clocks of the gimmicks, advanced by the editor every tick and read
 // by TBlock::Update: platform swing and spin angles in degrees, and the cycle
-// of the conveyor (starts at -10). The members keep the names the code uses
-// through the references below.
+// of the conveyor (starts at -10).
 struct TGimmickClocks {
   float PlatformSwingAngle = 0.0f;
   float GimmickSpinAngle = 0.0f;
@@ -266,10 +265,6 @@ struct TGimmickClocks {
   void Reset() { *this = {}; }
 };
 extern TGimmickClocks GimmickClocks;
-
-extern float& PlatformSwingAngle;
-extern float& GimmickSpinAngle;
-extern float& GimmickCycle;
 
 // Empties EntityList and drops PrevBlock and HeldBlock (tests; a new start).
 void ResetEntities();

@@ -19,12 +19,12 @@ bool MusicTableEntry(uint16_t index, uint16_t& value) {
 }  // namespace
 
 void SetMusicFromID(uint16_t id) {
-  MusicIndex = 0;
+  Stage.MusicIndex = 0;
   for (uint16_t i = 0; i < MUSIC_SONG_COUNT; ++i) {
     uint16_t value;
     if (!MusicTableEntry(i, value)) return;
     if (value == id) {
-      MusicIndex = i;
+      Stage.MusicIndex = i;
       return;
     }
   }

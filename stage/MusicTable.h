@@ -8,7 +8,7 @@
 constexpr uint16_t MUSIC_SONG_COUNT = 265;
 constexpr uint16_t MUSIC_DEFAULT_ID = 9977;  // the identifier of song index 0
 
-// Sets MusicIndex to the first song index whose identifier is `id`; 0 when
+// Sets Stage.MusicIndex to the first song index whose identifier is `id`; 0 when
 // no entry matches.
 void SetMusicFromID(uint16_t id);
 

@@ -132,12 +132,12 @@ uint8_t ImportPreviewPicture(std::string_view path, const uint8_t* bytes, size_t
   }
   std::optional<TPicture>& picture = decoded.Picture;
   ForgetUnshownPreview();  // the picked picture replaces the stored one
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   ImageRef image = CreateImage(PREVIEW_WIDTH, PREVIEW_HEIGHT, 1, IMAGE_DEFAULT);
   if (picture->Width != PREVIEW_WIDTH || picture->Height != PREVIEW_HEIGHT)
     *picture = ResizeBilinear(*picture, PREVIEW_WIDTH, PREVIEW_HEIGHT);
   SetImageFrame(*image, 0, std::move(*picture));
-  PreviewImage = std::move(image);
+  Stage.PreviewImage = std::move(image);
   return 0;
 }
 
@@ -164,18 +164,18 @@ StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t 
   // again writes the same picture.
   image->Frames[0] = std::move(*decoded.Picture);
   ++image->Revision;
-  PreviewImage = std::move(image);
+  Stage.PreviewImage = std::move(image);
   return StoredPreview::Loaded;
 }
 
 void KeepUnshownPreview(const uint8_t* bytes, int64_t offset, int64_t size) {
   Stage.KeptPreviewJpeg.assign(bytes + offset, bytes + offset + size);
-  PreviewImage = DefaultPreviewImage;
-  Stage.KeptPreviewShownAs = PreviewImage;
+  Stage.PreviewImage = DefaultPreviewImage;
+  Stage.KeptPreviewShownAs = Stage.PreviewImage;
 }
 
 bool StoredPreviewKept() {
-  return !Stage.KeptPreviewJpeg.empty() && PreviewImage == Stage.KeptPreviewShownAs;
+  return !Stage.KeptPreviewJpeg.empty() && Stage.PreviewImage == Stage.KeptPreviewShownAs;
 }
 
 void ForgetUnshownPreview() {

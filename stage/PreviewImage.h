@@ -21,13 +21,13 @@ constexpr int PREVIEW_MAX_HEIGHT = 480;
 uint8_t ReadImageDimensions(std::string_view path, int& width, int& height);
 
 // Decodes the picture file (JPEG or PNG by its extension) and makes it the
-// new PreviewImage, resized to 160 x 120 when it has another size: 0. The
+// new Stage.PreviewImage, resized to 160 x 120 when it has another size: 0. The
 // decoder reads the frame's real size from the header first: a frame larger
 // than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT shows MSG_IMAGETOOBIG with that
 // size and gives 255 before any pixel is decoded. A file that does not
 // decode, or a JPEG beyond the decoder's other bounds (arithmetic coding,
 // more than PICTURE_MAX_SCANS scans or PICTURE_MAX_SCAN_BLOCKS blocks), shows
-// MSG_INVALIDIMAGE and gives 255. PreviewImage stays as it was on both.
+// MSG_INVALIDIMAGE and gives 255. Stage.PreviewImage stays as it was on both.
 uint8_t ImportPreviewImage(std::string_view path);
 
 // The same two operations on a picture file already read into memory, so
@@ -63,8 +63,8 @@ enum class StoredPreview : uint8_t {
 };
 
 // Decodes `size` bytes at `offset` of the buffer as a JPEG and makes it the
-// new PreviewImage: a 160 x 120 image of one frame whose frame is the
-// decoded picture at its own size. PreviewImage stays unchanged when the
+// new Stage.PreviewImage: a 160 x 120 image of one frame whose frame is the
+// decoded picture at its own size. Stage.PreviewImage stays unchanged when the
 // range lies outside the buffer or the bytes do not decode (Invalid), and
 // when the frame is larger than PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT
 // (refused from the JPEG header, before the pixels are decoded), the file is
@@ -78,7 +78,7 @@ StoredPreview LoadPreviewFromStage(const uint8_t* bytes, size_t length, int64_t 
 // stage in its place.
 void KeepUnshownPreview(const uint8_t* bytes, int64_t offset, int64_t size);
 // True while the open stage's stored preview is kept unshown: no other
-// picture has become PreviewImage since the load kept it, so a save writes
+// picture has become Stage.PreviewImage since the load kept it, so a save writes
 // its bytes back unchanged.
 bool StoredPreviewKept();
 // Forgets a kept stored preview.

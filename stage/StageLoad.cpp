@@ -100,18 +100,18 @@ void ReadStage(const std::string& path) {
       throw TLoadError("Preview picture doesn't decode");
   }
 
-  StageTheme = b[STAGE_OFS_THEME];
-  ReadName(b, STAGE_OFS_NAME, STAGE_NAME_CHARS, StageName);
-  ReadName(b, STAGE_OFS_COMMENT, STAGE_COMMENT_CHARS, StageComment);
-  StageSize = b[STAGE_OFS_SIZE];
-  if (StageTheme > THEME_REMAINS || StageSize > STAGESIZE_LARGE)
+  Stage.StageTheme = b[STAGE_OFS_THEME];
+  ReadName(b, STAGE_OFS_NAME, STAGE_NAME_CHARS, Stage.StageName);
+  ReadName(b, STAGE_OFS_COMMENT, STAGE_COMMENT_CHARS, Stage.StageComment);
+  Stage.StageSize = b[STAGE_OFS_SIZE];
+  if (Stage.StageTheme > THEME_REMAINS || Stage.StageSize > STAGESIZE_LARGE)
     throw TLoadError("Theme or size out of range");
 
   for (uint8_t k = 1; k <= 4; ++k) {
     const float x = PeekBEFloat(b, STAGE_OFS_SPAWNS + 8 * (k - 1));
     const float y = PeekBEFloat(b, STAGE_OFS_SPAWNS + 8 * (k - 1) + 4);
     uint8_t column = 0, row = 0;
-    SpawnCell(x, y, StageSize, column, row);
+    SpawnCell(x, y, Stage.StageSize, column, row);
     TBlock::Create(column, row, k, BLOCKSET_SPAWN, {}, 0, 1.0f, 0);
   }
 
@@ -131,13 +131,13 @@ void ReadStage(const std::string& path) {
   }
 
   EditorBackgroundImage.reset();
-  StagePath = path;
-  StageHasFile = 1;
-  UnsavedChanges = 0;
-  Editor().SetWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
+  Stage.StagePath = path;
+  Stage.StageHasFile = 1;
+  Stage.UnsavedChanges = 0;
+  Editor().SetWindowTitle("Kelvane [" + NativePath(Stage.StagePath) + "]");
 
   Editor().ComputeStageLimit();
-  if (PlacementValid == 0) BlockLimitMode = 0;
+  if (Stage.PlacementValid == 0) Stage.BlockLimitMode = 0;
   Editor().OpenEditor();
 }
 
@@ -160,8 +160,8 @@ void LoadStage(std::string_view path) {
   DestroyAllBlocks();
   Editor().CloseEditorStage();
   ForgetUnshownPreview();
-  StageName.clear();
-  StageComment.clear();
+  Stage.StageName.clear();
+  Stage.StageComment.clear();
   try {
     ReadStage(source);
   } catch (const std::exception&) {
@@ -169,8 +169,8 @@ void LoadStage(std::string_view path) {
     // names the file only when there was none to read.
     Editor().ShowMessageBox(MSG_STLOADFAIL, missing);
     DestroyAllBlocks();
-    StageName.clear();
-    StageComment.clear();
+    Stage.StageName.clear();
+    Stage.StageComment.clear();
     Editor().ShowMainMenu();
   }
 }

@@ -31,7 +31,7 @@ struct TSaveError : std::runtime_error {
 // The catalogue row of a block in the tables of its set, or null when the
 // set has no tables there (such a block has no image and is not saved).
 const TCatalogueTable* TableOf(const TBlock& block) {
-  const TCatalogueTable* table = CatalogueTable(block.BlockSet, StageTheme);
+  const TCatalogueTable* table = CatalogueTable(block.BlockSet, Stage.StageTheme);
   return table && block.BlockRID < table->Rows ? table : nullptr;
 }
 
@@ -45,11 +45,12 @@ bool IsBlockToSave(const TBlock& block) {
 // preview the editor could not show goes back as it was.
 std::vector<uint8_t> EncodePreview() {
   if (StoredPreviewKept()) return Stage.KeptPreviewJpeg;
-  if (!PreviewImage || PreviewImage->Frames.empty() || PreviewImage->Frames[0].Empty())
-    PreviewImage = DefaultPreviewImage;
+  if (!Stage.PreviewImage || Stage.PreviewImage->Frames.empty() ||
+      Stage.PreviewImage->Frames[0].Empty())
+    Stage.PreviewImage = DefaultPreviewImage;
   std::vector<uint8_t> jpeg;
-  if (PreviewImage && !PreviewImage->Frames.empty())
-    EncodeJpeg(PreviewImage->Frames[0], STAGE_JPEG_QUALITY, jpeg);
+  if (Stage.PreviewImage && !Stage.PreviewImage->Frames.empty())
+    EncodeJpeg(Stage.PreviewImage->Frames[0], STAGE_JPEG_QUALITY, jpeg);
   if (jpeg.size() < 2 || jpeg[jpeg.size() - 2] != 0xFF || jpeg[jpeg.size() - 1] != 0xD9)
     DebugLog("Warning: Invalid JPEG EOI-Token (FF D9)");
   if (jpeg.empty()) throw TSaveError("[JPEG] Couldn't allocate enough memory.");
@@ -94,7 +95,7 @@ void WriteSpawnPoints(uint8_t* image) {
         block->BlockID > 4)
       return;
     const int k = block->BlockID;
-    SpawnCoordinates(block->OPos, StageSize, values[2 * (k - 1)], values[2 * (k - 1) + 1]);
+    SpawnCoordinates(block->OPos, Stage.StageSize, values[2 * (k - 1)], values[2 * (k - 1) + 1]);
   });
   for (int i = 0; i < 8; ++i) {
     PokeBEFloat(image, values[i], STAGE_OFS_SPAWNS + 4 * i);
@@ -103,12 +104,13 @@ void WriteSpawnPoints(uint8_t* image) {
 }
 
 void WriteStage(const std::string& path) {
-  if (StageName.size() > STAGE_NAME_CHARS) StageName.resize(STAGE_NAME_CHARS);
-  if (StageComment.size() > STAGE_COMMENT_CHARS) StageComment.resize(STAGE_COMMENT_CHARS);
-  StageTheme = std::min<uint8_t>(StageTheme, 2);
-  StageSize = std::min<uint8_t>(StageSize, STAGESIZE_LARGE);
-  MusicIndex = std::min<uint16_t>(MusicIndex, MUSIC_SONG_COUNT - 1);
-  const uint16_t musicId = GetMusicID(MusicIndex);
+  if (Stage.StageName.size() > STAGE_NAME_CHARS) Stage.StageName.resize(STAGE_NAME_CHARS);
+  if (Stage.StageComment.size() > STAGE_COMMENT_CHARS)
+    Stage.StageComment.resize(STAGE_COMMENT_CHARS);
+  Stage.StageTheme = std::min<uint8_t>(Stage.StageTheme, 2);
+  Stage.StageSize = std::min<uint8_t>(Stage.StageSize, STAGESIZE_LARGE);
+  Stage.MusicIndex = std::min<uint16_t>(Stage.MusicIndex, MUSIC_SONG_COUNT - 1);
+  const uint16_t musicId = GetMusicID(Stage.MusicIndex);
 
   int count = 0;
   ForEachBlock([&](std::shared_ptr<TBlock>& block) {
@@ -134,17 +136,17 @@ void WriteStage(const std::string& path) {
   PokeBE32(p, static_cast<uint32_t>(total), STAGE_OFS_TOTAL);
   PokeBE32(p, static_cast<uint32_t>(total), STAGE_OFS_STORED);
 
-  WriteName(p, StageComment, STAGE_OFS_COMMENT);
+  WriteName(p, Stage.StageComment, STAGE_OFS_COMMENT);
   PokeText(p, u"ED01", STAGE_OFS_BASE);
   PokeBE32(p, static_cast<uint32_t>(total - 52), STAGE_OFS_REST_LENGTH);
   PokeBE32(p, static_cast<uint32_t>(jpegOffset), STAGE_OFS_JPEG_OFFSET);
   PokeBE32(p, static_cast<uint32_t>(jpegSize), STAGE_OFS_JPEG_SIZE);
   PokeBE32(p, STAGE_RECORD_BASE, STAGE_OFS_RECORD_START);
-  p[STAGE_OFS_THEME] = StageTheme;
-  p[STAGE_OFS_SIZE] = StageSize;
+  p[STAGE_OFS_THEME] = Stage.StageTheme;
+  p[STAGE_OFS_SIZE] = Stage.StageSize;
   p[STAGE_OFS_COUNT] = static_cast<uint8_t>(count);
   PokeBE16(p, musicId, STAGE_OFS_MUSIC);
-  WriteName(p, StageName, STAGE_OFS_NAME);
+  WriteName(p, Stage.StageName, STAGE_OFS_NAME);
 
   WriteSpawnPoints(p);
   WriteRecords(p, count);
@@ -165,10 +167,10 @@ void WriteStage(const std::string& path) {
   if (!WriteFileAtomic(path, cipher.get(), static_cast<size_t>(imageLength), &error))
     throw TSaveError(error);
 
-  StagePath = path;
-  Editor().SetWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
-  StageHasFile = 1;
-  UnsavedChanges = 0;
+  Stage.StagePath = path;
+  Editor().SetWindowTitle("Kelvane [" + NativePath(Stage.StagePath) + "]");
+  Stage.StageHasFile = 1;
+  Stage.UnsavedChanges = 0;
 }
 
 }  // namespace

@@ -4,32 +4,20 @@
 
 TStageState Stage;
 
-uint8_t& StageSize = Stage.StageSize;
-uint8_t& StageTheme = Stage.StageTheme;
-uint16_t& MusicIndex = Stage.MusicIndex;
-std::u16string& StageName = Stage.StageName;
-std::u16string& StageComment = Stage.StageComment;
-ImageRef& PreviewImage = Stage.PreviewImage;
-std::string& StagePath = Stage.StagePath;
-uint8_t& StageHasFile = Stage.StageHasFile;
-uint8_t& UnsavedChanges = Stage.UnsavedChanges;
-uint8_t& BlockLimitMode = Stage.BlockLimitMode;
-uint8_t& PlacementValid = Stage.PlacementValid;
-
 ImageRef DefaultPreviewImage;
 ImageRef EditorBackgroundImage;
 
 void NewStage() {
-  StageSize = STAGESIZE_SMALL;
-  StageTheme = THEME_NATURE;
-  MusicIndex = 0;
-  StageName = u"New Stage";
-  StageComment.clear();
-  PreviewImage = DefaultPreviewImage;
+  Stage.StageSize = STAGESIZE_SMALL;
+  Stage.StageTheme = THEME_NATURE;
+  Stage.MusicIndex = 0;
+  Stage.StageName = u"New Stage";
+  Stage.StageComment.clear();
+  Stage.PreviewImage = DefaultPreviewImage;
   Stage.KeptPreviewJpeg.clear();
   Stage.KeptPreviewShownAs.reset();
-  StageHasFile = 0;
-  UnsavedChanges = 0;
+  Stage.StageHasFile = 0;
+  Stage.UnsavedChanges = 0;
   EditorBackgroundImage.reset();
 }
 

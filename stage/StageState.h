@@ -8,7 +8,7 @@
 
 #include "platform/core/Image.h"
 
-// The stage size classes (StageSize).
+// The stage size classes (Stage.StageSize).
 enum : uint8_t {
   STAGESIZE_SMALL = 0,
   STAGESIZE_MEDIUM = 1,
@@ -16,8 +16,7 @@ enum : uint8_t {
 };
 
 // The open stage's header and file, and the editor flags that the stage code
-// reads and writes, at their start values. The members keep the names the
-// code uses through the references below.
+// reads and writes, at their start values.
 struct TStageState {
   // Stage header state.
   uint8_t StageSize = STAGESIZE_SMALL;
@@ -44,18 +43,6 @@ struct TStageState {
   void Reset() { *this = {}; }
 };
 extern TStageState Stage;
-
-extern uint8_t& StageSize;
-extern uint8_t& StageTheme;
-extern uint16_t& MusicIndex;
-extern std::u16string& StageName;
-extern std::u16string& StageComment;
-extern ImageRef& PreviewImage;
-extern std::string& StagePath;
-extern uint8_t& StageHasFile;
-extern uint8_t& UnsavedChanges;
-extern uint8_t& BlockLimitMode;
-extern uint8_t& PlacementValid;
 
 // The loaded pictures, which a reset of the stage state keeps: the preview of
 // a new stage and the editor's backdrop.

@@ -25,7 +25,7 @@ namespace {
 void Import(benchmark::State& state, const char* name, const std::vector<uint8_t>& bytes) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(ImportPreviewPicture(name, bytes.data(), bytes.size()));
-    PreviewImage.reset();
+    Stage.PreviewImage.reset();
   }
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
@@ -74,7 +74,7 @@ void Load(benchmark::State& state, const std::vector<uint8_t>& jpeg, size_t junk
   for (auto _ : state) {
     LoadStage(path);
     ResetEntities();
-    PreviewImage.reset();
+    Stage.PreviewImage.reset();
   }
   state.counters["file_bytes"] = static_cast<double>(FileSize(path));
   state.counters["decoder_bytes"] = static_cast<double>(decoded.BytesRequested);

@@ -32,13 +32,13 @@ void BuildFullStage() {
     RegisterEmbeddedFile("Data\\MusicID.dat", g_musicTable.data(),
                          static_cast<uint32_t>(g_musicTable.size()));
   }
-  StageTheme = 1;
-  StageSize = STAGESIZE_LARGE;
-  StageName = u"Benchmark~Stage";
-  StageComment = u"Two hundred and 52";
+  Stage.StageTheme = 1;
+  Stage.StageSize = STAGESIZE_LARGE;
+  Stage.StageName = u"Benchmark~Stage";
+  Stage.StageComment = u"Two hundred and 52";
   TPicture picture(160, 120);
   for (size_t i = 0; i < picture.Rgba.size(); ++i) picture.Rgba[i] = static_cast<uint8_t>(i * 7);
-  PreviewImage = ImageFromPicture(std::move(picture), IMAGE_NONE);
+  Stage.PreviewImage = ImageFromPicture(std::move(picture), IMAGE_NONE);
   for (int i = 0; i < 252; ++i) {
     const uint8_t set = i % 3 == 0 ? BLOCKSET_BASIC : i % 3 == 1 ? BLOCKSET_FIX : BLOCKSET_GIMMICK;
     const uint8_t id = set == BLOCKSET_BASIC ? BasicIdentifiers[i % BASIC_ROWS]

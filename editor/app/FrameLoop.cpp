@@ -137,9 +137,10 @@ void HandleEscape() {
     case STATE_STAGEWINDOW:
     case STATE_STAGEWINDOW2:
       if (StageWindow.ActiveTextField != TEXTFIELD_NONE) {
-        if (StageWindow.ActiveTextField == TEXTFIELD_NAME) StageName = StageWindow.StageNameBackup;
+        if (StageWindow.ActiveTextField == TEXTFIELD_NAME)
+          Stage.StageName = StageWindow.StageNameBackup;
         if (StageWindow.ActiveTextField == TEXTFIELD_COMMENT)
-          StageComment = StageWindow.StageCommentBackup;
+          Stage.StageComment = StageWindow.StageCommentBackup;
         StageWindow.StageNameBackup.clear();
         StageWindow.StageCommentBackup.clear();
         StageWindow.ActiveTextField = TEXTFIELD_NONE;
@@ -159,7 +160,7 @@ void HandleEscape() {
     case STATE_EDITOR:
       if (EditorView.EditorTool > TOOL_IDLE) {
         CancelHeldBlock();
-      } else if (UnsavedChanges == 1) {
+      } else if (Stage.UnsavedChanges == 1) {
         ShowMessageBox(MSG_SAVINGFIRST, "");
       } else {
         EditorOpen = EDITOR_CLOSED;
@@ -183,7 +184,7 @@ void HandleCloseRequest() {
   }
   const bool openStageScreen = App.AppState == STATE_STAGEWINDOW ||
                                App.AppState == STATE_STAGEWINDOW2 || App.AppState == STATE_OPTIONS;
-  if (openStageScreen && EditorOpen > EDITOR_CLOSED && UnsavedChanges == 1) {
+  if (openStageScreen && EditorOpen > EDITOR_CLOSED && Stage.UnsavedChanges == 1) {
     ShowMessageBox(MSG_SAVINGFIRST, "");
     return;
   }
@@ -201,7 +202,7 @@ void HandleDrop(const TGuiEvent& event) {
   // An error or a notice is answered by the drop: it closes, and the dropped
   // file is taken (the usual retry after a wrong file).
   if (ActiveMessageBox.SID > 0) CloseMessageBox();
-  if (EditorOpen > EDITOR_CLOSED && UnsavedChanges == 1) {
+  if (EditorOpen > EDITOR_CLOSED && Stage.UnsavedChanges == 1) {
     // Loading would discard the open stage's changes: ask first; YES loads
     // the dropped file (ConfirmMessageYes).
     ShowMessageBox(MSG_DROPDISCARDS, "");
@@ -218,10 +219,10 @@ void TypeCharacter(uint16_t code) {
   std::u16string* field = nullptr;
   size_t maximum = 0;
   if (StageWindow.ActiveTextField == TEXTFIELD_NAME) {
-    field = &StageName;
+    field = &Stage.StageName;
     maximum = STAGE_NAME_CHARS;
   } else if (StageWindow.ActiveTextField == TEXTFIELD_COMMENT) {
-    field = &StageComment;
+    field = &Stage.StageComment;
     maximum = STAGE_COMMENT_CHARS;
   } else {
     return;
@@ -349,7 +350,8 @@ void UpdateTick() {
   HandleEscape();
   if (App.Quitting == 1) {
     Fade.ScreenFadeTarget = 255;
-    MasterVolume = MasterVolume < 7 ? 0 : static_cast<uint8_t>(MasterVolume - 7);
+    Settings.MasterVolume =
+        Settings.MasterVolume < 7 ? 0 : static_cast<uint8_t>(Settings.MasterVolume - 7);
   }
   UpdateMessageBox();
   if (TickHover.HoverThisTick == 0) {

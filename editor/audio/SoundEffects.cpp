@@ -92,13 +92,13 @@ void LoadMenuMusic() {
 
 void CheckMusicTracks() {
   if (!MusicTracks[0] && !MusicTracks[1]) {
-    MusicOn = 0;
+    Settings.MusicOn = 0;
     Sound.MusicAvailable = 0;
   }
 }
 
 void PlaySfx(uint8_t id, uint8_t flag) {
-  if (MasterVolume == 0) return;
+  if (Settings.MasterVolume == 0) return;
   for (const TSfx& s : kSfxTable) {
     if (s.Id == id) {
       AudioLayer().PlaySound(SfxChannels[s.Channel], SoundEffects[s.Sound]);
@@ -106,19 +106,19 @@ void PlaySfx(uint8_t id, uint8_t flag) {
     }
   }
   if (id != SFX_MUSIC_SWITCH || Sound.MusicAvailable == 0) return;
-  if (MusicTrack > 1) MusicTrack = 0;
-  if (flag == MUSIC_BY_USER) MusicOn = MusicOn == 1 ? 0 : 1;
-  if (MusicOn == 1) {
+  if (Settings.MusicTrack > 1) Settings.MusicTrack = 0;
+  if (flag == MUSIC_BY_USER) Settings.MusicOn = Settings.MusicOn == 1 ? 0 : 1;
+  if (Settings.MusicOn == 1) {
     RewindTracks();
     Sound.MusicFade = 0;
     // Fall back to the other track before the first volume is set, so that
     // it never sounds at the gain it was left with.
-    if (!MusicTracks[MusicTrack]) MusicTrack = 1 - MusicTrack;
+    if (!MusicTracks[Settings.MusicTrack]) Settings.MusicTrack = 1 - Settings.MusicTrack;
     UpdateAudio();
-    if (MusicTracks[MusicTrack]) MusicTracks[MusicTrack]->Play();
+    if (MusicTracks[Settings.MusicTrack]) MusicTracks[Settings.MusicTrack]->Play();
   } else {
     // Switching off moves to the other track for the next switch-on.
-    if (flag == MUSIC_BY_USER) MusicTrack = 1 - MusicTrack;
+    if (flag == MUSIC_BY_USER) Settings.MusicTrack = 1 - Settings.MusicTrack;
     RewindTracks();
     Sound.MusicFade = 0;
   }
@@ -127,9 +127,10 @@ void PlaySfx(uint8_t id, uint8_t flag) {
 void UpdateAudio() {
   if (Sound.MusicFade < 255)
     Sound.MusicFade = static_cast<uint8_t>(std::min(Sound.MusicFade + 10, 255));
-  const float master = static_cast<float>(MasterVolume) / 255.0f;
-  if (Sound.MusicAvailable == 1 && MusicOn == 1 && MusicTrack <= 1 && MusicTracks[MusicTrack]) {
-    TOggVorbis& track = *MusicTracks[MusicTrack];
+  const float master = static_cast<float>(Settings.MasterVolume) / 255.0f;
+  if (Sound.MusicAvailable == 1 && Settings.MusicOn == 1 && Settings.MusicTrack <= 1 &&
+      MusicTracks[Settings.MusicTrack]) {
+    TOggVorbis& track = *MusicTracks[Settings.MusicTrack];
     track.SetVolume(static_cast<float>(Sound.MusicFade) / 255.0f * master * Sound.MusicGain);
     if (track.State() == SOURCE_PLAYING) track.Update();
     if (track.State() == SOURCE_STOPPED) {

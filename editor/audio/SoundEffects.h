@@ -17,7 +17,8 @@
 
 class TOggVorbis;
 
-// The sound state; MasterVolume, MusicOn and MusicTrack are settings (Settings.h).
+// The sound state; Settings.MasterVolume, Settings.MusicOn and Settings.MusicTrack are settings
+// (Settings.h).
 struct TSoundState {
   uint8_t OpenALOk = 0;           // 1 = the OpenAL library was found and bound
   uint8_t OpenALFailPending = 0;  // 1 = show MSG_OPENALFAIL when the start-up countdown ends
@@ -73,11 +74,11 @@ const char* SoundEffectFile(size_t index);
 // exception on the way sets OpenALFailPending := 1 and logs
 // "ERROR: OpenAL [Load] -> " + its text.
 void LoadMenuMusic();
-void CheckMusicTracks();  // 19: no track loaded: MusicOn := 0, MusicAvailable := 0
+void CheckMusicTracks();  // 19: no track loaded: Settings.MusicOn := 0, MusicAvailable := 0
 
 // Plays effect `id`, or for id 100 switches the music: flag 0 = the user
 // pressed the music switch, 1 = start the music as the settings say. Nothing
-// at all while MasterVolume is 0.
+// at all while Settings.MasterVolume is 0.
 void PlaySfx(uint8_t id, uint8_t flag);
 // The per-tick audio update.
 void UpdateAudio();

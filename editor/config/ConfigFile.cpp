@@ -15,7 +15,8 @@ namespace {
 
 // Settings that are flags: anything above 1 becomes 0.
 void ClampFlags() {
-  for (uint8_t* flag : {&MusicTrack, &MusicOn, &BlockLimitMode, &NoBoundaryLimits})
+  for (uint8_t* flag :
+       {&Settings.MusicTrack, &Settings.MusicOn, &Stage.BlockLimitMode, &Settings.NoBoundaryLimits})
     if (*flag > 1) *flag = 0;
 }
 
@@ -37,11 +38,11 @@ void SaveConfig() {
     ClampFlags();
     uint8_t image[ConfigFileSize] = {};
     PokeBE16(image, EDITOR_VERSION, 4);
-    image[6] = MasterVolume;
-    image[7] = MusicTrack;
-    image[8] = MusicOn;
-    image[9] = BlockLimitMode;
-    image[10] = NoBoundaryLimits;
+    image[6] = Settings.MasterVolume;
+    image[7] = Settings.MusicTrack;
+    image[8] = Settings.MusicOn;
+    image[9] = Stage.BlockLimitMode;
+    image[10] = Settings.NoBoundaryLimits;
     PokeBE32(image, ConfigChecksum(image, ConfigFileSize), 0);
     if (!WriteFileAtomic(path, image, sizeof image)) throw std::runtime_error(kCantWrite);
   } catch (const std::exception& e) {
@@ -84,11 +85,11 @@ int LoadConfig() {
       return rejected("[CONFIG] Newer Config Version! Overwrite Current Config...");
 
     // Bytes past the end of a shorter file read as 0.
-    MasterVolume = image[6];
-    MusicTrack = image[7];
-    MusicOn = image[8];
-    BlockLimitMode = image[9];
-    NoBoundaryLimits = image[10];
+    Settings.MasterVolume = image[6];
+    Settings.MusicTrack = image[7];
+    Settings.MusicOn = image[8];
+    Stage.BlockLimitMode = image[9];
+    Settings.NoBoundaryLimits = image[10];
     ClampFlags();
 
     if (version < EDITOR_VERSION) {

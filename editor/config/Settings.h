@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "stage/StageState.h"  // BlockLimitMode (1), the fifth setting
+#include "stage/StageState.h"  // Stage.BlockLimitMode (1), the fifth setting
 
-// The members keep the names the code uses through the references below.
+// The editor's settings, kept in Config.dat.
 struct TSettings {
   uint8_t MasterVolume = 128;    // 0..255, effects and music as a fraction of 255
   uint8_t MusicTrack = 0;        // 0 or 1, which menu music track plays
@@ -18,8 +18,3 @@ struct TSettings {
   void Reset() { *this = {}; }
 };
 extern TSettings Settings;
-
-extern uint8_t& MasterVolume;
-extern uint8_t& MusicTrack;
-extern uint8_t& MusicOn;
-extern uint8_t& NoBoundaryLimits;

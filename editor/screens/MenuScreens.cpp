@@ -78,8 +78,8 @@ bool PressMenuButton(int index) {
       ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
       return true;
     case 1:  // Load: the open dialog runs after the next frame
-      StageHasFile = 0;
-      UnsavedChanges = 0;
+      Stage.StageHasFile = 0;
+      Stage.UnsavedChanges = 0;
       App.PendingDialog = PENDING_LOADSTAGE;
       return false;
     case 2:
@@ -123,23 +123,25 @@ void SetHighlight(uint16_t x, uint16_t y) {
 
 void NextSong() {
   PlaySfx(SFX_DECISION03, 0);
-  MusicIndex = MusicIndex >= kLastSong ? 0 : static_cast<uint16_t>(MusicIndex + 1);
+  Stage.MusicIndex =
+      Stage.MusicIndex >= kLastSong ? 0 : static_cast<uint16_t>(Stage.MusicIndex + 1);
 }
 
 void PreviousSong() {
   PlaySfx(SFX_DECISION03, 0);
-  MusicIndex =
-      MusicIndex == 0 || MusicIndex > kLastSong ? kLastSong : static_cast<uint16_t>(MusicIndex - 1);
+  Stage.MusicIndex = Stage.MusicIndex == 0 || Stage.MusicIndex > kLastSong
+                         ? kLastSong
+                         : static_cast<uint16_t>(Stage.MusicIndex - 1);
 }
 
 void NextCategory() {
   PlaySfx(SFX_DECISION03, 0);
   if (StageWindow.MusicSetIndex < kLastSet) {
     ++StageWindow.MusicSetIndex;
-    MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
+    Stage.MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
   } else {
     StageWindow.MusicSetIndex = 0;
-    MusicIndex = 0;
+    Stage.MusicIndex = 0;
   }
 }
 
@@ -147,13 +149,13 @@ void PreviousCategory() {
   PlaySfx(SFX_DECISION03, 0);
   if (StageWindow.MusicSetIndex > 1) {
     --StageWindow.MusicSetIndex;
-    MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
+    Stage.MusicIndex = MusicCatStart[StageWindow.MusicSetIndex - 1];
   } else if (StageWindow.MusicSetIndex == 1) {
     StageWindow.MusicSetIndex = 0;
-    MusicIndex = 0;
+    Stage.MusicIndex = 0;
   } else {
     StageWindow.MusicSetIndex = kLastSet;
-    MusicIndex = MusicCatStart[kLastSet - 1];
+    Stage.MusicIndex = MusicCatStart[kLastSet - 1];
   }
 }
 
@@ -162,8 +164,8 @@ void UpdateStagePage1() {
   for (const TChoice& c : kSizeChoices) {
     if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == THoverResult::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
-    if (Clicked() && StageSize != c.Value) {
-      StageSize = c.Value;
+    if (Clicked() && Stage.StageSize != c.Value) {
+      Stage.StageSize = c.Value;
       PlaySfx(SFX_DECISION03, 0);
       App.CameraResetPending = 1;
     }
@@ -171,8 +173,8 @@ void UpdateStagePage1() {
   for (const TChoice& c : kThemeChoices) {
     if (HoverControl(c.Id, c.X, c.Y, c.W, c.H, SFX_SELECT01, false) == THoverResult::None) continue;
     SetHighlight(c.CentreX, c.CentreY);
-    if (Clicked() && StageTheme != c.Value) {
-      StageTheme = c.Value;
+    if (Clicked() && Stage.StageTheme != c.Value) {
+      Stage.StageTheme = c.Value;
       PlaySfx(SFX_DECISION03, 0);
       EditorBackgroundImage.reset();  // loaded again on entering the editor
     }
@@ -199,9 +201,9 @@ void UpdateStagePage1() {
 
 void BeginTextEdit(uint8_t field) {
   if (field == TEXTFIELD_NAME) {
-    StageWindow.StageNameBackup = StageName;
+    StageWindow.StageNameBackup = Stage.StageName;
   } else {
-    StageWindow.StageCommentBackup = StageComment;
+    StageWindow.StageCommentBackup = Stage.StageComment;
   }
   StageWindow.ActiveTextField = field;
   StageWindow.TextEditDim = 0;
@@ -244,7 +246,7 @@ void OpenEditorFromStageWindow() {
   PlaySfx(SFX_DECISION02, 0);
   if (EditorOpen == EDITOR_CLOSED) {
     DestroyAllBlocks();
-    StagePath = "NewStage.bin";
+    Stage.StagePath = "NewStage.bin";
   }
   OnScreenChange(0);
   ChangeState(STATE_EDITOR, CHANGE_PLAIN);
@@ -325,15 +327,15 @@ void UpdateOptions() {
   if (Hover.ScreenAnimValues[0] < 0.0f) Hover.ScreenAnimValues[0] += 90.0f;
 
   if (Hover.ButtonGlow[2] == 0) {
-    // The volume knob, centred at x = MasterVolume + 162.
-    if (HoverControl(HOVER_VOLUME, MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) !=
+    // The volume knob, centred at x = Settings.MasterVolume + 162.
+    if (HoverControl(HOVER_VOLUME, Settings.MasterVolume + 152, 124, 20, 42, SFX_SELECT01, false) !=
         THoverResult::None) {
       TickHover.OptionsTipIndex = 0;
       if (Hover.ButtonGlow[0] < 3) ++Hover.ButtonGlow[0];
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
         Hover.KnobDragOffset[0] =
-            static_cast<int32_t>(std::trunc(Input.MouseX - (MasterVolume + 162)));
+            static_cast<int32_t>(std::trunc(Input.MouseX - (Settings.MasterVolume + 162)));
         Hover.ButtonGlow[2] = 1;
       }
     } else if (Hover.ButtonGlow[0] > 0) {
@@ -354,7 +356,7 @@ void UpdateOptions() {
       TickHover.OptionsTipIndex = static_cast<uint8_t>(2 + i);
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
-        uint8_t& setting = i == 0 ? BlockLimitMode : NoBoundaryLimits;
+        uint8_t& setting = i == 0 ? Stage.BlockLimitMode : Settings.NoBoundaryLimits;
         setting = setting == 0 ? 1 : 0;
       }
     }
@@ -373,7 +375,7 @@ void UpdateOptions() {
     if (Input.MouseLeft >= 1) {
       const float volume =
           std::trunc(Input.MouseX - static_cast<float>(Hover.KnobDragOffset[0]) - 162.0f);
-      MasterVolume = static_cast<uint8_t>(std::clamp(volume, 0.0f, 255.0f));
+      Settings.MasterVolume = static_cast<uint8_t>(std::clamp(volume, 0.0f, 255.0f));
       Hover.ButtonGlow[0] = 3;
     } else {
       Hover.ButtonGlow[2] = 0;

@@ -172,7 +172,8 @@ void DrawStagePage1() {
     DrawHighlightFrame(126, 66, 0);
   static constexpr float kChoiceX[3] = {235, 363, 491};
   for (int size = 0; size < 3; ++size) {
-    DrawImage(ScreenImg.OptionSizeImages[StageSize == size ? 1 : 0], kChoiceX[size], 103, size);
+    DrawImage(ScreenImg.OptionSizeImages[Stage.StageSize == size ? 1 : 0], kChoiceX[size], 103,
+              size);
   }
   if (Hover.HoverId >= HOVER_THEME_NATURE && Hover.HoverId <= HOVER_THEME_FACTORY)
     DrawHighlightFrame(126, 66, 0);
@@ -180,7 +181,7 @@ void DrawStagePage1() {
   static constexpr int kThemeFrame[3] = {0, 2, 1};
   static constexpr float kThemeX[3] = {235, 491, 363};
   for (int theme = 0; theme < 3; ++theme) {
-    DrawImage(ScreenImg.OptionBackImages[StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
+    DrawImage(ScreenImg.OptionBackImages[Stage.StageTheme == theme ? 1 : 0], kThemeX[theme], 190,
               kThemeFrame[theme]);
   }
   if (Hover.HoverId == HOVER_MUSIC_SET || Hover.HoverId == HOVER_SONG)
@@ -190,7 +191,8 @@ void DrawStagePage1() {
   SetImageFont(FontArialExt22);
   if (StageWindow.MusicSetIndex < MUSIC_SET_COUNT)
     DrawTextEx(MusicSetNames[StageWindow.MusicSetIndex], 363, 266, 1);
-  if (MusicIndex < MUSIC_SONG_COUNT) DrawFittedText(MusicNames[MusicIndex], 363, 310, 1, 365);
+  if (Stage.MusicIndex < MUSIC_SONG_COUNT)
+    DrawFittedText(MusicNames[Stage.MusicIndex], 363, 310, 1, 365);
   White();
   DrawStageWindowButtons(0);
 }
@@ -222,7 +224,7 @@ void DrawStagePage2() {
   DrawImage(ScreenImg.StringPreviewImage, 118, 224);
 
   DrawRect(396, 198, 168, 128);
-  if (PreviewImage) DrawImage(PreviewImage, 400, 202);
+  if (Stage.PreviewImage) DrawImage(Stage.PreviewImage, 400, 202);
   SetColor(0, 0, 0);
   DrawRect(400, 202, 160, 1);
   DrawRect(400, 322, 160, -1);
@@ -278,8 +280,9 @@ void DrawStagePage2() {
   SetImageFont(FontArialExt22);
   SetScale(1.0f, 1.0f);
   StageWindow.CaretBlink = static_cast<uint8_t>(StageWindow.CaretBlink - 8);
-  DrawTextField(StageName, 175, 76, 325, StageWindow.ActiveTextField == TEXTFIELD_NAME);
-  DrawTextField(StageComment, 175, 134, 376, StageWindow.ActiveTextField == TEXTFIELD_COMMENT);
+  DrawTextField(Stage.StageName, 175, 76, 325, StageWindow.ActiveTextField == TEXTFIELD_NAME);
+  DrawTextField(Stage.StageComment, 175, 134, 376,
+                StageWindow.ActiveTextField == TEXTFIELD_COMMENT);
   White();
 
   if (StageWindow.ActiveTextField == TEXTFIELD_NONE && Hover.HoverId >= HOVER_NAME) {
@@ -340,17 +343,17 @@ void DrawOptions() {
   DrawRect(162, 159, 255, 3);
   for (int i = 0; i < 5; ++i) DrawRect(static_cast<float>(162 + 63 * i), 161, 3, 3);
   White();
-  SetViewport(100, 90, MasterVolume + 62, 100);
+  SetViewport(100, 90, Settings.MasterVolume + 62, 100);
   DrawImage(ScreenImg.MiscOptVolumeImage, 290, 140);
   SetViewport(0, 0, 640, 480);
   const bool dragged = Hover.ButtonGlow[2] == 1;
   if (dragged) Hover.HoverId = HOVER_VOLUME;  // the knob stays lit while the pointer is elsewhere
   if (Hover.HoverId != HOVER_VOLUME) SetColor(240, 220, 240);
-  DrawImage(ScreenImg.ButtonOptVolumeImage, static_cast<float>(MasterVolume + 162), 140,
+  DrawImage(ScreenImg.ButtonOptVolumeImage, static_cast<float>(Settings.MasterVolume + 162), 140,
             dragged ? 1 : 0);
   White();
 
-  DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, MusicOn == 1 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptMusicImage, 504, 140, Settings.MusicOn == 1 ? 1 : 0);
   if (Hover.HoverId == HOVER_MUSIC) {
     SetPulseColor(PulseStyle::Alpha, Clocks.PulsePhase, 0.15f);
     DrawBorder(BorderStyle::RoundedBox, 504, 140, 90, 48, 1, 1, 0);
@@ -363,8 +366,8 @@ void DrawOptions() {
     Panel(PanelStyle::TintedBox, 77 + 124 * i, 225, 114, 60, 0, 0, 0, 220, 230, 255);
     SetAlpha(1.0f);
   }
-  DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, BlockLimitMode == 0 ? 1 : 0);
-  DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, NoBoundaryLimits == 1 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, Stage.BlockLimitMode == 0 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, Settings.NoBoundaryLimits == 1 ? 1 : 0);
 
   SetPulseColor(PulseStyle::Alpha, Clocks.PulsePhase, 0.15f);
   if (Hover.HoverId >= HOVER_BLOCK_LIMIT && Hover.HoverId <= HOVER_BLOCK_LIMIT + 3) {

@@ -130,9 +130,10 @@ void LoadThemeBlockImages(uint8_t theme) {
         "IncBin::GFX\\Editor\\BlockSet\\" + prefix + "_FIX_0" + std::to_string(n);
     auto images = std::make_shared<std::vector<ImageRef>>();
     for (const char* size : {"S", "M", "L"}) images->push_back(LoadImage(stem + size + ".png"));
-    FixBlockImages[n - 1] = std::move(images);  // the previous theme's array is released
+    BlockImages.FixBlockImages[n - 1] =
+        std::move(images);  // the previous theme's array is released
   }
-  LoadedFixTheme = theme;
+  BlockImages.LoadedFixTheme = theme;
   ImageDefaultFlags = IMAGE_NONE;
 }
 

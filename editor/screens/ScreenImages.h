@@ -44,8 +44,8 @@ void LoadScreenImages(uint8_t screen);
 TWidgetImages ScreenWidgetImages();
 
 // Loads FIX_01 ... FIX_08 (S, M, L) of a theme (1 FACTORY, 2 REMAINS, any
-// other value NATURE) into FixBlockImages, filtered, and sets LoadedFixTheme
-// to the value given. Leaves the default image options at none.
+// other value NATURE) into BlockImages.FixBlockImages, filtered, and sets
+// BlockImages.LoadedFixTheme to the value given. Leaves the default image options at none.
 void LoadThemeBlockImages(uint8_t theme);
 
 // Called on screen changes; it has nothing to do.

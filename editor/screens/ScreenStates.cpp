@@ -27,7 +27,7 @@ void SelectMusicSetForSong() {
   constexpr uint8_t count = sizeof(MusicCatStart) / sizeof(MusicCatStart[0]);
   StageWindow.MusicSetIndex = count;
   for (uint8_t i = 0; i < count; ++i) {
-    if (MusicIndex < MusicCatStart[i]) {
+    if (Stage.MusicIndex < MusicCatStart[i]) {
       StageWindow.MusicSetIndex = i;
       return;
     }
@@ -63,7 +63,7 @@ const char* BackgroundForTheme(uint8_t theme) {
 
 void EnterEditor() {
   OnScreenChange(0);
-  SetShelfTheme(StageTheme);
+  SetShelfTheme(Stage.StageTheme);
   UpdateShelfScrollbar();
   LayoutShelf();
   ForEachBlock([](std::shared_ptr<TBlock>& block) {
@@ -73,10 +73,10 @@ void EnterEditor() {
   });
   if (!EditorBackgroundImage) {
     EditorBackgroundImage.reset();
-    EditorBackgroundImage = LoadImage(BackgroundForTheme(StageTheme));
+    EditorBackgroundImage = LoadImage(BackgroundForTheme(Stage.StageTheme));
   }
   if (EditorOpen == EDITOR_CLOSED || App.CameraResetPending == 1) {
-    switch (StageSize) {
+    switch (Stage.StageSize) {
       case STAGESIZE_MEDIUM:
         Camera.CameraX = -224, Camera.CameraY = -175, Camera.ZoomIndex = 1;
         break;
@@ -104,7 +104,7 @@ void EnterEditor() {
   EditorView.EditorTool = TOOL_IDLE;
   HeldBlock.reset();
   EditorOpen = EDITOR_ENTERING;
-  SetMainWindowTitle("Kelvane [" + NativePath(StagePath) + "]");
+  SetMainWindowTitle("Kelvane [" + NativePath(Stage.StagePath) + "]");
   SetClsColor(255, 255, 255);
   App.AppState = STATE_EDITOR;
 }

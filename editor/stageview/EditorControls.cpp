@@ -65,10 +65,10 @@ void UpdateEditorHotkeys() {
 }
 
 void UpdateAnimationClocks() {
-  Advance(PlatformSwingAngle, 0.75f, 360.0f);
-  Advance(GimmickSpinAngle, 0.35f, 360.0f);
+  Advance(GimmickClocks.PlatformSwingAngle, 0.75f, 360.0f);
+  Advance(GimmickClocks.GimmickSpinAngle, 0.35f, 360.0f);
   Advance(Clocks.SpawnGlowAngle, 0.7f, 360.0f);
-  Advance(GimmickCycle, 0.25f, 10.0f);
+  Advance(GimmickClocks.GimmickCycle, 0.25f, 10.0f);
   Advance(Hover.ScreenAnimValues[0], 10.0f, 360.0f);
 }
 
@@ -112,7 +112,7 @@ void UpdateCamera() {
 
   static constexpr int32_t kMinX[3] = {-220, -348, -475};
   static constexpr int32_t kMinY[3] = {-155, -250, -348};
-  const int size = std::min<uint8_t>(StageSize, STAGESIZE_LARGE);
+  const int size = std::min<uint8_t>(Stage.StageSize, STAGESIZE_LARGE);
   if (Camera.CameraX > -100) Camera.CameraX = -100;
   if (Camera.CameraY > -100) Camera.CameraY = -100;
   if (Camera.CameraX < kMinX[size]) Camera.CameraX = kMinX[size];
@@ -141,7 +141,7 @@ void UpdateToolbar() {
   // Back to the main menu, asking first when there are unsaved changes.
   if (EditorButtonHovered(HOVER_BACK, 0, -10, 130, 74, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
       Input.MouseLeft == 1) {
-    if (UnsavedChanges == 1) {
+    if (Stage.UnsavedChanges == 1) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
     } else {
       EditorOpen = EDITOR_CLOSED;
@@ -183,8 +183,8 @@ void UpdateToolbar() {
   // stage opened from a file without the "st_" prefix is written to the
   // prefixed name, and asks first when a file of that name is there.
   if (!MessageBoxOpen() && Input.KeyCtrl >= 1 && Input.KeyShift >= 1 && Input.KeyS == 1 &&
-      StageHasFile == 1 && UnsavedChanges == 1 && CheckSpawnPoints())
-    SaveStageAskingFirst(QuickSavePath(StagePath), NativePath(StagePath));
+      Stage.StageHasFile == 1 && Stage.UnsavedChanges == 1 && CheckSpawnPoints())
+    SaveStageAskingFirst(QuickSavePath(Stage.StagePath), NativePath(Stage.StagePath));
 }
 
 std::string QuickSavePath(std::string_view stagePath) {

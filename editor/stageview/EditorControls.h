@@ -55,6 +55,6 @@ void UpdateToolbar();
 // over the shelf, while the entries do not fit.
 void UpdateShelfScrollInput();
 
-// Where Ctrl + Shift + S writes the open stage: StagePath when its folder
+// Where Ctrl + Shift + S writes the open stage: Stage.StagePath when its folder
 // exists, else the program's folder with StagePath's file name.
 std::string QuickSavePath(std::string_view stagePath);

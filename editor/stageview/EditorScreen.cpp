@@ -99,7 +99,7 @@ void LeftClickOnStage() {
         // Ctrl + click deletes the block under the mouse.
         HeldBlock->Destroy();
         Fade.ScreenIntroMode = SLIDE_IN;
-        UnsavedChanges = 1;
+        Stage.UnsavedChanges = 1;
         PlaySfx(SFX_DELETE, 0);
       } else {
         // Pick the block up; PrevBlock remembers it as it was.
@@ -113,20 +113,20 @@ void LeftClickOnStage() {
       }
       break;
     case TOOL_PLACE:
-      if (PlacementValid != 0) {
+      if (Stage.PlacementValid != 0) {
         EditorView.EditorTool = TOOL_IDLE;
         HeldBlock->Placed = 1;
         Fade.ScreenIntroMode = SLIDE_IN;
-        UnsavedChanges = 1;
+        Stage.UnsavedChanges = 1;
         PlaySfx(SFX_PLACE, 0);
       } else {
         PlaySfx(SFX_MAGNIFY_OUT, 0);
       }
       break;
     case TOOL_CONSECUTIVE:
-      if (PlacementValid != 0) {
+      if (Stage.PlacementValid != 0) {
         PlaceCopyOfHeld();
-        UnsavedChanges = 1;
+        Stage.UnsavedChanges = 1;
         PlaySfx(SFX_PLACE, 0);
       } else {
         PlaySfx(SFX_MAGNIFY_OUT, 0);
@@ -135,7 +135,7 @@ void LeftClickOnStage() {
     case TOOL_SPAWN:
       // Spawn points cost nothing: no limit test.
       EditorView.EditorTool = TOOL_IDLE;
-      UnsavedChanges = 1;
+      Stage.UnsavedChanges = 1;
       HeldBlock->Placed = 1;
       PlaySfx(SFX_PLACE, 0);
       Fade.ScreenIntroMode = SLIDE_IN;
@@ -168,7 +168,7 @@ void RightClickOnStage() {
   }
   if (pickedUp) {
     // A block picked up from the stage is deleted.
-    UnsavedChanges = 1;
+    Stage.UnsavedChanges = 1;
     PlaySfx(SFX_DELETE, 0);
   } else {
     PlaySfx(SFX_CANCEL, 0);
@@ -219,7 +219,7 @@ void SnapHeldBlock() {
       row = b.RedTop;
       EditorView.EdgeFlags &= ~1;
     }
-    if (NoBoundaryLimits == 0) {
+    if (Settings.NoBoundaryLimits == 0) {
       if (col + b.RedRight >= w) {
         col = w - b.RedRight;
         EditorView.EdgeFlags &= ~8;
@@ -269,11 +269,11 @@ void SnapHeldBlock() {
 }  // namespace
 
 uint8_t StageLastColumn() {
-  return StageWidthBySize[std::min<uint8_t>(StageSize, STAGESIZE_LARGE)];
+  return StageWidthBySize[std::min<uint8_t>(Stage.StageSize, STAGESIZE_LARGE)];
 }
 
 uint8_t StageLastRow() {
-  return StageHeightBySize[std::min<uint8_t>(StageSize, STAGESIZE_LARGE)];
+  return StageHeightBySize[std::min<uint8_t>(Stage.StageSize, STAGESIZE_LARGE)];
 }
 
 float StageViewScale() {

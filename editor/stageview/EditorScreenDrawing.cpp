@@ -208,8 +208,8 @@ void DrawFlipButton() {
 }
 
 void DrawBottomLabels(float t) {
-  if (StageHasFile == 1) {
-    if (UnsavedChanges == 0) SetAlpha(0.5f);
+  if (Stage.StageHasFile == 1) {
+    if (Stage.UnsavedChanges == 0) SetAlpha(0.5f);
     DrawImage(EditorImg.MiscDiskImage, 224, 445 + t);
     DrawImage(EditorImg.LabelKeyQuickSaveImage, 250, 450 + t);
     SetAlpha(1.0f);
@@ -220,8 +220,8 @@ void DrawBottomLabels(float t) {
     DrawImage(EditorImg.KeyF3Image, 124, 450 + t);
     DrawImage(EditorImg.KeyF4Image, 181, 450 + t);
     DrawImage(EditorImg.KeyMinusImage, 243, EditorOpen == EDITOR_ENTERING ? 409 + t : 409);
-    if (StageHasFile == 1) {
-      if (UnsavedChanges == 0) SetAlpha(0.5f);
+    if (Stage.StageHasFile == 1) {
+      if (Stage.UnsavedChanges == 0) SetAlpha(0.5f);
       DrawImage(EditorImg.KeySaveImage, 250, 462 + t);
       SetAlpha(1.0f);
     }
@@ -231,11 +231,11 @@ void DrawBottomLabels(float t) {
 }  // namespace
 
 void DrawStageInfoBar() {
-  const int32_t limit = BlockLimitMode != 0 ? 8000 : 252;
+  const int32_t limit = Stage.BlockLimitMode != 0 ? 8000 : 252;
   const float used = std::trunc(static_cast<float>(EditorView.StageMemoryUsed) /
                                 static_cast<float>(limit) * 175.0f);
   DrawImage(EditorImg.RemainingImage, 155, 30);
-  if (PlacementValid == 1) {
+  if (Stage.PlacementValid == 1) {
     SetColor(128, 128, 128);
     DrawRect(157, 44, used, 6);
     if (EditorView.HeldBlockCost > 0) {
@@ -251,8 +251,8 @@ void DrawStageInfoBar() {
   }
   SetColor(128, 128, 128);
   SetImageFont(FontArialExt12);
-  if (!StageName.empty()) DrawText(u"Name: " + StageName, 155, 53);
-  if (!StageComment.empty()) DrawText(u"Comment: " + StageComment, 135, 64);
+  if (!Stage.StageName.empty()) DrawText(u"Name: " + Stage.StageName, 155, 53);
+  if (!Stage.StageComment.empty()) DrawText(u"Comment: " + Stage.StageComment, 135, 64);
   White();
 }
 
@@ -268,14 +268,14 @@ void DrawToolHints(uint8_t tool) {
   const std::u16string second = consecutive ? u"Cancel" : u"Delete";
   const float crossOffset = consecutive ? 46.0f : 24.0f;
 
-  if (PlacementValid == 0) SetAlpha(0.5f);
+  if (Stage.PlacementValid == 0) SetAlpha(0.5f);
   DrawImage(EditorImg.KeyMouseImage, x, 130, 0);
   SetColor(0, 0, 0);
   const int firstWidth = TextWidth(first);
   if (firstWidth > 95) SetScale(95.0f / static_cast<float>(firstWidth), 1.0f);
   DrawText(first, textX, 119);
   SetScale(1.0f, 1.0f);
-  if (PlacementValid == 0) {
+  if (Stage.PlacementValid == 0) {
     SetPulseColor(PulseStyle::InvalidCross, 0.0f, 0.0f);
     DrawImage(EditorImg.InvalidCrossImage, textX + crossOffset, 130);
   }
@@ -292,7 +292,7 @@ void DrawToolHints(uint8_t tool) {
     DrawImage(EditorImg.KeyBigShiftImage, x, 380);
     BlackText(u"Flip", 675.0f - h, 369);
   }
-  if (BlockLimitMode == 0) {
+  if (Stage.BlockLimitMode == 0) {
     // The block counter of the 252-block mode, right-aligned at x = 668 - h.
     SetColor(0, 0, 0);
     SetAlpha(0.75f);

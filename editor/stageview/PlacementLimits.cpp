@@ -9,13 +9,13 @@
 void ComputeStageLimit() {
   EditorView.StageMemoryUsed = 0;
   EditorView.HeldBlockCost = 0;
-  PlacementValid = 1;
+  Stage.PlacementValid = 1;
 
-  if (BlockLimitMode == 1) {
+  if (Stage.BlockLimitMode == 1) {
     ForEachBlock([](std::shared_ptr<TBlock>& block) {
       if (block->Spawn == 1 || block->BlockSet == BLOCKSET_SPAWN) return;  // spawn points are free
       const uint8_t size = std::min<uint8_t>(block->OSize, 2);
-      const uint16_t cost = BlockCost(block->BlockSet, StageTheme, block->BlockRID, size);
+      const uint16_t cost = BlockCost(block->BlockSet, Stage.StageTheme, block->BlockRID, size);
       if (block->Available == 1)
         EditorView.StageMemoryUsed += cost;
       else if (block == HeldBlock)
@@ -28,6 +28,6 @@ void ComputeStageLimit() {
     EditorView.StageMemoryUsed = EditorView.PlacedBlockCount;
   }
 
-  const int32_t limit = BlockLimitMode == 0 ? STAGE_BLOCK_LIMIT : STAGE_MEMORY_LIMIT;
-  if (EditorView.StageMemoryUsed + EditorView.HeldBlockCost > limit) PlacementValid = 0;
+  const int32_t limit = Stage.BlockLimitMode == 0 ? STAGE_BLOCK_LIMIT : STAGE_MEMORY_LIMIT;
+  if (EditorView.StageMemoryUsed + EditorView.HeldBlockCost > limit) Stage.PlacementValid = 0;
 }

@@ -166,7 +166,7 @@ void TSwitch::DetermineGFX() {
     if (BlockSet == BLOCKSET_BASIC) layout = Find(kBasicLayout, BlockID);
     if (BlockSet == BLOCKSET_GIMMICK) layout = Find(kGimmickLayout, BlockID);
     if (BlockSet == BLOCKSET_FIX) {
-      layout = FixLayout(StageTheme, BlockID);
+      layout = FixLayout(Stage.StageTheme, BlockID);
       if (!layout) layout = &kOtherFixLayout;
     }
     if (!layout) layout = &kOtherLayout;
@@ -183,7 +183,7 @@ void TSwitch::DetermineGFX() {
     if (BlockSet == BLOCKSET_GIMMICK && BlockID == 18) Graphic = EditorImg.GimmickShelfImages[1];
   }
 
-  if (Graphic && Graphic == UnknownBlockImage) OSize = 0;
+  if (Graphic && Graphic == BlockImages.UnknownBlockImage) OSize = 0;
   auto shown = [&]() -> const TImage* {
     if (!Graphic || Graphic->empty()) return nullptr;
     const size_t i = std::min<size_t>(OSize, Graphic->size() - 1);
@@ -307,7 +307,7 @@ uint16_t DrawShelfSet(uint8_t set, uint16_t base, uint8_t titled) {
     if (set >= BLOCKSET_FIX) frame -= 1;
     if (frame >= 8) frame = 3;
     // The gimmicks' title sits lower in every theme but FACTORY.
-    if (set == BLOCKSET_GIMMICK && StageTheme != THEME_FACTORY)
+    if (set == BLOCKSET_GIMMICK && Stage.StageTheme != THEME_FACTORY)
       base = static_cast<uint16_t>(base + 32);
     DrawImage(EditorImg.MiscPickerTitleImage, static_cast<float>(499 + t),
               static_cast<float>(base + 80 - 28 - s), frame);

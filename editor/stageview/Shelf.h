@@ -21,7 +21,7 @@ class TSwitch : public TEntity {
   uint16_t GetX() const;
   // Top edge for the y where the entry's set begins.
   uint16_t GetY(uint16_t base) const;
-  // Chooses the image and the layout for BlockSet, BlockID and StageTheme.
+  // Chooses the image and the layout for BlockSet, BlockID and Stage.StageTheme.
   virtual void DetermineGFX();
 
   uint8_t NewLine = 0;  // 1: the entry closes its row

@@ -84,7 +84,7 @@ void DrawHeldOverlay(float s) {
   const bool holding = EditorView.EditorTool > TOOL_IDLE;
 
   if (holding) {
-    if (PlacementValid == 1) {
+    if (Stage.PlacementValid == 1) {
       SetPulseColor(PulseStyle::Alpha, static_cast<float>(Clocks.PulseAngle), 0.15f);
       SetColor(255, 255, 255);
       DrawRect(MapX(r.Left, s), MapY(r.Top, s), r.Width, r.Height);
@@ -92,7 +92,7 @@ void DrawHeldOverlay(float s) {
     SetColor(255, 255, 255);
     SetAlpha(1.0f);
     DrawBlock(held, s, 1.0f);
-    if (PlacementValid == 0) {
+    if (Stage.PlacementValid == 0) {
       SetPulseColor(PulseStyle::InvalidPlacement, 0.0f, 0.0f);
       SetAlpha(0.75f);
       DrawRect(MapX(r.Left, s), MapY(r.Top, s), r.Width, r.Height);
@@ -296,7 +296,7 @@ void DrawBlock(const std::shared_ptr<TBlock>& block, float s, float alpha) {
   // Inside the stage. The editor keeps every block right of and below the
   // top-left corner, so only the right and bottom edges are tested.
   const bool inside =
-      spawn || NoBoundaryLimits == 1 ||
+      spawn || Settings.NoBoundaryLimits == 1 ||
       (col + b.RedRight <= StageLastColumn() && row + b.RedBottom <= StageLastRow());
   if (!inside) return;
 

@@ -389,7 +389,8 @@ struct TGimmickSeries {
   bool Centred;
 };
 
-// GimmickImages in order: GIMMICK_01 ... GIMMICK_04, GIMMICK_04G, GIMMICK_05 ... GIMMICK_08.
+// BlockImages.GimmickImages in order: GIMMICK_01 ... GIMMICK_04, GIMMICK_04G, GIMMICK_05 ...
+// GIMMICK_08.
 const TGimmickSeries kGimmickSeries[9] = {
     {"GIMMICK_01", {{32, 6}, {64, 6}, {96, 6}}, false},
     {"GIMMICK_02", {{32, 6}, {48, 6}, {64, 6}}, true},
@@ -431,9 +432,9 @@ bool LoadBlockImages(std::string* error) {
     const char* Prefix;
     ImageArray* Arrays;
   };
-  const TTheme themes[3] = {{"NATURE", NatureBasicImages},
-                            {"REMAINS", RemainsBasicImages},
-                            {"FACTORY", FactoryBasicImages}};
+  const TTheme themes[3] = {{"NATURE", BlockImages.NatureBasicImages},
+                            {"REMAINS", BlockImages.RemainsBasicImages},
+                            {"FACTORY", BlockImages.FactoryBasicImages}};
   for (const TTheme& theme : themes)
     for (int n = 0; n < 8; ++n) {
       const std::string series =
@@ -446,11 +447,11 @@ bool LoadBlockImages(std::string* error) {
     const TGimmickSeries& g = kGimmickSeries[i];
     ImageArray array = LoadBlockSeries(g.Name, g.Sizes, g.Centred, error);
     if (!array) return false;
-    GimmickImages[i] = std::move(array);
+    BlockImages.GimmickImages[i] = std::move(array);
   }
   ImageRef single = LoadBlockPicture("GIMMICK_09", {32, 32}, false, error);
   if (!single) return false;
-  GimmickImages[9] = OneImageArray(std::move(single));
+  BlockImages.GimmickImages[9] = OneImageArray(std::move(single));
   if (!(EditorImg.Gimmick03PImage = LoadBlockPicture("GIMMICK_03P", {66, 8}, true, error)))
     return false;
   if (!(EditorImg.Gimmick07AnimImage = LoadBlockPicture("GIMMICK_07Anim", {150, 2}, false, error)))
@@ -462,7 +463,7 @@ bool LoadBlockImages(std::string* error) {
   }
   ImageRef unknown = LoadBlockPicture("Unknown", {32, 32}, false, error);
   if (!unknown) return false;
-  UnknownBlockImage = OneImageArray(std::move(unknown));
+  BlockImages.UnknownBlockImage = OneImageArray(std::move(unknown));
   return true;
 }
 

@@ -94,7 +94,7 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
       break;
     case MSG_SAVINGFIRST:
       box.Typ = BTN_ASK;
-      box.MWidth = StageHasFile == 1 ? 400 : 375;
+      box.MWidth = Stage.StageHasFile == 1 ? 400 : 375;
       break;
     case MSG_NOTENOUGHSPAWNS:
       box.Typ = BTN_OK;
@@ -277,7 +277,7 @@ std::u16string MessageBoxText(uint8_t id) {
       return u"Error while saving stage!\\n\\nFilename contains illegal characters!\\nPlease use "
              u"only basic latin characters and numbers.";
     case MSG_SAVINGFIRST:
-      if (StageHasFile == 1)
+      if (Stage.StageHasFile == 1)
         return u"You made some changes to the stage.\\nAll changes will be lost.\\n\\nAre you sure "
                u"you want to quit?";
       return u"You haven't saved the current stage.\\n\\nAre you sure you want to quit?";

@@ -63,7 +63,7 @@ void SaveStageAskingFirst(const std::string& path, const std::string& known);
 
 // The text of message `id` as the box shows it (built from the box's fields
 // for the ids 11, 12, 21 and 33, and for 20 when a file was not found;
-// chosen by StageHasFile for 30); empty for the about box, the help and ids
+// chosen by Stage.StageHasFile for 30); empty for the about box, the help and ids
 // without a text.
 std::u16string MessageBoxText(uint8_t id);
 // The credits of the about box, one text with the same line separator.

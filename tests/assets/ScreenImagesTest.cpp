@@ -194,18 +194,18 @@ TEST_F(ScreenImages, ThemeBlocksLoadFilteredUnderTheThemesPrefix) {
     SCOPED_TRACE(c.prefix);
     ImageDefaultFlags = IMAGE_MASK;  // replaced by filtered during the load
     LoadThemeBlockImages(c.theme);
-    EXPECT_EQ(LoadedFixTheme, c.theme);
+    EXPECT_EQ(BlockImages.LoadedFixTheme, c.theme);
     EXPECT_EQ(ImageDefaultFlags, IMAGE_NONE);
     EXPECT_TRUE(previous.expired()) << "the previous theme's images are still held";
-    previous = FixBlockImages[0];
+    previous = BlockImages.FixBlockImages[0];
     for (int n = 0; n < 8; ++n) {
-      ASSERT_NE(FixBlockImages[n], nullptr);
-      ASSERT_EQ(FixBlockImages[n]->size(), 3u);
+      ASSERT_NE(BlockImages.FixBlockImages[n], nullptr);
+      ASSERT_EQ(BlockImages.FixBlockImages[n]->size(), 3u);
       for (int size = 0; size < 3; ++size) {
         const std::string name = std::string("GFX\\Editor\\BlockSet\\") + c.prefix + "_FIX_0" +
                                  std::to_string(n + 1) + "SML"[size] + ".png";
         SCOPED_TRACE(name);
-        const ImageRef& image = (*FixBlockImages[n])[size];
+        const ImageRef& image = (*BlockImages.FixBlockImages[n])[size];
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->Flags, IMAGE_FILTERED);
         EXPECT_EQ(image->HandleX, 0);

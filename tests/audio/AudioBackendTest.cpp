@@ -227,15 +227,15 @@ TEST(OpenALMissing, EditorStartsWithoutSound) {
   LoadSoundEffects();  // none of these names is registered here: no sounds
   CreateMusicTracks();
   LoadMenuMusic();  // skipped: audio failed
-  MusicOn = 1;
+  Settings.MusicOn = 1;
   Sound.MusicAvailable = 1;
   CheckMusicTracks();
-  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(Settings.MusicOn, 0);
   EXPECT_EQ(Sound.MusicAvailable, 0);
   PlaySfx(1, 0);
   PlaySfx(100, 1);
   UpdateAudio();
-  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(Settings.MusicOn, 0);
 }
 
 namespace {

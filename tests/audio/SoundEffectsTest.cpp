@@ -69,7 +69,7 @@ class AudioControlTest : public ::testing::Test {
 };
 
 // Runs a script of ";"-separated steps: "sfx ID FLAG", "update", "update*N",
-// "master V" (set MasterVolume), "play T" (start track T, as if it was
+// "master V" (set Settings.MasterVolume), "play T" (start track T, as if it was
 // playing), "dry T" (track T ran out of data).
 void RunScript(TRecordingAudioLayer& audio, const std::string& script) {
   std::stringstream steps(script);
@@ -88,7 +88,7 @@ void RunScript(TRecordingAudioLayer& audio, const std::string& script) {
     } else if (op == "master") {
       int v = 0;
       in >> v;
-      MasterVolume = static_cast<uint8_t>(v);
+      Settings.MasterVolume = static_cast<uint8_t>(v);
     } else if (op == "play" || op == "dry") {
       int t = 0;
       in >> t;
@@ -262,9 +262,9 @@ TEST_F(AudioControlTest, PlaySfxAndUpdateAudio) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     LoadTracks(r.before.track0, r.before.track1);
-    MasterVolume = r.before.master;
-    MusicOn = r.before.musicOn;
-    MusicTrack = r.before.track;
+    Settings.MasterVolume = r.before.master;
+    Settings.MusicOn = r.before.musicOn;
+    Settings.MusicTrack = r.before.track;
     Sound.MusicAvailable = r.before.available;
     Sound.MusicFade = r.before.fade;
     audio.Calls.clear();
@@ -284,8 +284,8 @@ TEST_F(AudioControlTest, PlaySfxAndUpdateAudio) {
     std::string v;
     for (const auto& x : volumes) v += (v.empty() ? "" : " ") + x;
     EXPECT_EQ(v, r.volumes);
-    EXPECT_EQ(MusicOn, r.after.musicOn);
-    EXPECT_EQ(MusicTrack, r.after.track);
+    EXPECT_EQ(Settings.MusicOn, r.after.musicOn);
+    EXPECT_EQ(Settings.MusicTrack, r.after.track);
     EXPECT_EQ(Sound.MusicFade, r.after.fade);
   }
 }
@@ -328,7 +328,7 @@ TEST_F(AudioControlTest, StartUpMakesChannelsSoundsAndTracks) {
     WriteFileBytes("BGM/BGMData01.dat", c.file1 ? TrackFile() : damaged);
     fs::remove("BGM/BGMData02.dat");
     if (c.file2) WriteFileBytes("BGM/BGMData02.dat", TrackFile());
-    MusicOn = 1;
+    Settings.MusicOn = 1;
     Sound.MusicAvailable = 1;
     Sound.OpenALFailPending = c.failPending;
     CreateMusicTracks();
@@ -336,7 +336,7 @@ TEST_F(AudioControlTest, StartUpMakesChannelsSoundsAndTracks) {
     CheckMusicTracks();
     EXPECT_EQ(MusicTracks[0] != nullptr, c.has1);
     EXPECT_EQ(MusicTracks[1] != nullptr, c.has2);
-    EXPECT_EQ(MusicOn, c.musicOn);
+    EXPECT_EQ(Settings.MusicOn, c.musicOn);
     EXPECT_EQ(Sound.MusicAvailable, c.available);
     EXPECT_EQ(Sound.OpenALFailPending, c.failPending);
   }

@@ -76,15 +76,16 @@ Bytes Expected(Values v) {
 }
 
 Values Current() {
-  return {MasterVolume, MusicTrack, MusicOn, BlockLimitMode, NoBoundaryLimits};
+  return {Settings.MasterVolume, Settings.MusicTrack, Settings.MusicOn, Stage.BlockLimitMode,
+          Settings.NoBoundaryLimits};
 }
 
 void Set(Values v) {
-  MasterVolume = v[0];
-  MusicTrack = v[1];
-  MusicOn = v[2];
-  BlockLimitMode = v[3];
-  NoBoundaryLimits = v[4];
+  Settings.MasterVolume = v[0];
+  Settings.MusicTrack = v[1];
+  Settings.MusicOn = v[2];
+  Stage.BlockLimitMode = v[3];
+  Settings.NoBoundaryLimits = v[4];
 }
 
 // Each test runs in a fresh working directory with the start-up defaults.

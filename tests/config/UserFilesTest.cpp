@@ -121,14 +121,15 @@ std::string SettingsSurviveARestart(const fs::path& configFile, const fs::path& 
   LoadConfig();  // start-up: nothing there yet
   SaveConfig();
   c.Expect(fs::is_regular_file(configFile), "start-up wrote the settings");
-  MasterVolume = 77;  // the options screen, then its apply button
-  NoBoundaryLimits = 1;
+  Settings.MasterVolume = 77;  // the options screen, then its apply button
+  Settings.NoBoundaryLimits = 1;
   SaveConfig();
 
   Settings.Reset();  // the next start
   ChooseUserFiles();
   LoadConfig();
-  c.Expect(MasterVolume == 77 && NoBoundaryLimits == 1, "the settings survived the restart");
+  c.Expect(Settings.MasterVolume == 77 && Settings.NoBoundaryLimits == 1,
+           "the settings survived the restart");
   c.Expect(!fs::exists(program / "Config.dat"), "nothing in the program folder");
 
   ShowMessageBox(MSG_STSAVEFAIL, "disk full");
@@ -196,8 +197,8 @@ std::vector<uint8_t> ConfigWithVolume(uint8_t volume) {
   std::vector<uint8_t> image(ConfigFileSize, 0);
   PokeBE16(image.data(), EDITOR_VERSION, 4);
   image[6] = volume;
-  image[8] = 1;  // MusicOn
-  image[9] = 1;  // BlockLimitMode
+  image[8] = 1;  // Settings.MusicOn
+  image[9] = 1;  // Stage.BlockLimitMode
   PokeBE32(image.data(), ConfigChecksum(image.data(), ConfigFileSize), 0);
   return image;
 }
@@ -220,15 +221,17 @@ TEST_F(UserFilesTest, ReadOnlyProgramFolderStartsFromTheSettingsBesideTheProgram
         ChooseUserFiles();  // start-up
         LoadConfig();
         SaveConfig();
-        c.Expect(MasterVolume == 40, "volume " + std::to_string(MasterVolume) + ", not 40");
+        c.Expect(Settings.MasterVolume == 40,
+                 "volume " + std::to_string(Settings.MasterVolume) + ", not 40");
         c.Expect(ReadFileBytes(userConfig) == beside, "the user's file holds the settings");
-        MasterVolume = 77;  // the options screen, then its apply button
+        Settings.MasterVolume = 77;  // the options screen, then its apply button
         SaveConfig();
 
         Settings.Reset();  // the next start reads the user's file
         ChooseUserFiles();
         LoadConfig();
-        c.Expect(MasterVolume == 77, "volume " + std::to_string(MasterVolume) + ", not 77");
+        c.Expect(Settings.MasterVolume == 77,
+                 "volume " + std::to_string(Settings.MasterVolume) + ", not 77");
         c.Expect(ReadFileBytes(program / "Config.dat") == beside, "the program's file changed");
         return c.Failures;
       });
@@ -250,7 +253,7 @@ TEST_F(UserFilesTest, WritableProgramFolderKeepsBothFilesBesideTheProgram) {
         c.Expect(!UserFilesMoved(), "the files stay beside the program");
         c.Expect(ConfigFilePath() == "Config.dat", "settings path " + ConfigFilePath());
         c.Expect(ErrorLogPath() == "Error.log", "log path " + ErrorLogPath());
-        MasterVolume = 12;
+        Settings.MasterVolume = 12;
         SaveConfig();
         ShowMessageBox(MSG_STSAVEFAIL, "disk full");
         c.Expect(fs::is_regular_file(program / "Config.dat"), "settings beside the program");

@@ -206,7 +206,7 @@ TEST_F(EditorControls, QuickSavePathFallsBackToTheProgramFolder) {
 
 TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
   const std::string path = (Dir() / "st_quick.bin").string();
-  StagePath = path;
+  Stage.StagePath = path;
   auto quickSave = [&] {
     Press(KEY_LCONTROL);
     Press(KEY_LSHIFT);
@@ -217,18 +217,18 @@ TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
     Release(KEY_LCONTROL);
   };
 
-  StageHasFile = 0;
-  UnsavedChanges = 1;
+  Stage.StageHasFile = 0;
+  Stage.UnsavedChanges = 1;
   quickSave();
   EXPECT_FALSE(std::filesystem::exists(path));  // never saved: nothing happens
 
-  StageHasFile = 1;
-  UnsavedChanges = 0;
+  Stage.StageHasFile = 1;
+  Stage.UnsavedChanges = 0;
   quickSave();
   EXPECT_FALSE(std::filesystem::exists(path));
 
   // Three spawn points: the message and no file.
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   ForEachBlock([](std::shared_ptr<TBlock>& b) {
     if (b->Spawn == 1 && b->BlockID == 4) b->Destroy();
   });
@@ -242,7 +242,7 @@ TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
   Step();
   quickSave();
   EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
 }
 
 std::string FileText(const std::filesystem::path& path) {
@@ -264,20 +264,20 @@ TEST_F(EditorControls, QuickSaveOfAStageOpenedWithoutThePrefixAsksBeforeReplacin
     Release(KEY_LCONTROL);
   };
   std::ofstream(Dir() / "castle.bin", std::ios::binary) << "opened";
-  StagePath = (Dir() / "castle.bin").string();
-  StageHasFile = 1;
-  UnsavedChanges = 1;
+  Stage.StagePath = (Dir() / "castle.bin").string();
+  Stage.StageHasFile = 1;
+  Stage.UnsavedChanges = 1;
   quickSave();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_GT(FileText(Dir() / "st_castle.bin").size(), 1000u);
   EXPECT_EQ(FileText(Dir() / "castle.bin"), "opened");
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
 
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "YES" : "NO");
     std::ofstream(Dir() / "st_castle.bin", std::ios::binary) << "another";
-    StagePath = (Dir() / "castle.bin").string();
-    UnsavedChanges = 1;
+    Stage.StagePath = (Dir() / "castle.bin").string();
+    Stage.UnsavedChanges = 1;
     quickSave();
     ASSERT_EQ(ActiveMessageBox.SID, MSG_REPLACESTAGE);
     EXPECT_NE(MessageBoxText(MSG_REPLACESTAGE).find(u"'st_castle.bin'"), std::u16string::npos);
@@ -286,14 +286,14 @@ TEST_F(EditorControls, QuickSaveOfAStageOpenedWithoutThePrefixAsksBeforeReplacin
     Step();
     EXPECT_EQ(ActiveMessageBox.SID, 0);
     EXPECT_EQ(FileText(Dir() / "st_castle.bin") == "another", !yes);
-    EXPECT_EQ(UnsavedChanges, yes ? 0 : 1);
+    EXPECT_EQ(Stage.UnsavedChanges, yes ? 0 : 1);
     EXPECT_EQ(FileText(Dir() / "castle.bin"), "opened");
   }
   // Once saved under the prefixed name, that file is the stage's own.
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   quickSave();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
 }
 
 TEST_F(EditorControls, ToolbarIsOnlyUsableWithTheToolbarInPlace) {
@@ -328,7 +328,7 @@ TEST_F(EditorControls, LeavingTheEditorEndsItsTick) {
 }
 
 TEST_F(EditorControls, BackWithUnsavedChangesAsksFirst) {
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   MoveMouse(40, 20);
   Step();
   EXPECT_EQ(Hover.HoverId, HOVER_BACK);

@@ -41,7 +41,7 @@ TEST_F(EditorInteraction, ShelfPickHoldsABlockThatFollowsTheMouseAndDropsOnTheGr
   Step();
   EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(held->Placed, 1);
-  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
   EXPECT_TRUE(Played(SFX_PLACE));
   EXPECT_EQ(held->Valid, 1);
   EXPECT_EQ(held->Available, 1);
@@ -94,7 +94,7 @@ TEST_F(EditorInteraction, PickingUpMovesTheSameBlock) {
   EXPECT_EQ(block->Placed, 1);
   EXPECT_TRUE(block->InList());
   EXPECT_EQ(BlockCount(), 1);
-  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
 }
 
 TEST_F(EditorInteraction, EscapeReturnsAPickedUpBlockAsItWas) {
@@ -130,7 +130,7 @@ TEST_F(EditorInteraction, EscapeReturnsAPickedUpBlockAsItWas) {
   EXPECT_EQ(back->OSize, 0);
   EXPECT_EQ(back->Flipped, 0);
   EXPECT_EQ(back->Placed, 1);
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
   EXPECT_EQ(PrevBlock->Active, 0);
 }
 
@@ -144,11 +144,11 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   Step();
   Release(KEY_LCONTROL);
   EXPECT_FALSE(a->InList());
-  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
   EXPECT_TRUE(Played(SFX_DELETE));
 
   // A picked-up block is deleted by the right button.
-  UnsavedChanges = 0;
+  Stage.UnsavedChanges = 0;
   auto b = PlaceBlock(5, 2, 1, BLOCKSET_BASIC);
   PointAtBlock(*b);
   Step();
@@ -158,10 +158,10 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   Step();
   EXPECT_FALSE(b->InList());
   EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
-  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
 
   // A block just taken from the shelf is only cancelled.
-  UnsavedChanges = 0;
+  Stage.UnsavedChanges = 0;
   audio.Played.clear();
   HoverShelfEntry(BLOCKSET_BASIC, 1);
   LeftClick();
@@ -172,7 +172,7 @@ TEST_F(EditorInteraction, DeletingBlocks) {
   Step();
   EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(BlockCount(), 0);
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
   EXPECT_TRUE(Played(SFX_CANCEL));
   EXPECT_FALSE(Played(SFX_DELETE));
 }
@@ -305,9 +305,9 @@ TEST_F(EditorInteraction, PickingASpawnPointReplacesThePlacedOneUntilTheDropOrTh
     });
     EXPECT_EQ(pos, e.How == 2 ? heldPos : oldPos);
     EXPECT_EQ(placed, 1);
-    EXPECT_EQ(UnsavedChanges, e.How == 2 ? 1 : 0);
+    EXPECT_EQ(Stage.UnsavedChanges, e.How == 2 ? 1 : 0);
     EXPECT_TRUE(CheckSpawnPoints());
-    UnsavedChanges = 0;
+    Stage.UnsavedChanges = 0;
     Steps(30);  // the shelf slides back in
   }
 }
@@ -351,7 +351,7 @@ TEST_F(EditorInteraction, HeldBlockIsClampedToTheStage) {
     int col;  // the column the far right mouse lands on
   } cases[] = {{0, 9 - 1}, {1, 9}};
   for (const auto& c : cases) {
-    NoBoundaryLimits = c.noLimits;
+    Settings.NoBoundaryLimits = c.noLimits;
     HoverShelfEntry(BLOCKSET_BASIC, 1);
     LeftClick();
     Step();
@@ -385,14 +385,14 @@ TEST_F(EditorInteraction, ADropOverTheLimitKeepsHolding) {
   PointAtCell(*HeldBlock, 4, 7);
   Step();
   EXPECT_EQ(EditorView.StageMemoryUsed, 7900);
-  EXPECT_EQ(PlacementValid, 0);
+  EXPECT_EQ(Stage.PlacementValid, 0);
   audio.Played.clear();
   LeftClick();
   Step();
   EXPECT_EQ(EditorView.EditorTool, TOOL_PLACE);
   EXPECT_EQ(HeldBlock->Placed, 0);
   EXPECT_TRUE(Played(SFX_MAGNIFY_OUT));
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
 }
 
 TEST_F(EditorInteraction, ClicksOutsideTheStageViewDoNothing) {

@@ -36,19 +36,19 @@ void EditorViewTest::SetUp() {
   CreateShelfEntries();
   PrevBlock = NewEntity<TPrevBlock>();
 
-  StageSize = STAGESIZE_SMALL;
-  StageTheme = THEME_NATURE;
-  BlockLimitMode = 1;
-  NoBoundaryLimits = 0;
+  Stage.StageSize = STAGESIZE_SMALL;
+  Stage.StageTheme = THEME_NATURE;
+  Stage.BlockLimitMode = 1;
+  Settings.NoBoundaryLimits = 0;
   EditorView.ShowGrid = 1;
   EditorView.ShowPlayerNumbers = 1;
   EditorView.ShowHotkeys = 0;
   ShelfView.HoveredShelfItem = nullptr;
   // A grey preview picture, for the saves.
-  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  Stage.PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
   TPicture grey(160, 120);
   for (size_t i = 0; i < grey.Rgba.size(); ++i) grey.Rgba[i] = i % 4 == 3 ? 255 : 128;
-  SetImageFrame(*PreviewImage, 0, std::move(grey));
+  SetImageFrame(*Stage.PreviewImage, 0, std::move(grey));
   for (uint8_t n = 1; n <= 4; ++n) PlaceSpawn(static_cast<uint8_t>(2 + 4 * n), 14, n);
 
   ChangeState(STATE_EDITOR, CHANGE_PLAIN);

@@ -21,7 +21,7 @@ using PlacementCensus = EditorViewTest;
 
 struct TLimitCase {
   const char* Name;
-  uint8_t Mode;      // BlockLimitMode
+  uint8_t Mode;      // Stage.BlockLimitMode
   int PlacedBasic1;  // placed BASIC 1 S blocks (cost 100 each)
   uint8_t HeldSet;   // 255: nothing held
   uint8_t HeldId;
@@ -49,9 +49,9 @@ TEST_F(PlacementCensus, LimitTable) {
     });
     HeldBlock = nullptr;
     EditorView.EditorTool = TOOL_IDLE;
-    BlockLimitMode = c.Mode;
+    Stage.BlockLimitMode = c.Mode;
     // 252 blocks do not fit on a small stage: use the large one (18 x 14 cells).
-    StageSize = STAGESIZE_LARGE;
+    Stage.StageSize = STAGESIZE_LARGE;
     for (int i = 0; i < c.PlacedBasic1; ++i)
       PlaceBlock(static_cast<uint8_t>(i % 18), static_cast<uint8_t>(i / 18), 1, BLOCKSET_BASIC);
     if (c.HeldSet != 255) {
@@ -68,7 +68,7 @@ TEST_F(PlacementCensus, LimitTable) {
     ComputeStageLimit();
     EXPECT_EQ(EditorView.StageMemoryUsed, c.Used);
     EXPECT_EQ(EditorView.HeldBlockCost, c.HeldCost);
-    EXPECT_EQ(PlacementValid, c.Valid);
+    EXPECT_EQ(Stage.PlacementValid, c.Valid);
   }
 }
 
@@ -76,14 +76,14 @@ TEST_F(PlacementCensus, LimitTable) {
 // not counted and not saved; it stays in the list and comes back when the
 // stage grows again.
 TEST_F(PlacementCensus, BlocksOutsideAShrunkStageAreNeitherCountedNorSaved) {
-  StageSize = STAGESIZE_MEDIUM;  // medium: last column 13
+  Stage.StageSize = STAGESIZE_MEDIUM;  // medium: last column 13
   auto inside = PlaceBlock(2, 2, 1, BLOCKSET_BASIC);
   auto outside = PlaceBlock(12, 2, 1, BLOCKSET_BASIC);
   DrawStageBlocks();
   EXPECT_EQ(EditorView.PlacedBlockCount, 2);
   EXPECT_EQ(outside->Valid, 1);
 
-  StageSize = STAGESIZE_SMALL;  // small: last column 9
+  Stage.StageSize = STAGESIZE_SMALL;  // small: last column 9
   DrawStageBlocks();
   ComputeStageLimit();
   EXPECT_EQ(EditorView.PlacedBlockCount, 1);
@@ -101,18 +101,18 @@ TEST_F(PlacementCensus, BlocksOutsideAShrunkStageAreNeitherCountedNorSaved) {
 
   // With the boundary limits off the block is drawn, counted and saved.
   PlaceBlock(12, 2, 1, BLOCKSET_BASIC);
-  StageSize = STAGESIZE_SMALL;
-  NoBoundaryLimits = 1;
+  Stage.StageSize = STAGESIZE_SMALL;
+  Settings.NoBoundaryLimits = 1;
   DrawStageBlocks();
   EXPECT_EQ(EditorView.PlacedBlockCount, 2);
 }
 
 TEST_F(PlacementCensus, BlocksWithoutAnImageInTheThemeVanish) {
-  StageTheme = THEME_FACTORY;
+  Stage.StageTheme = THEME_FACTORY;
   auto fix = PlaceBlock(3, 3, 6, BLOCKSET_FIX);  // FACTORY has FIX 6, NATURE has not
   DrawStageBlocks();
   EXPECT_EQ(fix->Valid, 1);
-  StageTheme = THEME_NATURE;
+  Stage.StageTheme = THEME_NATURE;
   fix->ResetVars();
   fix->DetermineGFX();
   DrawStageBlocks();

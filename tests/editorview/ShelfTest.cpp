@@ -77,7 +77,7 @@ TEST_F(Shelf, EachThemeHasItsFixEntriesAndScrollRange) {
   };
   for (const TThemeCase& c : cases) {
     SCOPED_TRACE(int(c.Theme));
-    StageTheme = c.Theme;
+    Stage.StageTheme = c.Theme;
     SetShelfTheme(c.Theme);
     LayoutShelf();
     ExpectLayout(2, c.Fix);

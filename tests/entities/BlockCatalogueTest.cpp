@@ -71,11 +71,11 @@ class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEntities();
-    StageTheme = 0;
+    Stage.StageTheme = 0;
   }
   void TearDown() override {
     ResetEntities();
-    StageTheme = 0;
+    Stage.StageTheme = 0;
   }
 
   // A bare block, not derived: only the fields the catalogue rules read.
@@ -101,7 +101,7 @@ TEST_F(CatalogueTest, EveryBlockHasItsRowTablesAndSizeClasses) {
     for (uint8_t theme : ThemesOf(c)) {
       SCOPED_TRACE("set " + std::to_string(c.set) + " theme " + std::to_string(theme) + " id " +
                    std::to_string(c.id));
-      StageTheme = theme;
+      Stage.StageTheme = theme;
       auto b = Bare(c.set, c.id);
       EXPECT_EQ(b->DetermineID(), c.row);
 
@@ -172,7 +172,7 @@ TEST_F(CatalogueTest, IdentifiersOutsideTheCatalogueStillGetARowInsideTheTable) 
       {1, 0, 3, 0},  {10, 0, 1, 0}, {4, 2, 9, 0},   // other sets: row 0
   };
   for (const TIdCase& c : cases) {
-    StageTheme = c.theme;
+    Stage.StageTheme = c.theme;
     EXPECT_EQ(Bare(c.set, c.id)->DetermineID(), c.row)
         << "set " << int(c.set) << " theme " << int(c.theme) << " id " << int(c.id);
   }
@@ -214,7 +214,7 @@ TEST_F(CatalogueTest, SizeClassWrapsAndOverflows) {
   for (const TSizeCase& c : cases) {
     SCOPED_TRACE("set " + std::to_string(c.set) + " theme " + std::to_string(c.theme) + " id " +
                  std::to_string(c.id));
-    StageTheme = c.theme;
+    Stage.StageTheme = c.theme;
     auto b = Bare(c.set, c.id, c.cells);
     b->OSize = 7;
     DebugLogCapture log;

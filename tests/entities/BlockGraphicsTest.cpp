@@ -37,13 +37,13 @@ class BlockGraphicsTest : public ::testing::Test {
     ResetEntities();
     fake_blocks::Install();
     SetEditorLink(&link_);
-    StageTheme = 0;
+    Stage.StageTheme = 0;
   }
   void TearDown() override {
     ResetEntities();
     BlockImages.Reset();
     SetEditorLink(nullptr);
-    StageTheme = 0;
+    Stage.StageTheme = 0;
   }
 
   // Entering the editor after a theme change re-derives a block like this.
@@ -56,40 +56,41 @@ class BlockGraphicsTest : public ::testing::Test {
 };
 
 TEST_F(BlockGraphicsTest, LookupGivesTheSeriesOfSetIdentifierAndTheme) {
-  const ImageArray* basic[] = {NatureBasicImages, FactoryBasicImages, RemainsBasicImages,
-                               NatureBasicImages};
+  const ImageArray* basic[] = {BlockImages.NatureBasicImages, BlockImages.FactoryBasicImages,
+                               BlockImages.RemainsBasicImages, BlockImages.NatureBasicImages};
   for (uint8_t theme = 0; theme < 4; ++theme) {
-    StageTheme = theme;
+    Stage.StageTheme = theme;
     for (uint8_t id = 1; id <= 7; ++id) EXPECT_EQ(GetBlockGraphic(id, 0, 0), basic[theme][id - 1]);
     EXPECT_EQ(GetBlockGraphic(9, 0, 1), basic[theme][7]);
-    EXPECT_EQ(GetBlockGraphic(8, 0, 0), UnknownBlockImage);
-    EXPECT_EQ(GetBlockGraphic(0, 0, 0), UnknownBlockImage);
+    EXPECT_EQ(GetBlockGraphic(8, 0, 0), BlockImages.UnknownBlockImage);
+    EXPECT_EQ(GetBlockGraphic(0, 0, 0), BlockImages.UnknownBlockImage);
 
     const uint8_t* fix = FixIdentifiers(theme);
     for (int slot = 0; slot < 8; ++slot)
-      EXPECT_EQ(GetBlockGraphic(fix[slot], 2, 0), FixBlockImages[slot]) << int(fix[slot]);
-    EXPECT_EQ(LoadedFixTheme, theme);
+      EXPECT_EQ(GetBlockGraphic(fix[slot], 2, 0), BlockImages.FixBlockImages[slot])
+          << int(fix[slot]);
+    EXPECT_EQ(BlockImages.LoadedFixTheme, theme);
   }
-  StageTheme = 0;
-  EXPECT_EQ(GetBlockGraphic(6, 2, 0), UnknownBlockImage);  // FACTORY and REMAINS only
-  StageTheme = 1;
-  EXPECT_EQ(GetBlockGraphic(10, 2, 0), UnknownBlockImage);  // NATURE only
-  EXPECT_EQ(GetBlockGraphic(5, 2, 0), UnknownBlockImage);   // REMAINS only
+  Stage.StageTheme = 0;
+  EXPECT_EQ(GetBlockGraphic(6, 2, 0), BlockImages.UnknownBlockImage);  // FACTORY and REMAINS only
+  Stage.StageTheme = 1;
+  EXPECT_EQ(GetBlockGraphic(10, 2, 0), BlockImages.UnknownBlockImage);  // NATURE only
+  EXPECT_EQ(GetBlockGraphic(5, 2, 0), BlockImages.UnknownBlockImage);   // REMAINS only
 
   const int gimmick[] = {0, 1, 2, 3, 5, 6, 7, 8, 9};
   for (uint8_t id = 17; id <= 25; ++id) {
-    EXPECT_EQ(GetBlockGraphic(id, 3, 0), GimmickImages[gimmick[id - 17]]);
+    EXPECT_EQ(GetBlockGraphic(id, 3, 0), BlockImages.GimmickImages[gimmick[id - 17]]);
     const int flipped = id == 20 ? GIMMICK_IMAGE_04G : gimmick[id - 17];
-    EXPECT_EQ(GetBlockGraphic(id, 3, 1), GimmickImages[flipped]);
+    EXPECT_EQ(GetBlockGraphic(id, 3, 1), BlockImages.GimmickImages[flipped]);
   }
-  EXPECT_EQ(GetBlockGraphic(16, 3, 0), UnknownBlockImage);
-  EXPECT_EQ(GetBlockGraphic(26, 3, 0), UnknownBlockImage);
-  EXPECT_EQ(GetBlockGraphic(1, 1, 0), UnknownBlockImage);
-  EXPECT_EQ(GetBlockGraphic(1, 10, 0), UnknownBlockImage);
+  EXPECT_EQ(GetBlockGraphic(16, 3, 0), BlockImages.UnknownBlockImage);
+  EXPECT_EQ(GetBlockGraphic(26, 3, 0), BlockImages.UnknownBlockImage);
+  EXPECT_EQ(GetBlockGraphic(1, 1, 0), BlockImages.UnknownBlockImage);
+  EXPECT_EQ(GetBlockGraphic(1, 10, 0), BlockImages.UnknownBlockImage);
 }
 
 TEST_F(BlockGraphicsTest, ThemeBlockImagesLoadOnlyWhenTheThemeChanged) {
-  EXPECT_EQ(LoadedFixTheme, 255);
+  EXPECT_EQ(BlockImages.LoadedFixTheme, 255);
   GetBlockGraphic(1, 0, 0);  // no theme block: nothing loaded
   GetBlockGraphic(17, 3, 0);
   EXPECT_TRUE(link_.ThemeLoads.empty());
@@ -97,9 +98,9 @@ TEST_F(BlockGraphicsTest, ThemeBlockImagesLoadOnlyWhenTheThemeChanged) {
   GetBlockGraphic(13, 2, 0);
   GetBlockGraphic(99, 2, 0);
   EXPECT_EQ(link_.ThemeLoads, (std::vector<uint8_t>{0}));
-  StageTheme = 2;
+  Stage.StageTheme = 2;
   GetBlockGraphic(2, 2, 0);
-  StageTheme = 0;
+  Stage.StageTheme = 0;
   GetBlockGraphic(2, 2, 0);
   EXPECT_EQ(link_.ThemeLoads, (std::vector<uint8_t>{0, 2, 0}));
 }
@@ -176,7 +177,7 @@ TEST_F(BlockGraphicsTest, DetermineGfxGeometry) {
   for (const TGfxCase& c : cases) {
     SCOPED_TRACE("theme " + std::to_string(c.theme) + " set " + std::to_string(c.set) + " id " +
                  std::to_string(c.id) + " size " + std::to_string(c.osize));
-    StageTheme = c.theme;
+    Stage.StageTheme = c.theme;
     auto b = TBlock::Create(5, 5, c.id, c.set, {}, c.flipped, 1.0f, c.osize);
     ExpectGeometry(*b, c.geo);
     EXPECT_EQ(b->Flippable, c.flippable);
@@ -230,7 +231,7 @@ TEST_F(BlockGraphicsTest, EveryThemeBlockUsesItsAssignedLayout) {
   };
   auto expected = NewEntity<TBlock>();
   for (const auto& a : assignment) {
-    StageTheme = a.theme;
+    Stage.StageTheme = a.theme;
     for (int slot = 0; slot < 8; ++slot) {
       if (a.patterns[slot] == 0) continue;
       const uint8_t id = FixIdentifiers(a.theme)[slot];
@@ -244,8 +245,8 @@ TEST_F(BlockGraphicsTest, EveryThemeBlockUsesItsAssignedLayout) {
         ExpectGeometry(
             *b, {expected->GFXPosX, expected->GFXPosY, expected->RedLeft, expected->RedTop,
                  expected->RedBottom, expected->RedRight, expected->GFXMidX, expected->GFXMidY});
-        EXPECT_EQ(b->Graphic, FixBlockImages[slot]);
-        EXPECT_EQ(b->GFXWidth, (*FixBlockImages[slot])[size]->Width);
+        EXPECT_EQ(b->Graphic, BlockImages.FixBlockImages[slot]);
+        EXPECT_EQ(b->GFXWidth, (*BlockImages.FixBlockImages[slot])[size]->Width);
         EXPECT_EQ(b->BlockRID, slot);
       }
     }
@@ -253,7 +254,7 @@ TEST_F(BlockGraphicsTest, EveryThemeBlockUsesItsAssignedLayout) {
 }
 
 TEST_F(BlockGraphicsTest, ABlockWithoutAnImageGetsThePlaceholderAndNoGeometry) {
-  StageTheme = 0;
+  Stage.StageTheme = 0;
   auto b = TBlock::Create(5, 5, 6, 2, {}, 1, 1.0f, 2);  // a FACTORY and REMAINS block
   EXPECT_TRUE(b->HasPlaceholder());
   EXPECT_EQ(b->Valid, 0);
@@ -263,9 +264,9 @@ TEST_F(BlockGraphicsTest, ABlockWithoutAnImageGetsThePlaceholderAndNoGeometry) {
   EXPECT_EQ(b->GFXWidth, 32);
   ExpectGeometry(*b, {0, 0, 0, 0, 0, 0, 0, 0});
 
-  StageTheme = 1;
+  Stage.StageTheme = 1;
   auto f = TBlock::Create(5, 5, 6, 2, {}, 0, 1.0f, 0);
-  EXPECT_EQ(f->Graphic, FixBlockImages[3]);  // FIX_04, pattern 4
+  EXPECT_EQ(f->Graphic, BlockImages.FixBlockImages[3]);  // FIX_04, pattern 4
   ExpectGeometry(*f, {0, 0, 1, 1, 0, 1, 0, -16});
   EXPECT_EQ(f->Valid, 1);
 
@@ -293,12 +294,12 @@ TEST_F(BlockGraphicsTest, SingleImageGimmickIsDrawnFromItsOneImage) {
 }
 
 TEST_F(BlockGraphicsTest, ThemeRoundTripKeepsSizeFlipAndRow) {
-  StageTheme = 0;
+  Stage.StageTheme = 0;
   auto b = TBlock::Create(5, 5, 10, 2, {}, 1, 1.0f, 2);  // NATURE only, large, flipped
-  ASSERT_EQ(b->Graphic, FixBlockImages[4]);
+  ASSERT_EQ(b->Graphic, BlockImages.FixBlockImages[4]);
   EXPECT_EQ(b->BlockRID, 4);
 
-  StageTheme = 1;
+  Stage.StageTheme = 1;
   Rederive(*b);
   EXPECT_TRUE(b->HasPlaceholder());
   EXPECT_EQ(b->OSize, 2);
@@ -307,10 +308,10 @@ TEST_F(BlockGraphicsTest, ThemeRoundTripKeepsSizeFlipAndRow) {
   EXPECT_EQ(b->Valid, 0);
   EXPECT_EQ(b->Flippable, 0);
 
-  StageTheme = 0;
+  Stage.StageTheme = 0;
   Rederive(*b);
   EXPECT_FALSE(b->HasPlaceholder());
-  EXPECT_EQ(b->Graphic, FixBlockImages[4]);
+  EXPECT_EQ(b->Graphic, BlockImages.FixBlockImages[4]);
   EXPECT_EQ(b->OSize, 2);
   EXPECT_EQ(b->ImageIndex(), 2);
   EXPECT_EQ(b->GFXWidth, 128);
@@ -321,17 +322,17 @@ TEST_F(BlockGraphicsTest, ThemeRoundTripKeepsSizeFlipAndRow) {
 }
 
 TEST_F(BlockGraphicsTest, RederivingFollowsTheRowOfTheNewTheme) {
-  StageTheme = 0;
+  Stage.StageTheme = 0;
   auto b = TBlock::Create(5, 5, 8, 2, {}, 0, 1.0f, 1);
   EXPECT_EQ(b->BlockRID, 3);
-  StageTheme = 1;
+  Stage.StageTheme = 1;
   Rederive(*b);
-  EXPECT_EQ(b->Graphic, FixBlockImages[4]);
+  EXPECT_EQ(b->Graphic, BlockImages.FixBlockImages[4]);
   EXPECT_EQ(b->BlockRID, 4);  // FACTORY's row of identifier 8
-  StageTheme = 2;
+  Stage.StageTheme = 2;
   Rederive(*b);
   EXPECT_EQ(b->BlockRID, 4);
-  EXPECT_EQ(b->Graphic, FixBlockImages[4]);
+  EXPECT_EQ(b->Graphic, BlockImages.FixBlockImages[4]);
 }
 
 }  // namespace

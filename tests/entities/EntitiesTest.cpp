@@ -27,14 +27,14 @@ class EntitiesTest : public ::testing::Test {
     ResetEntities();
     fake_blocks::Install();
     SetEditorLink(&link_);
-    StageTheme = 0;
+    Stage.StageTheme = 0;
     GimmickClocks.Reset();
   }
   void TearDown() override {
     ResetEntities();
     BlockImages.Reset();
     SetEditorLink(nullptr);
-    StageTheme = 0;
+    Stage.StageTheme = 0;
   }
 
   static std::shared_ptr<TBlock> Block(uint8_t id, uint8_t set = 0, uint8_t osize = 0) {
@@ -241,7 +241,7 @@ TEST_F(EntitiesTest, CreateBuildsABlock) {
   EXPECT_EQ(b->Available, 0);
   EXPECT_EQ(b->Flippable, 1);
   EXPECT_EQ(b->BlockRID, 4);
-  EXPECT_EQ(b->Graphic, NatureBasicImages[4]);
+  EXPECT_EQ(b->Graphic, BlockImages.NatureBasicImages[4]);
 
   // Size class 10 derives the class from the cells; any other is kept.
   DebugLogCapture log;
@@ -254,9 +254,9 @@ TEST_F(EntitiesTest, CreateBuildsABlock) {
 }
 
 TEST_F(EntitiesTest, UpdateFollowsTheClocksAndTheFlip) {
-  PlatformSwingAngle = 30.0f;
-  GimmickSpinAngle = 12.5f;
-  GimmickCycle = 4.25f;
+  GimmickClocks.PlatformSwingAngle = 30.0f;
+  GimmickClocks.GimmickSpinAngle = 12.5f;
+  GimmickClocks.GimmickCycle = 4.25f;
   struct {
     uint8_t id, set, flipped;
     float anim;
@@ -286,19 +286,20 @@ TEST_F(EntitiesTest, ResetVarsClearsOffsetsAndExtents) {
 
 TEST_F(EntitiesTest, FlippingGimmick20SwapsItsImage) {
   HeldBlock = TBlock::Create(4, 4, 20, 3, {}, 0, 1.0f, 1);
-  ASSERT_EQ(HeldBlock->Graphic, GimmickImages[3]);
+  ASSERT_EQ(HeldBlock->Graphic, BlockImages.GimmickImages[3]);
   const int32_t posX = HeldBlock->GFXPosX;
   HeldBlock->FlipObject();
   EXPECT_EQ(HeldBlock->Flipped, 1);
-  EXPECT_EQ(HeldBlock->Graphic, GimmickImages[GIMMICK_IMAGE_04G]);
+  EXPECT_EQ(HeldBlock->Graphic, BlockImages.GimmickImages[GIMMICK_IMAGE_04G]);
   EXPECT_EQ(HeldBlock->GFXPosX, posX);
   EXPECT_EQ(HeldBlock->OSize, 1);
   HeldBlock->FlipObject();
   EXPECT_EQ(HeldBlock->Flipped, 0);
-  EXPECT_EQ(HeldBlock->Graphic, GimmickImages[3]);
+  EXPECT_EQ(HeldBlock->Graphic, BlockImages.GimmickImages[3]);
 
   // A block created flipped starts with the mirrored image.
-  EXPECT_EQ(TBlock::Create(0, 0, 20, 3, {}, 1, 1.0f, 0)->Graphic, GimmickImages[GIMMICK_IMAGE_04G]);
+  EXPECT_EQ(TBlock::Create(0, 0, 20, 3, {}, 1, 1.0f, 0)->Graphic,
+            BlockImages.GimmickImages[GIMMICK_IMAGE_04G]);
 }
 
 TEST_F(EntitiesTest, FlippingAnyOtherBlockChangesOnlyFlipped) {

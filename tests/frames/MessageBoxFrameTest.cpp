@@ -119,7 +119,7 @@ class MessageBoxFrameTest : public ::testing::Test {
     ShelfView.ShelfTheme = 255;
     CreateShelfEntries();
     PrevBlock = NewEntity<TPrevBlock>();
-    PreviewImage = DefaultPreviewImage;
+    Stage.PreviewImage = DefaultPreviewImage;
     App.StartupCountdown = 255;
     Fade.ScreenFade = 0;
     Fade.ScreenFadeTarget = 0;
@@ -182,7 +182,7 @@ class MessageBoxFrameTest : public ::testing::Test {
   // A stage file written by the editor itself, named `name` inside.
   static void WriteStage(const fs::path& path, const std::u16string& name) {
     NewStage();
-    StageName = name;
+    Stage.StageName = name;
     ASSERT_EQ(SaveStage(path.string()), 0);
     ASSERT_EQ(ActiveMessageBox.SID, 0) << "the stage could not be written";
   }
@@ -191,7 +191,7 @@ class MessageBoxFrameTest : public ::testing::Test {
     LoadStage(file.string());
     ASSERT_EQ(App.AppState, STATE_EDITOR);
     Frames(30);  // the editor's panels slide in
-    UnsavedChanges = 1;
+    Stage.UnsavedChanges = 1;
   }
 
   // The open box of `id`, fully shown: its text lines and the captions of
@@ -275,7 +275,7 @@ TEST_F(MessageBoxFrameTest, EveryMessageIsDrawnWithItsTextAndButtonsAndStaysOpen
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "message " << int(c.Id) << ", has a file " << int(c.HasFile)
                                     << ", text " << c.Text);
-    StageHasFile = c.HasFile;
+    Stage.StageHasFile = c.HasFile;
     ShowMessageBox(c.Id, c.Text);
     ActiveMessageBox.Size = 400000;
     ActiveMessageBox.Width = 700;
@@ -302,8 +302,8 @@ TEST_F(MessageBoxFrameTest, ADropOverUnsavedChangesAsksInADrawnBoxAnsweredNoThen
   ExpectDrawnBox(MSG_DROPDISCARDS, Frames(50));
   ClickAt(395, 290);  // NO
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(StageName, u"Open one");
-  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(Stage.StageName, u"Open one");
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
   EXPECT_EQ(App.AppState, STATE_EDITOR);
   Frames(8);
 
@@ -311,8 +311,8 @@ TEST_F(MessageBoxFrameTest, ADropOverUnsavedChangesAsksInADrawnBoxAnsweredNoThen
   ExpectDrawnBox(MSG_DROPDISCARDS, Frames(8));
   ClickAt(245, 290);  // YES
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(StageName, u"Dropped one");
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.StageName, u"Dropped one");
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [" + (dir_ / "st_dropped.bin").string() + "]");
 }
 
@@ -322,7 +322,7 @@ TEST_F(MessageBoxFrameTest, ASaveOverAnExistingFileAsksInADrawnBoxAnsweredNoThen
   WriteStage(dir_ / "castle.bin", u"Old castle");
   const std::vector<uint8_t> before = ReadBytes(dir_ / "st_castle.bin");
   OpenWithUnsavedChange(dir_ / "st_castle.bin");
-  StageName = u"New castle";
+  Stage.StageName = u"New castle";
   dialogAnswer = (dir_ / "castle.bin").string();  // the save dialog's answer
 
   for (const bool yes : {false, true}) {
@@ -335,14 +335,14 @@ TEST_F(MessageBoxFrameTest, ASaveOverAnExistingFileAsksInADrawnBoxAnsweredNoThen
     EXPECT_EQ(ActiveMessageBox.SID, 0);
     if (!yes) {
       EXPECT_EQ(ReadBytes(dir_ / "st_castle.bin"), before);
-      EXPECT_EQ(UnsavedChanges, 1);
+      EXPECT_EQ(Stage.UnsavedChanges, 1);
       Frames(8);
     }
   }
   EXPECT_NE(ReadBytes(dir_ / "st_castle.bin"), before);
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
   LoadStage((dir_ / "st_castle.bin").string());
-  EXPECT_EQ(StageName, u"New castle");
+  EXPECT_EQ(Stage.StageName, u"New castle");
 }
 
 }  // namespace

@@ -134,9 +134,9 @@ TEST_F(HookTest, ADialogOpensOnceAndDropsAnOpenBox) {
 TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
   const std::filesystem::path folder = Dir() / "Bühne ステージ";
   std::filesystem::create_directory(folder);
-  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
-  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
-  StageName = u"Saved";
+  Stage.PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*Stage.PreviewImage, 0, TPicture(160, 120));
+  Stage.StageName = u"Saved";
   App.PendingDialog = PENDING_SAVESTAGE;
   TFileDialogRequest seen;
   SetFileDialogBackend([&](const TFileDialogRequest& request) {
@@ -148,7 +148,7 @@ TEST_F(HookTest, TheSaveDialogsPathKeepsEveryCharacter) {
   EXPECT_EQ(seen.Title, "Save Stage");
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "st_mine.bin"));
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
 }
 
 std::vector<char> Bytes(const std::filesystem::path& path) {
@@ -175,8 +175,8 @@ TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
       const std::filesystem::path folder = Dir() / "stages";
       std::filesystem::create_directory(folder);
       std::ofstream(folder / "st_x.bin", std::ios::binary).write(old.data(), 3);
-      PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
-      SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+      Stage.PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+      SetImageFrame(*Stage.PreviewImage, 0, TPicture(160, 120));
       ActiveMessageBox = TMessageBox();
       Ticks(10);
       App.PendingDialog = PENDING_SAVESTAGE;
@@ -212,7 +212,7 @@ TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
       if (yes) {
         EXPECT_NE(Bytes(folder / "st_x.bin"), old);
         EXPECT_GT(Bytes(folder / "st_x.bin").size(), 1000u);
-        EXPECT_EQ(UnsavedChanges, 0);
+        EXPECT_EQ(Stage.UnsavedChanges, 0);
       } else {
         EXPECT_EQ(Bytes(folder / "st_x.bin"), old);
       }
@@ -223,7 +223,7 @@ TEST_F(HookTest, SavingOverAnExistingStageFileAsksForTheFileThatIsWritten) {
       EXPECT_EQ(files, 1);
     }
   }
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
 }
 
 // A save onto a full disk (a small file system of its own, mounted in a
@@ -234,11 +234,11 @@ TEST_F(HookTest, ASaveOntoAFullDiskNamesTheCause) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   const std::filesystem::path full = Dir() / "full";
   std::filesystem::create_directory(full);
-  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
-  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+  Stage.PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*Stage.PreviewImage, 0, TPicture(160, 120));
   App.AppState = STATE_EDITOR;
   EditorOpen = EDITOR_SHOWN;
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   const std::string cause = std::strerror(ENOSPC);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -279,7 +279,7 @@ TEST_F(HookTest, ASaveOntoAFullDiskNamesTheCause) {
       int files = 0;
       for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(full)) ++files;
       expect(files == 2, "a temporary file was left: " + std::to_string(files) + " files");
-      expect(UnsavedChanges == 1, "the changes counted as saved");
+      expect(Stage.UnsavedChanges == 1, "the changes counted as saved");
     }
     if (write(out[1], failures.data(), failures.size()) < 0) _exit(2);
     _exit(0);
@@ -294,7 +294,7 @@ TEST_F(HookTest, ASaveOntoAFullDiskNamesTheCause) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(failures, "");
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
 }
 
 // Escape answers NO, and a later YES to another question does not save.
@@ -332,20 +332,20 @@ TEST_F(HookTest, AnOpenDialogReturnsOnlyExistingFiles) {
 // A whole stage picked in Load under a name without "st_", with no such
 // file beside it, opens as it is and the title names it; a dropped one too.
 TEST_F(HookTest, AStagePickedOrDroppedUnderAnotherNameOpens) {
-  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
-  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
-  StageName = u"Whole";
+  Stage.PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*Stage.PreviewImage, 0, TPicture(160, 120));
+  Stage.StageName = u"Whole";
   ASSERT_EQ(SaveStage((Dir() / "st_full.bin").string()), 0);
   std::filesystem::copy_file(Dir() / "st_full.bin", Dir() / "castle.bin");
   std::filesystem::copy_file(Dir() / "st_full.bin", Dir() / "dropped.bin");
-  StageName.clear();
+  Stage.StageName.clear();
   App.PendingDialog = PENDING_LOADSTAGE;
   SetFileDialogBackend([&](const TFileDialogRequest&) { return (Dir() / "castle.bin").string(); });
   Frame();
   SetFileDialogBackend(nullptr);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(App.AppState, STATE_EDITOR);
-  EXPECT_EQ(StageName, u"Whole");
+  EXPECT_EQ(Stage.StageName, u"Whole");
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [" + (Dir() / "castle.bin").string() + "]");
 
   Ticks(2);
@@ -360,7 +360,7 @@ TEST_F(HookTest, AStagePickedOrDroppedUnderAnotherNameOpens) {
   ASSERT_EQ(ActiveMessageBox.SID, MSG_STLOADFAIL);
   EXPECT_EQ(MessageBoxText(MSG_STLOADFAIL),
             u"Error while loading stage!\\n\\nFile not found:\\n'st_dropped.bin' or 'dropped.bin'");
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
 }
 
 TEST_F(HookTest, TheInitialPathIsSplitIntoFolderAndName) {
@@ -423,7 +423,7 @@ TEST_F(HookTest, APreviewPictureIsCheckedAndImportedFromOneRead) {
     DebugLogCapture log;
     ActiveMessageBox = TMessageBox();
     ImageRef before = CreateImage(160, 120, 1, IMAGE_NONE);
-    PreviewImage = before;
+    Stage.PreviewImage = before;
     const std::string path = Put(Dir() / c.File, c.Bytes);
     App.PendingDialog = PENDING_PREVIEWIMAGE;
     SetFileDialogBackend([&](const TFileDialogRequest&) { return path; });
@@ -437,13 +437,13 @@ TEST_F(HookTest, APreviewPictureIsCheckedAndImportedFromOneRead) {
       EXPECT_NE(MessageBoxText(ActiveMessageBox.SID).find(c.WantText), std::u16string::npos);
     }
     if (c.WantBox == 0) {
-      ASSERT_NE(PreviewImage, before);
-      EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
+      ASSERT_NE(Stage.PreviewImage, before);
+      EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, 160);
     } else {
-      EXPECT_EQ(PreviewImage, before);
+      EXPECT_EQ(Stage.PreviewImage, before);
     }
   }
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
 }
 
 TEST(FileFilterTest, FiltersSplitIntoNamesAndPatternsWithTheFirstExtensionAsDefault) {

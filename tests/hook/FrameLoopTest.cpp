@@ -44,7 +44,7 @@ TEST_F(HookTest, TheStartFadeTakes37TicksAndAQuitEndsOnThe37thTickAfterEscape) {
     Tick();
     ASSERT_TRUE(endCodes.empty()) << "ended early, tick " << i;
   }
-  EXPECT_EQ(MasterVolume, 0);  // the volume fell with the picture
+  EXPECT_EQ(Settings.MasterVolume, 0);  // the volume fell with the picture
   Tick();
   ASSERT_EQ(endCodes.size(), 1u);
   EXPECT_EQ(endCodes[0], 0);
@@ -111,13 +111,13 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     App.AppState = c.State;
     App.PrevState = c.Prev;
     EditorOpen = c.EditorOpen;
-    UnsavedChanges = c.Unsaved;
+    Stage.UnsavedChanges = c.Unsaved;
     EditorView.EditorTool = c.Tool;
     StageWindow.ActiveTextField = c.TextField;
     App.Quitting = 0;
     Fade.ScreenFadeTarget = 0;
     ActiveMessageBox = TMessageBox();
-    StageName = u"Edited";
+    Stage.StageName = u"Edited";
     StageWindow.StageNameBackup = u"Before";
     if (c.Close)
       CloseRequest();
@@ -130,7 +130,7 @@ TEST_F(HookTest, EscapeAndTheCloseRequestActByScreen) {
     EXPECT_EQ(ActiveMessageBox.SID, c.WantBox);
     EXPECT_EQ(std::filesystem::exists(CONFIG_FILE_NAME), c.WantConfig);
     if (c.TextField == 1) {
-      EXPECT_EQ(StageName, u"Before");
+      EXPECT_EQ(Stage.StageName, u"Before");
       EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
     }
     if (c.Tool) {
@@ -159,12 +159,12 @@ TEST_F(HookTest, ASecondEscapeAfterUndoingANameEditLeavesTheStageWindow) {
   EditorOpen = EDITOR_ENTERING;
   App.PrevState = STATE_EDITOR;
   StageWindow.ActiveTextField = TEXTFIELD_NAME;
-  StageName = u"Typed";
+  Stage.StageName = u"Typed";
   StageWindow.StageNameBackup = u"Stage";
   Key(KEY_ESCAPE);
   Tick();
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
-  EXPECT_EQ(StageName, u"Stage");
+  EXPECT_EQ(Stage.StageName, u"Stage");
   Key(KEY_ESCAPE);
   Tick();
   EXPECT_EQ(App.AppState, STATE_EDITOR);
@@ -272,11 +272,11 @@ TEST_F(HookTest, TypedCharactersGoThroughTheFilterUpToEachFieldsLength) {
   for (const TTypeCase& c : cases) {
     SCOPED_TRACE(c.Name);
     StageWindow.ActiveTextField = c.Field;
-    StageName = c.Field == 2 ? u"" : c.Start;
-    StageComment = c.Field == 2 ? c.Start : u"";
+    Stage.StageName = c.Field == 2 ? u"" : c.Start;
+    Stage.StageComment = c.Field == 2 ? c.Start : u"";
     StageWindow.CaretBlink = 0;
     Send(EVENT_KEYCHAR, c.Code);
-    EXPECT_EQ(c.Field == 2 ? StageComment : StageName, c.Want);
+    EXPECT_EQ(c.Field == 2 ? Stage.StageComment : Stage.StageName, c.Want);
     const bool changed = c.Want != c.Start;
     EXPECT_EQ(StageWindow.CaretBlink, changed ? 255 : 0);
   }
@@ -292,8 +292,8 @@ class DropTest : public HookTest {
     for (size_t i = 3; i < picture.Rgba.size(); i += 4) picture.Rgba[i] = 255;
     SetImageFrame(*preview, 0, std::move(picture));
     for (const char16_t* name : {u"First", u"Second"}) {
-      PreviewImage = preview;
-      StageName = name;
+      Stage.PreviewImage = preview;
+      Stage.StageName = name;
       const std::string file = (Dir() / (name[0] == u'F' ? "one.bin" : "two.bin")).string();
       ASSERT_EQ(SaveStage(file), 0);
     }
@@ -301,7 +301,7 @@ class DropTest : public HookTest {
     two = (Dir() / "st_two.bin").string();
     ASSERT_TRUE(std::filesystem::exists(one));
     ActiveMessageBox = TMessageBox();
-    StageName.clear();
+    Stage.StageName.clear();
     Tick();  // no drop of an earlier test counts as this one's
   }
   std::string one, two;
@@ -310,11 +310,11 @@ class DropTest : public HookTest {
 TEST_F(DropTest, ADroppedStageIsLoadedAtOnceWhenNothingIsUnsaved) {
   App.AppState = STATE_EDITOR;
   EditorOpen = EDITOR_SHOWN;
-  UnsavedChanges = 0;
+  Stage.UnsavedChanges = 0;
   Drop(one);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(App.AppState, STATE_EDITOR);
-  EXPECT_EQ(StageName, u"First");
+  EXPECT_EQ(Stage.StageName, u"First");
 }
 
 // Over unsaved changes a drop asks a question of its own, which says that
@@ -332,8 +332,8 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     ActiveMessageBox = TMessageBox();
     App.AppState = STATE_EDITOR;
     EditorOpen = EDITOR_SHOWN;
-    UnsavedChanges = 1;
-    StageName = u"Open";
+    Stage.UnsavedChanges = 1;
+    Stage.StageName = u"Open";
     Tick();
     Drop(one);
     EXPECT_EQ(ActiveMessageBox.SID, MSG_DROPDISCARDS);
@@ -343,7 +343,7 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     EXPECT_NE(text.find(u"lost"), std::u16string::npos);
     EXPECT_NE(text.find(u"open the dropped stage?"), std::u16string::npos);
     EXPECT_EQ(text.find(u"quit"), std::u16string::npos);
-    EXPECT_EQ(StageName, u"Open");
+    EXPECT_EQ(Stage.StageName, u"Open");
     Ticks(10);  // the box grows to its full size
     if (a.ByEscape) {
       Key(KEY_ESCAPE);
@@ -355,14 +355,14 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     Tick();
     EXPECT_EQ(ActiveMessageBox.SID, 0);
     EXPECT_EQ(App.AppState, STATE_EDITOR);
-    EXPECT_EQ(StageName, a.Yes ? u"First" : u"Open");
-    EXPECT_EQ(UnsavedChanges, a.Yes ? 0 : 1);
+    EXPECT_EQ(Stage.StageName, a.Yes ? u"First" : u"Open");
+    EXPECT_EQ(Stage.UnsavedChanges, a.Yes ? 0 : 1);
     // A later YES to the question of leaving does not load the old drop.
     if (!a.Yes) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
       ConfirmMessageYes();
       EXPECT_EQ(App.AppState, STATE_MAINMENU);
-      EXPECT_NE(StageName, u"First");
+      EXPECT_NE(Stage.StageName, u"First");
     }
   }
 }
@@ -371,14 +371,14 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
 TEST_F(DropTest, ADropClosesAnOpenErrorOrNoticeAndLoads) {
   for (uint8_t id : {MSG_STLOADFAIL, MSG_INVALIDIMAGE, MSG_ABOUTBOX, MSG_EDITORHELP}) {
     SCOPED_TRACE(int(id));
-    StageName.clear();
+    Stage.StageName.clear();
     EditorOpen = EDITOR_CLOSED;
-    UnsavedChanges = 0;
+    Stage.UnsavedChanges = 0;
     Tick();
     ShowMessageBox(id, "");
     Drop(one);
     EXPECT_EQ(ActiveMessageBox.SID, 0);
-    EXPECT_EQ(StageName, u"First");
+    EXPECT_EQ(Stage.StageName, u"First");
   }
 }
 
@@ -389,46 +389,46 @@ TEST_F(DropTest, AWrongFileThenTheRightOneLoadsTheRightOne) {
   Tick();
   Drop(two);
   EXPECT_EQ(ActiveMessageBox.SID, 0);
-  EXPECT_EQ(StageName, u"Second");
+  EXPECT_EQ(Stage.StageName, u"Second");
   EXPECT_EQ(App.AppState, STATE_EDITOR);
 }
 
 TEST_F(DropTest, OnlyTheFirstFileOfADropIsTaken) {
   Drop(one);
   Drop(two);  // the same drop: no tick between
-  EXPECT_EQ(StageName, u"First");
+  EXPECT_EQ(Stage.StageName, u"First");
   Tick();
   Drop(two);  // a later drop
-  EXPECT_EQ(StageName, u"Second");
+  EXPECT_EQ(Stage.StageName, u"Second");
 }
 
 TEST_F(DropTest, DropsAreIgnoredWhileADialogOrAQuestionIsOpenOrWhileQuitting) {
   App.PendingDialog = PENDING_LOADSTAGE_OPEN;
   Drop(one);
-  EXPECT_TRUE(StageName.empty());
+  EXPECT_TRUE(Stage.StageName.empty());
   App.PendingDialog = PENDING_NONE;
   // A question waits for its answer.
   EditorOpen = EDITOR_SHOWN;
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   Drop(one);
-  EXPECT_TRUE(StageName.empty());
+  EXPECT_TRUE(Stage.StageName.empty());
   EXPECT_EQ(ActiveMessageBox.SID, MSG_SAVINGFIRST);
   CloseMessageBox();
   EditorOpen = EDITOR_CLOSED;
-  UnsavedChanges = 0;
+  Stage.UnsavedChanges = 0;
   App.Quitting = 1;
   Drop(one);
-  EXPECT_TRUE(StageName.empty());
+  EXPECT_TRUE(Stage.StageName.empty());
   App.Quitting = 0;
   TGuiEvent other;
   other.Kind = EVENT_WINDOWDROP;
   other.Source = MainCanvas;  // not the main window
   other.Extra = one;
   OnGuiEvent(other);
-  EXPECT_TRUE(StageName.empty());
+  EXPECT_TRUE(Stage.StageName.empty());
   Drop(one);
-  EXPECT_EQ(StageName, u"First");
+  EXPECT_EQ(Stage.StageName, u"First");
 }
 
 TEST_F(DropTest, ADroppedFileThatIsNoStageShowsTheLoadFailure) {
@@ -448,24 +448,24 @@ TEST_F(DropTest, EveryAcceptedCharacterComesBackFromASavedStage) {
   ASSERT_FALSE(codes.empty());
   const std::string file = (Dir() / "st_chars.bin").string();
   for (size_t start = 0; start < codes.size(); start += 16 + 20) {
-    StageName.clear();
-    StageComment.clear();
+    Stage.StageName.clear();
+    Stage.StageComment.clear();
     for (size_t i = start; i < codes.size() && i < start + 16 + 20; ++i) {
       StageWindow.ActiveTextField = i < start + 16 ? TEXTFIELD_NAME : TEXTFIELD_COMMENT;
       Send(EVENT_KEYCHAR, codes[i]);
     }
     StageWindow.ActiveTextField = TEXTFIELD_NONE;
-    const std::u16string typedName = StageName, typedComment = StageComment;
+    const std::u16string typedName = Stage.StageName, typedComment = Stage.StageComment;
     ASSERT_EQ(typedName.size() + typedComment.size(),
               std::min<size_t>(codes.size() - start, 16 + 20));
     ASSERT_EQ(SaveStage(file), 0);
     ActiveMessageBox = TMessageBox();
-    StageName = u"x";
-    StageComment = u"x";
+    Stage.StageName = u"x";
+    Stage.StageComment = u"x";
     LoadStage(file);
     ASSERT_EQ(ActiveMessageBox.SID, 0);
-    EXPECT_EQ(StageName, typedName);
-    EXPECT_EQ(StageComment, typedComment);
+    EXPECT_EQ(Stage.StageName, typedName);
+    EXPECT_EQ(Stage.StageComment, typedComment);
   }
 }
 

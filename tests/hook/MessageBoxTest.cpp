@@ -32,7 +32,7 @@ TEST_F(HookTest, EachMessageOpensWithItsButtonsAndSize) {
   };
   for (const TLayoutCase& c : cases) {
     ActiveMessageBox = TMessageBox();
-    StageHasFile = c.HasFile;
+    Stage.StageHasFile = c.HasFile;
     ShowMessageBox(c.Id, "");
     EXPECT_EQ(ActiveMessageBox.SID, c.Id);
     EXPECT_EQ(ActiveMessageBox.Typ, c.Typ) << int(c.Id);
@@ -97,7 +97,7 @@ TEST_F(HookTest, OkAndEnterCloseABoxAndYesLeavesTheEditorWithoutSaving) {
   // NO keeps the editor.
   App.AppState = STATE_EDITOR;
   EditorOpen = EDITOR_SHOWN;
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   ShowMessageBox(MSG_SAVINGFIRST, "");
   MoveMouse(340, 290);
   Click();
@@ -180,7 +180,7 @@ TEST_F(HookTest, SizeTextsDivideWithoutWrapping) {
   ActiveMessageBox.Height = 300;
   EXPECT_EQ(MessageBoxText(MSG_IMAGETOOBIG),
             u"Error loading Image!\\n\\nImage too large: 700x300\\nMaximum image size: 640x480");
-  StageHasFile = 0;
+  Stage.StageHasFile = 0;
   EXPECT_EQ(MessageBoxText(MSG_SAVINGFIRST),
             u"You haven't saved the current stage.\\n\\nAre you sure you want to quit?");
 }

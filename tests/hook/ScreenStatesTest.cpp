@@ -17,23 +17,23 @@ namespace {
 TEST_F(HookTest, TheStageWindowAlwaysOpensOnPageOneAndNewStartsAFreshStage) {
   ImageRef def = CreateImage(160, 120, 1, IMAGE_NONE);
   DefaultPreviewImage = def;
-  PreviewImage.reset();
-  StageName = u"Old";
-  StageComment = u"Old comment";
+  Stage.PreviewImage.reset();
+  Stage.StageName = u"Old";
+  Stage.StageComment = u"Old comment";
   StageWindow.ActiveTextField = TEXTFIELD_COMMENT;
   ChangeState(STATE_STAGEWINDOW2, CHANGE_PLAIN);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
   EXPECT_EQ(App.PrevState, STATE_MAINMENU);
   EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
-  EXPECT_EQ(StageName, u"Old");  // flag 0 keeps the stage's texts
+  EXPECT_EQ(Stage.StageName, u"Old");  // flag 0 keeps the stage's texts
   ChangeState(STATE_STAGEWINDOW, CHANGE_NEWSTAGE);
   EXPECT_EQ(App.PrevState, STATE_MAINMENU);  // re-entering the same screen keeps PrevState
-  EXPECT_EQ(StageName, u"New Stage");
-  EXPECT_EQ(StageComment, u"");
-  EXPECT_EQ(PreviewImage, def);
+  EXPECT_EQ(Stage.StageName, u"New Stage");
+  EXPECT_EQ(Stage.StageComment, u"");
+  EXPECT_EQ(Stage.PreviewImage, def);
   EXPECT_EQ(DrawState().ClsRed, 225);
   DefaultPreviewImage.reset();
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
 }
 
 TEST_F(HookTest, ChangeStateResetsThePerScreenStateAndPlaysTheCancelEffectOnFlagOne) {
@@ -92,8 +92,8 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   };
   for (const TCameraCase& c : cases) {
     EditorOpen = EDITOR_CLOSED;
-    StageSize = c.Size;
-    StagePath = "C:\\Stages\\st_test.bin";
+    Stage.StageSize = c.Size;
+    Stage.StagePath = "C:\\Stages\\st_test.bin";
     ShelfView.ShelfThumbY = 40;
     ChangeState(STATE_EDITOR, CHANGE_PLAIN);
     EXPECT_EQ(App.AppState, STATE_EDITOR);
@@ -119,7 +119,7 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
   EXPECT_EQ(ShelfView.ShelfThumbY, 40);
   EXPECT_EQ(Fade.ScreenIntroTimer, 400);
   // After a size change in the stage window it is set anew.
-  StageSize = STAGESIZE_LARGE;
+  Stage.StageSize = STAGESIZE_LARGE;
   App.CameraResetPending = 1;
   ChangeState(STATE_EDITOR, CHANGE_PLAIN);
   EXPECT_EQ(Camera.CameraX, -288);
@@ -127,14 +127,14 @@ TEST_F(HookTest, EnteringTheEditorSetsTheCameraBySizeOnlyForANewStageOrAChangedS
 }
 
 TEST_F(HookTest, EnteringTheEditorRestartsTheGimmickClocksAndTheSpawnGlow) {
-  PlatformSwingAngle = 30.0f;
-  GimmickSpinAngle = 12.5f;
-  GimmickCycle = 4.25f;
+  GimmickClocks.PlatformSwingAngle = 30.0f;
+  GimmickClocks.GimmickSpinAngle = 12.5f;
+  GimmickClocks.GimmickCycle = 4.25f;
   Clocks.SpawnGlowAngle = 90.0f;
   ChangeState(STATE_EDITOR, CHANGE_PLAIN);
-  EXPECT_EQ(PlatformSwingAngle, 0.0f);
-  EXPECT_EQ(GimmickSpinAngle, 0.0f);
-  EXPECT_EQ(GimmickCycle, -10.0f);
+  EXPECT_EQ(GimmickClocks.PlatformSwingAngle, 0.0f);
+  EXPECT_EQ(GimmickClocks.GimmickSpinAngle, 0.0f);
+  EXPECT_EQ(GimmickClocks.GimmickCycle, -10.0f);
   EXPECT_EQ(Clocks.SpawnGlowAngle, 0.0f);
 }
 
@@ -144,9 +144,9 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   HeldBlock = block;
   EditorView.EditorTool = TOOL_PLACE;
   PrevBlock->Active = 1;
-  StageSize = STAGESIZE_LARGE;
-  StageTheme = 1;
-  MusicIndex = 30;
+  Stage.StageSize = STAGESIZE_LARGE;
+  Stage.StageTheme = 1;
+  Stage.MusicIndex = 30;
   StageWindow.PreviewEnabled = 1;
   App.AppState = STATE_EDITOR;
   ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
@@ -158,7 +158,7 @@ TEST_F(HookTest, TheMainMenuEmptiesTheStageAndForgetsTheHeldBlock) {
   EXPECT_EQ(HeldBlock, nullptr);
   EXPECT_EQ(EditorView.EditorTool, TOOL_IDLE);
   EXPECT_EQ(PrevBlock->Active, 0);
-  EXPECT_EQ(StageSize + StageTheme + MusicIndex + StageWindow.PreviewEnabled, 0);
+  EXPECT_EQ(Stage.StageSize + Stage.StageTheme + Stage.MusicIndex + StageWindow.PreviewEnabled, 0);
   EXPECT_EQ(Fade.ScreenIntroTimer, 500);
   EXPECT_EQ(WindowTitle(MainWindow), "Kelvane");
   ChangeState(77, CHANGE_PLAIN);  // no such screen: the main menu
@@ -193,11 +193,11 @@ TEST_F(HookTest, TheMusicCategoryFollowsTheCategoryStarts) {
   const std::pair<uint16_t, uint8_t> cases[] = {{0, 0},  {30, 0},   {31, 1},   {63, 1},
                                                 {64, 2}, {252, 19}, {253, 20}, {264, 20}};
   for (auto [song, set] : cases) {
-    MusicIndex = song;
+    Stage.MusicIndex = song;
     SelectMusicSetForSong();
     EXPECT_EQ(StageWindow.MusicSetIndex, set) << song;
   }
-  MusicIndex = 0;
+  Stage.MusicIndex = 0;
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ TEST_F(HookTest, EachEndSignalEndsTheEditorAtOnceWithoutAQuestion) {
       App.Quitting = 0;
       App.AppState = STATE_MAINMENU;
       EditorOpen = EDITOR_CLOSED;
-      UnsavedChanges = 0;
+      Stage.UnsavedChanges = 0;
       if (where != Where::MainMenu) {
         App.AppState = STATE_EDITOR;
         EditorOpen = EDITOR_SHOWN;
-        UnsavedChanges = 1;
+        Stage.UnsavedChanges = 1;
       }
       if (where == Where::QuestionOpen) ShowMessageBox(MSG_SAVINGFIRST, "");
       const uint8_t boxBefore = ActiveMessageBox.SID;
@@ -94,11 +94,11 @@ TEST_F(HookTest, EachEndSignalEndsTheEditorAtOnceWithoutAQuestion) {
 TEST_F(HookTest, ASaveUnderWayWhenTheSignalComesIsCompletedFirst) {
   const std::vector<char> old = {'o', 'l', 'd'};
   std::ofstream(Dir() / "st_kept.bin", std::ios::binary).write(old.data(), 3);
-  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
-  SetImageFrame(*PreviewImage, 0, TPicture(160, 120));
+  Stage.PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  SetImageFrame(*Stage.PreviewImage, 0, TPicture(160, 120));
   App.AppState = STATE_EDITOR;
   EditorOpen = EDITOR_SHOWN;
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   int64_t sizeAtEnd = -1;
   std::vector<int> signals;
   SetProgramEndHandler([&](const TProgramEnd& end) {
@@ -116,10 +116,10 @@ TEST_F(HookTest, ASaveUnderWayWhenTheSignalComesIsCompletedFirst) {
   while (signals.empty() && std::chrono::steady_clock::now() < until) PumpEvents();
   ASSERT_EQ(signals, std::vector<int>{SIGTERM});
   EXPECT_GT(sizeAtEnd, 1000);  // the whole stage was there when the program ended
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
   EXPECT_EQ(FilesIn(Dir()), 2);  // the new stage and the old one untouched beside it
   EXPECT_EQ(FileSize((Dir() / "st_kept.bin").string()), 3);
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
 }
 
 // The editor's own end: the process is ended by the very signal, after the

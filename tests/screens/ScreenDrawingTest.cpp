@@ -189,7 +189,7 @@ class StageWindowDrawingTest : public DrawingTest {
     EditorImg.Selection01Image = CreateImage(8, 8, 4);
     MusicNames[7] = u"A";
     StageWindow.MusicSetIndex = 0;
-    MusicIndex = 7;
+    Stage.MusicIndex = 7;
   }
 };
 
@@ -254,16 +254,16 @@ TEST_F(StageWindowDrawingTest, NameCaretStandsRightOfTheSqueezedName) {
   App.AppState = STATE_STAGEWINDOW2;
   StageWindow.ActiveTextField = TEXTFIELD_NAME;
   StageWindow.CaretBlink = 255;
-  StageName = std::u16string(16, u'W');
+  Stage.StageName = std::u16string(16, u'W');
   DrawScreen();
-  ASSERT_GT(FontArialExt22->TextWidth(StageName), 325);
+  ASSERT_GT(FontArialExt22->TextWidth(Stage.StageName), 325);
   const auto caret = RectsAt(502, 76);
   ASSERT_EQ(caret.size(), 1u);
   EXPECT_FLOAT_EQ(caret[0].Width, 3);
   EXPECT_NEAR(caret[0].State.Alpha, 247.0f / 255.0f, 1e-5);  // lowered by 8 this frame
   EXPECT_EQ(StageWindow.CaretBlink, 247);
-  const auto name = TextCalls(StageName).at(0);
-  EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(StageName), 325.0f, 1e-3);
+  const auto name = TextCalls(Stage.StageName).at(0);
+  EXPECT_NEAR(name.State.ScaleX * FontArialExt22->TextWidth(Stage.StageName), 325.0f, 1e-3);
 
   // The page darkens behind the edited field.
   StageWindow.TextEditDim = 255;
@@ -300,12 +300,12 @@ TEST_F(StageWindowDrawingTest, AStoredPreviewKeptUnshownIsNamedBelowThePreview) 
   EXPECT_EQ(line[0].State.Font, FontArial12);
 
   // Another picture picked: nothing to say.
-  PreviewImage = CreateImage(160, 120);
+  Stage.PreviewImage = CreateImage(160, 120);
   recorder.Clear();
   DrawScreen();
   EXPECT_TRUE(TextCalls(notice).empty());
   ForgetUnshownPreview();
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   DefaultPreviewImage = oldDefault;
   FontArial12.reset();
 }
@@ -316,7 +316,7 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   ScreenImg.MiscOptVolumeImage = Centred(300, 40);
   ScreenImg.ButtonOptVolumeImage = Centred(20, 44, 2);
   App.AppState = STATE_OPTIONS;
-  MasterVolume = 0;
+  Settings.MasterVolume = 0;
   Hover.ButtonGlow[2] = 1;  // dragging
   DrawScreen();
   const auto fill = ImageCalls(ScreenImg.MiscOptVolumeImage).at(0);
@@ -332,7 +332,7 @@ TEST_F(DrawingTest, OptionsVolumeFillIsClippedAtTheKnob) {
   recorder.Clear();
   Hover.ButtonGlow[2] = 0;
   Hover.HoverId = HOVER_NONE;
-  MasterVolume = 200;
+  Settings.MasterVolume = 200;
   DrawScreen();
   EXPECT_EQ(ImageCalls(ScreenImg.MiscOptVolumeImage).at(0).State.ViewWidth, 262);
   EXPECT_EQ(ImageCalls(ScreenImg.ButtonOptVolumeImage).at(0).State.Green, 220);
@@ -372,10 +372,10 @@ class InfoBarTest : public DrawingTest, public ::testing::WithParamInterface<Bar
 
 TEST_P(InfoBarTest, BarLengths) {
   const BarCase& c = GetParam();
-  BlockLimitMode = c.mode;
+  Stage.BlockLimitMode = c.mode;
   EditorView.StageMemoryUsed = c.used;
   EditorView.HeldBlockCost = c.held;
-  PlacementValid = 1;
+  Stage.PlacementValid = 1;
   DrawStageInfoBar();
   const auto used = RectsAt(157, 44);
   ASSERT_EQ(used.size(), 1u);
@@ -396,12 +396,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoBarTest,
                                            BarCase{0, 252, 0, 175, -1}));
 
 TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
-  BlockLimitMode = 1;
+  Stage.BlockLimitMode = 1;
   EditorView.StageMemoryUsed = 7950;
   EditorView.HeldBlockCost = 134;
-  PlacementValid = 0;
-  StageName = u"";
-  StageComment = u"Hi";
+  Stage.PlacementValid = 0;
+  Stage.StageName = u"";
+  Stage.StageComment = u"Hi";
   DrawStageInfoBar();
   const auto bar = RectsAt(157, 44);
   ASSERT_EQ(bar.size(), 1u);
@@ -419,9 +419,9 @@ TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
   EXPECT_TRUE(recorder.Calls().empty());
 
   Fade.ScreenIntroTimer = 300;
-  BlockLimitMode = 0;
+  Stage.BlockLimitMode = 0;
   EditorView.StageMemoryUsed = 42;
-  PlacementValid = 0;
+  Stage.PlacementValid = 0;
   DrawToolHints(2);
   const auto mouse = ImageCalls(EditorImg.KeyMouseImage);
   ASSERT_EQ(mouse.size(), 2u);

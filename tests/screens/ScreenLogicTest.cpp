@@ -54,18 +54,18 @@ TEST_F(MainMenuTest, ButtonsWaitForTheSlideIn) {
 }
 
 TEST_F(MainMenuTest, NewStartsAFreshStageInTheStageWindow) {
-  StageHasFile = 1;
-  UnsavedChanges = 1;
-  StageName = u"Old";
-  StageComment = u"Old comment";
+  Stage.StageHasFile = 1;
+  Stage.UnsavedChanges = 1;
+  Stage.StageName = u"Old";
+  Stage.StageComment = u"Old comment";
   ClickAt(kNewX, kNewY);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW);
   EXPECT_EQ(App.PrevState, STATE_MAINMENU);
-  EXPECT_EQ(StageHasFile, 0);
-  EXPECT_EQ(UnsavedChanges, 0);
-  EXPECT_EQ(StageName, u"New Stage");
-  EXPECT_EQ(StageComment, u"");
-  EXPECT_EQ(PreviewImage, DefaultPreviewImage);
+  EXPECT_EQ(Stage.StageHasFile, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
+  EXPECT_EQ(Stage.StageName, u"New Stage");
+  EXPECT_EQ(Stage.StageComment, u"");
+  EXPECT_EQ(Stage.PreviewImage, DefaultPreviewImage);
   EXPECT_FALSE(EditorBackgroundImage);
 }
 
@@ -89,38 +89,38 @@ TEST_F(MainMenuTest, EveryWayToAFreshStageGivesTheSameHeader) {
     App.AppState = STATE_MAINMENU;
     Fade.ScreenIntroMode = SLIDE_IN_PLACE;
     Fade.ScreenIntroTimer = 0;
-    StageSize = STAGESIZE_LARGE;
-    StageTheme = THEME_REMAINS;
-    MusicIndex = 40;
-    StageName = u"Old";
-    StageComment = u"Old comment";
-    PreviewImage = other;
-    StageHasFile = 1;
-    UnsavedChanges = 1;
+    Stage.StageSize = STAGESIZE_LARGE;
+    Stage.StageTheme = THEME_REMAINS;
+    Stage.MusicIndex = 40;
+    Stage.StageName = u"Old";
+    Stage.StageComment = u"Old comment";
+    Stage.PreviewImage = other;
+    Stage.StageHasFile = 1;
+    Stage.UnsavedChanges = 1;
     EditorBackgroundImage = other;
     way.Take();
-    EXPECT_EQ(StageSize, STAGESIZE_SMALL);
-    EXPECT_EQ(StageTheme, THEME_NATURE);
-    EXPECT_EQ(MusicIndex, 0);
-    EXPECT_EQ(StageName, u"New Stage");
-    EXPECT_EQ(StageComment, u"");
-    EXPECT_EQ(PreviewImage, fresh);
-    EXPECT_EQ(StageHasFile, 0);
-    EXPECT_EQ(UnsavedChanges, 0);
+    EXPECT_EQ(Stage.StageSize, STAGESIZE_SMALL);
+    EXPECT_EQ(Stage.StageTheme, THEME_NATURE);
+    EXPECT_EQ(Stage.MusicIndex, 0);
+    EXPECT_EQ(Stage.StageName, u"New Stage");
+    EXPECT_EQ(Stage.StageComment, u"");
+    EXPECT_EQ(Stage.PreviewImage, fresh);
+    EXPECT_EQ(Stage.StageHasFile, 0);
+    EXPECT_EQ(Stage.UnsavedChanges, 0);
     EXPECT_FALSE(EditorBackgroundImage);
   }
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   DefaultPreviewImage.reset();
 }
 
 TEST_F(MainMenuTest, LoadOptionsAndAbout) {
-  StageHasFile = 1;
-  UnsavedChanges = 1;
+  Stage.StageHasFile = 1;
+  Stage.UnsavedChanges = 1;
   ClickAt(kLoadX, kLoadY);
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(App.PendingDialog, PENDING_LOADSTAGE);
-  EXPECT_EQ(StageHasFile, 0);
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.StageHasFile, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
   App.PendingDialog = PENDING_NONE;
 
   ClickAt(kAboutX, kAboutY);
@@ -210,7 +210,7 @@ constexpr float kCategoryX = 350, kCategoryY = 262;
 
 TEST_F(StagePage1Test, SizeAndThemeChoices) {
   ClickAt(363, 103);  // medium
-  EXPECT_EQ(StageSize, STAGESIZE_MEDIUM);
+  EXPECT_EQ(Stage.StageSize, STAGESIZE_MEDIUM);
   EXPECT_EQ(App.CameraResetPending, 1);
   EXPECT_EQ(Hover.HoverId, HOVER_SIZE_MEDIUM);
   EXPECT_EQ(Hover.HighlightX, 363);
@@ -227,41 +227,41 @@ TEST_F(StagePage1Test, SizeAndThemeChoices) {
   // On screen the themes are NATURE, REMAINS, FACTORY.
   EditorBackgroundImage = DefaultPreviewImage;
   ClickAt(363, 190);
-  EXPECT_EQ(StageTheme, 2);
+  EXPECT_EQ(Stage.StageTheme, 2);
   EXPECT_FALSE(EditorBackgroundImage);
   ClickAt(491, 190);
-  EXPECT_EQ(StageTheme, 1);
+  EXPECT_EQ(Stage.StageTheme, 1);
   EXPECT_EQ(Hover.HighlightX, 491);
   ClickAt(235, 190);
-  EXPECT_EQ(StageTheme, 0);
+  EXPECT_EQ(Stage.StageTheme, 0);
   ClickAt(235, 103);
-  EXPECT_EQ(StageSize, STAGESIZE_SMALL);
+  EXPECT_EQ(Stage.StageSize, STAGESIZE_SMALL);
 }
 
 TEST_F(StagePage1Test, SongRowStepsAndWraps) {
-  MusicIndex = 263;
+  Stage.MusicIndex = 263;
   MoveMouse(kSongX, kSongY);
   PressKey(kKeyRight);
   Tick();
-  EXPECT_EQ(MusicIndex, 264);
+  EXPECT_EQ(Stage.MusicIndex, 264);
   EXPECT_EQ(StageWindow.MusicSetIndex, 20);
   Click();
   Tick();
-  EXPECT_EQ(MusicIndex, 0);
+  EXPECT_EQ(Stage.MusicIndex, 0);
   EXPECT_EQ(StageWindow.MusicSetIndex, 0);  // the category follows the song in the same tick
   Click(2);
   Tick();
-  EXPECT_EQ(MusicIndex, 264);
+  EXPECT_EQ(Stage.MusicIndex, 264);
   PressKey(kKeyLeft);
   Tick();
-  EXPECT_EQ(MusicIndex, 263);
+  EXPECT_EQ(Stage.MusicIndex, 263);
   EXPECT_EQ(Sounds(), (Ids{1, 5, 5, 5, 5}));
 
   // The arrows act only with the mouse over the row.
   MoveMouse(20, 20);
   PressKey(kKeyRight);
   Tick();
-  EXPECT_EQ(MusicIndex, 263);
+  EXPECT_EQ(Stage.MusicIndex, 263);
 }
 
 struct CategoryCase {
@@ -275,11 +275,11 @@ class CategoryRowTest : public StagePage1Test,
 
 TEST_P(CategoryRowTest, StepsToTheFirstSongOfTheCategory) {
   const CategoryCase& c = GetParam();
-  MusicIndex = c.song;
+  Stage.MusicIndex = c.song;
   ClickAt(kCategoryX, kCategoryY, c.button);
   EXPECT_EQ(StageWindow.MusicSetIndex, c.wantSet);
   const uint16_t first = c.wantSet == 0 ? 0 : MusicCatStart[c.wantSet - 1];
-  EXPECT_EQ(MusicIndex, first);
+  EXPECT_EQ(Stage.MusicIndex, first);
   EXPECT_EQ(Hover.HoverId, HOVER_MUSIC_SET);
   EXPECT_EQ(Hover.HighlightX, 363);
   EXPECT_EQ(Hover.HighlightY, 266);
@@ -325,18 +325,18 @@ class StagePage2Test : public StagePage1Test {
 
 TEST_F(StagePage2Test, EnterCreatesTheStageAndOpensTheEditor) {
   auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
-  StageName = u"My Stage";
+  Stage.StageName = u"My Stage";
   PressKey(kKeyEnter);
   Tick();
   EXPECT_EQ(App.AppState, STATE_EDITOR);
-  EXPECT_EQ(StagePath, "NewStage.bin");
-  EXPECT_EQ(StageName, u"My Stage");
+  EXPECT_EQ(Stage.StagePath, "NewStage.bin");
+  EXPECT_EQ(Stage.StageName, u"My Stage");
   EXPECT_FALSE(placed->InList());
   EXPECT_EQ(Sounds().front(), 4);
 }
 
 TEST_F(StagePage2Test, NameFieldEditing) {
-  StageName = u"Stage";
+  Stage.StageName = u"Stage";
   ClickAt(300, 88);
   EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NAME);
   EXPECT_EQ(StageWindow.StageNameBackup, u"Stage");
@@ -360,18 +360,18 @@ TEST_F(StagePage2Test, NameFieldEditing) {
   TypeChar(u'\u00E9');
   TypeChar(u'\u201C');
   Tick();
-  EXPECT_EQ(StageName, u"Stage \u00E9\"");
+  EXPECT_EQ(Stage.StageName, u"Stage \u00E9\"");
 
   // Enter ends the editing and keeps the text; the stage is not created.
   PressKey(kKeyEnter);
   Tick();
   EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
-  EXPECT_EQ(StageName, u"Stage \u00E9\"");
+  EXPECT_EQ(Stage.StageName, u"Stage \u00E9\"");
 }
 
 TEST_F(StagePage2Test, CommentFieldAndEscape) {
-  StageComment = u"Hello";
+  Stage.StageComment = u"Hello";
   ClickAt(500, 146);
   EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_COMMENT);
   EXPECT_EQ(Hover.HighlightX, 363);
@@ -380,7 +380,7 @@ TEST_F(StagePage2Test, CommentFieldAndEscape) {
   PressKey(kKeyEscape);
   Tick();
   EXPECT_EQ(StageWindow.ActiveTextField, TEXTFIELD_NONE);
-  EXPECT_EQ(StageComment, u"Hello");
+  EXPECT_EQ(Stage.StageComment, u"Hello");
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
 }
 
@@ -404,7 +404,7 @@ TEST_F(StagePage2Test, PreviewSwitchAndImageButton) {
 TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   EditorOpen = EDITOR_SHOWN;
   auto placed = TBlock::Create(1, 2, 1, 0, {1, 1}, 0, 1.0f, 0);
-  StagePath = "C:\\Stages\\st_mine.bin";
+  Stage.StagePath = "C:\\Stages\\st_mine.bin";
   ClickAt(120, 392);  // the page button
   EXPECT_EQ(Hover.HoverId, HOVER_PAGE);
   EXPECT_EQ(App.AppState, STATE_STAGEWINDOW2);
@@ -420,7 +420,7 @@ TEST_F(StagePage1Test, FromTheEditorThePageButtonSwitchesAndConfirmResumes) {
   Tick();
   EXPECT_EQ(App.AppState, STATE_EDITOR);
   EXPECT_TRUE(placed->InList());
-  EXPECT_EQ(StagePath, "C:\\Stages\\st_mine.bin");
+  EXPECT_EQ(Stage.StagePath, "C:\\Stages\\st_mine.bin");
 }
 
 // --- Options -------------------------------------------------------------------------
@@ -432,11 +432,11 @@ class OptionsTest : public ScreenTest {
     ChangeState(STATE_OPTIONS, CHANGE_PLAIN);
     Sounds();
   }
-  float KnobX() const { return MasterVolume + 162.0f; }
+  float KnobX() const { return Settings.MasterVolume + 162.0f; }
 };
 
 TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
-  MasterVolume = 100;
+  Settings.MasterVolume = 100;
   MoveMouse(KnobX() + 5, 145);
   Tick();
   EXPECT_EQ(Hover.HoverId, HOVER_VOLUME);
@@ -448,18 +448,18 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   Tick();
   EXPECT_EQ(Hover.ButtonGlow[2], 1);
   EXPECT_EQ(Hover.KnobDragOffset[0], 5);
-  EXPECT_EQ(MasterVolume, 100);
+  EXPECT_EQ(Settings.MasterVolume, 100);
 
   MoveMouse(317, 20);  // far from the knob's row: the drag goes on
   Tick();
-  EXPECT_EQ(MasterVolume, 150);
+  EXPECT_EQ(Settings.MasterVolume, 150);
   EXPECT_EQ(Hover.ButtonGlow[0], 3);
   MoveMouse(-50, 145);
   Tick();
-  EXPECT_EQ(MasterVolume, 0);
+  EXPECT_EQ(Settings.MasterVolume, 0);
   MoveMouse(639, 145);
   Tick();
-  EXPECT_EQ(MasterVolume, 255);
+  EXPECT_EQ(Settings.MasterVolume, 255);
 
   // While dragging, Enter and the other controls do not react.
   PressKey(kKeyEnter);
@@ -471,22 +471,22 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
   OnGuiEvent(up);
   Tick();
   EXPECT_EQ(Hover.ButtonGlow[2], 0);
-  EXPECT_EQ(MasterVolume, 255);
+  EXPECT_EQ(Settings.MasterVolume, 255);
   EXPECT_EQ(Sounds(), (Ids{1, 5}));
 }
 
 TEST_F(OptionsTest, TogglesAndTheirTips) {
-  BlockLimitMode = 1;
-  NoBoundaryLimits = 0;
+  Stage.BlockLimitMode = 1;
+  Settings.NoBoundaryLimits = 0;
   ClickAt(130, 255);
-  EXPECT_EQ(BlockLimitMode, 0);
+  EXPECT_EQ(Stage.BlockLimitMode, 0);
   EXPECT_EQ(TickHover.OptionsTipIndex, 2);
   EXPECT_EQ(Hover.HoverId, HOVER_BLOCK_LIMIT);
   ClickAt(255, 255);
-  EXPECT_EQ(NoBoundaryLimits, 1);
+  EXPECT_EQ(Settings.NoBoundaryLimits, 1);
   EXPECT_EQ(TickHover.OptionsTipIndex, 3);
   ClickAt(130, 255);
-  EXPECT_EQ(BlockLimitMode, 1);
+  EXPECT_EQ(Stage.BlockLimitMode, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5, 1, 5, 1, 5}));
   MoveMouse(20, 20);
   Tick();
@@ -494,34 +494,34 @@ TEST_F(OptionsTest, TogglesAndTheirTips) {
 }
 
 TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
-  MusicOn = 1;
+  Settings.MusicOn = 1;
   ClickAt(504, 140);
   EXPECT_EQ(Hover.HoverId, HOVER_MUSIC);
   EXPECT_EQ(TickHover.OptionsTipIndex, 1);
-  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(Settings.MusicOn, 0);
   Sound.MusicAvailable = 0;
   MoveMouse(20, 20);
   Tick();
   ClickAt(504, 140);
   EXPECT_EQ(Hover.HoverId, HOVER_NONE);
   EXPECT_EQ(TickHover.OptionsTipIndex, 255);
-  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(Settings.MusicOn, 0);
 }
 
 TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
-  BlockLimitMode = 0;
-  MasterVolume = 77;
+  Stage.BlockLimitMode = 0;
+  Settings.MasterVolume = 77;
   MoveMouse(20, 20);
   PressKey(kKeyEnter);
   Tick();
   EXPECT_EQ(App.AppState, STATE_MAINMENU);
   EXPECT_EQ(Sounds(), Ids{4});
   ASSERT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
-  MasterVolume = 1;
-  BlockLimitMode = 1;
+  Settings.MasterVolume = 1;
+  Stage.BlockLimitMode = 1;
   LoadConfig();
-  EXPECT_EQ(MasterVolume, 77);
-  EXPECT_EQ(BlockLimitMode, 0);
+  EXPECT_EQ(Settings.MasterVolume, 77);
+  EXPECT_EQ(Stage.BlockLimitMode, 0);
 }
 
 TEST_F(OptionsTest, ApplyReturnsToTheEditor) {

@@ -29,14 +29,14 @@ TEST_F(MusicTableTest, GetMusicIdByIndex) {
 TEST_F(MusicTableTest, SetMusicFromIdFindsEveryIndexAndDefaultsToZero) {
   const auto& v = GameMusicIds();
   for (uint16_t i = 0; i < v.size(); ++i) {
-    MusicIndex = 999;
+    Stage.MusicIndex = 999;
     SetMusicFromID(v[i]);
-    ASSERT_EQ(MusicIndex, i) << v[i];
+    ASSERT_EQ(Stage.MusicIndex, i) << v[i];
   }
   for (uint16_t unknown : {0, 9976, 9982, 10286, 65535}) {
-    MusicIndex = 17;
+    Stage.MusicIndex = 17;
     SetMusicFromID(unknown);
-    EXPECT_EQ(MusicIndex, 0) << unknown;
+    EXPECT_EQ(Stage.MusicIndex, 0) << unknown;
   }
 }
 

@@ -48,8 +48,8 @@ void AppendFrame(std::vector<uint8_t>& b, uint8_t marker, int w, int h) {
 
 class PreviewImageTest : public ::testing::Test {
  protected:
-  void SetUp() override { PreviewImage.reset(); }
-  void TearDown() override { PreviewImage.reset(); }
+  void SetUp() override { Stage.PreviewImage.reset(); }
+  void TearDown() override { Stage.PreviewImage.reset(); }
 
   std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = dir.File(name);
@@ -186,7 +186,7 @@ TEST_F(PreviewImageTest, StoredPreviewFrameIsBounded) {
   const std::vector<uint8_t> small = SmallJpeg(16, 16);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-    PreviewImage.reset();
+    Stage.PreviewImage.reset();
     std::vector<uint8_t> bytes(100, 0xAA);  // the preview lies inside a larger image
     const std::vector<uint8_t> jpeg = WithFrameSize(small, c.w, c.h);
     bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
@@ -195,23 +195,23 @@ TEST_F(PreviewImageTest, StoredPreviewFrameIsBounded) {
         LoadPreviewFromStage(bytes.data(), bytes.size(), 100, static_cast<int64_t>(jpeg.size())),
         c.loads ? StoredPreview::Loaded : StoredPreview::OutOfBounds);
     if (!c.loads) {
-      EXPECT_FALSE(PreviewImage);
+      EXPECT_FALSE(Stage.PreviewImage);
       continue;
     }
-    ASSERT_TRUE(PreviewImage);
-    EXPECT_EQ(PreviewImage->Frames[0].Width, c.w);
-    EXPECT_EQ(PreviewImage->Frames[0].Height, c.h);
+    ASSERT_TRUE(Stage.PreviewImage);
+    EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, c.w);
+    EXPECT_EQ(Stage.PreviewImage->Frames[0].Height, c.h);
   }
 }
 
 TEST_F(PreviewImageTest, ImportResizesToPreviewSize) {
   ASSERT_EQ(ImportPreviewImage(Put("big.png", Png(320, 240))), 0);
-  ASSERT_TRUE(PreviewImage);
-  EXPECT_EQ(PreviewImage->Width, 160);
-  EXPECT_EQ(PreviewImage->Height, 120);
-  ASSERT_EQ(PreviewImage->FrameCount(), 1);
-  EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
-  EXPECT_EQ(PreviewImage->Frames[0].Height, 120);
+  ASSERT_TRUE(Stage.PreviewImage);
+  EXPECT_EQ(Stage.PreviewImage->Width, 160);
+  EXPECT_EQ(Stage.PreviewImage->Height, 120);
+  ASSERT_EQ(Stage.PreviewImage->FrameCount(), 1);
+  EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, 160);
+  EXPECT_EQ(Stage.PreviewImage->Frames[0].Height, 120);
   EXPECT_TRUE(link.Calls.empty());
 }
 
@@ -220,18 +220,18 @@ TEST_F(PreviewImageTest, ImportUsesAnExactSizePictureUnscaled) {
   std::vector<uint8_t> png;
   ASSERT_TRUE(EncodePng(original, png));
   ASSERT_EQ(ImportPreviewImage(Put("exact.png", png)), 0);
-  ASSERT_TRUE(PreviewImage);
-  EXPECT_EQ(PreviewImage->Frames[0].Rgba, original.Rgba);
+  ASSERT_TRUE(Stage.PreviewImage);
+  EXPECT_EQ(Stage.PreviewImage->Frames[0].Rgba, original.Rgba);
 
   std::vector<uint8_t> jpeg;
   ASSERT_TRUE(EncodeJpeg(Gradient(200, 100), 90, jpeg));
   ASSERT_EQ(ImportPreviewImage(Put("photo.JPG", jpeg)), 0);
-  EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
+  EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, 160);
 }
 
 TEST_F(PreviewImageTest, ImportOfWhatDoesNotDecodeShowsInvalidImage) {
   ASSERT_EQ(ImportPreviewImage(Put("keep.png", Png(160, 120))), 0);
-  const ImageRef kept = PreviewImage;
+  const ImageRef kept = Stage.PreviewImage;
   const std::string bad[] = {
       Put("png-named.jpg", Png(160, 120)),
       Put("picture.gif", Png(160, 120)),
@@ -245,7 +245,7 @@ TEST_F(PreviewImageTest, ImportOfWhatDoesNotDecodeShowsInvalidImage) {
     EXPECT_EQ(link.Calls[0].What, "message");
     EXPECT_EQ(link.Calls[0].A, MSG_INVALIDIMAGE);
     EXPECT_EQ(link.Calls[0].Text, "");
-    EXPECT_EQ(PreviewImage, kept);
+    EXPECT_EQ(Stage.PreviewImage, kept);
   }
 }
 
@@ -296,14 +296,14 @@ TEST_F(PreviewImageTest, PictureBombsAreRefusedWithinBoundedMemory) {
     EXPECT_LT(decoded.BytesRequested, 2u << 20);
 
     ASSERT_EQ(ImportPreviewImage(Put("keep.png", Png(160, 120))), 0);
-    const ImageRef kept = PreviewImage;
+    const ImageRef kept = Stage.PreviewImage;
     link.Calls.clear();
     EXPECT_EQ(ImportPreviewImage(Put(c.name, c.bytes)), 255);
     ASSERT_EQ(link.Calls.size(), 1u);
     EXPECT_EQ(link.Calls[0].What, "message");
     EXPECT_EQ(link.Calls[0].A, c.message);
     EXPECT_EQ(link.Calls[0].Text, c.text);
-    EXPECT_EQ(PreviewImage, kept);
+    EXPECT_EQ(Stage.PreviewImage, kept);
   }
 }
 
@@ -340,9 +340,9 @@ TEST_F(PreviewImageTest, PicturesWithinTheBoundsImport) {
     link.Calls.clear();
     ASSERT_EQ(ImportPreviewImage(Put(c.name, c.bytes)), 0);
     EXPECT_TRUE(link.Calls.empty());
-    ASSERT_TRUE(PreviewImage);
-    EXPECT_EQ(PreviewImage->Frames[0].Width, PREVIEW_WIDTH);
-    EXPECT_EQ(PreviewImage->Frames[0].Height, PREVIEW_HEIGHT);
+    ASSERT_TRUE(Stage.PreviewImage);
+    EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, PREVIEW_WIDTH);
+    EXPECT_EQ(Stage.PreviewImage->Frames[0].Height, PREVIEW_HEIGHT);
   }
 }
 
@@ -391,11 +391,11 @@ TEST_F(PreviewImageTest, DecodingWorkIsBounded) {
       EXPECT_LT(decoded.BytesRequested, 1u << 20);
     }
 
-    PreviewImage.reset();
+    Stage.PreviewImage.reset();
     EXPECT_EQ(
         LoadPreviewFromStage(c.jpeg.data(), c.jpeg.size(), 0, static_cast<int64_t>(c.jpeg.size())),
         c.refusal == PictureRefusal::None ? StoredPreview::Loaded : StoredPreview::OutOfBounds);
-    EXPECT_EQ(PreviewImage != nullptr, c.refusal == PictureRefusal::None);
+    EXPECT_EQ(Stage.PreviewImage != nullptr, c.refusal == PictureRefusal::None);
 
     // "Open Image" refuses the same pictures as ones that do not decode.
     link.Calls.clear();
@@ -471,11 +471,11 @@ TEST_F(PreviewImageTest, CmykPicturesDecodeToRgb) {
     spec.Ycck = c.ycck;
     spec.AdobeMarker = c.adobe;
     const std::vector<uint8_t> jpeg = LibjpegEncode(c.samples, spec);
-    PreviewImage.reset();
+    Stage.PreviewImage.reset();
     ASSERT_EQ(LoadPreviewFromStage(jpeg.data(), jpeg.size(), 0, static_cast<int64_t>(jpeg.size())),
               StoredPreview::Loaded);
-    ASSERT_TRUE(PreviewImage);
-    const TPicture got = PreviewImage->Frames[0];
+    ASSERT_TRUE(Stage.PreviewImage);
+    const TPicture got = Stage.PreviewImage->Frames[0];
     ASSERT_EQ(got.Width, 160);
     ASSERT_EQ(got.Height, 120);
     int worst = 0;
@@ -486,7 +486,7 @@ TEST_F(PreviewImageTest, CmykPicturesDecodeToRgb) {
     link.Calls.clear();
     ASSERT_EQ(ImportPreviewImage(Put("cmyk.jpg", jpeg)), 0);
     EXPECT_TRUE(link.Calls.empty());
-    EXPECT_EQ(PreviewImage->Frames[0].Rgba, got.Rgba);  // 160 x 120: taken unscaled
+    EXPECT_EQ(Stage.PreviewImage->Frames[0].Rgba, got.Rgba);  // 160 x 120: taken unscaled
   }
 }
 

@@ -84,7 +84,7 @@ struct TSavedBlock {
 };
 
 TSavedBlock Saved(const TBlock& b) {
-  const TCatalogueTable* t = CatalogueTable(b.BlockSet, StageTheme);
+  const TCatalogueTable* t = CatalogueTable(b.BlockSet, Stage.StageTheme);
   const uint8_t packed = t->Sizes[b.BlockRID][b.OSize];
   return {b.OPos, b.BlockID, b.BlockSet, b.Flipped, UnpackWidth(packed), UnpackHeight(packed),
           b.OSize};
@@ -97,12 +97,12 @@ class StageFileTest : public ::testing::Test {
     ResetEntities();
     Stage.Reset();
     DefaultPreviewImage = PictureImage(160, 120, 7);
-    StagePath = "\\old\\st_old.bin";
-    UnsavedChanges = 1;
+    Stage.StagePath = "\\old\\st_old.bin";
+    Stage.UnsavedChanges = 1;
   }
   void TearDown() override {
     ResetEntities();
-    PreviewImage.reset();
+    Stage.PreviewImage.reset();
     DefaultPreviewImage.reset();
   }
 
@@ -116,13 +116,13 @@ class StageFileTest : public ::testing::Test {
     EXPECT_EQ(link.Of("screen").back().Text, "menu");
     EXPECT_TRUE(Blocks(false).empty());
     EXPECT_TRUE(Blocks(true).empty());
-    EXPECT_TRUE(StageName.empty());
-    EXPECT_TRUE(StageComment.empty());
+    EXPECT_TRUE(Stage.StageName.empty());
+    EXPECT_TRUE(Stage.StageComment.empty());
     ASSERT_FALSE(link.Of("stage").empty());
     EXPECT_EQ(link.Of("stage").back().Text, "close");
-    EXPECT_EQ(StagePath, "\\old\\st_old.bin");
-    EXPECT_EQ(StageHasFile, 0);
-    EXPECT_EQ(UnsavedChanges, 1);
+    EXPECT_EQ(Stage.StagePath, "\\old\\st_old.bin");
+    EXPECT_EQ(Stage.StageHasFile, 0);
+    EXPECT_EQ(Stage.UnsavedChanges, 1);
     EXPECT_TRUE(link.Of("title").empty());
   }
 
@@ -134,8 +134,8 @@ class StageFileTest : public ::testing::Test {
 
   // A stage with every block of every set, flipped and not, in every size.
   void BuildFullStage(uint8_t theme, uint8_t size) {
-    StageTheme = theme;
-    StageSize = size;
+    Stage.StageTheme = theme;
+    Stage.StageSize = size;
     int n = 0;
     auto add = [&](uint8_t id, uint8_t set, uint8_t osize) {
       const int pos = (n * 7) % 253;
@@ -166,10 +166,10 @@ TEST_F(StageFileTest, RoundTripOfEveryThemeAndSize) {
       ResetEntities();
       link.Calls.clear();
       BuildFullStage(theme, size);
-      StageName = u"Sixteen~chars!AB";
-      StageComment = u"A comment of twenty.";
-      MusicIndex = static_cast<uint16_t>(100 + theme * 3 + size);
-      PreviewImage = PictureImage(160, 120, static_cast<uint8_t>(theme * 40 + size));
+      Stage.StageName = u"Sixteen~chars!AB";
+      Stage.StageComment = u"A comment of twenty.";
+      Stage.MusicIndex = static_cast<uint16_t>(100 + theme * 3 + size);
+      Stage.PreviewImage = PictureImage(160, 120, static_cast<uint8_t>(theme * 40 + size));
       std::vector<TSavedBlock> blocks;
       for (auto& b : Blocks(false)) blocks.push_back(Saved(*b));
       std::vector<int32_t> spawns;
@@ -179,33 +179,33 @@ TEST_F(StageFileTest, RoundTripOfEveryThemeAndSize) {
       const std::string path = dir.File("st_round.bin");
       ASSERT_EQ(SaveStage(path), 0);
       ASSERT_TRUE(link.Of("message").empty()) << link.Of("message")[0].Text;
-      EXPECT_EQ(StagePath, NormalizeStagePath(path));
-      EXPECT_EQ(StageHasFile, 1);
-      EXPECT_EQ(UnsavedChanges, 0);
+      EXPECT_EQ(Stage.StagePath, NormalizeStagePath(path));
+      EXPECT_EQ(Stage.StageHasFile, 1);
+      EXPECT_EQ(Stage.UnsavedChanges, 0);
 
       // Disturb everything the load must restore.
       ResetEntities();
-      StageTheme = 0;
-      StageSize = STAGESIZE_SMALL;
-      MusicIndex = 0;
-      StageName = u"x";
-      UnsavedChanges = 1;
-      StageHasFile = 0;
+      Stage.StageTheme = 0;
+      Stage.StageSize = STAGESIZE_SMALL;
+      Stage.MusicIndex = 0;
+      Stage.StageName = u"x";
+      Stage.UnsavedChanges = 1;
+      Stage.StageHasFile = 0;
       link.Calls.clear();
 
       LoadStage(path);
       ExpectLoaded();
-      EXPECT_EQ(StageTheme, theme);
-      EXPECT_EQ(StageSize, size);
-      EXPECT_EQ(MusicIndex, 100 + theme * 3 + size);
-      EXPECT_EQ(StageName, u"Sixteen~chars!AB");
-      EXPECT_EQ(StageComment, u"A comment of twenty.");
-      EXPECT_EQ(StageHasFile, 1);
-      EXPECT_EQ(UnsavedChanges, 0);
+      EXPECT_EQ(Stage.StageTheme, theme);
+      EXPECT_EQ(Stage.StageSize, size);
+      EXPECT_EQ(Stage.MusicIndex, 100 + theme * 3 + size);
+      EXPECT_EQ(Stage.StageName, u"Sixteen~chars!AB");
+      EXPECT_EQ(Stage.StageComment, u"A comment of twenty.");
+      EXPECT_EQ(Stage.StageHasFile, 1);
+      EXPECT_EQ(Stage.UnsavedChanges, 0);
       ASSERT_EQ(link.Of("stage").size(), 1u);
       EXPECT_EQ(link.Of("stage")[0].Text, "close");
-      ASSERT_TRUE(PreviewImage);
-      EXPECT_EQ(PreviewImage->Frames[0].Width, 160);
+      ASSERT_TRUE(Stage.PreviewImage);
+      EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, 160);
 
       std::vector<TSavedBlock> loaded;
       for (auto& b : Blocks(false)) {
@@ -229,8 +229,8 @@ TEST_F(StageFileTest, RoundTripOfEveryThemeAndSize) {
 TEST_F(StageFileTest, WrittenFileCheckedWithOtherTools) {
   ASSERT_TRUE(HaveOpenssl()) << "openssl is missing (scripts/setup installs it)";
   ASSERT_TRUE(HaveDjpeg()) << "djpeg is missing (scripts/setup installs libjpeg-turbo-progs)";
-  StageTheme = 1;
-  StageSize = STAGESIZE_MEDIUM;
+  Stage.StageTheme = 1;
+  Stage.StageSize = STAGESIZE_MEDIUM;
   Block(4, 2, 23, BLOCKSET_GIMMICK, 0, 0);  // position 40
   Block(0, 0, 9, BLOCKSET_BASIC, 1, 1);     // position 0
   Block(5, 5, 12, BLOCKSET_FIX, 2, 0);
@@ -238,9 +238,9 @@ TEST_F(StageFileTest, WrittenFileCheckedWithOtherTools) {
   Spawn(0, 0, 2);
   Spawn(1, 1, 3);
   // Spawn point 4 is missing: written as 0.0, 0.0.
-  MusicIndex = 264;
-  StageName = u"a~";
-  StageComment = u"Z";
+  Stage.MusicIndex = 264;
+  Stage.StageName = u"a~";
+  Stage.StageComment = u"Z";
   const std::string path = dir.File("checked.bin");
   ASSERT_EQ(SaveStage(path), 0);
   ASSERT_TRUE(link.Of("message").empty()) << link.Of("message")[0].Text;
@@ -317,24 +317,24 @@ TEST_F(StageFileTest, WrittenFileCheckedWithOtherTools) {
   for (size_t i = jpegEnd; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << i;
 
   // The default preview was used and became the stage's preview.
-  EXPECT_EQ(PreviewImage, DefaultPreviewImage);
+  EXPECT_EQ(Stage.PreviewImage, DefaultPreviewImage);
 }
 
 TEST_F(StageFileTest, SaveClampsTheHeaderState) {
-  StageName = u"Twenty characters!!!";
-  StageComment = u"A comment that is far too long";
-  MusicIndex = 300;
-  StageTheme = 7;
-  StageSize = 9;
+  Stage.StageName = u"Twenty characters!!!";
+  Stage.StageComment = u"A comment that is far too long";
+  Stage.MusicIndex = 300;
+  Stage.StageTheme = 7;
+  Stage.StageSize = 9;
   ASSERT_EQ(SaveStage(dir.File("st_clamp.bin")), 0);
-  EXPECT_EQ(StageName, u"Twenty character");
-  EXPECT_EQ(StageComment, u"A comment that is fa");
-  EXPECT_EQ(MusicIndex, 264);
-  EXPECT_EQ(StageTheme, 2);
-  EXPECT_EQ(StageSize, STAGESIZE_LARGE);
+  EXPECT_EQ(Stage.StageName, u"Twenty character");
+  EXPECT_EQ(Stage.StageComment, u"A comment that is fa");
+  EXPECT_EQ(Stage.MusicIndex, 264);
+  EXPECT_EQ(Stage.StageTheme, 2);
+  EXPECT_EQ(Stage.StageSize, STAGESIZE_LARGE);
   LoadStage(dir.File("st_clamp.bin"));
-  EXPECT_EQ(MusicIndex, 264);
-  EXPECT_EQ(StageName, u"Twenty character");
+  EXPECT_EQ(Stage.MusicIndex, 264);
+  EXPECT_EQ(Stage.StageName, u"Twenty character");
 }
 
 TEST_F(StageFileTest, OnlyValidBlocksAreSaved) {
@@ -389,7 +389,7 @@ TEST_F(StageFileTest, RefusedNamesWriteNothing) {
       {"1234567890123456.bin", 10, MSG_STFILENAMETOOLONG},
       {"st_caf\xc3\xa9.bin", 20, MSG_STFILENAMEINVALID},
   };
-  StageName = u"keep";
+  Stage.StageName = u"keep";
   for (const auto& c : cases) {
     link.Calls.clear();
     EXPECT_EQ(SaveStage(dir.File(c.name)), c.result) << c.name;
@@ -398,8 +398,8 @@ TEST_F(StageFileTest, RefusedNamesWriteNothing) {
     EXPECT_EQ(link.Calls[0].Text, "");
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-  EXPECT_EQ(UnsavedChanges, 1);
-  EXPECT_EQ(StagePath, "\\old\\st_old.bin");
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
+  EXPECT_EQ(Stage.StagePath, "\\old\\st_old.bin");
   EXPECT_EQ(SaveStage(dir.File("st_123456789012345.bin")), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.File("st_123456789012345.bin")));
 }
@@ -409,8 +409,8 @@ TEST_F(StageFileTest, MoreThan252BlocksAreRefusedAndTheOldFileStays) {
   Block(1, 1, 1, BLOCKSET_BASIC, 0, 0);
   ASSERT_EQ(SaveStage(path), 0);
   const std::vector<uint8_t> before = ReadFileBytes(path);
-  UnsavedChanges = 1;
-  StagePath = "\\old\\st_old.bin";
+  Stage.UnsavedChanges = 1;
+  Stage.StagePath = "\\old\\st_old.bin";
   for (int i = 0; i < 259; ++i)
     Block(static_cast<uint8_t>(i % 18), static_cast<uint8_t>(i / 18 % 14), 3, BLOCKSET_BASIC, 0, 0);
   link.Calls.clear();
@@ -422,8 +422,8 @@ TEST_F(StageFileTest, MoreThan252BlocksAreRefusedAndTheOldFileStays) {
   EXPECT_NE(link.Of("message")[0].Text.find("252"), std::string::npos);
   EXPECT_TRUE(log.Contains("ERROR (Saving Stage): [BLOCKS]"));
   EXPECT_EQ(ReadFileBytes(path), before);
-  EXPECT_EQ(UnsavedChanges, 1);
-  EXPECT_EQ(StagePath, "\\old\\st_old.bin");
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
+  EXPECT_EQ(Stage.StagePath, "\\old\\st_old.bin");
   ASSERT_EQ(link.Of("stage").size(), 1u);
   EXPECT_EQ(link.Of("stage")[0].Text, "keep");
   EXPECT_TRUE(link.Of("title").empty());
@@ -438,10 +438,10 @@ TEST_F(StageFileTest, FileThatCannotBeWrittenFailsAndLeavesNoTrace) {
   ASSERT_EQ(link.Of("message").size(), 1u);
   EXPECT_EQ(link.Of("message")[0].A, MSG_STSAVEFAIL);
   EXPECT_FALSE(link.Of("message")[0].Text.empty());
-  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
   ASSERT_EQ(link.Of("stage").size(), 1u);
   EXPECT_EQ(link.Of("stage")[0].Text, "keep");
-  EXPECT_EQ(StageHasFile, 0);
+  EXPECT_EQ(Stage.StageHasFile, 0);
   // Only the folder is there: no temporary file was left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
@@ -459,7 +459,7 @@ TEST_F(StageFileTest, WriteFailureKeepsThePreviousFile) {
   ASSERT_EQ(SaveStage(path), 0);
   const std::vector<uint8_t> before = ReadFileBytes(path);
   for (int i = 0; i < 40; ++i) Block(static_cast<uint8_t>(i % 18), 2, 5, BLOCKSET_BASIC, 1, 0);
-  UnsavedChanges = 1;
+  Stage.UnsavedChanges = 1;
   link.Calls.clear();
   {
     // Files of this process may not grow past 1 KiB while the save runs.
@@ -478,7 +478,7 @@ TEST_F(StageFileTest, WriteFailureKeepsThePreviousFile) {
   EXPECT_EQ(link.Of("message")[0].Text,
             std::string("Error writing to stream: ") + std::strerror(EFBIG));
   EXPECT_EQ(ReadFileBytes(path), before);
-  EXPECT_EQ(UnsavedChanges, 1);
+  EXPECT_EQ(Stage.UnsavedChanges, 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             1);
@@ -487,8 +487,8 @@ TEST_F(StageFileTest, WriteFailureKeepsThePreviousFile) {
 TEST_F(StageFileTest, LargePreviewIsSavedWhole) {
   // A picture read from a stage file keeps its size; noise of this size
   // encodes to far more than 51200 bytes.
-  PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
-  PreviewImage->Frames[0] = NoiseImage(640, 480)->Frames[0];
+  Stage.PreviewImage = CreateImage(160, 120, 1, IMAGE_NONE);
+  Stage.PreviewImage->Frames[0] = NoiseImage(640, 480)->Frames[0];
   ASSERT_EQ(SaveStage(dir.File("st_noise.bin")), 0);
   ASSERT_TRUE(link.Of("message").empty());
   {
@@ -508,12 +508,12 @@ TEST_F(StageFileTest, LargePreviewIsSavedWhole) {
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
   }
-  PreviewImage.reset();
+  Stage.PreviewImage.reset();
   LoadStage(dir.File("st_noise.bin"));
   ExpectLoaded();
-  ASSERT_TRUE(PreviewImage);
-  EXPECT_EQ(PreviewImage->Width, 160);
-  EXPECT_EQ(PreviewImage->Frames[0].Width, 640);
+  ASSERT_TRUE(Stage.PreviewImage);
+  EXPECT_EQ(Stage.PreviewImage->Width, 160);
+  EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, 640);
 }
 
 // --- Loading files built by hand ---------------------------------------------
@@ -527,14 +527,14 @@ TEST_F(StageFileTest, LoadsHandBuiltFileWithUnknownMusicAndLowerCaseCheck) {
   spec.Name = u"abcdefghijklmnop";  // 16 characters: 144 and 145 are zero
   spec.Records = {{0x28, 0x45, 0x1D, 0xC5}, {0x00, 0x65, 0x12, 0x65}};
   spec.Spawns = {-15.0f, 15.0f};
-  MusicIndex = 77;
+  Stage.MusicIndex = 77;
   WriteStageFile(dir.File("st_hand.bin"), BuildStageImage(spec));
   LoadStage(dir.File("st_hand.bin"));
   ExpectLoaded();
-  EXPECT_EQ(MusicIndex, 0);
-  EXPECT_EQ(StageName, u"abcdefghijklmnop");
-  EXPECT_EQ(StageComment, u"Built");
-  EXPECT_EQ(StageTheme, 2);
+  EXPECT_EQ(Stage.MusicIndex, 0);
+  EXPECT_EQ(Stage.StageName, u"abcdefghijklmnop");
+  EXPECT_EQ(Stage.StageComment, u"Built");
+  EXPECT_EQ(Stage.StageTheme, 2);
   const auto blocks = Blocks(false);
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0]->BlockID, 23);
@@ -579,8 +579,8 @@ TEST_F(StageFileTest, CompressedFileIsCheckedThenExpanded) {
   WriteStageFile(dir.File("st_packed.bin"), packed);
   LoadStage(dir.File("st_packed.bin"));
   ExpectLoaded();
-  EXPECT_EQ(StageName, u"Packed");
-  EXPECT_EQ(StageTheme, 1);
+  EXPECT_EQ(Stage.StageName, u"Packed");
+  EXPECT_EQ(Stage.StageTheme, 1);
   ASSERT_EQ(Blocks(false).size(), 1u);
   EXPECT_EQ(Blocks(false)[0]->BlockID, 23);
 
@@ -592,9 +592,9 @@ TEST_F(StageFileTest, CompressedFileIsCheckedThenExpanded) {
   (void)stored;
   ResetEntities();
   link.Calls.clear();
-  StagePath = "\\old\\st_old.bin";
-  StageHasFile = 0;
-  UnsavedChanges = 1;
+  Stage.StagePath = "\\old\\st_old.bin";
+  Stage.StageHasFile = 0;
+  Stage.UnsavedChanges = 1;
   WriteStageFile(dir.File("st_packed2.bin"), wrongSum);
   LoadStage(dir.File("st_packed2.bin"));
   ExpectLoadFailed("checksum of the expanded form");
@@ -632,18 +632,18 @@ TEST_F(StageFileTest, PaddedTokenStreamsLoadTheSameStage) {
     SCOPED_TRACE(int(pad));
     ResetEntities();
     link.Calls.clear();
-    StageName.clear();
+    Stage.StageName.clear();
     const std::vector<uint8_t> packed = CompressStageImage(plain, pad);
     ASSERT_EQ(std::vector<uint8_t>(packed.end() - 3, packed.end()), std::vector<uint8_t>(3, pad));
     WriteStageFile(dir.File("st_padded.bin"), packed);
     LoadStage(dir.File("st_padded.bin"));
     ExpectLoaded();
-    EXPECT_EQ(StageName, u"Padded");
+    EXPECT_EQ(Stage.StageName, u"Padded");
     ASSERT_EQ(Blocks(false).size(), 1u);
     EXPECT_EQ(Blocks(false)[0]->BlockID, 23);
     EXPECT_EQ(Blocks(false)[0]->OPos, 40);
-    ASSERT_TRUE(PreviewImage);
-    EXPECT_EQ(PreviewImage->Frames[0].Width, 16);
+    ASSERT_TRUE(Stage.PreviewImage);
+    EXPECT_EQ(Stage.PreviewImage->Frames[0].Width, 16);
   }
 }
 
@@ -675,7 +675,7 @@ TEST_F(StageFileTest, BackReferencesBehindThePayloadCostNothing) {
   WriteStageFile(dir.File("st_bomb.bin"), packed);
   LoadStage(dir.File("st_bomb.bin"));
   ExpectLoaded();
-  EXPECT_EQ(StageName, u"Bomb");
+  EXPECT_EQ(Stage.StageName, u"Bomb");
   ASSERT_EQ(Blocks(false).size(), 1u);
   EXPECT_EQ(Blocks(false)[0]->BlockID, 23);
 }
@@ -685,9 +685,9 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
   Spawn(1, 1, 1);
   ASSERT_EQ(SaveStage(dir.File("st_good.bin")), 0);
   const std::vector<uint8_t> good = ReadFileBytes(dir.File("st_good.bin"));
-  StagePath = "\\old\\st_old.bin";
-  StageHasFile = 0;
-  UnsavedChanges = 1;
+  Stage.StagePath = "\\old\\st_old.bin";
+  Stage.StageHasFile = 0;
+  Stage.UnsavedChanges = 1;
 
   auto image = [](auto change) {
     TImageSpec spec;
@@ -759,7 +759,7 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
     ResetEntities();
     Spawn(2, 2, 1);  // the previous stage's objects must go
     Block(3, 3, 1, BLOCKSET_BASIC, 0, 0);
-    StageName = u"previous";
+    Stage.StageName = u"previous";
     link.Calls.clear();
     WriteFileBytes(dir.File("st_bad.bin"), bytes);
     LoadStage(dir.File("st_bad.bin"));
@@ -780,10 +780,10 @@ TEST_F(StageFileTest, EveryLoadFailureEndsOnTheMenuWithNoBlocks) {
 // else the file named: a whole stage saved under another name opens.
 TEST_F(StageFileTest, ANameWithoutThePrefixOpensThePrefixedFileOrElseItself) {
   Spawn(1, 1, 1);
-  StageName = u"Castle";
+  Stage.StageName = u"Castle";
   ASSERT_EQ(SaveStage(dir.File("st_full.bin")), 0);
   const std::vector<uint8_t> castle = ReadFileBytes(dir.File("st_full.bin"));
-  StageName = u"Prefixed";
+  Stage.StageName = u"Prefixed";
   ASSERT_EQ(SaveStage(dir.File("st_full.bin")), 0);
   const std::vector<uint8_t> prefixed = ReadFileBytes(dir.File("st_full.bin"));
 
@@ -791,16 +791,16 @@ TEST_F(StageFileTest, ANameWithoutThePrefixOpensThePrefixedFileOrElseItself) {
   link.Calls.clear();
   LoadStage(dir.File("castle.bin"));
   ExpectLoaded();
-  EXPECT_EQ(StageName, u"Castle");
-  EXPECT_EQ(StagePath, NormalizePathSeparators(dir.File("castle.bin")));
+  EXPECT_EQ(Stage.StageName, u"Castle");
+  EXPECT_EQ(Stage.StagePath, NormalizePathSeparators(dir.File("castle.bin")));
   ASSERT_EQ(link.Of("title").size(), 1u);
   EXPECT_EQ(link.Of("title")[0].Text, "Kelvane [" + dir.File("castle.bin") + "]");
-  EXPECT_EQ(StageHasFile, 1);
-  EXPECT_EQ(UnsavedChanges, 0);
+  EXPECT_EQ(Stage.StageHasFile, 1);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
 
   // Saved, it goes under the prefixed name; the file opened stays as it was.
-  ASSERT_EQ(SaveStage(StagePath), 0);
-  EXPECT_EQ(StagePath, NormalizePathSeparators(dir.File("st_castle.bin")));
+  ASSERT_EQ(SaveStage(Stage.StagePath), 0);
+  EXPECT_EQ(Stage.StagePath, NormalizePathSeparators(dir.File("st_castle.bin")));
   EXPECT_EQ(ReadFileBytes(dir.File("castle.bin")), castle);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("st_castle.bin")));
 
@@ -809,8 +809,8 @@ TEST_F(StageFileTest, ANameWithoutThePrefixOpensThePrefixedFileOrElseItself) {
   link.Calls.clear();
   LoadStage(dir.File("castle.bin"));
   ExpectLoaded();
-  EXPECT_EQ(StageName, u"Prefixed");
-  EXPECT_EQ(StagePath, NormalizePathSeparators(dir.File("st_castle.bin")));
+  EXPECT_EQ(Stage.StageName, u"Prefixed");
+  EXPECT_EQ(Stage.StagePath, NormalizePathSeparators(dir.File("st_castle.bin")));
 }
 
 // The stored preview of a stage file that the editor wrote, decrypted by
@@ -848,13 +848,13 @@ TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreviewAndIsKep
     spec.Records = {{0x00, 0x24, 0x90, 0x00}};
     spec.Jpeg = c.jpeg;
     WriteStageFile(dir.File("st_bounds.bin"), BuildStageImage(spec));
-    PreviewImage = PictureImage(160, 120, 99);  // the previous stage's
+    Stage.PreviewImage = PictureImage(160, 120, 99);  // the previous stage's
     link.Calls.clear();
     DebugLogCapture log;
     LoadStage(dir.File("st_bounds.bin"));
     ExpectLoaded();
-    EXPECT_EQ(PreviewImage, DefaultPreviewImage);
-    EXPECT_EQ(StageName, u"Bounds");
+    EXPECT_EQ(Stage.PreviewImage, DefaultPreviewImage);
+    EXPECT_EQ(Stage.StageName, u"Bounds");
     ASSERT_EQ(Blocks(false).size(), 1u);
     EXPECT_TRUE(log.Contains("default preview")) << testing::PrintToString(log.Lines());
     EXPECT_TRUE(StoredPreviewKept());
@@ -862,14 +862,14 @@ TEST_F(StageFileTest, StoredPreviewOutOfBoundsLoadsWithTheDefaultPreviewAndIsKep
     const std::shared_ptr<TBlock> block = Blocks(false)[0];
     block->OPos = block->OPos + 19;  // one cell right and down
     block->Valid = 1;                // as the next frame's draw pass finds it
-    UnsavedChanges = 1;
+    Stage.UnsavedChanges = 1;
     for (const char* name : {"st_moved.bin", "st_moved.bin", "st_again.bin"}) {
       link.Calls.clear();
       ASSERT_EQ(SaveStage(dir.File(name)), 0);
       ASSERT_TRUE(link.Of("message").empty()) << link.Of("message")[0].Text;
       EXPECT_EQ(StoredJpegOf(dir.File(name)), c.jpeg) << name;
     }
-    EXPECT_EQ(PreviewImage, DefaultPreviewImage);  // still shown in its place
+    EXPECT_EQ(Stage.PreviewImage, DefaultPreviewImage);  // still shown in its place
     link.Calls.clear();
     LoadStage(dir.File("st_again.bin"));
     ExpectLoaded();
@@ -919,14 +919,14 @@ TEST_F(StageFileTest, StoredCmykAndManyScanPreviewsLoad) {
     spec.Name = u"Colours";
     spec.Jpeg = c.jpeg;
     WriteStageFile(dir.File("st_colours.bin"), BuildStageImage(spec));
-    PreviewImage.reset();
+    Stage.PreviewImage.reset();
     link.Calls.clear();
     LoadStage(dir.File("st_colours.bin"));
     ExpectLoaded();
-    EXPECT_EQ(StageName, u"Colours");
-    ASSERT_TRUE(PreviewImage);
-    ASSERT_NE(PreviewImage, DefaultPreviewImage);
-    const TPicture& frame = PreviewImage->Frames[0];
+    EXPECT_EQ(Stage.StageName, u"Colours");
+    ASSERT_TRUE(Stage.PreviewImage);
+    ASSERT_NE(Stage.PreviewImage, DefaultPreviewImage);
+    const TPicture& frame = Stage.PreviewImage->Frames[0];
     ASSERT_EQ(frame.Width, c.w);
     ASSERT_EQ(frame.Height, c.h);
     if (c.w == 160) {
@@ -978,7 +978,7 @@ TEST_F(StageFileTest, FileLongerThanAnyStageIsRefusedUnread) {
     ASSERT_TRUE(BytesReadSoFar(after));
     if (c.loads) {
       ExpectLoaded();
-      EXPECT_EQ(StageName, u"Junk");
+      EXPECT_EQ(Stage.StageName, u"Junk");
       EXPECT_LE(after - before, static_cast<uint64_t>(c.size) + (64u << 10));  // read once
     } else {
       ExpectLoadFailed(c.what);
@@ -991,11 +991,11 @@ TEST_F(StageFileTest, OverTheStandardLimitSwitchesToBlockCountMode) {
   ASSERT_EQ(SaveStage(dir.File("st_limit.bin")), 0);
   link.LimitResult = 1;
   LoadStage(dir.File("st_limit.bin"));
-  EXPECT_EQ(BlockLimitMode, 1);
+  EXPECT_EQ(Stage.BlockLimitMode, 1);
   link.LimitResult = 0;
   link.Calls.clear();
   LoadStage(dir.File("st_limit.bin"));
-  EXPECT_EQ(BlockLimitMode, 0);
+  EXPECT_EQ(Stage.BlockLimitMode, 0);
   // The limit is computed before the editor screen opens.
   ASSERT_GE(link.Calls.size(), 2u);
   EXPECT_EQ(link.Calls[link.Calls.size() - 2].What, "limit");

@@ -12,34 +12,34 @@ TEST(StageState, ResetStartsTheStageAfreshAndKeepsTheLoadedPictures) {
   const ImageRef preview = ImageFromPicture(TPicture(4, 3));
   const ImageRef fallback = ImageFromPicture(TPicture(4, 3));
   const ImageRef backdrop = ImageFromPicture(TPicture(4, 3));
-  StageSize = STAGESIZE_LARGE;
-  StageTheme = 1;
-  MusicIndex = 30;
-  StageName = u"Name";
-  StageComment = u"Comment";
-  PreviewImage = preview;
-  StagePath = "\\stages\\st_a.bin";
-  StageHasFile = 1;
-  UnsavedChanges = 1;
-  BlockLimitMode = 0;
-  PlacementValid = 0;
+  Stage.StageSize = STAGESIZE_LARGE;
+  Stage.StageTheme = 1;
+  Stage.MusicIndex = 30;
+  Stage.StageName = u"Name";
+  Stage.StageComment = u"Comment";
+  Stage.PreviewImage = preview;
+  Stage.StagePath = "\\stages\\st_a.bin";
+  Stage.StageHasFile = 1;
+  Stage.UnsavedChanges = 1;
+  Stage.BlockLimitMode = 0;
+  Stage.PlacementValid = 0;
   DefaultPreviewImage = fallback;
   EditorBackgroundImage = backdrop;
 
   Stage.Reset();
 
-  EXPECT_EQ(StageSize, STAGESIZE_SMALL);
-  EXPECT_EQ(StageTheme, 0);
-  EXPECT_EQ(MusicIndex, 0);
-  EXPECT_EQ(StageName, u"");
-  EXPECT_EQ(StageComment, u"");
-  EXPECT_FALSE(PreviewImage);
+  EXPECT_EQ(Stage.StageSize, STAGESIZE_SMALL);
+  EXPECT_EQ(Stage.StageTheme, 0);
+  EXPECT_EQ(Stage.MusicIndex, 0);
+  EXPECT_EQ(Stage.StageName, u"");
+  EXPECT_EQ(Stage.StageComment, u"");
+  EXPECT_FALSE(Stage.PreviewImage);
   EXPECT_EQ(preview.use_count(), 1);  // the stage let go of it
-  EXPECT_EQ(StagePath, "");
-  EXPECT_EQ(StageHasFile, 0);
-  EXPECT_EQ(UnsavedChanges, 0);
-  EXPECT_EQ(BlockLimitMode, 1);
-  EXPECT_EQ(PlacementValid, 1);
+  EXPECT_EQ(Stage.StagePath, "");
+  EXPECT_EQ(Stage.StageHasFile, 0);
+  EXPECT_EQ(Stage.UnsavedChanges, 0);
+  EXPECT_EQ(Stage.BlockLimitMode, 1);
+  EXPECT_EQ(Stage.PlacementValid, 1);
   EXPECT_EQ(DefaultPreviewImage, fallback);
   EXPECT_EQ(EditorBackgroundImage, backdrop);
 

@@ -5,7 +5,7 @@
 #include "stage/StageState.h"
 
 void TRecordingLink::PlacementValidAfterLimit() {
-  PlacementValid = static_cast<uint8_t>(LimitResult);
+  Stage.PlacementValid = static_cast<uint8_t>(LimitResult);
 }
 
 void RegisterMusicIdFixture() {

@@ -51,7 +51,7 @@ class TRecordingLink final : public TEditorLink {
     return out;
   }
 
-  // The value ComputeStageLimit leaves in PlacementValid (-1: untouched).
+  // The value ComputeStageLimit leaves in Stage.PlacementValid (-1: untouched).
   int LimitResult = -1;
   std::vector<TEditorCall> Calls;
 

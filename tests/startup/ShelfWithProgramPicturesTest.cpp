@@ -46,14 +46,14 @@ class ShelfTest : public ::testing::Test {
   void TearDown() override {
     ResetEntities();
     SetEditorLink(previous_);
-    StageTheme = 0;
+    Stage.StageTheme = 0;
   }
 
   // The shelf as start-up makes it, then laid out for `theme` as entering
   // the editor does.
   void BuildFor(uint8_t theme) {
     CreateShelfEntries();
-    StageTheme = theme;
+    Stage.StageTheme = theme;
     SetShelfTheme(theme);
     LayoutShelf();
   }
@@ -123,7 +123,7 @@ TEST_F(ShelfTest, FixEntriesOfEachThemeAreLaidOutInTheirRows) {
       EXPECT_EQ(fix[i]->RedRight, t.rows[i].redRight);
       EXPECT_EQ(fix[i]->RedBottom, t.rows[i].redBottom)
           << int(t.theme) << " id " << int(t.rows[i].id);
-      EXPECT_FALSE(fix[i]->Graphic == UnknownBlockImage) << int(t.theme) << " " << i;
+      EXPECT_FALSE(fix[i]->Graphic == BlockImages.UnknownBlockImage) << int(t.theme) << " " << i;
     }
   }
 }
@@ -183,7 +183,7 @@ TEST_F(ShelfTest, FixEntriesMadeForAnotherThemeShowThePlaceholder) {
   auto fix = OfSet(2);
   ASSERT_EQ(fix.size(), 8u);
   EXPECT_EQ(fix[3]->BlockID, 6);
-  EXPECT_EQ(fix[3]->Graphic, UnknownBlockImage);
+  EXPECT_EQ(fix[3]->Graphic, BlockImages.UnknownBlockImage);
   EXPECT_EQ(fix[3]->OSize, 0);
   EXPECT_EQ(fix[3]->GFXWidth, 32);
 }

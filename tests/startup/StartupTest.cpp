@@ -195,13 +195,13 @@ TEST_F(StartupTest, LoadsEveryImageWithItsOptionsAndHandle) {
   EXPECT_EQ(EditorImg.KeyTabImage->Flags, IMAGE_NONE);
   EXPECT_EQ(EditorImg.KeyF3Image->HandleX, 11);
   // Block images: filtered, GIMMICK_02 and GIMMICK_03 centred.
-  ASSERT_NE(NatureBasicImages[7], nullptr);
-  EXPECT_EQ((*FactoryBasicImages[7])[2]->Width, 128);
-  EXPECT_EQ((*NatureBasicImages[0])[0]->Flags, IMAGE_FILTERED);
-  EXPECT_EQ((*GimmickImages[2])[0]->HandleX, 54);
-  EXPECT_EQ((*GimmickImages[3])[0]->HandleX, 0);
-  EXPECT_EQ(GimmickImages[9]->size(), 1u);
-  EXPECT_EQ(UnknownBlockImage->size(), 1u);
+  ASSERT_NE(BlockImages.NatureBasicImages[7], nullptr);
+  EXPECT_EQ((*BlockImages.FactoryBasicImages[7])[2]->Width, 128);
+  EXPECT_EQ((*BlockImages.NatureBasicImages[0])[0]->Flags, IMAGE_FILTERED);
+  EXPECT_EQ((*BlockImages.GimmickImages[2])[0]->HandleX, 54);
+  EXPECT_EQ((*BlockImages.GimmickImages[3])[0]->HandleX, 0);
+  EXPECT_EQ(BlockImages.GimmickImages[9]->size(), 1u);
+  EXPECT_EQ(BlockImages.UnknownBlockImage->size(), 1u);
   EXPECT_EQ(EditorImg.Gimmick03PImage->HandleX, 33);
   EXPECT_NE(EditorImg.GimmickShelfImages[1], nullptr);
   // Screen images.
@@ -233,7 +233,7 @@ TEST_F(StartupTest, WithoutOpenALTheEditorStartsSilentAndMarksTheMessage) {
   EXPECT_EQ(Sound.OpenALFailPending, 1);
   EXPECT_EQ(MusicTracks[0], nullptr);
   EXPECT_EQ(MusicTracks[1], nullptr);
-  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(Settings.MusicOn, 0);
   EXPECT_EQ(Sound.MusicAvailable, 0);
   for (int i = 0; i < 16; ++i) EXPECT_NE(SoundEffects[i], 0u) << i;
   for (int i = 0; i < 14; ++i) EXPECT_NE(SfxChannels[i], 0u) << i;
@@ -245,7 +245,7 @@ TEST_F(StartupTest, MusicFilesBesideTheProgramAreOpenedWhenAudioWorks) {
   ASSERT_EQ(Sound.OpenALOk, 1) << "no OpenAL (scripts/setup installs libopenal1)";
   EXPECT_EQ(Sound.OpenALFailPending, 0);
   EXPECT_EQ(MusicTracks[0], nullptr);
-  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(Settings.MusicOn, 0);
   EXPECT_EQ(Sound.MusicAvailable, 0);
 }
 

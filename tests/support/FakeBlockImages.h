@@ -51,8 +51,8 @@ inline std::vector<TSizes> FixSizes(uint8_t theme) {
 // What the editor's LoadThemeBlockImages does, with blank images.
 inline void LoadFixImages(uint8_t theme) {
   std::vector<TSizes> sizes = FixSizes(theme);
-  for (int i = 0; i < 8; ++i) FixBlockImages[i] = MakeArray(sizes[i]);
-  LoadedFixTheme = theme;
+  for (int i = 0; i < 8; ++i) BlockImages.FixBlockImages[i] = MakeArray(sizes[i]);
+  BlockImages.LoadedFixTheme = theme;
 }
 
 // The BASIC, GIMMICK and placeholder arrays of start-up; no theme blocks yet.
@@ -68,24 +68,24 @@ inline void Install() {
       {{64, 32}, {96, 32}, {128, 32}},
   };
   for (int i = 0; i < 8; ++i) {
-    NatureBasicImages[i] = MakeArray(basic[i]);
-    FactoryBasicImages[i] = MakeArray(basic[i]);
-    RemainsBasicImages[i] = MakeArray(basic[i]);
+    BlockImages.NatureBasicImages[i] = MakeArray(basic[i]);
+    BlockImages.FactoryBasicImages[i] = MakeArray(basic[i]);
+    BlockImages.RemainsBasicImages[i] = MakeArray(basic[i]);
   }
   const TSizes flat = {{32, 32}, {64, 32}, {96, 32}};
-  GimmickImages[0] = MakeArray({{32, 6}, {64, 6}, {96, 6}});
-  GimmickImages[1] = MakeArray({{32, 6}, {48, 6}, {64, 6}}, true);
-  GimmickImages[2] = MakeArray({{108, 108}, {128, 128}, {160, 160}}, true);
-  GimmickImages[3] = MakeArray(flat);
-  GimmickImages[4] = MakeArray(flat);  // GIMMICK_04G
-  GimmickImages[5] = MakeArray(flat);
-  GimmickImages[6] = MakeArray(kSquare);
-  GimmickImages[7] = MakeArray({{64, 32}, {96, 32}, {128, 32}});
-  GimmickImages[8] = MakeArray({{32, 64}, {64, 64}, {96, 64}});
-  GimmickImages[9] = MakeArray({{32, 32}});
-  UnknownBlockImage = MakeArray({{32, 32}});
-  for (auto& a : FixBlockImages) a.reset();
-  LoadedFixTheme = 255;
+  BlockImages.GimmickImages[0] = MakeArray({{32, 6}, {64, 6}, {96, 6}});
+  BlockImages.GimmickImages[1] = MakeArray({{32, 6}, {48, 6}, {64, 6}}, true);
+  BlockImages.GimmickImages[2] = MakeArray({{108, 108}, {128, 128}, {160, 160}}, true);
+  BlockImages.GimmickImages[3] = MakeArray(flat);
+  BlockImages.GimmickImages[4] = MakeArray(flat);  // GIMMICK_04G
+  BlockImages.GimmickImages[5] = MakeArray(flat);
+  BlockImages.GimmickImages[6] = MakeArray(kSquare);
+  BlockImages.GimmickImages[7] = MakeArray({{64, 32}, {96, 32}, {128, 32}});
+  BlockImages.GimmickImages[8] = MakeArray({{32, 64}, {64, 64}, {96, 64}});
+  BlockImages.GimmickImages[9] = MakeArray({{32, 32}});
+  BlockImages.UnknownBlockImage = MakeArray({{32, 32}});
+  for (auto& a : BlockImages.FixBlockImages) a.reset();
+  BlockImages.LoadedFixTheme = 255;
 }
 
 // An editor link that loads the blank theme block images and counts the loads.

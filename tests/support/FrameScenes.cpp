@@ -26,8 +26,8 @@ void FixClocks() {
   Clocks.PulseAngle = 40;
   Clocks.PulseAngleFast = 80;
   Clocks.SpawnGlowAngle = 30.0f;
-  GimmickSpinAngle = 45.0f;
-  PlatformSwingAngle = 20.0f;
+  GimmickClocks.GimmickSpinAngle = 45.0f;
+  GimmickClocks.PlatformSwingAngle = 20.0f;
   Fade.ScreenIntroMode = SLIDE_IN_PLACE;
   Fade.ScreenIntroTimer = 0;
   Fade.ScreenFade = 0;
@@ -44,10 +44,10 @@ void FixClocks() {
 
 // The stage header of a fresh small stage, or of the editor's large one.
 void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t size = 0) {
-  StageSize = size;
-  StageTheme = THEME_NATURE;
-  MusicIndex = 0;
-  PreviewImage = DefaultPreviewImage;
+  Stage.StageSize = size;
+  Stage.StageTheme = THEME_NATURE;
+  Stage.MusicIndex = 0;
+  Stage.PreviewImage = DefaultPreviewImage;
   StageWindow.PreviewEnabled = 0;
   ResetEntities();
   ShelfView.ShelfTheme = 255;
@@ -55,9 +55,9 @@ void Enter(uint8_t state, float mouseX, float mouseY, uint8_t flag = 0, uint8_t 
   PrevBlock = NewEntity<TPrevBlock>();
   ResetInput();
   EditorOpen = EDITOR_CLOSED;
-  StageHasFile = 0;
-  StageName.clear();
-  StageComment.clear();
+  Stage.StageHasFile = 0;
+  Stage.StageName.clear();
+  Stage.StageComment.clear();
   ChangeState(state, flag);
   FixClocks();
   Input.MouseX = mouseX;
@@ -105,8 +105,8 @@ std::vector<std::pair<uint8_t, uint8_t>> SingleCellBlocks() {
 }
 
 void Editor(int zoom) {
-  BlockLimitMode = 1;
-  NoBoundaryLimits = 0;
+  Stage.BlockLimitMode = 1;
+  Settings.NoBoundaryLimits = 0;
   EditorView.ShowGrid = 1;
   EditorView.ShowPlayerNumbers = 1;
   EditorView.ShowHotkeys = 0;
@@ -135,7 +135,7 @@ void Editor(int zoom) {
   }
   EditorView.EditorTool = TOOL_PLACE;
   HeldBlock = TBlock::Create(5, 5, 1, BLOCKSET_BASIC, {}, 0, 1.0f, 1);
-  PlacementValid = zoom == 1 ? 0 : 1;
+  Stage.PlacementValid = zoom == 1 ? 0 : 1;
   EditorView.EdgeFlags = 15;
 }
 

@@ -42,11 +42,11 @@ class UpdaterConfigTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(UpdaterConfigTest, ReadsTheEditorsFileAndKeepsItsSettingsThroughAnUpdate) {
-  MasterVolume = 200;
-  MusicTrack = 1;
-  MusicOn = 0;
-  BlockLimitMode = 0;
-  NoBoundaryLimits = 1;
+  Settings.MasterVolume = 200;
+  Settings.MusicTrack = 1;
+  Settings.MusicOn = 0;
+  Stage.BlockLimitMode = 0;
+  Settings.NoBoundaryLimits = 1;
   ::SaveConfig();  // the editor's writer
   const std::vector<uint8_t> editorFile = ReadFileBytes("Config.dat");
   ASSERT_EQ(editorFile.size(), 11u);
