@@ -117,6 +117,77 @@ Bytes ZipPackage(const fs::path& scratch,
   return ReadFileBytes(zip);
 }
 
+// Compressed stage images of hand-written tokens for the decompressor: every
+// token form, copies that overlap, reach into the header, grow the output or
+// run past the payload's end, and the refusals. A token is a literal (one
+// byte) or a back-reference (its bytes); they go in groups of eight behind
+// their flag byte.
+struct TLzToken {
+  bool Ref;
+  Bytes Code;
+};
+
+TLzToken Lit(uint8_t b) {
+  return {false, {b}};
+}
+
+// count 3 to 16, 17 to 272 or 273 to 65808; displacement 1 to 4096.
+TLzToken Ref(uint32_t count, uint32_t displacement) {
+  const uint32_t d = displacement - 1;
+  if (count <= 16)
+    return {true, {static_cast<uint8_t>((count - 1) << 4 | d >> 8), static_cast<uint8_t>(d)}};
+  if (count <= 272) {
+    const uint32_t c = count - 17;
+    return {true,
+            {static_cast<uint8_t>(c >> 4), static_cast<uint8_t>((c & 15) << 4 | d >> 8),
+             static_cast<uint8_t>(d)}};
+  }
+  const uint32_t c = count - 273;
+  return {true,
+          {static_cast<uint8_t>(0x10 | c >> 12), static_cast<uint8_t>(c >> 4),
+           static_cast<uint8_t>((c & 15) << 4 | d >> 8), static_cast<uint8_t>(d)}};
+}
+
+// The header announces `total` payload bytes; `cut` bytes are dropped from
+// the end of the token stream.
+Bytes LzImage(uint32_t total, const std::vector<TLzToken>& tokens, size_t cut = 0) {
+  Bytes image(32, 0);
+  image[1] = 0xED;
+  for (uint8_t skipped : {0x11, 0x22, 0x33, 0x44}) image.push_back(skipped);
+  for (size_t g = 0; g < tokens.size(); g += 8) {
+    uint8_t flags = 0;
+    for (size_t k = 0; k < 8 && g + k < tokens.size(); ++k)
+      if (tokens[g + k].Ref) flags |= static_cast<uint8_t>(0x80 >> k);
+    image.push_back(flags);
+    for (size_t k = 0; k < 8 && g + k < tokens.size(); ++k)
+      image.insert(image.end(), tokens[g + k].Code.begin(), tokens[g + k].Code.end());
+  }
+  image.resize(image.size() - cut);
+  const uint32_t stored = static_cast<uint32_t>(image.size() - 32);
+  for (int k = 0; k < 4; ++k) {
+    image[24 + k] = static_cast<uint8_t>(total >> (24 - 8 * k));
+    image[28 + k] = static_cast<uint8_t>(stored >> (24 - 8 * k));
+  }
+  return image;
+}
+
+void DecompressSeeds(const fs::path& dir) {
+  // From the start of the header, overlapping runs, each form at its bounds.
+  Put(dir, "token_forms.img",
+      LzImage(5645, {Ref(16, 32), Lit('A'), Lit('B'), Lit('C'), Ref(3, 1), Ref(16, 2), Ref(17, 5),
+                     Lit(0xFF), Ref(1000, 1), Ref(4000, 37), Ref(272, 4096), Ref(273, 7),
+                     Ref(40, 300), Lit(0), Ref(3, 4096)}));
+  // Past 95984 bytes the capacity grows, twice.
+  Put(dir, "growth.img", LzImage(140000, {Lit('x'), Lit('y'), Ref(65808, 2), Ref(65808, 1000)}));
+  // A copy running past the payload's end, and tokens behind it.
+  Put(dir, "past_total.img", LzImage(20, {Lit('a'), Ref(40, 1), Lit('b'), Ref(3, 1)}));
+  // A stream that ends inside a group, before the payload is complete.
+  Put(dir, "short_group.img", LzImage(400, {Lit('a'), Lit('b'), Ref(5, 2)}));
+  // Refused: a copy from before the image, and a back-reference cut short.
+  Put(dir, "before_start.img", LzImage(100, {Ref(3, 33)}));
+  Put(dir, "cut_reference.img", LzImage(100, {Lit('a'), Lit('b'), Ref(300, 2)}, 2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +230,7 @@ int main(int argc, char** argv) {
   Put(out / "decompress", "compressed_zero_padding.img", CompressStageImage(hand));
   Put(out / "decompress", "compressed_ff_padding.img", CompressStageImage(hand, 0xFF));
   Put(out / "decompress", "compressed_saved.img", CompressStageImage(emptyImage));
+  DecompressSeeds(out / "decompress");
 
   // Settings files as both programs write them.
   const fs::path here = fs::current_path();
