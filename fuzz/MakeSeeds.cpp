@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,8 +21,10 @@
 #include "platform/core/EmbeddedFiles.h"
 #include "platform/core/Image.h"
 #include "platform/core/Picture.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageCipher.h"
+#include "stage/StageFormat.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
 #include "updater/UpdaterConfig.h"
@@ -188,6 +191,99 @@ void DecompressSeeds(const fs::path& dir) {
   Put(dir, "cut_reference.img", LzImage(100, {Lit('a'), Lit('b'), Ref(300, 2)}, 2));
 }
 
+// Stage images for the loader: every block the catalogue knows in each
+// theme and some it does not, at the last positions and past them; texts that
+// fill their fields with every kind of pair; spawn points off the stage; and
+// images that fail at each step of a load. The checksum is the target's to
+// write, except behind a first byte 0xC5.
+std::array<uint8_t, 4> Record(uint8_t position, uint8_t set, uint8_t id, uint8_t sizeClass,
+                              uint8_t flipped, uint8_t theme) {
+  TBlockRecord r;
+  r.Position = position;
+  r.Set = set;
+  r.ID = id;
+  r.Flipped = flipped;
+  r.Width = r.Height = r.SmallestWidth = r.SmallestHeight = 1;
+  const TCatalogueTable* table = CatalogueTable(set, theme);
+  const uint8_t row = CatalogueRow(set, id, theme);
+  if (table && row < table->Rows) {
+    r.Width = UnpackWidth(table->Sizes[row][sizeClass]);
+    r.Height = UnpackHeight(table->Sizes[row][sizeClass]);
+    r.SmallestWidth = UnpackWidth(table->Smallest[row]);
+    r.SmallestHeight = UnpackHeight(table->Smallest[row]);
+    r.Extension = table->ExtensionOf(row);
+  }
+  std::array<uint8_t, 4> out;
+  WriteBlockRecord(out.data(), r);
+  return out;
+}
+
+void StageLoadSeeds(const fs::path& dir) {
+  for (uint8_t theme = 0; theme < 3; ++theme) {
+    TImageSpec spec;
+    spec.Theme = theme;
+    spec.Size = static_cast<uint8_t>(2 - theme);
+    spec.MusicId = GameMusicIds()[100 + theme];
+    spec.Spawns = {-90.0f, 60.0f, -10.0f, 0.0f, 0.0f, -10.0f, 30.0f, 20.0f};
+    uint8_t position = 0;
+    const auto add = [&](uint8_t set, uint8_t id) {
+      spec.Records.push_back(Record(position, set, id, position % 3, position & 1, theme));
+      position = static_cast<uint8_t>(position + 7);
+    };
+    for (uint8_t id = 1; id <= 9; ++id) add(BLOCKSET_BASIC, id);
+    for (uint8_t id = 1; id <= 13; ++id) add(BLOCKSET_FIX, id);
+    for (uint8_t id = 17; id <= 25; ++id) add(BLOCKSET_GIMMICK, id);
+    add(1, 3);  // a set no block belongs to
+    for (int p : {252, 253, 254, 255})
+      spec.Records.push_back(Record(static_cast<uint8_t>(p), BLOCKSET_BASIC, 2, 1, 0, theme));
+    const Bytes image = BuildStageImage(spec);
+    Put(dir, "every_block_theme" + std::to_string(theme) + ".img", image);
+    if (theme == 1) Put(dir, "every_block_compressed.img", CompressStageImage(image, 0xFF));
+  }
+
+  TImageSpec texts;
+  texts.Name = u"~Full\uFF01\uFF5E\u3000\u3001\u3002\u30FB\u2190\u2193\u2032!xyz";  // 17
+  texts.Comment = u"\u3005\u2194\u2033\u0100\u4E00\uFFFF~~comment here!";           // 21
+  texts.Spawns = {1e30f, -1e30f, -2555.0f, 2565.0f, -0.5f, 9.99f, 0.0f, 0.0f};
+  std::memcpy(texts.Spawns.data() + 6, "\x7F\xC0\x00\x00\xFF\x80\x00\x00", 8);  // NaN, -inf
+  texts.MusicId = 1;  // no song of the game
+  texts.CheckText = "eD01";
+  Put(dir, "texts_and_spawns.img", BuildStageImage(texts));
+
+  TImageSpec many;
+  many.CountByte = 255;
+  for (int i = 0; i < 255; ++i)
+    many.Records.push_back(Record(static_cast<uint8_t>(i), BLOCKSET_BASIC, 1, 0, 0, 0));
+  Put(dir, "count_255.img", BuildStageImage(many));
+
+  // Failures, each at its own step.
+  TImageSpec failing;
+  failing.Records = {Record(10, BLOCKSET_BASIC, 1, 0, 0, 0)};
+  failing.Theme = 3;
+  Put(dir, "theme_3.img", BuildStageImage(failing));
+  failing.Theme = 0;
+  failing.Size = 3;
+  Put(dir, "size_3.img", BuildStageImage(failing));
+  failing.Size = 0;
+  failing.CountByte = 250;
+  failing.Jpeg = SmallJpeg(16, 16);
+  Put(dir, "records_outside.img", BuildStageImage(failing));
+  failing.CountByte = -1;
+  failing.CheckText = "ED02";
+  Put(dir, "check_text.img", BuildStageImage(failing));
+  failing.CheckText = "ED01";
+  failing.Jpeg = Bytes(300, 0x55);
+  Put(dir, "not_a_jpeg.img", BuildStageImage(failing));
+  failing.Jpeg.clear();
+  Bytes outside = BuildStageImage(failing);
+  outside[96] = 0x7F;  // a JPEG size past the image
+  Put(dir, "jpeg_outside.img", outside);
+  Bytes damaged = BuildStageImage(failing);
+  damaged[0] = 0xC5;  // the checksum stays as it is: wrong
+  damaged[19] ^= 1;
+  Put(dir, "checksum_wrong.img", damaged);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +323,7 @@ int main(int argc, char** argv) {
   Put(out / "stage_load", "saved_60_blocks.img", fullImage);
   Put(out / "stage_load", "hand_built.img", hand);
   Put(out / "stage_load", "compressed.img", CompressStageImage(hand));
+  StageLoadSeeds(out / "stage_load");
   Put(out / "decompress", "compressed_zero_padding.img", CompressStageImage(hand));
   Put(out / "decompress", "compressed_ff_padding.img", CompressStageImage(hand, 0xFF));
   Put(out / "decompress", "compressed_saved.img", CompressStageImage(emptyImage));
