@@ -284,6 +284,27 @@ void StageLoadSeeds(const fs::path& dir) {
   Put(dir, "checksum_wrong.img", damaged);
 }
 
+// Music tracks of 4 and 6 channels, whose channels the player hands over in
+// the audio layer's order, each channel its own tone; chains that change the
+// channel count; and counts the player refuses.
+void OggSeeds(const fs::path& dir) {
+  const auto track = [](uint8_t plan, const std::vector<Bytes>& parts) {
+    Bytes b{plan};
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+  };
+  const Bytes quad = MakeOggVorbis(4, 11025, 30000);
+  const Bytes surround = MakeOggVorbis(6, 8000, 6000);
+  const Bytes stereo = MakeOggVorbis(2, 8000, 3000);
+  Put(dir, "quad.ogg", track(0x02, {quad}));
+  Put(dir, "surround.ogg", track(0x01, {surround}));
+  Put(dir, "surround_seeks.ogg", track(0xE4, {surround}));
+  Put(dir, "stereo_then_surround.ogg", track(0x03, {stereo, surround}));
+  Put(dir, "surround_then_quad.ogg", track(0x00, {surround, quad}));
+  Put(dir, "three_channels.ogg", track(0x00, {MakeOggVorbis(3, 8000, 2000)}));
+  Put(dir, "five_channels.ogg", track(0x00, {MakeOggVorbis(5, 8000, 2000)}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,6 +420,7 @@ int main(int argc, char** argv) {
     Put(out / "ogg", "chain.ogg", track(0x55, chain));
     Put(out / "ogg", "damaged.ogg", track(0xAA, damaged));
   }
+  OggSeeds(out / "ogg");
 
   // Answers of the update server: bit 0 of the first byte, a package; the
   // second byte, the largest part the answer arrives in.
