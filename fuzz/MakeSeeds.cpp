@@ -284,6 +284,28 @@ void StageLoadSeeds(const fs::path& dir) {
   Put(dir, "checksum_wrong.img", damaged);
 }
 
+// The Ogg file with every page moved to another logical stream number (its
+// page checksums made again), so that it can follow another file in a chain.
+Bytes WithSerial(Bytes ogg, uint32_t serial) {
+  for (size_t page = 0; page + 27 <= ogg.size() && std::memcmp(&ogg[page], "OggS", 4) == 0;) {
+    const size_t segments = ogg[page + 26];
+    size_t length = 27 + segments;
+    for (size_t k = 0; k < segments; ++k) length += ogg[page + 27 + k];
+    for (int k = 0; k < 4; ++k) {
+      ogg[page + 14 + k] = static_cast<uint8_t>(serial >> (8 * k));
+      ogg[page + 22 + k] = 0;
+    }
+    uint32_t crc = 0;
+    for (size_t k = 0; k < length; ++k) {
+      crc ^= static_cast<uint32_t>(ogg[page + k]) << 24;
+      for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k) ogg[page + 22 + k] = static_cast<uint8_t>(crc >> (8 * k));
+    page += length;
+  }
+  return ogg;
+}
+
 // Music tracks of 4 and 6 channels, whose channels the player hands over in
 // the audio layer's order, each channel its own tone; chains that change the
 // channel count; and counts the player refuses.
@@ -294,13 +316,15 @@ void OggSeeds(const fs::path& dir) {
     return b;
   };
   const Bytes quad = MakeOggVorbis(4, 11025, 30000);
-  const Bytes surround = MakeOggVorbis(6, 8000, 6000);
-  const Bytes stereo = MakeOggVorbis(2, 8000, 3000);
+  const Bytes surround = MakeOggVorbis(6, 8000, 20000);
+  const Bytes stereo = MakeOggVorbis(2, 11025, 50000);
   Put(dir, "quad.ogg", track(0x02, {quad}));
   Put(dir, "surround.ogg", track(0x01, {surround}));
   Put(dir, "surround_seeks.ogg", track(0xE4, {surround}));
-  Put(dir, "stereo_then_surround.ogg", track(0x03, {stereo, surround}));
-  Put(dir, "surround_then_quad.ogg", track(0x00, {surround, quad}));
+  Put(dir, "stereo_then_surround.ogg", track(0x03, {stereo, WithSerial(surround, 99)}));
+  Put(dir, "surround_then_quad.ogg", track(0x00, {surround, WithSerial(quad, 7)}));
+  Put(dir, "stereo_then_stereo.ogg",
+      track(0x01, {stereo, WithSerial(MakeOggVorbis(2, 22050, 3000), 5)}));
   Put(dir, "three_channels.ogg", track(0x00, {MakeOggVorbis(3, 8000, 2000)}));
   Put(dir, "five_channels.ogg", track(0x00, {MakeOggVorbis(5, 8000, 2000)}));
 }

@@ -262,6 +262,15 @@ class TCheckingLayer final : public TAudioLayer {
 
 }  // namespace
 
+// A refused file makes libvorbisfile 1.3.7 lose what it had read of it: the
+// list of stream numbers (its own allocation) and the decoder set-up of the
+// headers (allocated by libvorbis); nothing the caller can reach frees them.
+// The stream state of libogg that every opened decoder holds is not
+// suppressed, so a decoder left open is still reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t plan = data[0];
