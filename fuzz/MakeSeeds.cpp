@@ -182,6 +182,12 @@ void DecompressSeeds(const fs::path& dir) {
                      Ref(40, 300), Lit(0), Ref(3, 4096)}));
   // Past 95984 bytes the capacity grows, twice.
   Put(dir, "growth.img", LzImage(140000, {Lit('x'), Lit('y'), Ref(65808, 2), Ref(65808, 1000)}));
+  // The last byte at 95984, where the capacity stays, and one more, which
+  // grows it; both literals, so the check comes right at them.
+  Put(dir, "growth_edge_below.img",
+      LzImage(95953, {Lit('x'), Ref(65808, 1), Ref(30143, 1), Lit('z')}));
+  Put(dir, "growth_edge_at.img",
+      LzImage(95954, {Lit('x'), Ref(65808, 1), Ref(30143, 1), Lit('z'), Lit('w')}));
   // A copy running past the payload's end, and tokens behind it.
   Put(dir, "past_total.img", LzImage(20, {Lit('a'), Ref(40, 1), Lit('b'), Ref(3, 1)}));
   // A stream that ends inside a group, before the payload is complete.
