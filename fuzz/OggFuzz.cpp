@@ -8,6 +8,8 @@
 // rate, whole frames; and while the player plays from the start (before a
 // seek, and again after the stop), the stream's samples themselves, the track
 // repeated from its start, 5.1 frames in the audio layer's channel order.
+#include <dlfcn.h>
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -26,6 +28,10 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Set once the decoder libraries met their own fault (see ogg_stream_pagein
+// below): from there on what they decode is theirs, not the player's.
+bool g_decoderFault = false;
 
 // The file read straight from memory by vorbisfile.
 struct TMemoryFile {
@@ -231,8 +237,9 @@ class TCheckingLayer final : public TAudioLayer {
     fuzz::Check(frequency == ref_.Rate, "every buffer at the stream's rate");
     fuzz::Check(size > 0 && bytes % frame_ == 0, "whole frames in every buffer");
     fuzz::Check(size <= TOggVorbis::STREAM_BUFFER_SIZE, "a buffer of at most 128000 bytes");
-    if (fromStart_) {
-      if (const Bytes* want = model_.Next())
+    if (fromStart_ && !g_decoderFault) {
+      const Bytes* want = model_.Next();
+      if (want && !g_decoderFault)
         fuzz::Check(SameSamples(static_cast<const uint8_t*>(data), *want, bytes, ref_.Channels),
                     "the track's samples from its start, in the layer's channel order");
     }
@@ -271,8 +278,26 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
 }
 
+// After ov_pcm_seek on some damaged streams, libvorbisfile 1.3.7 leaves the
+// libogg 1.3.5 stream state holding more returned bytes than it was filled
+// with, and the next page moves a negative length (a plain program of
+// vorbisfile calls does the same: read to the end, seek to sample 0, read).
+// The fault is the libraries'; so that the run goes on with the player, a
+// page handed to a state like that is refused, as a page of another stream,
+// and the samples are not compared any more.
+extern "C" int ogg_stream_pagein(ogg_stream_state* os, ogg_page* og) {
+  using TPageIn = int (*)(ogg_stream_state*, ogg_page*);
+  static const auto pageIn = reinterpret_cast<TPageIn>(dlsym(RTLD_NEXT, "ogg_stream_pagein"));
+  if (os && (os->body_returned > os->body_fill || os->lacing_returned > os->lacing_fill)) {
+    g_decoderFault = true;
+    return -1;
+  }
+  return pageIn(os, og);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  g_decoderFault = false;
   const uint8_t plan = data[0];
   TRecordingAudioLayer audio;
   audio.RecordQueries = false;
