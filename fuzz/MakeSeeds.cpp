@@ -226,14 +226,14 @@ std::array<uint8_t, 4> Record(uint8_t position, uint8_t set, uint8_t id, uint8_t
 
 void StageLoadSeeds(const fs::path& dir) {
   for (uint8_t theme = 0; theme < 3; ++theme) {
-    TImageSpec spec;
-    spec.Theme = theme;
-    spec.Size = static_cast<uint8_t>(2 - theme);
-    spec.MusicId = GameMusicIds()[100 + theme];
-    spec.Spawns = {-90.0f, 60.0f, -10.0f, 0.0f, 0.0f, -10.0f, 30.0f, 20.0f};
+    TImageSpec stage;
+    stage.Theme = theme;
+    stage.Size = static_cast<uint8_t>(2 - theme);
+    stage.MusicId = GameMusicIds()[100 + theme];
+    stage.Spawns = {-90.0f, 60.0f, -10.0f, 0.0f, 0.0f, -10.0f, 30.0f, 20.0f};
     uint8_t position = 0;
     const auto add = [&](uint8_t set, uint8_t id) {
-      spec.Records.push_back(Record(position, set, id, position % 3, position & 1, theme));
+      stage.Records.push_back(Record(position, set, id, position % 3, position & 1, theme));
       position = static_cast<uint8_t>(position + 7);
     };
     for (uint8_t id = 1; id <= 9; ++id) add(BLOCKSET_BASIC, id);
@@ -241,8 +241,8 @@ void StageLoadSeeds(const fs::path& dir) {
     for (uint8_t id = 17; id <= 25; ++id) add(BLOCKSET_GIMMICK, id);
     add(1, 3);  // a set no block belongs to
     for (int p : {252, 253, 254, 255})
-      spec.Records.push_back(Record(static_cast<uint8_t>(p), BLOCKSET_BASIC, 2, 1, 0, theme));
-    const Bytes image = BuildStageImage(spec);
+      stage.Records.push_back(Record(static_cast<uint8_t>(p), BLOCKSET_BASIC, 2, 1, 0, theme));
+    const Bytes image = BuildStageImage(stage);
     Put(dir, "every_block_theme" + std::to_string(theme) + ".img", image);
     if (theme == 1) Put(dir, "every_block_compressed.img", CompressStageImage(image, 0xFF));
   }
