@@ -1,11 +1,13 @@
-// A decrypted stage image through DecompressStageData.
+// A decrypted stage image through DecompressStageData, held byte for byte
+// against a plain second decoder of the token format (PlainExpand.h): the
+// same bytes, the same refusals, the same DataLen and the same capacity.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "stage/StageChecksum.h"
+#include "PlainExpand.h"
 #include "stage/StageDecompress.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,21 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A buffer of exactly the input's size, so that any read past it is seen.
   auto input = std::make_unique<uint8_t[]>(size ? size : 1);
   if (size) std::memcpy(input.get(), data, size);
+  const fuzz::TPlainExpansion expected = fuzz::PlainExpand(data, static_cast<int32_t>(size));
+
   DataLen = static_cast<int32_t>(size);
   int32_t capacity = -1;
-  StageBuffer out = DecompressStageData(input.get(), &capacity);
+  const StageBuffer out = DecompressStageData(input.get(), &capacity);
+  fuzz::Check(std::memcmp(input.get(), data, size) == 0, "the input is left as it was");
+  fuzz::Check(static_cast<bool>(out) == expected.Ok, "refused exactly when the plain decoder is");
+  fuzz::Check(capacity == expected.Capacity, "the capacity of the growth rule");
   if (!out) {
     fuzz::Check(out.Error == 50, "failure is error 50");
     fuzz::Check(DataLen == static_cast<int32_t>(size), "failure keeps DataLen");
     return 0;
   }
-  const int64_t total = static_cast<uint32_t>(PeekBE32(input.get(), 24));
-  fuzz::Check(out.Length == DataLen, "Length is DataLen");
-  fuzz::Check(out.Length >= 32 && out.Length <= 32 + total, "output within the payload length");
-  fuzz::Check(total <= STAGE_MAX_TOTAL, "payload length within the limit");
-  fuzz::Check(capacity >= out.Length, "buffer holds the output");
-  fuzz::Check(capacity <= 32 + STAGE_MAX_TOTAL + DecompressHeadroom + DecompressCapacityStep,
-              "buffer bounded by the largest payload");
-  fuzz::Check(std::memcmp(out.get(), data, 32) == 0, "header copied");
+  const size_t length = expected.Image.size();
+  fuzz::Check(out.Length == static_cast<int32_t>(length) && DataLen == out.Length,
+              "as many bytes as the plain decoder, in Length and DataLen");
+  fuzz::Check(std::memcmp(out.get(), expected.Image.data(), length) == 0,
+              "the plain decoder's bytes");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,8 +21,10 @@
 #include "platform/core/EmbeddedFiles.h"
 #include "platform/core/Image.h"
 #include "platform/core/Picture.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageCipher.h"
+#include "stage/StageFormat.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
 #include "updater/UpdaterConfig.h"
@@ -166,6 +169,221 @@ void HttpSeeds(const fs::path& out) {
       answer(1 | 8, 0, ok + "Content-Length: 100000\r\n\r\n" + std::string(100000, 'z')));
 }
 
+// Compressed stage images of hand-written tokens for the decompressor: every
+// token form, copies that overlap, reach into the header, grow the output or
+// run past the payload's end, and the refusals. A token is a literal (one
+// byte) or a back-reference (its bytes); they go in groups of eight behind
+// their flag byte.
+struct TLzToken {
+  bool Ref;
+  Bytes Code;
+};
+
+TLzToken Lit(uint8_t b) {
+  return {false, {b}};
+}
+
+// count 3 to 16, 17 to 272 or 273 to 65808; displacement 1 to 4096.
+TLzToken Ref(uint32_t count, uint32_t displacement) {
+  const uint32_t d = displacement - 1;
+  if (count <= 16)
+    return {true, {static_cast<uint8_t>((count - 1) << 4 | d >> 8), static_cast<uint8_t>(d)}};
+  if (count <= 272) {
+    const uint32_t c = count - 17;
+    return {true,
+            {static_cast<uint8_t>(c >> 4), static_cast<uint8_t>((c & 15) << 4 | d >> 8),
+             static_cast<uint8_t>(d)}};
+  }
+  const uint32_t c = count - 273;
+  return {true,
+          {static_cast<uint8_t>(0x10 | c >> 12), static_cast<uint8_t>(c >> 4),
+           static_cast<uint8_t>((c & 15) << 4 | d >> 8), static_cast<uint8_t>(d)}};
+}
+
+// The header announces `total` payload bytes; `cut` bytes are dropped from
+// the end of the token stream.
+Bytes LzImage(uint32_t total, const std::vector<TLzToken>& tokens, size_t cut = 0) {
+  Bytes image(32, 0);
+  image[1] = 0xED;
+  for (uint8_t skipped : {0x11, 0x22, 0x33, 0x44}) image.push_back(skipped);
+  for (size_t g = 0; g < tokens.size(); g += 8) {
+    uint8_t flags = 0;
+    for (size_t k = 0; k < 8 && g + k < tokens.size(); ++k)
+      if (tokens[g + k].Ref) flags |= static_cast<uint8_t>(0x80 >> k);
+    image.push_back(flags);
+    for (size_t k = 0; k < 8 && g + k < tokens.size(); ++k)
+      image.insert(image.end(), tokens[g + k].Code.begin(), tokens[g + k].Code.end());
+  }
+  image.resize(image.size() - cut);
+  const uint32_t stored = static_cast<uint32_t>(image.size() - 32);
+  for (int k = 0; k < 4; ++k) {
+    image[24 + k] = static_cast<uint8_t>(total >> (24 - 8 * k));
+    image[28 + k] = static_cast<uint8_t>(stored >> (24 - 8 * k));
+  }
+  return image;
+}
+
+void DecompressSeeds(const fs::path& dir) {
+  // From the start of the header, overlapping runs, each form at its bounds.
+  Put(dir, "token_forms.img",
+      LzImage(5645, {Ref(16, 32), Lit('A'), Lit('B'), Lit('C'), Ref(3, 1), Ref(16, 2), Ref(17, 5),
+                     Lit(0xFF), Ref(1000, 1), Ref(4000, 37), Ref(272, 4096), Ref(273, 7),
+                     Ref(40, 300), Lit(0), Ref(3, 4096)}));
+  // Past 95984 bytes the capacity grows, twice.
+  Put(dir, "growth.img", LzImage(140000, {Lit('x'), Lit('y'), Ref(65808, 2), Ref(65808, 1000)}));
+  // The last byte at 95984, where the capacity stays, and one more, which
+  // grows it; both literals, so the check comes right at them.
+  Put(dir, "growth_edge_below.img",
+      LzImage(95953, {Lit('x'), Ref(65808, 1), Ref(30143, 1), Lit('z')}));
+  Put(dir, "growth_edge_at.img",
+      LzImage(95954, {Lit('x'), Ref(65808, 1), Ref(30143, 1), Lit('z'), Lit('w')}));
+  // A copy running past the payload's end, and tokens behind it.
+  Put(dir, "past_total.img", LzImage(20, {Lit('a'), Ref(40, 1), Lit('b'), Ref(3, 1)}));
+  // A stream that ends inside a group, before the payload is complete.
+  Put(dir, "short_group.img", LzImage(400, {Lit('a'), Lit('b'), Ref(5, 2)}));
+  // Refused: a copy from before the image, and a back-reference cut short.
+  Put(dir, "before_start.img", LzImage(100, {Ref(3, 33)}));
+  Put(dir, "cut_reference.img", LzImage(100, {Lit('a'), Lit('b'), Ref(300, 2)}, 2));
+}
+
+// Stage images for the loader: every block the catalogue knows in each
+// theme and some it does not, at the last positions and past them; texts that
+// fill their fields with every kind of pair; spawn points off the stage; and
+// images that fail at each step of a load. The checksum is the target's to
+// write, except behind a first byte 0xC5.
+std::array<uint8_t, 4> Record(uint8_t position, uint8_t set, uint8_t id, uint8_t sizeClass,
+                              uint8_t flipped, uint8_t theme) {
+  TBlockRecord r;
+  r.Position = position;
+  r.Set = set;
+  r.ID = id;
+  r.Flipped = flipped;
+  r.Width = r.Height = r.SmallestWidth = r.SmallestHeight = 1;
+  const TCatalogueTable* table = CatalogueTable(set, theme);
+  const uint8_t row = CatalogueRow(set, id, theme);
+  if (table && row < table->Rows) {
+    r.Width = UnpackWidth(table->Sizes[row][sizeClass]);
+    r.Height = UnpackHeight(table->Sizes[row][sizeClass]);
+    r.SmallestWidth = UnpackWidth(table->Smallest[row]);
+    r.SmallestHeight = UnpackHeight(table->Smallest[row]);
+    r.Extension = table->ExtensionOf(row);
+  }
+  std::array<uint8_t, 4> out;
+  WriteBlockRecord(out.data(), r);
+  return out;
+}
+
+void StageLoadSeeds(const fs::path& dir) {
+  for (uint8_t theme = 0; theme < 3; ++theme) {
+    TImageSpec stage;
+    stage.Theme = theme;
+    stage.Size = static_cast<uint8_t>(2 - theme);
+    stage.MusicId = GameMusicIds()[100 + theme];
+    stage.Spawns = {-90.0f, 60.0f, -10.0f, 0.0f, 0.0f, -10.0f, 30.0f, 20.0f};
+    uint8_t position = 0;
+    const auto add = [&](uint8_t set, uint8_t id) {
+      stage.Records.push_back(Record(position, set, id, position % 3, position & 1, theme));
+      position = static_cast<uint8_t>(position + 7);
+    };
+    for (uint8_t id = 1; id <= 9; ++id) add(BLOCKSET_BASIC, id);
+    for (uint8_t id = 1; id <= 13; ++id) add(BLOCKSET_FIX, id);
+    for (uint8_t id = 17; id <= 25; ++id) add(BLOCKSET_GIMMICK, id);
+    add(1, 3);  // a set no block belongs to
+    for (int p : {252, 253, 254, 255})
+      stage.Records.push_back(Record(static_cast<uint8_t>(p), BLOCKSET_BASIC, 2, 1, 0, theme));
+    const Bytes image = BuildStageImage(stage);
+    Put(dir, "every_block_theme" + std::to_string(theme) + ".img", image);
+    if (theme == 1) Put(dir, "every_block_compressed.img", CompressStageImage(image, 0xFF));
+  }
+
+  TImageSpec texts;
+  texts.Name = u"~Full\uFF01\uFF5E\u3000\u3001\u3002\u30FB\u2190\u2193\u2032!xyz";  // 17
+  texts.Comment = u"\u3005\u2194\u2033\u0100\u4E00\uFFFF~~comment here!";           // 21
+  texts.Spawns = {1e30f, -1e30f, -2555.0f, 2565.0f, -0.5f, 9.99f, 0.0f, 0.0f};
+  std::memcpy(texts.Spawns.data() + 6, "\x7F\xC0\x00\x00\xFF\x80\x00\x00", 8);  // NaN, -inf
+  texts.MusicId = 1;  // no song of the game
+  texts.CheckText = "eD01";
+  Put(dir, "texts_and_spawns.img", BuildStageImage(texts));
+
+  TImageSpec many;
+  many.CountByte = 255;
+  for (int i = 0; i < 255; ++i)
+    many.Records.push_back(Record(static_cast<uint8_t>(i), BLOCKSET_BASIC, 1, 0, 0, 0));
+  Put(dir, "count_255.img", BuildStageImage(many));
+
+  // Failures, each at its own step.
+  TImageSpec failing;
+  failing.Records = {Record(10, BLOCKSET_BASIC, 1, 0, 0, 0)};
+  failing.Theme = 3;
+  Put(dir, "theme_3.img", BuildStageImage(failing));
+  failing.Theme = 0;
+  failing.Size = 3;
+  Put(dir, "size_3.img", BuildStageImage(failing));
+  failing.Size = 0;
+  failing.CountByte = 250;
+  failing.Jpeg = SmallJpeg(16, 16);
+  Put(dir, "records_outside.img", BuildStageImage(failing));
+  failing.CountByte = -1;
+  failing.CheckText = "ED02";
+  Put(dir, "check_text.img", BuildStageImage(failing));
+  failing.CheckText = "ED01";
+  failing.Jpeg = Bytes(300, 0x55);
+  Put(dir, "not_a_jpeg.img", BuildStageImage(failing));
+  failing.Jpeg.clear();
+  Bytes outside = BuildStageImage(failing);
+  outside[96] = 0x7F;  // a JPEG size past the image
+  Put(dir, "jpeg_outside.img", outside);
+  Bytes damaged = BuildStageImage(failing);
+  damaged[0] = 0xC5;  // the checksum stays as it is: wrong
+  damaged[19] ^= 1;
+  Put(dir, "checksum_wrong.img", damaged);
+}
+
+// The Ogg file with every page moved to another logical stream number (its
+// page checksums made again), so that it can follow another file in a chain.
+Bytes WithSerial(Bytes ogg, uint32_t serial) {
+  for (size_t page = 0; page + 27 <= ogg.size() && std::memcmp(&ogg[page], "OggS", 4) == 0;) {
+    const size_t segments = ogg[page + 26];
+    size_t length = 27 + segments;
+    for (size_t k = 0; k < segments; ++k) length += ogg[page + 27 + k];
+    for (int k = 0; k < 4; ++k) {
+      ogg[page + 14 + k] = static_cast<uint8_t>(serial >> (8 * k));
+      ogg[page + 22 + k] = 0;
+    }
+    uint32_t crc = 0;
+    for (size_t k = 0; k < length; ++k) {
+      crc ^= static_cast<uint32_t>(ogg[page + k]) << 24;
+      for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k) ogg[page + 22 + k] = static_cast<uint8_t>(crc >> (8 * k));
+    page += length;
+  }
+  return ogg;
+}
+
+// Music tracks of 4 and 6 channels, whose channels the player hands over in
+// the audio layer's order, each channel its own tone; chains that change the
+// channel count; and counts the player refuses.
+void OggSeeds(const fs::path& dir) {
+  const auto track = [](uint8_t plan, const std::vector<Bytes>& parts) {
+    Bytes b{plan};
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+  };
+  const Bytes quad = MakeOggVorbis(4, 11025, 30000);
+  const Bytes surround = MakeOggVorbis(6, 8000, 20000);
+  const Bytes stereo = MakeOggVorbis(2, 11025, 50000);
+  Put(dir, "quad.ogg", track(0x02, {quad}));
+  Put(dir, "surround.ogg", track(0x01, {surround}));
+  Put(dir, "surround_seeks.ogg", track(0xE4, {surround}));
+  Put(dir, "stereo_then_surround.ogg", track(0x03, {stereo, WithSerial(surround, 99)}));
+  Put(dir, "surround_then_quad.ogg", track(0x00, {surround, WithSerial(quad, 7)}));
+  Put(dir, "stereo_then_stereo.ogg",
+      track(0x01, {stereo, WithSerial(MakeOggVorbis(2, 22050, 3000), 5)}));
+  Put(dir, "three_channels.ogg", track(0x00, {MakeOggVorbis(3, 8000, 2000)}));
+  Put(dir, "five_channels.ogg", track(0x00, {MakeOggVorbis(5, 8000, 2000)}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,9 +423,11 @@ int main(int argc, char** argv) {
   Put(out / "stage_load", "saved_60_blocks.img", fullImage);
   Put(out / "stage_load", "hand_built.img", hand);
   Put(out / "stage_load", "compressed.img", CompressStageImage(hand));
+  StageLoadSeeds(out / "stage_load");
   Put(out / "decompress", "compressed_zero_padding.img", CompressStageImage(hand));
   Put(out / "decompress", "compressed_ff_padding.img", CompressStageImage(hand, 0xFF));
   Put(out / "decompress", "compressed_saved.img", CompressStageImage(emptyImage));
+  DecompressSeeds(out / "decompress");
 
   // Settings files as both programs write them.
   const fs::path here = fs::current_path();
@@ -216,9 +436,9 @@ int main(int argc, char** argv) {
   Settings.MusicTrack = 1;
   SaveConfig();
   Put(out / "config", "editor.dat", ReadFileBytes(CONFIG_FILE_NAME));
-  ConfigByteCount = 0;
+  UpdaterGlobals.ConfigByteCount = 0;
   UpdaterConfig::LoadConfig();
-  DownloadedVersion = 804;
+  UpdaterGlobals.DownloadedVersion = 804;
   UpdaterConfig::SaveConfig(0);
   Put(out / "config", "updater.dat", ReadFileBytes(CONFIG_FILE_NAME));
   UpdaterConfig::SaveConfig(1);
@@ -279,6 +499,7 @@ int main(int argc, char** argv) {
     Put(out / "ogg", "chain.ogg", track(0x55, chain));
     Put(out / "ogg", "damaged.ogg", track(0xAA, damaged));
   }
+  OggSeeds(out / "ogg");
 
   // Answers of the update server: bit 0 of the first byte, a package; the
   // second byte, the largest part the answer arrives in.
