@@ -215,20 +215,36 @@ TEST_F(ArchiveTest, RefusesThePackageWholeForANameThatLeavesTheFolder) {
   EXPECT_FALSE(fs::exists(work.Path() / "evil.txt"));
 }
 
-// A NUL inside a stored name can never cut the name short (to reach
-// Config.dat, say): the reader takes it as a space.
-TEST_F(ArchiveTest, ANulInsideANameCannotCutItShort) {
+// A NUL anywhere in a stored name refuses the package: the name would
+// install under another one (libzip reads the NUL as a space, other tools
+// cut the name there), in the central directory as in a plain archive or a
+// ZIP64 one.
+TEST_F(ArchiveTest, ANulInAnyNameRefusesThePackage) {
   WriteFileText(target.Path() / "Config.dat", "settings");
-  WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"Config.dat#evil", "x"}});
-  // Put a NUL where the "#" is, in the local header and in the central directory.
-  std::string bytes = ReadFileText(work.Path() / "p.zip");
-  for (size_t at = bytes.find("Config.dat#evil"); at != std::string::npos;
-       at = bytes.find("Config.dat#evil", at + 1))
-    bytes[at + 10] = '\0';
-  WriteFileText(work.Path() / "p.zip", bytes);
-  Extract(work.Path() / "p.zip", target.Path().string());
-  EXPECT_EQ(ReadFileText(target.Path() / "Config.dat"), "settings");
-  EXPECT_EQ(ReadFileText(target.Path() / "Config.dat evil"), "x");
+  for (const bool zip64 : {false, true}) {
+    for (const std::string name : {"Config.dat#evil", "readme#evil.txt", "d/#", "#"}) {
+      SCOPED_TRACE(name + (zip64 ? " (ZIP64)" : ""));
+      fs::remove(work.Path() / "p.zip");
+      if (zip64) {
+        fs::remove_all(src());
+        fs::create_directories(src() / "d");
+        WriteFileText(src() / "a.txt", "A");
+        WriteFileText(src() / name, "x");
+        Zip({"a.txt", "d/", name}, {"-fz"});
+      } else {
+        WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"d/", ""}, {name, "x"}});
+      }
+      // Put a NUL where the "#" is, in the local header and in the central directory.
+      std::string bytes = ReadFileText(work.Path() / "p.zip");
+      for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1))
+        bytes[at + name.find('#')] = '\0';
+      WriteFileText(work.Path() / "p.zip", bytes);
+      EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
+      EXPECT_EQ(std::distance(fs::directory_iterator(target.Path()), fs::directory_iterator()), 1)
+          << "nothing but Config.dat";
+      EXPECT_EQ(ReadFileText(target.Path() / "Config.dat"), "settings");
+    }
+  }
 }
 
 TEST_F(ArchiveTest, NeverWritesThroughSymbolicLinks) {

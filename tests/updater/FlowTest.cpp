@@ -218,7 +218,7 @@ TEST_F(UpdaterFlow, ASecondUpdaterLeavesTheFirstOnesFilesAlone) {
   const pid_t first = fork();
   ASSERT_GE(first, 0);
   if (first == 0) {
-    char c = TakeUpdaterLock(install.string()) ? 1 : 0;
+    char c = TakeUpdaterLock(install.string()) == LockResult::Taken ? 1 : 0;
     if (write(ready[1], &c, 1) != 1) _exit(1);
     if (read(go[0], &c, 1) < 0) _exit(1);
     _exit(0);
@@ -401,39 +401,136 @@ TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {
 }
 
 // A program folder the updater cannot write (here mounted read-only) is
-// found out before the package is asked for: a notice naming the folder,
-// then the error display with its OK button; no manual download is offered
-// and nothing changes.
+// found out before the package is asked for. Where even its lock file
+// cannot be made, the updater says so, naming the file and the reason, and
+// asks the server nothing; where the lock file can be used (here a
+// writable file mounted in its place), the package's file cannot be made:
+// a notice naming the folder, then the error display with its OK button.
+// No manual download is offered and nothing changes.
 TEST_F(UpdaterFlow, AFolderThatCannotBeWrittenIsReportedBeforeTheDownload) {
   InstallEditor();
   Serve("versionupd.txt", "804");
   ServeZip("update.php", {{"Kelvane", "new editor"}});
-  const std::string failure = RunWithPrivateMounts([&]() -> std::string {
-    if (mount(install.c_str(), install.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, install.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      return std::string("can't mount the folder read-only: ") + std::strerror(errno);
-    fs::current_path(install);  // into the mount
-    ui.Answers = {true};
+  const fs::path lock = install / std::string(UpdaterLockFile);
+  const fs::path writableLock = root.Path() / "lock";
+  for (const bool lockUsable : {false, true}) {
+    SCOPED_TRACE(lockUsable ? "the lock file can be used" : "no lock file");
+    WriteFileText(writableLock, "");
+    const size_t requestsBefore = server->Requests().size();
+    const std::string failure = RunWithPrivateMounts([&]() -> std::string {
+      if (mount(install.c_str(), install.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          mount(nullptr, install.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return std::string("can't mount the folder read-only: ") + std::strerror(errno);
+      if (lockUsable) {
+        if (!fs::exists(lock)) return "the lock file should be there from the first round";
+        if (mount(writableLock.c_str(), lock.c_str(), nullptr, MS_BIND, nullptr) != 0)
+          return std::string("can't mount a lock file: ") + std::strerror(errno);
+      }
+      fs::current_path(install);  // into the mount
+      ui.Answers = {true};
+      Run();
+      std::string report;
+      const std::string notice = lockUsable ? FolderNotWritableText(install.string(), EROFS)
+                                            : LockFileText(lock.string(), std::strerror(EROFS));
+      if (!ui.Asked(notice)) report += "no notice naming the file or folder and the reason; ";
+      for (const auto& b : ui.Boxes)
+        if (b.Text == notice && (!b.Serious || b.Question)) report += "not a serious notice; ";
+      if (lockUsable && (ui.Text(Gadget::StatusPanel) != "Error" ||
+                         ui.Text(Gadget::MessageLabel) != "Can't write to the program folder!" ||
+                         !ui.Visible(Gadget::OkButton) || ui.Visible(Gadget::ProgressBar)))
+        report += "the display shows " + ui.Text(Gadget::MessageLabel) + "; ";
+      if (!lockUsable && !ui.Ended) report += "the updater without its lock did not end; ";
+      if (ui.Asked(kApplyErrorQuestion)) report += "a manual download was offered; ";
+      return report;
+    });
+    EXPECT_EQ(failure, "");
+    const auto requests = server->Requests();
+    EXPECT_EQ(std::vector<std::string>(requests.begin() + requestsBefore, requests.end()),
+              lockUsable
+                  ? std::vector<std::string>{"/Priv/Downloads/Projects/Kelvane/versionupd.txt"}
+                  : std::vector<std::string>{})
+        << "the package was never asked for";
+    EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane"}));
+    EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+    // The second round needs a lock file to mount a writable one over.
+    WriteFileText(lock, "");
+    ResetUpdater();
+    ui = TScriptedUi();
+  }
+}
+
+// A lock file that is no lock: one of another user (as a "sudo" run
+// leaves it), a link in its place (to a file or to nowhere), something
+// that is no file. The updater says which file and why, changes nothing
+// (not the first one's download, its staging folder or the package) and
+// asks the server nothing.
+TEST_F(UpdaterFlow, WithoutItsLockTheUpdaterChangesNothingAndAsksNoServer) {
+  InstallEditor();
+  const std::string random(kRandomNameLength, 's');
+  const fs::path part = install / (std::string(kAtomicWritePrefix) + random);
+  const fs::path stage = install / (std::string(StagingFolderPrefix) + random);
+  WriteFileText(part, "another updater's download");
+  WriteFileText(install / "Update.zip", "another updater's package");
+  fs::create_directories(stage / "new");
+  WriteFileText(stage / std::string(StagingMarkerFile), std::string(StagingMarkerText));
+  WriteFileText(stage / "new" / "Kelvane", "staged editor");
+  Serve("versionupd.txt", "804");
+  const fs::path lock = install / std::string(UpdaterLockFile);
+  const fs::path elsewhere = root.Path() / "elsewhere";
+  WriteFileText(elsewhere, "a file the link points to");
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: the case cannot be made here
+    const char* reason;
+  } cases[] = {
+      {"another user's",
+       [&] {
+         WriteFileText(lock, "");
+         fs::permissions(lock, fs::perms(0644));
+         const uid_t other = geteuid() == 0 ? 65534 : 0;
+         return chown(lock.c_str(), other, other) == 0;
+       },
+       geteuid() == 0 ? "it belongs to another user" : "Permission denied"},
+      {"a link to a file",
+       [&] {
+         fs::create_symlink(elsewhere, lock);
+         return true;
+       },
+       "it is a symbolic link"},
+      {"a link to nowhere",
+       [&] {
+         fs::create_symlink(root.Path() / "nowhere", lock);
+         return true;
+       },
+       "it is a symbolic link"},
+      {"a folder",
+       [&] {
+         fs::create_directory(lock);
+         return true;
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(lock);
+    if (!c.make()) {
+      ADD_FAILURE() << "can't make the case here";
+      continue;
+    }
+    const auto before = Installed();
+    ResetUpdater();
+    ui = TScriptedUi();
     Run();
-    std::string report;
-    const std::string notice = FolderNotWritableText(install.string(), EROFS);
-    if (notice.find(install.string()) == std::string::npos) report += "the folder is not named; ";
-    if (!ui.Asked(notice)) report += "no notice naming the folder; ";
-    for (const auto& b : ui.Boxes)
-      if (b.Text == notice && (!b.Serious || b.Question)) report += "not a serious notice; ";
-    if (ui.Text(Gadget::StatusPanel) != "Error" ||
-        ui.Text(Gadget::MessageLabel) != "Can't write to the program folder!" ||
-        !ui.Visible(Gadget::OkButton) || ui.Visible(Gadget::ProgressBar))
-      report += "the display shows " + ui.Text(Gadget::MessageLabel) + "; ";
-    if (ui.Asked(kApplyErrorQuestion) || ui.Ended) report += "a manual download was offered; ";
-    return report;
-  });
-  EXPECT_EQ(failure, "");
-  EXPECT_EQ(server->Requests(),
-            std::vector<std::string>{"/Priv/Downloads/Projects/Kelvane/versionupd.txt"})
-      << "the package was never asked for";
-  EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane"}));
-  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+    EXPECT_TRUE(ui.Asked(LockFileText(lock.string(), c.reason)));
+    EXPECT_TRUE(ui.Ended);
+    EXPECT_EQ(Installed(), before);
+    EXPECT_EQ(ReadFileText(part), "another updater's download");
+    EXPECT_EQ(ReadFileText(install / "Update.zip"), "another updater's package");
+    EXPECT_EQ(ReadFileText(elsewhere), "a file the link points to");
+    EXPECT_FALSE(fs::exists(root.Path() / "nowhere"));
+    EXPECT_TRUE(server->Requests().empty());
+    fs::remove(lock);
+  }
 }
 
 // A disk that fills up during the download (here a small file system of its

@@ -205,6 +205,14 @@ TEST_F(Install, FailingCallsLeaveOneWholeVersion) {
       calls = 0;
       try {
         Extract();
+        // A failure while the staging folder is removed leaves it to the
+        // next start, which removes it and nothing else.
+        if (HasStagingFolder(target.Path())) {
+          auto hook = TArchive::FaultHook;
+          TArchive::FaultHook = nullptr;
+          RemoveLeftOvers(target.Path().string());
+          TArchive::FaultHook = hook;
+        }
         ASSERT_EQ(Snapshot(target.Path()), after);
         restore();
       } catch (const ArchiveError&) {
