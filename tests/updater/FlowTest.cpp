@@ -2,6 +2,7 @@
 // serves version texts and packages made by the zip tool; message boxes are
 // answered by the scripted window layer, and ticks are driven by the test.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -248,6 +250,85 @@ TEST_F(UpdaterFlow, ASecondUpdaterLeavesTheFirstOnesFilesAlone) {
   EXPECT_TRUE(ui.Asked(kNewVersionQuestion));
   EXPECT_FALSE(fs::exists(part));
   EXPECT_FALSE(fs::exists(stage));
+}
+
+// An installation killed after its moves, before its end; the user then
+// edits one of the new files. The next start rolls it back with its window
+// served all along, and a close request then ends that start at once,
+// asking the server nothing: the start after it finishes the recovery,
+// names the edited file (which it leaves) and goes on.
+TEST_F(UpdaterFlow, TheRecoveryAtStartServesTheWindowAndACloseEndsIt) {
+  InstallEditor();
+  fs::create_directory(install / "BGM");
+  WriteFileText(install / "BGM" / "BGMData01.dat", "old music");
+  WriteFileText(install / "a.txt", "old a");
+  WriteZip(work.Path() / "p.zip", {{"BGM/", ""},
+                                   {"BGM/BGMData01.dat", "new music"},
+                                   {"Kelvane", "new editor"},
+                                   {"a.txt", "new a"}});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static int moved = 0;
+    TArchive::StepHook = [](const char* step) {
+      if (std::strcmp(step, "moved") == 0 && ++moved == 3) kill(getpid(), SIGKILL);
+    };
+    auto a = TArchive::OpenArchive((work.Path() / "p.zip").string());
+    a->ExtractAll(install.string());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(ReadFileText(install / "Kelvane"), "new editor");
+  {
+    std::ofstream edit(install / "a.txt", std::ios::app);
+    edit << " edited";
+  }
+  Serve("versionupd.txt", "803");
+
+  int pumpsWhileRecovering = 0;
+  ui.OnPump = [&](TScriptedUi& u) {
+    if (!Installing) return;
+    ++pumpsWhileRecovering;
+    TUpdaterEvent close;
+    close.Type = UpdaterEventType::CloseWindow;
+    u.Hook(close);
+  };
+  Run();
+  EXPECT_TRUE(ui.WindowShown);
+  EXPECT_GT(pumpsWhileRecovering, 0);
+  EXPECT_TRUE(ui.Ended);
+  EXPECT_TRUE(server->Requests().empty());
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "new editor") << "the close came first";
+
+  ResetUpdater();
+  ui = TScriptedUi();
+  Run();
+  EXPECT_TRUE(ui.Asked(RecoveryLeftText({"a.txt"})));
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "old editor");
+  EXPECT_EQ(ReadFileText(install / "BGM" / "BGMData01.dat"), "old music");
+  EXPECT_EQ(ReadFileText(install / "a.txt"), "new a edited");
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+  EXPECT_EQ(Installed(),
+            (std::set<std::string>{"BGM", "BGM/BGMData01.dat", "Config.dat", "Kelvane", "a.txt"}));
+  EXPECT_EQ(ui.Text(Gadget::MessageLabel), "You're already up to date.");
+}
+
+// Names the user is shown go through the file-name display conversion: a
+// program folder whose name is not UTF-8 is shown with a replacement
+// character, never raw.
+TEST_F(UpdaterFlow, AFolderNameThatIsNotUtf8IsShownConverted) {
+  EXPECT_EQ(ui.DisplayFileName("K\xE9lvane dir"), "K\xEF\xBF\xBDlvane dir");
+  EXPECT_EQ(ui.DisplayFileName("K\xC3\xA9lvane"), "K\xC3\xA9lvane");
+  const fs::path odd = root.Path() / "K\xE9lvane dir";
+  fs::create_directories(odd);
+  fs::create_symlink(root.Path() / "nowhere", odd / std::string(UpdaterLockFile));
+  WorkIn in(odd);
+  UpdaterStart(ui, odd.string());
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_NE(ui.Boxes[0].Text.find("K\xEF\xBF\xBDlvane dir"), std::string::npos) << ui.Boxes[0].Text;
+  EXPECT_EQ(ui.Boxes[0].Text.find("K\xE9"), std::string::npos);
 }
 
 // Closing the window while the package is being extracted stops the
