@@ -9,9 +9,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -118,6 +123,7 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  void Release() { fd_ = -1; }  // the descriptor is someone else's now
   void Reset(int fd = -1) {
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
@@ -178,6 +184,82 @@ class FolderCursor {
   int root_;
   Fd fd_;
   std::vector<std::string> path_;  // the parts of the folder fd_ is
+};
+
+// Hands written files to threads of its own, which flush them (fsync) or,
+// while the caller goes on writing the next ones, start their writing
+// (sync_file_range), and close them. Issued side by side, the disk cache
+// flushes that each fsync waits for merge, where one after the other they
+// would cost one flush each.
+class FlushPool {
+ public:
+  enum Kind { Flush, StartWriting };
+  explicit FlushPool(Kind kind) : kind_(kind) {}
+  ~FlushPool() { Finish(); }
+  FlushPool(const FlushPool&) = delete;
+  FlushPool& operator=(const FlushPool&) = delete;
+
+  // Takes the descriptor of a written file: it is flushed and closed.
+  // `fail` (the fault hook's answer, asked in order on the caller's
+  // thread) makes its flush count as failed.
+  void Add(int fd, bool fail) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (threads_.empty())
+      for (int i = 0; i < (kind_ == Flush ? kFlushThreads : kWritingThreads); ++i)
+        threads_.emplace_back([this] { Work(); });
+    room_.wait(lock, [this] { return queue_.size() < kQueued; });
+    queue_.emplace_back(fd, fail);
+    if (idle_ > 0) ready_.notify_one();
+  }
+  // Waits for every flush; false when one failed. The pool can take more
+  // files afterwards.
+  bool Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finishing_ = true;
+      ready_.notify_all();
+    }
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    finishing_ = false;
+    const bool ok = !failed_;
+    failed_ = false;
+    return ok;
+  }
+
+ private:
+  static constexpr int kFlushThreads = 64, kWritingThreads = 4;
+  static constexpr size_t kQueued = 256;  // descriptors open at a time
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++idle_;
+      ready_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+      --idle_;
+      if (queue_.empty()) return;
+      const auto [fd, fail] = queue_.front();
+      queue_.pop_front();
+      if (queue_.size() + 1 == kQueued) room_.notify_one();
+      lock.unlock();
+      // Starting the writing early is only a help; its failure is no failure.
+      const bool ok =
+          !fail && (kind_ == StartWriting ? (sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), true)
+                                          : fsync(fd) == 0);
+      close(fd);
+      lock.lock();
+      if (!ok) failed_ = true;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<std::pair<int, bool>> queue_;
+  std::vector<std::thread> threads_;
+  bool finishing_ = false, failed_ = false;
+  int idle_ = 0;  // threads waiting for a file
+  const Kind kind_;
 };
 
 // The folders below a root that an operation changed, flushed together at
@@ -384,6 +466,9 @@ struct Move {
   bool HadOld = false;
   Identity Installed;  // of the file put in place
   std::vector<std::string> Parts;
+  // Goes into place with the new folder it is in, which is moved whole
+  // (the installation's own bookkeeping; the journal lists it all the same).
+  bool Carried = false;
 };
 
 std::string JournalText(const std::vector<Move>& moves) {
@@ -651,6 +736,7 @@ class Installation {
     names.clear();
     const mode_t mask = mask_;
     FolderCursor target(root_);
+    std::unordered_set<std::string> fresh;  // the new folders, checked so far
     for (Item& item : items_) {
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
       const std::string& name = zip_.EntryName(item.Index);
@@ -668,17 +754,25 @@ class Installation {
       // The folder the entry goes in is a folder (not a link) in the target
       // already, or the package lists it (and that entry is checked alike).
       const size_t depth = item.Parts.size() - 1;
+      const std::string parentName = JoinPath(item.Parts, depth);
+      if (depth > 0 && fresh.count(parentName)) {
+        if (item.Folder) fresh.insert(JoinPath(item.Parts, item.Parts.size()));
+        continue;  // in a folder that is new, so is everything in it
+      }
       const int parent = target.Open(item.Parts, depth, false);
       if (parent < 0) {
         const std::string folder = name.substr(0, name.rfind('/', name.size() - 2));
         if (errno != ENOENT || !folders.count(folder))
           throw ArchiveError((item.Folder ? "Can't create Folder: " : "Can't create File: ") +
                              Printable(name));
+        if (item.Folder) fresh.insert(JoinPath(item.Parts, item.Parts.size()));
         continue;  // the folder is new, so is everything in it
       }
       struct stat existing {};
-      if (fstatat(parent, item.Parts.back().c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+      if (fstatat(parent, item.Parts.back().c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (item.Folder) fresh.insert(JoinPath(item.Parts, item.Parts.size()));
         continue;  // nothing there yet
+      }
       if (item.Folder && !S_ISDIR(existing.st_mode))
         throw ArchiveError("Can't create Folder: " + Printable(name));
       if (!item.Folder && S_ISDIR(existing.st_mode))
@@ -700,10 +794,11 @@ class Installation {
   // 2. Every entry is extracted into the staging folder inside the target
   // folder (so the moves below stay on one file system), no further than
   // the size it declares, and checked whole; then every staged file is
-  // flushed to disk. The writes are started at once and waited for in a
-  // second pass, so the disk works on them meanwhile.
+  // flushed to disk. Each file's writing is started at once, and its flush
+  // goes to the flush pool, so both go on while the next files are staged.
   void Stage(const Staging& staging) {
     FolderCursor staged(staging.New());
+    FlushPool writing(FlushPool::StartWriting);
     uint64_t written = 0;
     for (Item& item : items_) {
       const std::string& name = zip_.EntryName(item.Index);
@@ -715,8 +810,8 @@ class Installation {
       if (parent < 0) throw ArchiveError("Can't create File: " + Printable(name));
       if (item.Folder) continue;
       // Created with its mode; only bits the umask would take need a chmod.
-      const Fd out(sys::OpenAt(parent, item.Parts.back().c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
+      Fd out(sys::OpenAt(parent, item.Parts.back().c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
       if (out.get() < 0) throw ArchiveError("Can't create File: " + Printable(name));
       std::string why;
       const uint64_t declared = zip_.EntrySize(item.Index);
@@ -734,20 +829,28 @@ class Installation {
           fstat(out.get(), &st) != 0)
         throw ArchiveError("Can't extract File: " + Printable(name) +
                            (why.empty() ? "" : " (" + why + ")"));
-      sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+      writing.Add(out.get(), false);
+      out.Release();
       item.Staged = IdentityOf(st);
       Step("staged");
     }
+    writing.Finish();
+    // Every staged file, and every staged folder (a new folder goes into
+    // place whole, with the entries made in it here).
     for (const Item& item : items_) {
-      if (item.Skip || item.Folder) continue;
+      if (item.Skip) continue;
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
-      const int parent = staged.Open(item.Parts, item.Parts.size() - 1, false);
-      const Fd file(parent < 0 ? -1
-                               : sys::OpenAt(parent, item.Parts.back().c_str(),
-                                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-      if (file.get() < 0 || sys::Fsync(file.get()) != 0)
-        throw ArchiveError("Can't write the staging folder");
+      const size_t depth = item.Parts.size() - 1;
+      const int parent = staged.Open(item.Parts, depth, false);
+      const int file =
+          parent < 0 ? -1
+                     : sys::OpenAt(parent, item.Parts.back().c_str(),
+                                   (item.Folder ? kDirFlags : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
+      if (file < 0) throw ArchiveError("Can't write the staging folder");
+      const bool fail = sys::Fail();
+      flushes_.Add(file, fail);
     }
+    // Commit waits for the flushes once its journal is written.
   }
 
   // 3. The journal of every move goes to disk, then the files go into
@@ -758,6 +861,8 @@ class Installation {
   void Commit(Staging& staging) {
     FolderCursor target(root_), staged(staging.New()), saved(staging.Old());
     std::vector<Move> moves;
+    moves.reserve(items_.size());
+    std::string tree;  // the new folder that goes into place whole, last met
     for (Item& item : items_) {
       if (item.Skip) continue;
       Move m;
@@ -771,6 +876,11 @@ class Installation {
         m.Installed = item.Staged;
       }
       m.Parts = std::move(item.Parts);
+      // Everything in a new folder is new and staged in the same tree.
+      const std::string name = JoinPath(m.Parts, m.Parts.size());
+      m.Carried = !tree.empty() && name.size() > tree.size() &&
+                  name.compare(0, tree.size(), tree) == 0 && name[tree.size()] == '/';
+      if (m.Folder && !m.Carried) tree = name;
       moves.push_back(std::move(m));
     }
     items_.clear();
@@ -779,6 +889,8 @@ class Installation {
         sys::RenameAt(staging.Folder(), kJournalTemp, staging.Folder(), kJournalFile) != 0 ||
         sys::Fsync(staging.Folder()) != 0)
       throw ArchiveError("Can't write the installation journal");
+    // Every staged file is on disk before the first move.
+    if (!flushes_.Finish()) throw ArchiveError("Can't write the staging folder");
     Step("journal");
 
     size_t done = 0;
@@ -798,19 +910,22 @@ class Installation {
         putBack(done);
         throw ArchiveCancelled("Installation cancelled");
       }
+      if (m.Carried) continue;  // it went in with its folder
       const size_t depth = m.Parts.size() - 1;
       const char* leaf = m.Parts.back().c_str();
       const std::string name = JoinPath(m.Parts, m.Parts.size());
       const int parent = target.Open(m.Parts, depth, false);
       if (parent < 0) fail("Can't write File: " + Printable(name));
       changedTargets.Add(m.Parts, depth);
-      if (m.Folder) {
-        if (sys::MkdirAt(parent, leaf, 0777) != 0 && errno != EEXIST)
-          fail("Can't create Folder: " + Printable(name));
-        continue;
-      }
       const int from = staged.Open(m.Parts, depth, false);
       if (from < 0) fail("Can't write File: " + Printable(name));
+      if (m.Folder) {
+        // A new folder goes into place whole, with all that is in it.
+        if (sys::RenameAt(from, leaf, parent, leaf) != 0)
+          fail("Can't create Folder: " + Printable(name) + " (" + std::strerror(errno) + ")");
+        Step("moved");
+        continue;
+      }
       // The file it replaces goes to the staging folder first.
       if (m.HadOld) {
         const int aside = saved.Open(m.Parts, depth, true);
@@ -843,6 +958,9 @@ class Installation {
   mode_t mask_ = CurrentUmask();
   std::vector<Item> items_;
   uint64_t total_ = 0;
+  // The staged files' flushes, which go on while the journal is written.
+  // Destroyed before the staging folder, so no flush outlives its file.
+  FlushPool flushes_{FlushPool::Flush};
 };
 
 // A staging folder this updater made: a folder (not a link) owned by this
@@ -928,12 +1046,15 @@ void TArchive::ExtractAll(std::string dir) {
   const Fd root(open(NativePath(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root.get() < 0) throw ArchiveError("Can't open the folder " + dir);
   DebugLog("Files: " + std::to_string(Files));
+  // The staging folder outlives the installation, whose flushes of the
+  // files in it end first.
+  std::optional<Staging> staging;
   Installation installation(*this, root.get());
   installation.Check();
-  Staging staging(root.get());
-  if (!staging.Ok()) throw ArchiveError("Can't create the staging folder in " + dir);
-  installation.Stage(staging);
-  installation.Commit(staging);
+  staging.emplace(root.get());
+  if (!staging->Ok()) throw ArchiveError("Can't create the staging folder in " + dir);
+  installation.Stage(*staging);
+  installation.Commit(*staging);
 }
 
 TRecovery RemoveLeftOvers(const std::string& dir, const std::function<bool()>& keepGoing) {
