@@ -204,9 +204,10 @@ class FlushPool {
   // thread) makes its flush count as failed.
   void Add(int fd, bool fail) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (threads_.empty())
-      for (int i = 0; i < (kind_ == Flush ? kFlushThreads : kWritingThreads); ++i)
-        threads_.emplace_back([this] { Work(); });
+    // A thread more while none is free, up to the pool's size: a small
+    // package needs few.
+    if (idle_ == 0 && threads_.size() < (kind_ == Flush ? kFlushThreads : kWritingThreads))
+      threads_.emplace_back([this] { Work(); });
     room_.wait(lock, [this] { return queue_.size() < kQueued; });
     queue_.emplace_back(fd, fail);
     if (idle_ > 0) ready_.notify_one();
@@ -229,7 +230,7 @@ class FlushPool {
   }
 
  private:
-  static constexpr int kFlushThreads = 64, kWritingThreads = 4;
+  static constexpr size_t kFlushThreads = 64, kWritingThreads = 4;
   static constexpr size_t kQueued = 256;  // descriptors open at a time
 
   void Work() {
