@@ -8,7 +8,7 @@
 //
 //   updater_extract_bench [scratch folder] [many]
 //     (default: the system's temporary folder; "many": the 70,000 entries only)
-#include <sys/resource.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,12 +44,6 @@ double PeakMb() {
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
 }
-double ChildrenPeakMb() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 int Run(const std::vector<std::string>& argv, const fs::path& dir) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -63,6 +57,22 @@ int Run(const std::vector<std::string>& argv, const fs::path& dir) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The peak memory of unzip, in MB, as time(1) measures it (a child of this
+// program would count this program's pages until it starts unzip); 0 when
+// time(1) is not installed.
+double UnzipPeakMb(const fs::path& zip, const fs::path& into, const fs::path& scratch) {
+  const fs::path out = scratch / "unzip-peak.txt";
+  if (Run({"/usr/bin/time", "-f", "%M", "-o", out.string(), "unzip", "-q", "-o", zip.string(), "-d",
+           into.string()},
+          scratch) != 0)
+    return 0;
+  std::ifstream in(out);
+  double kb = 0;
+  in >> kb;
+  fs::remove(out);
+  return kb / 1024.0;
 }
 
 void WriteFile(const fs::path& p, size_t size, unsigned seed) {
@@ -95,16 +105,22 @@ bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
   const double updater = Seconds(start);
   const double updaterPeak = PeakMb();
   start = Clock::now();
-  if (Run({"unzip", "-q", "-o", zip.string(), "-d", theirs.string()}, scratch) != 0 ||
-      Run({"sync", "-f", theirs.string()}, scratch) != 0) {
+  if (Run({"unzip", "-q", "-o", zip.string(), "-d", theirs.string()}, scratch) != 0) {
+    std::fprintf(stderr, "%s: unzip failed\n", what);
+    return false;
+  }
+  if (Run({"sync", "-f", theirs.string()}, scratch) != 0) {
     std::fprintf(stderr, "%s: unzip failed\n", what);
     return false;
   }
   const double unzip = Seconds(start);
+  fs::remove_all(theirs);
+  fs::create_directories(theirs);
+  const double unzipPeak = UnzipPeakMb(zip, theirs, scratch);
   std::printf(
       "%-24s updater %7.3f s   unzip -o + sync -f %7.3f s   ratio %5.2f   peak: updater %5.1f "
       "MB, unzip %5.1f MB\n",
-      what, updater, unzip, updater / unzip, updaterPeak, ChildrenPeakMb());
+      what, updater, unzip, updater / unzip, updaterPeak, unzipPeak);
   fs::remove_all(ours);
   fs::remove_all(theirs);
   return true;
@@ -159,6 +175,41 @@ int main(int argc, char** argv) {
     if (manyOnly) {
       fs::remove_all(scratch);
       return ok ? 0 : 1;
+    }
+
+    // An update of all 70,071 entries over an installed copy, killed half-way
+    // through its moves; then the next start's recovery, once stopped 0.2 s
+    // in (the time from the stop to its end), and once run whole.
+    {
+      const fs::path target = scratch / "killed";
+      fs::create_directories(target);
+      TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
+      const pid_t child = fork();
+      if (child == 0) {
+        static int moved = 0;
+        TArchive::StepHook = [](const char* step) {
+          if (std::string(step) == "moved" && ++moved == 35000) kill(getpid(), SIGKILL);
+        };
+        TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      const auto start = Clock::now();
+      Clock::time_point stopAt{};
+      RemoveLeftOvers(target.string(), [&] {
+        if (stopAt == Clock::time_point{} && Seconds(start) > 0.2) stopAt = Clock::now();
+        return stopAt == Clock::time_point{};
+      });
+      const double afterStop = stopAt == Clock::time_point{} ? -1 : Seconds(stopAt);
+      const auto whole = Clock::now();
+      RemoveLeftOvers(target.string());
+      std::printf(
+          "%-24s %s; stopped 0.2 s in, it ended %.3f s after the stop; the next start "
+          "finished it in %.3f s\n",
+          "recovery of 70,071", WIFSIGNALED(status) ? "killed half-way" : "NOT killed", afterStop,
+          Seconds(whole));
+      fs::remove_all(target);
     }
 
     // A stop in the middle of the large package: the time from the stop to
