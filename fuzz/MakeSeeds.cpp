@@ -2,16 +2,20 @@
 // project's own writers: saved stages, hand-built and compressed stage
 // images, settings files, encoded pictures, answers and entry names.
 // Usage: fuzz_make_seeds <folder>; one sub-folder per target.
+#include <minizip/zip.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "ExtractSetup.h"
 #include "GameMusicIds.h"
 #include "OggFixtures.h"
 #include "ScratchDir.h"
@@ -384,6 +388,77 @@ void OggSeeds(const fs::path& dir) {
   Put(dir, "five_channels.ogg", track(0x00, {MakeOggVorbis(5, 8000, 2000)}));
 }
 
+// A package written entry by entry with minizip, for the names and the
+// sizes the zip tool will not write: (name, bytes, Unix mode or 0 for none,
+// declared size or -1 for the true one).
+struct RawEntry {
+  std::string Name, Data;
+  unsigned Mode = 0;
+  int64_t Declared = -1;
+};
+Bytes RawPackage(const fs::path& scratch, const std::vector<RawEntry>& entries) {
+  const fs::path path = scratch / "raw.zip";
+  fs::remove(path);
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return {};
+  for (const RawEntry& e : entries) {
+    zip_fileinfo info{};
+    info.external_fa = static_cast<uLong>(e.Mode) << 16;
+    const uLong made = e.Mode ? (3u << 8) | 20 : 20;  // Unix, or the default
+    const bool lie = e.Declared >= 0;
+    if (zipOpenNewFileInZip4_64(zip, e.Name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                e.Name.back() == '/' ? 0 : Z_DEFLATED, 6, lie ? 1 : 0, -MAX_WBITS,
+                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, made, 0,
+                                0) != ZIP_OK)
+      return {};
+    if (lie) {  // the data stored raw, deflated here, and a false size declared
+      std::string deflated(compressBound(e.Data.size()) + 64, '\0');
+      z_stream z{};
+      deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.Data.data()));
+      z.avail_in = static_cast<uInt>(e.Data.size());
+      z.next_out = reinterpret_cast<Bytef*>(deflated.data());
+      z.avail_out = static_cast<uInt>(deflated.size());
+      deflate(&z, Z_FINISH);
+      deflated.resize(z.total_out);
+      deflateEnd(&z);
+      zipWriteInFileInZip(zip, deflated.data(), static_cast<unsigned>(deflated.size()));
+      zipCloseFileInZipRaw64(zip, static_cast<ZPOS64_T>(e.Declared),
+                             crc32(0, reinterpret_cast<const Bytef*>(e.Data.data()),
+                                   static_cast<uInt>(e.Data.size())));
+    } else {
+      zipWriteInFileInZip(zip, e.Data.data(), static_cast<unsigned>(e.Data.size()));
+      zipCloseFileInZip(zip);
+    }
+  }
+  zipClose(zip, nullptr);
+  return ReadFileBytes(path);
+}
+
+// The calls of an installation of `zip` into the extract targets' folder
+// (counted as their fault hook counts them): those before its first move,
+// and those up to its end (the journal's removal); 0, 0 when it is refused.
+uint32_t gSeedCalls = 0, gJournalAt = 0, gDoneAt = 0;
+void CountedCommit(const fs::path& scratch, const Bytes& zip, uint32_t* journal, uint32_t* done) {
+  const fuzz::ExtractFolders f = fuzz::MakeExtractFolders(scratch / "commit");
+  WriteFileBytes(f.Package, zip);
+  gSeedCalls = gJournalAt = gDoneAt = 0;
+  TArchive::FaultHook = [] { return ++gSeedCalls, false; };
+  TArchive::StepHook = [](const char* step) {
+    if (std::strcmp(step, "journal") == 0) gJournalAt = gSeedCalls;
+    if (std::strcmp(step, "done") == 0) gDoneAt = gSeedCalls;
+  };
+  try {
+    TArchive::OpenArchive(f.Package.string())->ExtractAll(f.Install.string());
+  } catch (const ArchiveError&) {
+  }
+  TArchive::FaultHook = nullptr;
+  TArchive::StepHook = nullptr;
+  *journal = gJournalAt;
+  *done = gDoneAt;
+  fs::remove_all(f.Root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -568,12 +643,22 @@ int main(int argc, char** argv) {
     Put(out / "entry_name", file, b);
   }
 
-  // Packages: two bytes naming the file-system call that fails (for
-  // extract_faults; 0 none), then the package.
+  // Packages: two bytes naming the file-system call that fails, one naming
+  // a second one counted on from it, one naming the call of the recovery
+  // that fails (for extract_faults; 0 none), then the package.
   const std::string music(3000, 'm');
   const std::vector<std::pair<std::string, std::string>> update = {
       {"Kelvane", "new editor"},   {"BGM/", ""},    {"BGM/BGMData01.dat", music},
       {"BGM/BGMData02.dat", "m2"}, {"Stages/", ""}, {"Stages/s.dat", "stage"}};
+  std::string deep;
+  std::vector<RawEntry> deepEntries;
+  for (int i = 0; i < 24; ++i) {
+    deep += "d" + std::to_string(i % 3) + "/";
+    deepEntries.push_back({deep, "", 040755});
+  }
+  deepEntries.push_back({deep + "f", "deep"});
+  deepEntries.push_back({"Kelvane", "editor", 0100600});
+  const std::string stage = ".kelvane-stage-QQQQQQQQQQQQQQQQ/";
   const std::vector<std::pair<std::string, Bytes>> packages = {
       {"update", ZipPackage(scratch, update)},
       {"zip64", ZipPackage(scratch, update, {"-fz"})},
@@ -582,17 +667,68 @@ int main(int argc, char** argv) {
        ZipPackage(scratch, {{"updater", "x"}, {"UPDATER.EXE", "y"}, {"readme.txt", "r"}})},
       {"through_link", ZipPackage(scratch, {{"outside/", ""}, {"outside/file", "x"}})},
       {"empty", Bytes{'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"modes", RawPackage(scratch, {{"Kelvane", "e", 0100640},
+                                     {"BGM/", "", 040700},
+                                     {"BGM/BGMData01.dat", "new music", 0100600},
+                                     {"BGM/link.dat", "a file where a link was", 0100644},
+                                     {"tool.sh", "#!/bin/sh\n", 0100755},
+                                     {"plain.txt", "no mode"}})},
+      {"deep", RawPackage(scratch, deepEntries)},
+      {"size_lie",
+       RawPackage(scratch, {{"a.txt", "A"}, {"big.bin", std::string(100000, 'z'), 0100644, 1000}})},
+      {"dotdot", RawPackage(scratch, {{"a.txt", "A"}, {"../evil", "x"}})},
+      {"absolute", RawPackage(scratch, {{"a.txt", "A"}, {"/tmp/evil", "x"}})},
+      {"backslash", RawPackage(scratch, {{"a.txt", "A"}, {"d\\evil", "x"}})},
+      {"colon", RawPackage(scratch, {{"a.txt", "A"}, {"c:evil", "x"}})},
+      {"config", RawPackage(scratch, {{"a.txt", "A"}, {"Config.dat", "x"}})},
+      {"own_names", RawPackage(scratch, {{"a.txt", "A"},
+                                         {stage, ""},
+                                         {stage + "kelvane-updater-stage", "marker"},
+                                         {stage + "journal", "kelvane-updater-journal 2\nend\n"},
+                                         {".kelvane-updater.lock", ""}})},
+      {"link", RawPackage(scratch, {{"a.txt", "A"}, {"my-stage.bin", "../disk/file", 0120777}})},
+      {"link_then_file", RawPackage(scratch, {{"l", "disk", 0120777}, {"l/file", "x", 0100644}})},
+      {"folder_file", RawPackage(scratch, {{"BGM", "a file where a folder is"}, {"x/", ""}})},
+      {"file_folder", RawPackage(scratch, {{"Kelvane/", ""}, {"Kelvane/x", "x"}})},
+      {"duplicate", RawPackage(scratch, {{"a.txt", "A"}, {"a.txt", "B"}})},
+      {"replace_user_file", RawPackage(scratch, {{"my-stage.bin", "the package's stage"},
+                                                 {"BGM/", ""},
+                                                 {"BGM/BGMData02.dat", "new"}})},
   };
-  for (const auto& [name, zip] : packages) {
+  for (const auto& package : packages) {
+    const std::string& name = package.first;
+    const Bytes& zip = package.second;
     if (zip.empty()) {
-      std::fprintf(stderr, "the zip tool failed for %s\n", name.c_str());
+      std::fprintf(stderr, "the package %s could not be written\n", name.c_str());
       return 1;
     }
-    for (uint16_t failAt : {0, 1, 4, 9, 15, 22, 30}) {
-      Bytes b{static_cast<uint8_t>(failAt), static_cast<uint8_t>(failAt >> 8)};
+    auto put = [&](const std::string& file, uint32_t first, uint8_t second, uint8_t recovery,
+                   bool both) {
+      Bytes b{static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8), second, recovery};
       b.insert(b.end(), zip.begin(), zip.end());
-      if (failAt == 0) Put(out / "extract", name + ".bin", b);
-      Put(out / "extract_faults", name + "_fail" + std::to_string(failAt) + ".bin", b);
+      if (both) Put(out / "extract", name + ".bin", b);
+      Put(out / "extract_faults", name + "_" + file + ".bin", b);
+    };
+    put("none", 0, 0, 0, true);
+    for (uint32_t at : {1u, 4u, 9u}) put("fail" + std::to_string(at), at, 0, 0, false);
+    // Faults in the moves of the commit, a second one in the roll-back they
+    // start, and one in the next start's recovery.
+    uint32_t journal = 0, done = 0;
+    CountedCommit(scratch, zip, &journal, &done);
+    if (done > journal + 1) {
+      const uint32_t mid = journal + (done - journal) / 2;
+      for (const auto& [at, second, recovery] :
+           std::vector<std::tuple<uint32_t, uint8_t, uint8_t>>{{journal + 1, 0, 0},
+                                                               {journal + 2, 2, 0},
+                                                               {mid, 1, 1},
+                                                               {mid, 3, 2},
+                                                               {done - 1, 0, 0},
+                                                               {done - 1, 2, 1},
+                                                               {done, 0, 0},
+                                                               {done + 2, 1, 0}})
+        put("move" + std::to_string(at) + "_" + std::to_string(second) + "_" +
+                std::to_string(recovery),
+            at, second, recovery, false);
     }
   }
 

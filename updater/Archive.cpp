@@ -9,8 +9,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -22,14 +28,16 @@
 std::string TArchive::ProtectedFile;
 void (*TArchive::StepHook)(const char* step) = nullptr;
 bool (*TArchive::FaultHook)() = nullptr;
+void (*TArchive::ListingHook)(std::vector<std::string>& names) = nullptr;
 
 namespace {
 
 constexpr std::string_view kConfigFileName = "Config.dat";
 constexpr char kJournalFile[] = "journal";
 constexpr char kJournalTemp[] = "journal.part";
-constexpr char kDoneFile[] = "done";
-constexpr std::string_view kJournalHead = "kelvane-updater-journal 1";
+constexpr char kNewFolder[] = "new";
+constexpr char kOldFolder[] = "old";
+constexpr std::string_view kJournalHead = "kelvane-updater-journal 2";
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -51,6 +59,15 @@ std::vector<std::string> SplitPath(std::string_view name) {
   }
 }
 
+std::string JoinPath(const std::vector<std::string>& parts, size_t count) {
+  std::string name;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) name += '/';
+    name += parts[i];
+  }
+  return name;
+}
+
 // A printable form of an entry name for diagnostics and error texts.
 std::string Printable(std::string_view name) {
   std::string out;
@@ -66,8 +83,8 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
-// The file-system calls of an installation, each of which the fault hook
-// can make fail (EIO).
+// The file-system calls of an installation, its clean-up and the recovery,
+// each of which the fault hook can make fail (EIO).
 namespace sys {
 bool Fail() {
   if (!TArchive::FaultHook || !TArchive::FaultHook()) return false;
@@ -81,16 +98,18 @@ int MkdirAt(int dir, const char* name, mode_t mode) {
   return Fail() ? -1 : mkdirat(dir, name, mode);
 }
 int RenameAt(int from, const char* a, int to, const char* b) {
+  Step("renameat");
   return Fail() ? -1 : renameat(from, a, to, b);
+}
+int UnlinkAt(int dir, const char* name, int flags) {
+  Step("unlinkat");
+  return Fail() ? -1 : unlinkat(dir, name, flags);
 }
 ssize_t Write(int fd, const void* p, size_t n) {
   return Fail() ? -1 : write(fd, p, n);
 }
 int Fsync(int fd) {
   return Fail() ? -1 : fsync(fd);
-}
-int SyncFs(int fd) {
-  return Fail() ? -1 : syncfs(fd);
 }
 int Fchmod(int fd, mode_t mode) {
   return Fail() ? -1 : fchmod(fd, mode);
@@ -104,6 +123,7 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  void Release() { fd_ = -1; }  // the descriptor is someone else's now
   void Reset(int fd = -1) {
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
@@ -166,6 +186,119 @@ class FolderCursor {
   std::vector<std::string> path_;  // the parts of the folder fd_ is
 };
 
+// Hands written files to threads of its own, which flush them (fsync) or,
+// while the caller goes on writing the next ones, start their writing
+// (sync_file_range), and close them. Issued side by side, the disk cache
+// flushes that each fsync waits for merge, where one after the other they
+// would cost one flush each.
+class FlushPool {
+ public:
+  enum Kind { Flush, StartWriting };
+  explicit FlushPool(Kind kind) : kind_(kind) {}
+  ~FlushPool() { Finish(); }
+  FlushPool(const FlushPool&) = delete;
+  FlushPool& operator=(const FlushPool&) = delete;
+
+  // Takes the descriptor of a written file: it is flushed and closed.
+  // `fail` (the fault hook's answer, asked in order on the caller's
+  // thread) makes its flush count as failed.
+  void Add(int fd, bool fail) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // A thread more while none is free, up to the pool's size: a small
+    // package needs few.
+    if (idle_ == 0 && threads_.size() < (kind_ == Flush ? kFlushThreads : kWritingThreads))
+      threads_.emplace_back([this] { Work(); });
+    room_.wait(lock, [this] { return queue_.size() < kQueued; });
+    queue_.emplace_back(fd, fail);
+    if (idle_ > 0) ready_.notify_one();
+  }
+  // Waits for every flush; false when one failed. The pool can take more
+  // files afterwards.
+  bool Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finishing_ = true;
+      ready_.notify_all();
+    }
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    finishing_ = false;
+    const bool ok = !failed_;
+    failed_ = false;
+    return ok;
+  }
+
+ private:
+  static constexpr size_t kFlushThreads = 64, kWritingThreads = 4;
+  static constexpr size_t kQueued = 256;  // descriptors open at a time
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++idle_;
+      ready_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+      --idle_;
+      if (queue_.empty()) return;
+      const auto [fd, fail] = queue_.front();
+      queue_.pop_front();
+      if (queue_.size() + 1 == kQueued) room_.notify_one();
+      lock.unlock();
+      // Starting the writing early is only a help; its failure is no failure.
+      const bool ok =
+          !fail && (kind_ == StartWriting ? (sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), true)
+                                          : fsync(fd) == 0);
+      close(fd);
+      lock.lock();
+      if (!ok) failed_ = true;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<std::pair<int, bool>> queue_;
+  std::vector<std::thread> threads_;
+  bool finishing_ = false, failed_ = false;
+  int idle_ = 0;  // threads waiting for a file
+  const Kind kind_;
+};
+
+// The folders below a root that an operation changed, flushed together at
+// its end: one flush per folder, not per file. A folder counts with every
+// folder above it, where it may have been made.
+class ChangedFolders {
+ public:
+  void Add(const std::vector<std::string>& parts, size_t count) {
+    std::string name = JoinPath(parts, count);
+    while (folders_.insert(name).second && !name.empty()) {
+      const size_t slash = name.rfind('/');
+      name.resize(slash == std::string::npos ? 0 : slash);
+    }
+  }
+  // Flushes each folder (and, with `root` itself, the root); false when one
+  // that is still there could not be flushed.
+  bool Flush(int root) const {
+    FolderCursor cursor(root);
+    bool ok = true;
+    for (const std::string& name : folders_) {
+      if (name.empty()) {
+        ok = sys::Fsync(root) == 0 && ok;
+        continue;
+      }
+      const int fd = cursor.Open(SplitPath(name), SplitPath(name).size(), false);
+      if (fd < 0) {
+        ok = ok && errno == ENOENT;
+        continue;
+      }
+      ok = sys::Fsync(fd) == 0 && ok;
+    }
+    return ok;
+  }
+
+ private:
+  std::set<std::string> folders_;  // in name order, so the cursor moves little
+};
+
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -189,25 +322,71 @@ bool Exists(int parent, const char* name) {
   return fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Removes the file or folder tree `name` below `parent`, never following a link.
-void RemoveTree(int parent, const char* name) {
-  const int fd = openat(parent, name, kDirFlags);
-  if (fd < 0) {
-    unlinkat(parent, name, 0);
-    return;
-  }
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    close(fd);
-    return;
-  }
+// The names in an open folder but "." and "..", in the order the listing
+// hook leaves them.
+std::vector<std::string> ListNames(int folder) {
   std::vector<std::string> names;
+  const int fd = openat(folder, ".", kDirFlags);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) close(fd);
+    return names;
+  }
   while (const dirent* e = readdir(d))
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
       names.emplace_back(e->d_name);
-  for (const auto& n : names) RemoveTree(dirfd(d), n.c_str());
   closedir(d);
-  unlinkat(parent, name, AT_REMOVEDIR);
+  if (TArchive::ListingHook) TArchive::ListingHook(names);
+  return names;
+}
+
+// Asks the owner's KeepGoing; once it said stop, the answer stays.
+class Pacer {
+ public:
+  explicit Pacer(const std::function<bool()>& keepGoing) : keepGoing_(keepGoing) {}
+  bool Stopped() {
+    if (!stopped_ && keepGoing_) stopped_ = !keepGoing_();
+    return stopped_;
+  }
+
+ private:
+  const std::function<bool()>& keepGoing_;
+  bool stopped_ = false;
+};
+
+// Removes the file or folder tree `name` below `parent`, never following a
+// link; true when it is gone. Stops (false) when the pacer says so.
+bool RemoveTree(int parent, const char* name, Pacer* pacer) {
+  const Fd dir(sys::OpenAt(parent, name, kDirFlags));
+  if (dir.get() < 0) {
+    if (errno == ENOENT) return true;
+    return sys::UnlinkAt(parent, name, 0) == 0 || errno == ENOENT;
+  }
+  for (const auto& n : ListNames(dir.get())) {
+    if (pacer && pacer->Stopped()) return false;
+    if (!RemoveTree(dir.get(), n.c_str(), pacer)) return false;
+  }
+  return sys::UnlinkAt(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+// Removes a staging folder whose journal is of no more use, in an order
+// that a cut at any entry leaves a folder the next start removes too: the
+// journal first (so nothing is rolled back from here on), the marker last
+// (so an unmarked staging folder is always an empty one).
+bool RemoveStaging(int root, const std::string& name, Pacer* pacer) {
+  {
+    const Fd staging(sys::OpenAt(root, name.c_str(), kDirFlags));
+    if (staging.get() < 0) return errno == ENOENT;
+    if (sys::UnlinkAt(staging.get(), kJournalFile, 0) != 0 && errno != ENOENT) return false;
+    for (const auto& n : ListNames(staging.get())) {
+      if (n == StagingMarkerFile) continue;
+      if (pacer && pacer->Stopped()) return false;
+      if (!RemoveTree(staging.get(), n.c_str(), pacer)) return false;
+    }
+    if (sys::UnlinkAt(staging.get(), StagingMarkerFile.data(), 0) != 0 && errno != ENOENT)
+      return false;
+  }
+  return sys::UnlinkAt(root, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
 // The mode of an installed file: the stored one when the package has Unix
@@ -246,97 +425,231 @@ std::string ReadSmallFile(int folder, const char* name, size_t limit) {
   return out;
 }
 
+// What tells the file an installation put in place from any other file
+// that may stand at its name later: a rename keeps all of it, an edit or a
+// new file changes it.
+struct Identity {
+  uint64_t Dev = 0, Ino = 0, Size = 0;
+  int64_t MtimeSec = 0, MtimeNsec = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+// The running updater's own program file, which nothing here ever moves.
+bool IsOwnProgramFile(const struct stat& st) {
+  struct stat own {};
+  if (!TArchive::ProtectedFile.empty()) {  // named by the tests, which change it between runs
+    return stat(TArchive::ProtectedFile.c_str(), &own) == 0 && own.st_dev == st.st_dev &&
+           own.st_ino == st.st_ino;
+  }
+  static const bool known = stat("/proc/self/exe", &own) == 0;
+  static const dev_t dev = own.st_dev;
+  static const ino_t ino = own.st_ino;
+  return known && dev == st.st_dev && ino == st.st_ino;
+}
+
+// A name the recovery may act on: one a package may install.
+bool IsRecoverableTarget(const std::string& name) {
+  if (!IsSafeEntryName(name, "")) return false;
+  return name.find('/') != std::string::npos || AsciiUpper(name) != UpdaterProgramEntry;
+}
+
 // One move of an installation, as its journal lists it: a folder made in
 // the target, or a file put in place from the staging folder's "new" tree,
-// the file it replaces going to "old" under the number `Backup`.
+// the file it replaces (when there was one) going to the same name in "old".
 struct Move {
   bool Folder = false;
-  std::string Backup;
+  bool HadOld = false;
+  Identity Installed;  // of the file put in place
   std::vector<std::string> Parts;
+  // Goes into place with the new folder it is in, which is moved whole
+  // (the installation's own bookkeeping; the journal lists it all the same).
+  bool Carried = false;
 };
 
 std::string JournalText(const std::vector<Move>& moves) {
   std::string text = std::string(kJournalHead) + "\n";
   for (const Move& m : moves) {
-    std::string name;
-    for (const auto& p : m.Parts) name += (name.empty() ? "" : "/") + p;
-    text += m.Folder ? "D " + name + "\n" : "F " + m.Backup + " " + name + "\n";
+    const std::string name = JoinPath(m.Parts, m.Parts.size());
+    if (m.Folder) {
+      text += "D " + name + "\n";
+      continue;
+    }
+    const Identity& i = m.Installed;
+    text += "F " + std::to_string(m.HadOld ? 1 : 0) + " " + std::to_string(i.Dev) + " " +
+            std::to_string(i.Ino) + " " + std::to_string(i.Size) + " " +
+            std::to_string(i.MtimeSec) + " " + std::to_string(i.MtimeNsec) + " " + name + "\n";
   }
   return text + "end\n";
 }
 
-// The moves of a journal; false when it is not a whole journal.
+// Reads one decimal field of a journal line and the space after it.
+bool TakeNumber(std::string_view& line, uint64_t* value) {
+  size_t i = 0;
+  uint64_t v = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 20) {
+    v = v * 10 + static_cast<uint64_t>(line[i] - '0');
+    ++i;
+  }
+  if (i == 0 || i >= line.size() || line[i] != ' ') return false;
+  *value = v;
+  line.remove_prefix(i + 1);
+  return true;
+}
+
+// The moves of a journal; false when it is not a whole journal or names a
+// target no package may name.
 bool ParseJournal(const std::string& text, std::vector<Move>* moves) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
+  const std::string_view all(text);
   size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos) return false;
-    lines.push_back(text.substr(start, end - start));
+  while (start < all.size()) {
+    const size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) return false;
+    lines.push_back(all.substr(start, end - start));
     start = end + 1;
   }
   if (lines.size() < 2 || lines.front() != kJournalHead || lines.back() != "end") return false;
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    const std::string& l = lines[i];
+    std::string_view l = lines[i];
     Move m;
-    std::string name;
-    if (l.rfind("D ", 0) == 0) {
+    if (l.substr(0, 2) == "D ") {
       m.Folder = true;
-      name = l.substr(2);
-    } else if (l.rfind("F ", 0) == 0) {
-      const size_t space = l.find(' ', 2);
-      if (space == std::string::npos) return false;
-      m.Backup = l.substr(2, space - 2);
-      name = l.substr(space + 1);
-      if (m.Backup.empty() || !std::all_of(m.Backup.begin(), m.Backup.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; }))
+      l.remove_prefix(2);
+    } else if (l.substr(0, 2) == "F ") {
+      l.remove_prefix(2);
+      uint64_t hadOld = 0, sec = 0, nsec = 0;
+      if (!TakeNumber(l, &hadOld) || hadOld > 1 || !TakeNumber(l, &m.Installed.Dev) ||
+          !TakeNumber(l, &m.Installed.Ino) || !TakeNumber(l, &m.Installed.Size) ||
+          !TakeNumber(l, &sec) || !TakeNumber(l, &nsec))
         return false;
+      m.HadOld = hadOld == 1;
+      m.Installed.MtimeSec = static_cast<int64_t>(sec);
+      m.Installed.MtimeNsec = static_cast<int64_t>(nsec);
     } else {
       return false;
     }
-    if (!IsSafeEntryName(name, "")) return false;
+    const std::string name(l);
+    if (!IsRecoverableTarget(name)) return false;
     m.Parts = SplitPath(name);
     moves->push_back(std::move(m));
   }
   return true;
 }
 
-// Puts back, in reverse order, what the first `count` moves may have done:
-// a new file in place goes back to "new" first, then the file it replaced
-// comes back from "old"; a folder the installation made is removed when
-// empty. Each step looks at what is there, so running it again after it was
-// cut short finishes it. False when a file could not be put back (the
-// journal is then needed to finish it).
-bool RollBack(int root, int fresh, int old, const std::vector<Move>& moves, size_t count) {
-  FolderCursor target(root), staged(fresh);
+enum class Outcome { Whole, Failed, Stopped };
+
+// Puts back, in reverse order, what the first `count` moves may have done,
+// touching a target only while it is still the file the installation put
+// there: such a file gives way to its old copy, or goes when it replaced
+// nothing; a target whose old copy is not there (not moved aside yet, or
+// back already) stays; a target that is neither (changed since) stays and
+// is named in `left`. A folder the installation made goes when empty. Each
+// step looks at what is there, so running it again after it was cut short
+// finishes it. Failed when a file-system call failed (the journal is then
+// needed to finish it).
+Outcome RollBack(int root, int old, const std::vector<Move>& moves, size_t count, Pacer* pacer,
+                 std::vector<std::string>* left) {
+  FolderCursor target(root), saved(old >= 0 ? old : root);
+  ChangedFolders changed;
   bool whole = true;
   for (size_t k = count; k-- > 0;) {
+    if (pacer && pacer->Stopped()) return Outcome::Stopped;
     const Move& m = moves[k];
+    const size_t depth = m.Parts.size() - 1;
     const char* leaf = m.Parts.back().c_str();
-    const int parent = target.Open(m.Parts, m.Parts.size() - 1, false);
+    const int parent = target.Open(m.Parts, depth, false);
     if (parent < 0) {
-      whole = whole && errno == ENOENT;  // nothing of it was made
+      // Nothing of it was made, or what is there is not a folder any more.
+      whole = whole && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
       continue;
     }
     if (m.Folder) {
-      unlinkat(parent, leaf, AT_REMOVEDIR);
+      if (sys::UnlinkAt(parent, leaf, AT_REMOVEDIR) == 0)
+        changed.Add(m.Parts, depth);
+      else
+        whole =
+            whole && (errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR);
       continue;
     }
-    const int from = staged.Open(m.Parts, m.Parts.size() - 1, false);
-    if (from < 0) {
+    struct stat st {};
+    const bool present = fstatat(parent, leaf, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!present && errno != ENOENT) {
       whole = false;
       continue;
     }
-    // The old file comes back only once the new one is out of its place,
-    // so that a second run never takes an old file for a new one.
-    if (!Exists(from, leaf) && sys::RenameAt(parent, leaf, from, leaf) != 0 && errno != ENOENT) {
-      whole = false;
-      continue;
+    if (present && IsOwnProgramFile(st)) continue;
+    const bool ours = present && S_ISREG(st.st_mode) && IdentityOf(st) == m.Installed;
+    const std::string name = JoinPath(m.Parts, m.Parts.size());
+    if (m.HadOld) {
+      const int from = old >= 0 ? saved.Open(m.Parts, depth, false) : -1;
+      if (from < 0 && old >= 0 && errno != ENOENT) whole = false;
+      if (from < 0 || !Exists(from, leaf)) continue;  // not moved aside, or back already
+      if (present && !ours) {
+        left->push_back(name);
+        continue;
+      }
+      // The old copy takes the place of the new file in one step.
+      if (sys::RenameAt(from, leaf, parent, leaf) == 0)
+        changed.Add(m.Parts, depth);
+      else
+        whole = false;
+    } else if (ours) {
+      if (sys::UnlinkAt(parent, leaf, 0) == 0 || errno == ENOENT)
+        changed.Add(m.Parts, depth);
+      else
+        whole = false;
+    } else if (present) {
+      left->push_back(name);
     }
-    if (Exists(old, m.Backup.c_str())) sys::RenameAt(old, m.Backup.c_str(), parent, leaf);
-    whole = whole && Exists(from, leaf) && !Exists(old, m.Backup.c_str());
   }
-  return whole;
+  // The old files are back on disk before their copies go.
+  if (!changed.Flush(root)) whole = false;
+  return whole ? Outcome::Whole : Outcome::Failed;
+}
+
+// With a journal that cannot be read: every old copy whose target is
+// missing goes back to it; everything else stays (named in `left`).
+Outcome RestoreMissing(int root, int old, Pacer* pacer, std::vector<std::string>* left) {
+  ChangedFolders changed;
+  bool whole = true;
+  FolderCursor target(root);
+  // Depth first over "old", never through a link.
+  std::vector<std::string> parts;
+  std::function<void(int)> walk = [&](int folder) {
+    for (const auto& n : ListNames(folder)) {
+      if (pacer && pacer->Stopped()) return;
+      parts.push_back(n);
+      const Fd sub(openat(folder, n.c_str(), kDirFlags));
+      if (sub.get() >= 0) {
+        walk(sub.get());
+      } else {
+        const std::string name = JoinPath(parts, parts.size());
+        const int parent = target.Open(parts, parts.size() - 1, false);
+        struct stat st {};
+        if (!IsRecoverableTarget(name) || parent < 0) {
+          // Not a name a package may name, or its folder is gone.
+        } else if (fstatat(parent, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+          if (!IsOwnProgramFile(st)) left->push_back(name);
+        } else if (errno == ENOENT) {
+          if (sys::RenameAt(folder, n.c_str(), parent, n.c_str()) == 0)
+            changed.Add(parts, parts.size() - 1);
+          else
+            whole = false;
+        }
+      }
+      parts.pop_back();
+    }
+  };
+  if (old >= 0) walk(old);
+  if (pacer && pacer->Stopped()) return Outcome::Stopped;
+  if (!changed.Flush(root)) whole = false;
+  return whole ? Outcome::Whole : Outcome::Failed;
 }
 
 bool IsStagingFolderName(std::string_view name) {
@@ -358,17 +671,17 @@ class Staging {
     if (name_.empty()) return;
     fd_.Reset(sys::OpenAt(root, name_.c_str(), kDirFlags));
     if (fd_.get() < 0 || !WriteDurable(fd_.get(), StagingMarkerFile.data(), StagingMarkerText) ||
-        sys::Fsync(root) != 0 || sys::MkdirAt(fd_.get(), "new", 0700) != 0 ||
-        sys::MkdirAt(fd_.get(), "old", 0700) != 0)
+        sys::Fsync(root) != 0 || sys::MkdirAt(fd_.get(), kNewFolder, 0700) != 0 ||
+        sys::MkdirAt(fd_.get(), kOldFolder, 0700) != 0)
       return;
-    fresh_.Reset(sys::OpenAt(fd_.get(), "new", kDirFlags));
-    old_.Reset(sys::OpenAt(fd_.get(), "old", kDirFlags));
+    fresh_.Reset(sys::OpenAt(fd_.get(), kNewFolder, kDirFlags));
+    old_.Reset(sys::OpenAt(fd_.get(), kOldFolder, kDirFlags));
   }
   ~Staging() {
     fresh_.Reset();
     old_.Reset();
     fd_.Reset();
-    if (!name_.empty() && !keep_) RemoveTree(root_, name_.c_str());
+    if (!name_.empty() && !keep_) RemoveStaging(root_, name_, nullptr);
   }
   // Left for the next start, whose clean-up finishes a roll-back cut short.
   void Keep() { keep_ = true; }
@@ -377,7 +690,7 @@ class Staging {
   bool Ok() const { return fresh_.get() >= 0 && old_.get() >= 0; }
   int Folder() const { return fd_.get(); }
   int New() const { return fresh_.get(); }  // the new files, in the package's folder tree
-  int Old() const { return old_.get(); }    // the replaced files while the new ones go in
+  int Old() const { return old_.get(); }    // the replaced files, in the same tree
 
  private:
   int root_;
@@ -393,20 +706,7 @@ struct Item {
   bool Folder = false;
   bool Skip = false;  // the updater's own program file
   mode_t Mode = 0;
-};
-
-// Asks the owner's KeepGoing; once it said stop, the answer stays.
-class Pacer {
- public:
-  explicit Pacer(const std::function<bool()>& keepGoing) : keepGoing_(keepGoing) {}
-  bool Stopped() {
-    if (!stopped_ && keepGoing_) stopped_ = !keepGoing_();
-    return stopped_;
-  }
-
- private:
-  const std::function<bool()>& keepGoing_;
-  bool stopped_ = false;
+  Identity Staged;  // of the staged file
 };
 
 // The three steps of ExtractAll over one open package and target folder.
@@ -434,12 +734,10 @@ class Installation {
       if (item.Folder) folders.insert(bare);
       item.Parts = SplitPath(bare);
     }
-    struct stat own {};
-    const std::string ownPath =
-        TArchive::ProtectedFile.empty() ? "/proc/self/exe" : TArchive::ProtectedFile;
-    const bool haveOwn = stat(ownPath.c_str(), &own) == 0;
+    names.clear();
     const mode_t mask = mask_;
     FolderCursor target(root_);
+    std::unordered_set<std::string> fresh;  // the new folders, checked so far
     for (Item& item : items_) {
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
       const std::string& name = zip_.EntryName(item.Index);
@@ -457,23 +755,30 @@ class Installation {
       // The folder the entry goes in is a folder (not a link) in the target
       // already, or the package lists it (and that entry is checked alike).
       const size_t depth = item.Parts.size() - 1;
+      const std::string parentName = JoinPath(item.Parts, depth);
+      if (depth > 0 && fresh.count(parentName)) {
+        if (item.Folder) fresh.insert(JoinPath(item.Parts, item.Parts.size()));
+        continue;  // in a folder that is new, so is everything in it
+      }
       const int parent = target.Open(item.Parts, depth, false);
       if (parent < 0) {
         const std::string folder = name.substr(0, name.rfind('/', name.size() - 2));
         if (errno != ENOENT || !folders.count(folder))
           throw ArchiveError((item.Folder ? "Can't create Folder: " : "Can't create File: ") +
                              Printable(name));
+        if (item.Folder) fresh.insert(JoinPath(item.Parts, item.Parts.size()));
         continue;  // the folder is new, so is everything in it
       }
       struct stat existing {};
-      if (fstatat(parent, item.Parts.back().c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+      if (fstatat(parent, item.Parts.back().c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (item.Folder) fresh.insert(JoinPath(item.Parts, item.Parts.size()));
         continue;  // nothing there yet
+      }
       if (item.Folder && !S_ISDIR(existing.st_mode))
         throw ArchiveError("Can't create Folder: " + Printable(name));
       if (!item.Folder && S_ISDIR(existing.st_mode))
         throw ArchiveError("Can't write File: " + Printable(name));
-      if (!item.Folder && haveOwn && existing.st_dev == own.st_dev &&
-          existing.st_ino == own.st_ino) {
+      if (!item.Folder && IsOwnProgramFile(existing)) {
         DebugLog("Skipping the updater's own program file");
         item.Skip = true;
       }
@@ -488,12 +793,15 @@ class Installation {
   }
 
   // 2. Every entry is extracted into the staging folder inside the target
-  // folder (so the moves below stay on one file system) and checked whole;
-  // then everything staged is flushed to disk.
+  // folder (so the moves below stay on one file system), no further than
+  // the size it declares, and checked whole; then every staged file is
+  // flushed to disk. Each file's writing is started at once, and its flush
+  // goes to the flush pool, so both go on while the next files are staged.
   void Stage(const Staging& staging) {
     FolderCursor staged(staging.New());
+    FlushPool writing(FlushPool::StartWriting);
     uint64_t written = 0;
-    for (const Item& item : items_) {
+    for (Item& item : items_) {
       const std::string& name = zip_.EntryName(item.Index);
       DebugLog("Extracting " + Printable(name) + " ...");
       if (item.Skip) continue;
@@ -503,91 +811,143 @@ class Installation {
       if (parent < 0) throw ArchiveError("Can't create File: " + Printable(name));
       if (item.Folder) continue;
       // Created with its mode; only bits the umask would take need a chmod.
-      const Fd out(sys::OpenAt(parent, item.Parts.back().c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
+      Fd out(sys::OpenAt(parent, item.Parts.back().c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
       if (out.get() < 0) throw ArchiveError("Can't create File: " + Printable(name));
       std::string why;
+      const uint64_t declared = zip_.EntrySize(item.Index);
       const bool ok = zip_.ReadEntry(
-          item.Index, std::min(TArchive::kMaxEntryBytes, TArchive::kMaxTotalBytes - written),
+          item.Index,
+          std::min({declared, TArchive::kMaxEntryBytes, TArchive::kMaxTotalBytes - written}),
           [&](const uint8_t* p, size_t n) {
             written += n;
             return !pacer_.Stopped() && WriteAll(out.get(), p, n);
           },
           &why);
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
-      if (!ok || ((item.Mode & mask_) != 0 && sys::Fchmod(out.get(), item.Mode) != 0))
+      struct stat st {};
+      if (!ok || ((item.Mode & mask_) != 0 && sys::Fchmod(out.get(), item.Mode) != 0) ||
+          fstat(out.get(), &st) != 0)
         throw ArchiveError("Can't extract File: " + Printable(name) +
                            (why.empty() ? "" : " (" + why + ")"));
+      writing.Add(out.get(), false);
+      out.Release();
+      item.Staged = IdentityOf(st);
       Step("staged");
     }
-    // One flush of the file system holds every staged file and folder.
-    if (sys::SyncFs(staging.Folder()) != 0) throw ArchiveError("Can't write the staging folder");
+    writing.Finish();
+    // Every staged file, and every staged folder (a new folder goes into
+    // place whole, with the entries made in it here).
+    for (const Item& item : items_) {
+      if (item.Skip) continue;
+      if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
+      const size_t depth = item.Parts.size() - 1;
+      const int parent = staged.Open(item.Parts, depth, false);
+      const int file =
+          parent < 0 ? -1
+                     : sys::OpenAt(parent, item.Parts.back().c_str(),
+                                   (item.Folder ? kDirFlags : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
+      if (file < 0) throw ArchiveError("Can't write the staging folder");
+      const bool fail = sys::Fail();
+      flushes_.Add(file, fail);
+    }
+    // Commit waits for the flushes once its journal is written.
   }
 
   // 3. The journal of every move goes to disk, then the files go into
   // place. Each replaced file is kept in the staging folder until the last
   // one is in, so a failure (or the next start, after a crash) puts
-  // everything back. The "done" mark ends the installation.
+  // everything back. Once every move is on disk, removing the journal ends
+  // the installation in one step.
   void Commit(Staging& staging) {
-    FolderCursor target(root_), staged(staging.New());
+    FolderCursor target(root_), staged(staging.New()), saved(staging.Old());
     std::vector<Move> moves;
-    for (const Item& item : items_) {
+    moves.reserve(items_.size());
+    std::string tree;  // the new folder that goes into place whole, last met
+    for (Item& item : items_) {
       if (item.Skip) continue;
       Move m;
       m.Folder = item.Folder;
-      m.Parts = item.Parts;
+      const size_t depth = item.Parts.size() - 1;
       if (item.Folder) {
         if (target.Open(item.Parts, item.Parts.size(), false) >= 0) continue;  // kept as it is
       } else {
-        m.Backup = std::to_string(item.Index);
+        const int parent = target.Open(item.Parts, depth, false);
+        m.HadOld = parent >= 0 && Exists(parent, item.Parts.back().c_str());
+        m.Installed = item.Staged;
       }
+      m.Parts = std::move(item.Parts);
+      // Everything in a new folder is new and staged in the same tree.
+      const std::string name = JoinPath(m.Parts, m.Parts.size());
+      m.Carried = !tree.empty() && name.size() > tree.size() &&
+                  name.compare(0, tree.size(), tree) == 0 && name[tree.size()] == '/';
+      if (m.Folder && !m.Carried) tree = name;
       moves.push_back(std::move(m));
     }
+    items_.clear();
+    items_.shrink_to_fit();
     if (!WriteDurable(staging.Folder(), kJournalTemp, JournalText(moves)) ||
         sys::RenameAt(staging.Folder(), kJournalTemp, staging.Folder(), kJournalFile) != 0 ||
         sys::Fsync(staging.Folder()) != 0)
       throw ArchiveError("Can't write the installation journal");
+    // Every staged file is on disk before the first move.
+    if (!flushes_.Finish()) throw ArchiveError("Can't write the staging folder");
     Step("journal");
 
     size_t done = 0;
     auto putBack = [&](size_t count) {
-      if (!RollBack(root_, staging.New(), staging.Old(), moves, count)) staging.Keep();
+      std::vector<std::string> left;
+      if (RollBack(root_, staging.Old(), moves, count, nullptr, &left) != Outcome::Whole)
+        staging.Keep();
     };
     auto fail = [&](const std::string& what) {
       putBack(done + 1);
       throw ArchiveError(what);
     };
+    ChangedFolders changedTargets, changedOld;
     for (; done < moves.size(); ++done) {
       const Move& m = moves[done];
       if (pacer_.Stopped()) {
         putBack(done);
         throw ArchiveCancelled("Installation cancelled");
       }
+      if (m.Carried) continue;  // it went in with its folder
+      const size_t depth = m.Parts.size() - 1;
       const char* leaf = m.Parts.back().c_str();
-      std::string name;
-      for (const auto& p : m.Parts) name += (name.empty() ? "" : "/") + p;
-      const int parent = target.Open(m.Parts, m.Parts.size() - 1, false);
+      const std::string name = JoinPath(m.Parts, m.Parts.size());
+      const int parent = target.Open(m.Parts, depth, false);
       if (parent < 0) fail("Can't write File: " + Printable(name));
+      changedTargets.Add(m.Parts, depth);
+      const int from = staged.Open(m.Parts, depth, false);
+      if (from < 0) fail("Can't write File: " + Printable(name));
       if (m.Folder) {
-        if (sys::MkdirAt(parent, leaf, 0777) != 0 && errno != EEXIST)
-          fail("Can't create Folder: " + Printable(name));
+        // A new folder goes into place whole, with all that is in it.
+        if (sys::RenameAt(from, leaf, parent, leaf) != 0)
+          fail("Can't create Folder: " + Printable(name) + " (" + std::strerror(errno) + ")");
+        Step("moved");
         continue;
       }
-      const int from = staged.Open(m.Parts, m.Parts.size() - 1, false);
-      if (from < 0) fail("Can't write File: " + Printable(name));
-      // The file it replaces, if any, goes to the staging folder first.
-      if (sys::RenameAt(parent, leaf, staging.Old(), m.Backup.c_str()) != 0 && errno != ENOENT)
-        fail("Can't write File: " + Printable(name) + " (" + std::strerror(errno) + ")");
+      // The file it replaces goes to the staging folder first.
+      if (m.HadOld) {
+        const int aside = saved.Open(m.Parts, depth, true);
+        if (aside < 0 || (sys::RenameAt(parent, leaf, aside, leaf) != 0 && errno != ENOENT))
+          fail("Can't write File: " + Printable(name) + " (" + std::strerror(errno) + ")");
+        changedOld.Add(m.Parts, depth);
+      }
       if (sys::RenameAt(from, leaf, parent, leaf) != 0)
         fail("Can't write File: " + Printable(name) + " (" + std::strerror(errno) + ")");
       Step("moved");
     }
-    // The moves are on disk before the mark that says they are complete.
-    if (sys::SyncFs(root_) != 0 || !WriteDurable(staging.Folder(), kDoneFile, "done\n")) {
-      unlinkat(staging.Folder(), kDoneFile, 0);  // a mark half written marks nothing
+    // Every move is on disk before the journal goes; its removal is the one
+    // step that ends the installation.
+    if (!changedTargets.Flush(root_) || !changedOld.Flush(staging.Old()) ||
+        sys::UnlinkAt(staging.Folder(), kJournalFile, 0) != 0) {
       putBack(moves.size());
       throw ArchiveError("Can't complete the installation");
     }
+    // Should this flush fail, a crash can at worst bring the journal back,
+    // and the next start rolls back to the whole old version.
+    sys::Fsync(staging.Folder());
     Step("done");
   }
 
@@ -599,22 +959,60 @@ class Installation {
   mode_t mask_ = CurrentUmask();
   std::vector<Item> items_;
   uint64_t total_ = 0;
+  // The staged files' flushes, which go on while the journal is written.
+  // Destroyed before the staging folder, so no flush outlives its file.
+  FlushPool flushes_{FlushPool::Flush};
 };
 
-// Finishes a staging folder found at start: without a journal nothing was
-// moved; with one but without the "done" mark, the moves are rolled back.
-// False when the folder must stay (a journal that cannot be read).
-bool RecoverStaging(int root, int staging) {
-  if (!Exists(staging, kJournalFile) || Exists(staging, kDoneFile)) return true;
-  std::vector<Move> moves;
-  if (!ParseJournal(ReadSmallFile(staging, kJournalFile, 64u << 20), &moves)) return false;
-  const Fd fresh(openat(staging, "new", kDirFlags));
-  const Fd old(openat(staging, "old", kDirFlags));
-  if (fresh.get() < 0 || old.get() < 0) return false;
-  DebugLog("Rolling back an interrupted installation");
-  if (!RollBack(root, fresh.get(), old.get(), moves, moves.size())) return false;
-  // The old files are back on disk before their copies go.
-  return syncfs(root) == 0;
+// A staging folder this updater made: a folder (not a link) owned by this
+// user, with the marker inside; or one cut short while it was being made
+// (empty, or holding only part of the marker).
+enum class Found { NotOurs, CutShort, Marked };
+
+Found Examine(int staging) {
+  struct stat st {};
+  if (fstat(staging, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    return Found::NotOurs;
+  const std::string marker = ReadSmallFile(staging, StagingMarkerFile.data(), 4096);
+  if (marker == StagingMarkerText) return Found::Marked;
+  const std::vector<std::string> names = ListNames(staging);
+  if (names.empty()) return Found::CutShort;
+  if (names.size() == 1 && names[0] == StagingMarkerFile &&
+      StagingMarkerText.substr(0, marker.size()) == marker)
+    return Found::CutShort;
+  return Found::NotOurs;
+}
+
+// Finishes a staging folder found at start: without a journal nothing is
+// left to put back (nothing was moved yet, or the installation ended); with
+// one, the moves are rolled back; then the folder goes.
+void RecoverStaging(int root, const std::string& name, Pacer& pacer, TRecovery* report) {
+  const Fd staging(openat(root, name.c_str(), kDirFlags));
+  if (staging.get() < 0) return;  // not a folder, or a link
+  const Found found = Examine(staging.get());
+  if (found == Found::NotOurs) return;
+  if (found == Found::Marked && Exists(staging.get(), kJournalFile)) {
+    const Fd old(openat(staging.get(), kOldFolder, kDirFlags));
+    std::vector<Move> moves;
+    Outcome outcome;
+    if (ParseJournal(ReadSmallFile(staging.get(), kJournalFile, 256u << 20), &moves)) {
+      DebugLog("Rolling back an interrupted installation");
+      outcome = RollBack(root, old.get(), moves, moves.size(), &pacer, &report->Left);
+    } else {
+      DebugLog("The journal of " + name + " cannot be read: putting back the missing files");
+      outcome = RestoreMissing(root, old.get(), &pacer, &report->Left);
+    }
+    if (outcome == Outcome::Stopped) {
+      report->Stopped = true;
+      return;
+    }
+    if (outcome == Outcome::Failed) {
+      DebugLog("Keeping " + name + ": its roll-back could not be finished");
+      return;
+    }
+  }
+  DebugLog("Removing the left-over " + name);
+  if (!RemoveStaging(root, name, &pacer) && pacer.Stopped()) report->Stopped = true;
 }
 
 }  // namespace
@@ -626,7 +1024,7 @@ bool IsSafeEntryName(std::string_view name, std::string_view packageName) {
   std::vector<std::string> parts = SplitPath(name);
   if (name.back() == '/') parts.pop_back();  // a folder entry
   for (const auto& p : parts)
-    if (p.empty() || p == "." || p == "..") return false;
+    if (p.empty() || p == "." || p == ".." || p.rfind(UpdaterNamePrefix, 0) == 0) return false;
   if (parts.front() == kConfigFileName) return false;
   if (!packageName.empty() && parts.front() == packageName) return false;
   return true;
@@ -649,55 +1047,46 @@ void TArchive::ExtractAll(std::string dir) {
   const Fd root(open(NativePath(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root.get() < 0) throw ArchiveError("Can't open the folder " + dir);
   DebugLog("Files: " + std::to_string(Files));
+  // The staging folder outlives the installation, whose flushes of the
+  // files in it end first.
+  std::optional<Staging> staging;
   Installation installation(*this, root.get());
   installation.Check();
-  Staging staging(root.get());
-  if (!staging.Ok()) throw ArchiveError("Can't create the staging folder in " + dir);
-  installation.Stage(staging);
-  installation.Commit(staging);
+  staging.emplace(root.get());
+  if (!staging->Ok()) throw ArchiveError("Can't create the staging folder in " + dir);
+  installation.Stage(*staging);
+  installation.Commit(*staging);
 }
 
-void RemoveLeftOvers(const std::string& dir) {
+TRecovery RemoveLeftOvers(const std::string& dir, const std::function<bool()>& keepGoing) {
+  TRecovery report;
   const std::string native = NativePath(dir.empty() ? "." : dir);
   const Fd root(open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.get() < 0) return;
-  const int listing = openat(root.get(), ".", kDirFlags);
-  DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
-  if (!d) {
-    if (listing >= 0) close(listing);
-    return;
-  }
+  if (root.get() < 0) return report;
+  Pacer pacer(keepGoing);
   std::vector<std::string> files, folders;
-  while (const dirent* e = readdir(d)) {
-    if (IsAtomicWriteTemporaryName(e->d_name))
-      files.emplace_back(e->d_name);
-    else if (IsStagingFolderName(e->d_name))
-      folders.emplace_back(e->d_name);
+  for (const auto& name : ListNames(root.get())) {
+    if (IsAtomicWriteTemporaryName(name))
+      files.push_back(name);
+    else if (IsStagingFolderName(name))
+      folders.push_back(name);
   }
-  closedir(d);
   for (const auto& name : files) {
     struct stat st {};
     if (fstatat(root.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
     DebugLog("Removing the left-over " + name);
-    unlinkat(root.get(), name.c_str(), 0);
+    sys::UnlinkAt(root.get(), name.c_str(), 0);
   }
   for (const auto& name : folders) {
-    const Fd staging(openat(root.get(), name.c_str(), kDirFlags));
-    if (staging.get() < 0) continue;  // not a folder, or a link
-    if (ReadSmallFile(staging.get(), StagingMarkerFile.data(), 4096) != StagingMarkerText) {
-      // Not marked: only the updater's folder cut short before its marker
-      // was written is empty.
-      unlinkat(root.get(), name.c_str(), AT_REMOVEDIR);
-      continue;
+    if (pacer.Stopped()) {
+      report.Stopped = true;
+      break;
     }
-    if (!RecoverStaging(root.get(), staging.get())) {
-      DebugLog("Keeping " + name + ": its journal cannot be read");
-      continue;
-    }
-    DebugLog("Removing the left-over " + name);
-    RemoveTree(root.get(), name.c_str());
+    RecoverStaging(root.get(), name, pacer, &report);
+    if (report.Stopped) break;
   }
+  return report;
 }
 
 void TArchive::CloseArchive() {

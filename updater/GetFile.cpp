@@ -60,6 +60,17 @@ bool IsNoSpaceError(int error) {
   return error == ENOSPC || error == EDQUOT;
 }
 
+std::function<bool()> ServeTheWindow() {
+  return [nextPump = int64_t{0}]() mutable {
+    const int64_t now = Ui->Milliseconds();
+    if (now >= nextPump) {
+      nextPump = now + 10;
+      if (!Ui->PumpEvents()) return false;
+    }
+    return !CloseRequested;
+  };
+}
+
 int32_t VersionFromText(std::string_view text) {
   // A server script that prints a blank line first gives "\r\n804\r\n".
   size_t i = 0;
@@ -112,7 +123,8 @@ void TGetFile::Start() {
       DebugLog("[DOWNLOAD] The program folder can't be written: " + ProgramDir);
       State = 255;
       End();
-      Ui->MessageBox(UpdaterTitle, FolderNotWritableText(ProgramDir, error), false, true);
+      Ui->MessageBox(UpdaterTitle, FolderNotWritableText(Ui->DisplayFileName(ProgramDir), error),
+                     false, true);
       SetUpdaterStatus(UpdaterStatus::FolderNotWritable);
       return;
     }
@@ -157,8 +169,9 @@ uint8_t TGetFile::Update() {
     case 255: {
       // A package that could not be written for lack of room says so.
       const bool full = Package && IsNoSpaceError(Package->LastError());
-      Ui->MessageBox(UpdaterTitle, full ? DiskFullText(ProgramDir) : "Download Failed!", false,
-                     true);
+      Ui->MessageBox(UpdaterTitle,
+                     full ? DiskFullText(Ui->DisplayFileName(ProgramDir)) : "Download Failed!",
+                     false, true);
       End();
       break;
     }
@@ -191,7 +204,7 @@ void TGetFile::FinishPackage() {
       Package ? Package->Commit(&error) : WriteFileAtomic(name, body.data(), body.size(), &error);
   if (!saved && Package && IsNoSpaceError(Package->LastError())) {
     // No room for the last of the package: a failed download, as above.
-    Ui->MessageBox(UpdaterTitle, DiskFullText(ProgramDir), false, true);
+    Ui->MessageBox(UpdaterTitle, DiskFullText(Ui->DisplayFileName(ProgramDir)), false, true);
     End();
     return;
   }
@@ -204,17 +217,8 @@ void TGetFile::FinishPackage() {
     try {
       DebugLog("Loading Archive...");
       auto archive = TArchive::OpenArchive(name);
-      // The window is served every 10 ms meanwhile; closing it stops the
-      // installation, which leaves the old one.
-      int64_t nextPump = 0;
-      archive->KeepGoing = [&nextPump] {
-        const int64_t now = Ui->Milliseconds();
-        if (now >= nextPump) {
-          nextPump = now + 10;
-          if (!Ui->PumpEvents()) return false;
-        }
-        return !CloseRequested;
-      };
+      // Closing the window stops the installation, which leaves the old one.
+      archive->KeepGoing = ServeTheWindow();
       DebugLog("Extracting Archive...");
       archive->ExtractAll(ProgramDir);
       archive->CloseArchive();

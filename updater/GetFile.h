@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,11 @@ extern std::unique_ptr<TGetFile>& GetUpdateVersion;
 // Milliseconds) has not passed, tries again every 10 ms. A file that cannot
 // be deleted in time stays.
 void DeleteFileUntil(std::string_view name, int64_t deadline);
+
+// Asked between the steps of a long installation or recovery: serves the
+// window every 10 ms; false once the program is ending or its window was
+// closed (CloseRequested), which stops the work.
+std::function<bool()> ServeTheWindow();
 
 // The integer value of a version text: leading white space (line ends
 // included) skipped, then as TextToInt reads it.

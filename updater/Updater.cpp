@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/Crc32.h"
 #include "platform/core/DebugLog.h"
@@ -97,22 +100,48 @@ void CreateUpdaterWindow() {
   Ui->AddMinimizeBox();
 }
 
-bool TakeUpdaterLock(const std::string& dir) {
+LockResult TakeUpdaterLock(const std::string& dir, std::string* reason) {
   if (UpdaterLockFd >= 0) close(UpdaterLockFd);  // an earlier run in this process
+  UpdaterLockFd = -1;
   std::string path = NativePath(dir.empty() ? "." : dir);
   if (path.back() != '/') path += '/';
   path += UpdaterLockFile;
-  UpdaterLockFd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (UpdaterLockFd < 0) {
-    // A folder that takes no lock file takes no installation either; the
-    // run goes on and reports that where it writes.
-    DebugLog("Can't create the lock file in " + dir);
-    return true;
-  }
-  if (flock(UpdaterLockFd, LOCK_EX | LOCK_NB) == 0) return true;
-  close(UpdaterLockFd);
+  auto unusable = [&](const std::string& why) {
+    DebugLog("The lock file " + path + " can't be used: " + why);
+    if (reason) *reason = why;
+    if (UpdaterLockFd >= 0) close(UpdaterLockFd);
+    UpdaterLockFd = -1;
+    return LockResult::Unusable;
+  };
+  // Not through a link; O_NONBLOCK so that a FIFO in its place cannot hold
+  // the start.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return unusable(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
+  UpdaterLockFd = fd;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return unusable(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return unusable("it is not a regular file");
+  if (st.st_uid != geteuid()) return unusable("it belongs to another user");
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Taken;
+  if (errno != EWOULDBLOCK) return unusable(std::strerror(errno));
+  close(fd);
   UpdaterLockFd = -1;
-  return false;
+  return LockResult::Busy;
+}
+
+std::string LockFileText(std::string_view path, std::string_view reason) {
+  return "The Updater can't use its lock file\n" + std::string(path) + "\n(" + std::string(reason) +
+         "),\nso it can't make sure it runs alone. Nothing was changed.";
+}
+
+std::string RecoveryLeftText(const std::vector<std::string>& names) {
+  constexpr size_t kShown = 10;
+  std::string text =
+      "An update was cut short and has been undone.\nThese files changed since then and were "
+      "left as they are:";
+  for (size_t i = 0; i < names.size() && i < kShown; ++i) text += "\n" + names[i];
+  if (names.size() > kShown) text += "\n... and " + std::to_string(names.size() - kShown) + " more";
+  return text;
 }
 
 void ResetUpdater() {
@@ -132,18 +161,44 @@ void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
   CreateUpdaterWindow();
 
   // One updater at a time: a second one touches nothing of the first's.
-  if (!TakeUpdaterLock(ProgramDir)) {
-    Ui->MessageBox(UpdaterTitle, "The Updater is already running!", false, false);
-    Ui->EndProgram();
-    return;
+  // Without the lock nothing is done at all.
+  std::string why;
+  switch (TakeUpdaterLock(ProgramDir, &why)) {
+    case LockResult::Taken:
+      break;
+    case LockResult::Busy:
+      Ui->MessageBox(UpdaterTitle, "The Updater is already running!", false, false);
+      Ui->EndProgram();
+      return;
+    case LockResult::Unusable: {
+      std::string path = ProgramDir.empty() ? "." : ProgramDir;
+      if (path.back() != '/') path += '/';
+      path += UpdaterLockFile;
+      Ui->MessageBox(UpdaterTitle, LockFileText(Ui->DisplayFileName(path), why), false, true);
+      Ui->EndProgram();
+      return;
+    }
   }
 
   // Packages of an earlier run that ended before it could delete them.
   RemoveLeftOver(UpdatePackageFile);
   RemoveLeftOver(FullPackageFile);
-  // And what an installation that was cut short left: its staging folder and
-  // the temporary file of a package being written.
-  RemoveLeftOvers(ProgramDir);
+  // And what an installation that was cut short left: its staging folder
+  // (rolled back first) and the temporary file of a package being written.
+  // The window answers meanwhile; a close stops the recovery, which the
+  // next start finishes.
+  Installing = true;
+  const TRecovery recovery = RemoveLeftOvers(ProgramDir, ServeTheWindow());
+  Installing = false;
+  if (recovery.Stopped || CloseRequested) {
+    Ui->EndProgram();
+    return;
+  }
+  if (!recovery.Left.empty()) {
+    std::vector<std::string> shown;
+    for (const auto& name : recovery.Left) shown.push_back(Ui->DisplayFileName(name));
+    Ui->MessageBox(UpdaterTitle, RecoveryLeftText(shown), false, false);
+  }
 
   Ui->StartTimer(kTicksPerSecond);
   GetFullPack = TGetFile::Create("download.php", 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/UpdaterUi.h"
 
@@ -30,8 +31,18 @@ void EmitUpdaterEvent(int id);
 std::string UpdateServerHost();
 
 // Takes the updater's lock (UpdaterLockFile in `dir`) for the rest of the
-// run; false when another updater holds it.
-bool TakeUpdaterLock(const std::string& dir);
+// run. The lock file is opened without following a link; a file that
+// cannot be opened, is no regular file or belongs to another user is no
+// lock: Unusable, with the reason in `reason`. Busy when another updater
+// holds it.
+enum class LockResult { Taken, Busy, Unusable };
+LockResult TakeUpdaterLock(const std::string& dir, std::string* reason = nullptr);
+
+// The notice of a lock file that cannot be used (its path and the reason).
+std::string LockFileText(std::string_view path, std::string_view reason);
+// The notice of a recovery that left files that changed since the
+// installation it rolled back was cut short.
+std::string RecoveryLeftText(const std::vector<std::string>& names);
 
 // Puts the updater's globals and transfers back to their state before
 // start-up (tests run the updater more than once in one process).

@@ -35,9 +35,10 @@ struct TUpdaterGlobals {
 
   int64_t NextSpeedSample = 0;  // millisecond time of the next speed sample
 
-  // While a package is being installed the window's close request only sets
-  // CloseRequested; the installation then stops, puts everything back and
-  // the program ends.
+  // While a package is being installed (or an interrupted installation
+  // recovered at start) the window's close request only sets
+  // CloseRequested; the installation then stops, puts everything back (the
+  // recovery stops, to be finished by the next start) and the program ends.
   bool Installing = false;
   bool CloseRequested = false;
   // The lock file held for the whole run (in the program folder), so that a

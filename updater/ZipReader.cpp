@@ -1,5 +1,7 @@
 #include "updater/ZipReader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -11,6 +13,85 @@ namespace {
 
 zip_t* Zip(void* p) {
   return static_cast<zip_t*>(p);
+}
+
+uint64_t Le(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+bool ReadAt(int fd, uint64_t offset, size_t size, std::vector<uint8_t>* out) {
+  out->resize(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = pread(fd, out->data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The names of the central directory's records, byte for byte, read from
+// the end record at `end` (and the ZIP64 end record it points to, if any);
+// false when they do not make a whole directory of `count` records.
+bool ReadCentralNames(int fd, uint64_t fileSize, uint64_t end, uint64_t count,
+                      std::vector<std::string>* names) {
+  std::vector<uint8_t> b;
+  if (!ReadAt(fd, end, 22, &b)) return false;
+  uint64_t entries = Le(&b[10], 2), size = Le(&b[12], 4), offset = Le(&b[16], 4);
+  std::vector<uint8_t> locator;
+  if (end >= 20 && ReadAt(fd, end - 20, 20, &locator) && Le(&locator[0], 4) == 0x07064b50) {
+    std::vector<uint8_t> z;
+    if (!ReadAt(fd, Le(&locator[8], 8), 56, &z) || Le(&z[0], 4) != 0x06064b50) return false;
+    entries = Le(&z[32], 8), size = Le(&z[40], 8), offset = Le(&z[48], 8);
+  }
+  if (entries != count || offset > fileSize || size > fileSize - offset) return false;
+  std::vector<uint8_t> cd;
+  if (!ReadAt(fd, offset, static_cast<size_t>(size), &cd)) return false;
+  names->clear();
+  size_t at = 0;
+  for (uint64_t i = 0; i < entries; ++i) {
+    if (cd.size() - at < 46 || Le(&cd[at], 4) != 0x02014b50) return false;
+    const size_t n = Le(&cd[at + 28], 2), extra = Le(&cd[at + 30], 2),
+                 comment = Le(&cd[at + 32], 2);
+    if (cd.size() - at - 46 < n + extra + comment) return false;
+    names->emplace_back(reinterpret_cast<const char*>(&cd[at + 46]), n);
+    at += 46 + n + extra + comment;
+  }
+  return true;
+}
+
+// The stored names of the archive's `count` entries in libzip's order,
+// every byte kept: libzip reads a NUL inside a name as a space, so a name
+// with one would otherwise install under another name. Of the end records
+// near the end of the file, the last one whose directory agrees with
+// libzip's (the same number of names, each the same but for a NUL) counts.
+bool RawNames(const std::string& path, zip_t* zip, uint64_t count,
+              std::vector<std::string>* names) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const off_t fileSize = lseek(fd, 0, SEEK_END);
+  bool found = false;
+  std::vector<uint8_t> tail;
+  const uint64_t tailSize = std::min<uint64_t>(fileSize < 0 ? 0 : fileSize, 65535 + 22);
+  const uint64_t tailStart = static_cast<uint64_t>(fileSize) - tailSize;
+  if (fileSize >= 22 && ReadAt(fd, tailStart, tailSize, &tail)) {
+    for (size_t p = tail.size() - 22 + 1; p-- > 0 && !found;) {
+      if (Le(&tail[p], 4) != 0x06054b50) continue;
+      if (!ReadCentralNames(fd, static_cast<uint64_t>(fileSize), tailStart + p, count, names))
+        continue;
+      found = true;
+      for (uint64_t i = 0; i < count && found; ++i) {
+        std::string seen = (*names)[i];
+        std::replace(seen.begin(), seen.end(), '\0', ' ');
+        const char* libzip = zip_get_name(zip, i, ZIP_FL_ENC_RAW);
+        found = libzip && seen == libzip;
+      }
+    }
+  }
+  close(fd);
+  return found;
 }
 
 }  // namespace
@@ -28,6 +109,11 @@ bool TZipReader::Open(const std::string& path) {
     zip_discard(zip);
     return false;
   }
+  std::vector<std::string> rawNames;
+  if (!RawNames(path, zip, static_cast<uint64_t>(count), &rawNames)) {
+    zip_discard(zip);
+    return false;
+  }
   std::vector<Entry> entries;
   entries.reserve(static_cast<size_t>(count));
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -42,11 +128,11 @@ bool TZipReader::Open(const std::string& path) {
       return false;
     }
     Entry e;
-    e.Name = raw;
+    e.Name = std::move(rawNames[index]);
     e.Index = index;
     // A name marked as UTF-8 reads the same strictly and raw; any other name
     // is read one unit per byte.
-    e.SortKey = std::strcmp(raw, strict) == 0 ? Utf8ToU16(e.Name) : Latin1ToU16(e.Name);
+    e.SortKey = std::strcmp(raw, strict) == 0 ? Utf8ToU16(raw) : Latin1ToU16(raw);
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) == 0 &&
@@ -90,13 +176,16 @@ bool TZipReader::ReadEntry(size_t index, uint64_t maxBytes,
       (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
     return fail("unsupported compression method");
   if (st.size > maxBytes) return fail("entry too large");
+  // Read no further than the declared size: one byte more is a lie.
+  maxBytes = std::min<uint64_t>(maxBytes, st.size);
   zip_file_t* file = zip_fopen_index(zip, at, 0);
   if (!file) return fail("entry not readable");
   uint8_t chunk[kChunkSize];
   uint64_t total = 0;
   for (;;) {
     // The CRC is checked when the last byte has been read.
-    const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+    const zip_int64_t n =
+        zip_fread(file, chunk, std::min<uint64_t>(sizeof chunk, maxBytes - total + 1));
     if (n < 0) {
       const bool crc = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
       zip_fclose(file);
@@ -106,7 +195,7 @@ bool TZipReader::ReadEntry(size_t index, uint64_t maxBytes,
     total += static_cast<uint64_t>(n);
     if (total > maxBytes) {
       zip_fclose(file);
-      return fail("entry too large");
+      return fail(total > st.size ? "entry larger than it declares" : "entry too large");
     }
     if (!write(chunk, static_cast<size_t>(n))) {
       zip_fclose(file);

@@ -24,8 +24,9 @@ class TZipReader {
   // The name as stored, with its folder path and "/" separators; a folder's
   // name ends with "/". Index 0 to count-1 in ascending order of the names
   // (16-bit character codes; a name comes before every longer name that
-  // begins with it). The stored name keeps every byte but a NUL, which
-  // libzip reads as a space, so a name is never cut short.
+  // begins with it). The stored name keeps every byte, a NUL included (read
+  // from the central directory itself, as libzip reads it as a space), so a
+  // name is never cut short or changed.
   const std::string& EntryName(size_t index) const { return entries_[index].Name; }
   // The Unix permission bits stored with the entry, or -1 when it has none.
   int EntryUnixMode(size_t index) const { return entries_[index].UnixMode; }
@@ -39,7 +40,9 @@ class TZipReader {
   // Inflates the entry and hands its bytes to `write` in chunks of at most
   // kChunkSize bytes. False (with `error` set) when the entry is encrypted,
   // uses a method other than stored or deflated, is damaged, fails its CRC,
-  // is larger than `maxBytes`, or `write` refused a chunk.
+  // is larger than `maxBytes`, inflates to one byte more than its declared
+  // size (found then: no byte past the declared size is handed on), or
+  // `write` refused a chunk.
   bool ReadEntry(size_t index, uint64_t maxBytes,
                  const std::function<bool(const uint8_t*, size_t)>& write, std::string* error);
 

@@ -1,10 +1,14 @@
 // The updater's package extraction next to unzip in the same run, over
 // packages the benchmark makes itself with the zip tool: 300 nested folders
-// (a file of 8 KB in each), and 70,000 small entries in 70 folders. Prints
-// both times and their ratio, and how long a stop asked in the middle of
-// the large package takes to put everything back.
+// (a file of 8 KB in each), and 70,000 small entries in 70 folders. The
+// updater flushes what it wrote to disk, so unzip is timed with a flush of
+// the file system after it (`sync -f`). Prints both times, their ratio and
+// the peak memory of each, and how long a stop asked in the middle of the
+// large package takes to put everything back.
 //
-//   updater_extract_bench [scratch folder]   (default: the system's temporary folder)
+//   updater_extract_bench [scratch folder] [many]
+//     (default: the system's temporary folder; "many": the 70,000 entries only)
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +32,18 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// The peak resident memory of this process since the last reset, in MB
+// (Linux), and the largest of the programs it waited for.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+double PeakMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
 int Run(const std::vector<std::string>& argv, const fs::path& dir) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -43,6 +59,22 @@ int Run(const std::vector<std::string>& argv, const fs::path& dir) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The peak memory of unzip, in MB, as time(1) measures it (a child of this
+// program would count this program's pages until it starts unzip); 0 when
+// time(1) is not installed.
+double UnzipPeakMb(const fs::path& zip, const fs::path& into, const fs::path& scratch) {
+  const fs::path out = scratch / "unzip-peak.txt";
+  if (Run({"/usr/bin/time", "-f", "%M", "-o", out.string(), "unzip", "-q", "-o", zip.string(), "-d",
+           into.string()},
+          scratch) != 0)
+    return 0;
+  std::ifstream in(out);
+  double kb = 0;
+  in >> kb;
+  fs::remove(out);
+  return kb / 1024.0;
+}
+
 void WriteFile(const fs::path& p, size_t size, unsigned seed) {
   std::string data(size, '\0');
   for (size_t i = 0; i < size; ++i) {
@@ -52,14 +84,16 @@ void WriteFile(const fs::path& p, size_t size, unsigned seed) {
   std::ofstream(p, std::ios::binary) << data;
 }
 
-// Times the updater and unzip extracting `zip` into fresh folders; true
-// when both extracted it.
+// Times the updater and unzip (with the flush after it) extracting `zip`
+// into fresh folders; true when both extracted it.
 bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
   const fs::path ours = scratch / "ours", theirs = scratch / "theirs";
   fs::remove_all(ours);
   fs::remove_all(theirs);
   fs::create_directories(ours);
   fs::create_directories(theirs);
+  Run({"sync", "-f", scratch.string()}, scratch);  // both start from a clean disk
+  ResetPeak();
   auto start = Clock::now();
   try {
     auto archive = TArchive::OpenArchive(zip.string());
@@ -69,14 +103,24 @@ bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
     return false;
   }
   const double updater = Seconds(start);
+  const double updaterPeak = PeakMb();
   start = Clock::now();
   if (Run({"unzip", "-q", "-o", zip.string(), "-d", theirs.string()}, scratch) != 0) {
     std::fprintf(stderr, "%s: unzip failed\n", what);
     return false;
   }
+  if (Run({"sync", "-f", theirs.string()}, scratch) != 0) {
+    std::fprintf(stderr, "%s: unzip failed\n", what);
+    return false;
+  }
   const double unzip = Seconds(start);
-  std::printf("%-24s updater %7.3f s   unzip %7.3f s   ratio %5.2f\n", what, updater, unzip,
-              updater / unzip);
+  fs::remove_all(theirs);
+  fs::create_directories(theirs);
+  const double unzipPeak = UnzipPeakMb(zip, theirs, scratch);
+  std::printf(
+      "%-24s updater %7.3f s   unzip -o + sync -f %7.3f s   ratio %5.2f   peak: updater %5.1f "
+      "MB, unzip %5.1f MB\n",
+      what, updater, unzip, updater / unzip, updaterPeak, unzipPeak);
   fs::remove_all(ours);
   fs::remove_all(theirs);
   return true;
@@ -92,10 +136,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path scratch = tmpl;
+  const bool manyOnly = argc > 2 && std::string(argv[2]) == "many";
   bool ok = true;
 
   // 300 nested folders.
-  {
+  if (!manyOnly) {
     const fs::path src = scratch / "deep";
     fs::path at = src;
     std::string rel;
@@ -127,6 +172,45 @@ int main(int argc, char** argv) {
       ok = false;
     fs::remove_all(src);
     ok = ok && Compare("70,071 entries", scratch / "many.zip", scratch);
+    if (manyOnly) {
+      fs::remove_all(scratch);
+      return ok ? 0 : 1;
+    }
+
+    // An update of all 70,071 entries over an installed copy, killed half-way
+    // through its moves; then the next start's recovery, once stopped 0.2 s
+    // in (the time from the stop to its end), and once run whole.
+    {
+      const fs::path target = scratch / "killed";
+      fs::create_directories(target);
+      TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
+      const pid_t child = fork();
+      if (child == 0) {
+        static int moved = 0;
+        TArchive::StepHook = [](const char* step) {
+          if (std::string(step) == "moved" && ++moved == 35000) kill(getpid(), SIGKILL);
+        };
+        TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      const auto start = Clock::now();
+      Clock::time_point stopAt{};
+      RemoveLeftOvers(target.string(), [&] {
+        if (stopAt == Clock::time_point{} && Seconds(start) > 0.2) stopAt = Clock::now();
+        return stopAt == Clock::time_point{};
+      });
+      const double afterStop = stopAt == Clock::time_point{} ? -1 : Seconds(stopAt);
+      const auto whole = Clock::now();
+      RemoveLeftOvers(target.string());
+      std::printf(
+          "%-24s %s; stopped 0.2 s in, it ended %.3f s after the stop; the next start "
+          "finished it in %.3f s\n",
+          "recovery of 70,071", WIFSIGNALED(status) ? "killed half-way" : "NOT killed", afterStop,
+          Seconds(whole));
+      fs::remove_all(target);
+    }
 
     // A stop in the middle of the large package: the time from the stop to
     // the end of the roll-back.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class Gadget : uint8_t {
@@ -81,4 +82,10 @@ class TUpdaterUi {
 
   // The millisecond clock (steady).
   virtual int64_t Milliseconds();
+
+  // A file or folder name as the user is shown it: the file system's bytes
+  // through the toolkit's file-name display conversion (valid UTF-8 as it
+  // is, any other byte as U+FFFD here), so a name that is not UTF-8 never
+  // reaches a label raw.
+  virtual std::string DisplayFileName(std::string_view name);
 };

@@ -268,6 +268,13 @@ bool TUpdaterUiGtk::OpenUrl(std::string_view url) {
   return ok;
 }
 
+std::string TUpdaterUiGtk::DisplayFileName(std::string_view name) {
+  gchar* display = g_filename_display_name(std::string(name).c_str());
+  std::string text = display ? display : TUpdaterUi::DisplayFileName(name);
+  g_free(display);
+  return text;
+}
+
 void* TUpdaterUiGtk::NativeWidget(Gadget gadget) const {
   return impl_->gadgets[static_cast<int>(gadget)];
 }

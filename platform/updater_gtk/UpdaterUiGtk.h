@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/core/UpdaterUi.h"
@@ -38,6 +39,7 @@ class TUpdaterUiGtk final : public TUpdaterUi {
   bool PumpEvents() override;
   void EndProgram() override;
   bool OpenUrl(std::string_view url) override;
+  std::string DisplayFileName(std::string_view name) override;
 
   // For tests: the native widget of a gadget (a GtkWidget*), and whether
   // EndProgram leaves the process running (it then only quits the loop).

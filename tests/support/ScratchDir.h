@@ -17,8 +17,11 @@
 
 class TScratchDir {
  public:
-  TScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvane-test-XXXXXX").string();
+  TScratchDir() : TScratchDir(std::filesystem::temp_directory_path()) {}
+  // Below `base` (for example a file system in memory, where a flush costs
+  // nothing).
+  explicit TScratchDir(const std::filesystem::path& base) {
+    std::string tmpl = (base / "kelvane-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
   }

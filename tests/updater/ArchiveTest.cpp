@@ -5,6 +5,7 @@
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <map>
 #include <set>
@@ -215,20 +216,36 @@ TEST_F(ArchiveTest, RefusesThePackageWholeForANameThatLeavesTheFolder) {
   EXPECT_FALSE(fs::exists(work.Path() / "evil.txt"));
 }
 
-// A NUL inside a stored name can never cut the name short (to reach
-// Config.dat, say): the reader takes it as a space.
-TEST_F(ArchiveTest, ANulInsideANameCannotCutItShort) {
+// A NUL anywhere in a stored name refuses the package: the name would
+// install under another one (libzip reads the NUL as a space, other tools
+// cut the name there), in the central directory as in a plain archive or a
+// ZIP64 one.
+TEST_F(ArchiveTest, ANulInAnyNameRefusesThePackage) {
   WriteFileText(target.Path() / "Config.dat", "settings");
-  WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"Config.dat#evil", "x"}});
-  // Put a NUL where the "#" is, in the local header and in the central directory.
-  std::string bytes = ReadFileText(work.Path() / "p.zip");
-  for (size_t at = bytes.find("Config.dat#evil"); at != std::string::npos;
-       at = bytes.find("Config.dat#evil", at + 1))
-    bytes[at + 10] = '\0';
-  WriteFileText(work.Path() / "p.zip", bytes);
-  Extract(work.Path() / "p.zip", target.Path().string());
-  EXPECT_EQ(ReadFileText(target.Path() / "Config.dat"), "settings");
-  EXPECT_EQ(ReadFileText(target.Path() / "Config.dat evil"), "x");
+  for (const bool zip64 : {false, true}) {
+    for (const std::string name : {"Config.dat#evil", "readme#evil.txt", "d/#", "#"}) {
+      SCOPED_TRACE(name + (zip64 ? " (ZIP64)" : ""));
+      fs::remove(work.Path() / "p.zip");
+      if (zip64) {
+        fs::remove_all(src());
+        fs::create_directories(src() / "d");
+        WriteFileText(src() / "a.txt", "A");
+        WriteFileText(src() / name, "x");
+        Zip({"a.txt", "d/", name}, {"-fz"});
+      } else {
+        WriteZip(work.Path() / "p.zip", {{"a.txt", "A"}, {"d/", ""}, {name, "x"}});
+      }
+      // Put a NUL where the "#" is, in the local header and in the central directory.
+      std::string bytes = ReadFileText(work.Path() / "p.zip");
+      for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1))
+        bytes[at + name.find('#')] = '\0';
+      WriteFileText(work.Path() / "p.zip", bytes);
+      EXPECT_THROW(Extract(work.Path() / "p.zip", target.Path().string()), ArchiveError);
+      EXPECT_EQ(std::distance(fs::directory_iterator(target.Path()), fs::directory_iterator()), 1)
+          << "nothing but Config.dat";
+      EXPECT_EQ(ReadFileText(target.Path() / "Config.dat"), "settings");
+    }
+  }
 }
 
 TEST_F(ArchiveTest, NeverWritesThroughSymbolicLinks) {
@@ -333,7 +350,86 @@ void WriteZipDeclaring(const fs::path& path, const std::string& name, uint64_t d
   zipClose(zip, nullptr);
 }
 
+// A package whose entry `name` declares `declared` bytes and inflates to
+// `real` zero bytes (after a small entry "a.txt").
+void WriteZipLying(const fs::path& path, const std::string& name, uint64_t declared, size_t real) {
+  std::string zeros(real, '\0'), deflated(compressBound(real) + 64, '\0');
+  z_stream z{};
+  ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+  z.avail_in = static_cast<uInt>(zeros.size());
+  z.next_out = reinterpret_cast<Bytef*>(deflated.data());
+  z.avail_out = static_cast<uInt>(deflated.size());
+  ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  deflated.resize(z.total_out);
+  deflateEnd(&z);
+  const uLong crc =
+      crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_TRUE(zip);
+  zip_fileinfo info{};
+  ASSERT_EQ(
+      zipOpenNewFileInZip64(zip, "a.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0),
+      ZIP_OK);
+  zipWriteInFileInZip(zip, "A", 1);
+  zipCloseFileInZip(zip);
+  ASSERT_EQ(zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    Z_DEFLATED, 9, /*raw=*/1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, /*zip64=*/0),
+            ZIP_OK);
+  zipWriteInFileInZip(zip, deflated.data(), static_cast<unsigned>(deflated.size()));
+  zipCloseFileInZipRaw64(zip, declared, crc);
+  zipClose(zip, nullptr);
+}
+
+// The bytes that the files below `dir` hold, and the disk blocks they take.
+void DiskUse(const fs::path& dir, uint64_t* bytes, uint64_t* blocks) {
+  *bytes = *blocks = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    struct stat st {};
+    if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    *bytes += static_cast<uint64_t>(st.st_size);
+    *blocks += static_cast<uint64_t>(st.st_blocks) * 512;
+  }
+}
+
 }  // namespace
+
+// An entry that inflates to more than it declares is refused at its first
+// byte too many: the disk never holds more than the declared sizes and one
+// buffer (measured between every 4 KiB piece), however large the entry
+// really is, and nothing is left.
+TEST_F(ArchiveTest, AnEntryLargerThanItDeclaresIsRefusedAtItsFirstByteTooMany) {
+  for (const uint64_t declared : {uint64_t(1024), uint64_t(0), uint64_t(8191)}) {
+    SCOPED_TRACE(declared);
+    fs::remove(work.Path() / "lie.zip");
+    WriteZipLying(work.Path() / "lie.zip", "big.bin", declared, 16u << 20);
+    auto a = TArchive::OpenArchive((work.Path() / "lie.zip").string());
+    uint64_t mostBytes = 0, mostBlocks = 0;
+    a->KeepGoing = [&] {
+      uint64_t bytes = 0, blocks = 0;
+      DiskUse(target.Path(), &bytes, &blocks);
+      mostBytes = std::max(mostBytes, bytes);
+      mostBlocks = std::max(mostBlocks, blocks);
+      return true;
+    };
+    try {
+      a->ExtractAll(target.Path().string());
+      ADD_FAILURE() << "installed";
+    } catch (const ArchiveError& e) {
+      EXPECT_NE(std::string(e.what()).find("larger than it declares"), std::string::npos)
+          << e.what();
+    }
+    // The marker of the staging folder, "a.txt" and at most the declared
+    // bytes of the lying entry; each of the three files takes whole blocks.
+    const uint64_t marker = StagingMarkerText.size();
+    EXPECT_LE(mostBytes, marker + 1 + declared);
+    EXPECT_LE(mostBlocks, marker + 1 + declared + TZipReader::kChunkSize + 3 * 4096);
+    EXPECT_TRUE(TargetIsEmpty());
+  }
+}
 
 // An installation is all or nothing: an entry that fails after others were
 // extracted leaves every installed file, folder and mode as it was, and no

@@ -2,6 +2,7 @@
 // serves version texts and packages made by the zip tool; message boxes are
 // answered by the scripted window layer, and ticks are driven by the test.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -218,7 +220,7 @@ TEST_F(UpdaterFlow, ASecondUpdaterLeavesTheFirstOnesFilesAlone) {
   const pid_t first = fork();
   ASSERT_GE(first, 0);
   if (first == 0) {
-    char c = TakeUpdaterLock(install.string()) ? 1 : 0;
+    char c = TakeUpdaterLock(install.string()) == LockResult::Taken ? 1 : 0;
     if (write(ready[1], &c, 1) != 1) _exit(1);
     if (read(go[0], &c, 1) < 0) _exit(1);
     _exit(0);
@@ -248,6 +250,85 @@ TEST_F(UpdaterFlow, ASecondUpdaterLeavesTheFirstOnesFilesAlone) {
   EXPECT_TRUE(ui.Asked(kNewVersionQuestion));
   EXPECT_FALSE(fs::exists(part));
   EXPECT_FALSE(fs::exists(stage));
+}
+
+// An installation killed after its moves, before its end; the user then
+// edits one of the new files. The next start rolls it back with its window
+// served all along, and a close request then ends that start at once,
+// asking the server nothing: the start after it finishes the recovery,
+// names the edited file (which it leaves) and goes on.
+TEST_F(UpdaterFlow, TheRecoveryAtStartServesTheWindowAndACloseEndsIt) {
+  InstallEditor();
+  fs::create_directory(install / "BGM");
+  WriteFileText(install / "BGM" / "BGMData01.dat", "old music");
+  WriteFileText(install / "a.txt", "old a");
+  WriteZip(work.Path() / "p.zip", {{"BGM/", ""},
+                                   {"BGM/BGMData01.dat", "new music"},
+                                   {"Kelvane", "new editor"},
+                                   {"a.txt", "new a"}});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static int moved = 0;
+    TArchive::StepHook = [](const char* step) {
+      if (std::strcmp(step, "moved") == 0 && ++moved == 3) kill(getpid(), SIGKILL);
+    };
+    auto a = TArchive::OpenArchive((work.Path() / "p.zip").string());
+    a->ExtractAll(install.string());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(ReadFileText(install / "Kelvane"), "new editor");
+  {
+    std::ofstream edit(install / "a.txt", std::ios::app);
+    edit << " edited";
+  }
+  Serve("versionupd.txt", "803");
+
+  int pumpsWhileRecovering = 0;
+  ui.OnPump = [&](TScriptedUi& u) {
+    if (!Installing) return;
+    ++pumpsWhileRecovering;
+    TUpdaterEvent close;
+    close.Type = UpdaterEventType::CloseWindow;
+    u.Hook(close);
+  };
+  Run();
+  EXPECT_TRUE(ui.WindowShown);
+  EXPECT_GT(pumpsWhileRecovering, 0);
+  EXPECT_TRUE(ui.Ended);
+  EXPECT_TRUE(server->Requests().empty());
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "new editor") << "the close came first";
+
+  ResetUpdater();
+  ui = TScriptedUi();
+  Run();
+  EXPECT_TRUE(ui.Asked(RecoveryLeftText({"a.txt"})));
+  EXPECT_EQ(ReadFileText(install / "Kelvane"), "old editor");
+  EXPECT_EQ(ReadFileText(install / "BGM" / "BGMData01.dat"), "old music");
+  EXPECT_EQ(ReadFileText(install / "a.txt"), "new a edited");
+  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+  EXPECT_EQ(Installed(),
+            (std::set<std::string>{"BGM", "BGM/BGMData01.dat", "Config.dat", "Kelvane", "a.txt"}));
+  EXPECT_EQ(ui.Text(Gadget::MessageLabel), "You're already up to date.");
+}
+
+// Names the user is shown go through the file-name display conversion: a
+// program folder whose name is not UTF-8 is shown with a replacement
+// character, never raw.
+TEST_F(UpdaterFlow, AFolderNameThatIsNotUtf8IsShownConverted) {
+  EXPECT_EQ(ui.DisplayFileName("K\xE9lvane dir"), "K\xEF\xBF\xBDlvane dir");
+  EXPECT_EQ(ui.DisplayFileName("K\xC3\xA9lvane"), "K\xC3\xA9lvane");
+  const fs::path odd = root.Path() / "K\xE9lvane dir";
+  fs::create_directories(odd);
+  fs::create_symlink(root.Path() / "nowhere", odd / std::string(UpdaterLockFile));
+  WorkIn in(odd);
+  UpdaterStart(ui, odd.string());
+  ASSERT_EQ(ui.Boxes.size(), 1u);
+  EXPECT_NE(ui.Boxes[0].Text.find("K\xEF\xBF\xBDlvane dir"), std::string::npos) << ui.Boxes[0].Text;
+  EXPECT_EQ(ui.Boxes[0].Text.find("K\xE9"), std::string::npos);
 }
 
 // Closing the window while the package is being extracted stops the
@@ -401,39 +482,136 @@ TEST_F(UpdaterFlow, ServerDownAndMissingFilesShowNoConnection) {
 }
 
 // A program folder the updater cannot write (here mounted read-only) is
-// found out before the package is asked for: a notice naming the folder,
-// then the error display with its OK button; no manual download is offered
-// and nothing changes.
+// found out before the package is asked for. Where even its lock file
+// cannot be made, the updater says so, naming the file and the reason, and
+// asks the server nothing; where the lock file can be used (here a
+// writable file mounted in its place), the package's file cannot be made:
+// a notice naming the folder, then the error display with its OK button.
+// No manual download is offered and nothing changes.
 TEST_F(UpdaterFlow, AFolderThatCannotBeWrittenIsReportedBeforeTheDownload) {
   InstallEditor();
   Serve("versionupd.txt", "804");
   ServeZip("update.php", {{"Kelvane", "new editor"}});
-  const std::string failure = RunWithPrivateMounts([&]() -> std::string {
-    if (mount(install.c_str(), install.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, install.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      return std::string("can't mount the folder read-only: ") + std::strerror(errno);
-    fs::current_path(install);  // into the mount
-    ui.Answers = {true};
+  const fs::path lock = install / std::string(UpdaterLockFile);
+  const fs::path writableLock = root.Path() / "lock";
+  for (const bool lockUsable : {false, true}) {
+    SCOPED_TRACE(lockUsable ? "the lock file can be used" : "no lock file");
+    WriteFileText(writableLock, "");
+    const size_t requestsBefore = server->Requests().size();
+    const std::string failure = RunWithPrivateMounts([&]() -> std::string {
+      if (mount(install.c_str(), install.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          mount(nullptr, install.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return std::string("can't mount the folder read-only: ") + std::strerror(errno);
+      if (lockUsable) {
+        if (!fs::exists(lock)) return "the lock file should be there from the first round";
+        if (mount(writableLock.c_str(), lock.c_str(), nullptr, MS_BIND, nullptr) != 0)
+          return std::string("can't mount a lock file: ") + std::strerror(errno);
+      }
+      fs::current_path(install);  // into the mount
+      ui.Answers = {true};
+      Run();
+      std::string report;
+      const std::string notice = lockUsable ? FolderNotWritableText(install.string(), EROFS)
+                                            : LockFileText(lock.string(), std::strerror(EROFS));
+      if (!ui.Asked(notice)) report += "no notice naming the file or folder and the reason; ";
+      for (const auto& b : ui.Boxes)
+        if (b.Text == notice && (!b.Serious || b.Question)) report += "not a serious notice; ";
+      if (lockUsable && (ui.Text(Gadget::StatusPanel) != "Error" ||
+                         ui.Text(Gadget::MessageLabel) != "Can't write to the program folder!" ||
+                         !ui.Visible(Gadget::OkButton) || ui.Visible(Gadget::ProgressBar)))
+        report += "the display shows " + ui.Text(Gadget::MessageLabel) + "; ";
+      if (!lockUsable && !ui.Ended) report += "the updater without its lock did not end; ";
+      if (ui.Asked(kApplyErrorQuestion)) report += "a manual download was offered; ";
+      return report;
+    });
+    EXPECT_EQ(failure, "");
+    const auto requests = server->Requests();
+    EXPECT_EQ(std::vector<std::string>(requests.begin() + requestsBefore, requests.end()),
+              lockUsable
+                  ? std::vector<std::string>{"/Priv/Downloads/Projects/Kelvane/versionupd.txt"}
+                  : std::vector<std::string>{})
+        << "the package was never asked for";
+    EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane"}));
+    EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+    // The second round needs a lock file to mount a writable one over.
+    WriteFileText(lock, "");
+    ResetUpdater();
+    ui = TScriptedUi();
+  }
+}
+
+// A lock file that is no lock: one of another user (as a "sudo" run
+// leaves it), a link in its place (to a file or to nowhere), something
+// that is no file. The updater says which file and why, changes nothing
+// (not the first one's download, its staging folder or the package) and
+// asks the server nothing.
+TEST_F(UpdaterFlow, WithoutItsLockTheUpdaterChangesNothingAndAsksNoServer) {
+  InstallEditor();
+  const std::string random(kRandomNameLength, 's');
+  const fs::path part = install / (std::string(kAtomicWritePrefix) + random);
+  const fs::path stage = install / (std::string(StagingFolderPrefix) + random);
+  WriteFileText(part, "another updater's download");
+  WriteFileText(install / "Update.zip", "another updater's package");
+  fs::create_directories(stage / "new");
+  WriteFileText(stage / std::string(StagingMarkerFile), std::string(StagingMarkerText));
+  WriteFileText(stage / "new" / "Kelvane", "staged editor");
+  Serve("versionupd.txt", "804");
+  const fs::path lock = install / std::string(UpdaterLockFile);
+  const fs::path elsewhere = root.Path() / "elsewhere";
+  WriteFileText(elsewhere, "a file the link points to");
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: the case cannot be made here
+    const char* reason;
+  } cases[] = {
+      {"another user's",
+       [&] {
+         WriteFileText(lock, "");
+         fs::permissions(lock, fs::perms(0644));
+         const uid_t other = geteuid() == 0 ? 65534 : 0;
+         return chown(lock.c_str(), other, other) == 0;
+       },
+       geteuid() == 0 ? "it belongs to another user" : "Permission denied"},
+      {"a link to a file",
+       [&] {
+         fs::create_symlink(elsewhere, lock);
+         return true;
+       },
+       "it is a symbolic link"},
+      {"a link to nowhere",
+       [&] {
+         fs::create_symlink(root.Path() / "nowhere", lock);
+         return true;
+       },
+       "it is a symbolic link"},
+      {"a folder",
+       [&] {
+         fs::create_directory(lock);
+         return true;
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(lock);
+    if (!c.make()) {
+      ADD_FAILURE() << "can't make the case here";
+      continue;
+    }
+    const auto before = Installed();
+    ResetUpdater();
+    ui = TScriptedUi();
     Run();
-    std::string report;
-    const std::string notice = FolderNotWritableText(install.string(), EROFS);
-    if (notice.find(install.string()) == std::string::npos) report += "the folder is not named; ";
-    if (!ui.Asked(notice)) report += "no notice naming the folder; ";
-    for (const auto& b : ui.Boxes)
-      if (b.Text == notice && (!b.Serious || b.Question)) report += "not a serious notice; ";
-    if (ui.Text(Gadget::StatusPanel) != "Error" ||
-        ui.Text(Gadget::MessageLabel) != "Can't write to the program folder!" ||
-        !ui.Visible(Gadget::OkButton) || ui.Visible(Gadget::ProgressBar))
-      report += "the display shows " + ui.Text(Gadget::MessageLabel) + "; ";
-    if (ui.Asked(kApplyErrorQuestion) || ui.Ended) report += "a manual download was offered; ";
-    return report;
-  });
-  EXPECT_EQ(failure, "");
-  EXPECT_EQ(server->Requests(),
-            std::vector<std::string>{"/Priv/Downloads/Projects/Kelvane/versionupd.txt"})
-      << "the package was never asked for";
-  EXPECT_EQ(Installed(), (std::set<std::string>{"Config.dat", "Kelvane"}));
-  EXPECT_EQ(ReadFileText(install / "Config.dat"), kEditorConfig);
+    EXPECT_TRUE(ui.Asked(LockFileText(lock.string(), c.reason)));
+    EXPECT_TRUE(ui.Ended);
+    EXPECT_EQ(Installed(), before);
+    EXPECT_EQ(ReadFileText(part), "another updater's download");
+    EXPECT_EQ(ReadFileText(install / "Update.zip"), "another updater's package");
+    EXPECT_EQ(ReadFileText(elsewhere), "a file the link points to");
+    EXPECT_FALSE(fs::exists(root.Path() / "nowhere"));
+    EXPECT_TRUE(server->Requests().empty());
+    fs::remove(lock);
+  }
 }
 
 // A disk that fills up during the download (here a small file system of its

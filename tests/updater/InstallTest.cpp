@@ -9,8 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <random>
+#include <set>
 
 #include "TestSupport.h"
 #include "platform/core/FileSystem.h"
@@ -37,18 +42,19 @@ bool HasStagingFolder(const fs::path& dir) {
   return false;
 }
 
+// The installations of these tests flush a great many times; in memory
+// where the system offers it.
+fs::path MemoryFolder() {
+  return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
 class Install : public ::testing::Test {
  protected:
-  TScratchDir work, target;
+  TScratchDir work, target{MemoryFolder()};
   fs::path zip = work.Path() / "p.zip";
 
   void SetUp() override {
-    WriteFileText(target.Path() / "Kelvane", "old editor");
-    fs::permissions(target.Path() / "Kelvane", fs::perms(0755));
-    WriteFileText(target.Path() / "Config.dat", std::string("\x01\x02\x03\x04\x03\x23\x00", 7));
-    WriteFileText(target.Path() / "a.txt", "old a");
-    fs::create_directory(target.Path() / "BGM");
-    WriteFileText(target.Path() / "BGM" / "BGMData01.dat", "old music");
+    WriteOldVersion();
     WriteZip(zip, {{"BGM/", ""},
                    {"BGM/BGMData01.dat", "new music"},
                    {"BGM/BGMData02.dat", "more music"},
@@ -58,9 +64,21 @@ class Install : public ::testing::Test {
                    {"a.txt", "new a"},
                    {"z.txt", "Z"}});
   }
+  // The installed old version, in a fresh target folder.
+  void WriteOldVersion() {
+    fs::remove_all(target.Path());
+    fs::create_directory(target.Path());
+    WriteFileText(target.Path() / "Kelvane", "old editor");
+    fs::permissions(target.Path() / "Kelvane", fs::perms(0755));
+    WriteFileText(target.Path() / "Config.dat", std::string("\x01\x02\x03\x04\x03\x23\x00", 7));
+    WriteFileText(target.Path() / "a.txt", "old a");
+    fs::create_directory(target.Path() / "BGM");
+    WriteFileText(target.Path() / "BGM" / "BGMData01.dat", "old music");
+  }
   void TearDown() override {
     TArchive::StepHook = nullptr;
     TArchive::FaultHook = nullptr;
+    TArchive::ListingHook = nullptr;
   }
 
   void Extract(std::function<bool()> keepGoing = nullptr) {
@@ -81,6 +99,61 @@ class Install : public ::testing::Test {
     return tree;
   }
 };
+
+// The rename or removal at which a child kills itself, counted from 1.
+int gKillAt = 0, gCallsSoFar = 0;
+void KillAtCall(const char* step) {
+  if (std::strcmp(step, "renameat") != 0 && std::strcmp(step, "unlinkat") != 0) return;
+  if (++gCallsSoFar == gKillAt) kill(getpid(), SIGKILL);
+}
+
+// Runs `body` in a child that kills itself (SIGKILL) just before its n-th
+// rename or removal; true when it was killed, false when the body ended
+// first.
+bool RunKilledAt(int n, const std::function<void()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    gKillAt = n;
+    gCallsSoFar = 0;
+    TArchive::StepHook = KillAtCall;
+    try {
+      body();
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return false;
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+  return false;
+}
+
+// The number of renames and removals `body` makes.
+int CountCalls(const std::function<void()>& body) {
+  static int calls;
+  calls = 0;
+  TArchive::StepHook = [](const char* step) {
+    if (std::strcmp(step, "renameat") == 0 || std::strcmp(step, "unlinkat") == 0) ++calls;
+  };
+  body();
+  TArchive::StepHook = nullptr;
+  return calls;
+}
+
+// The orders in which the tests have the folders listed: the file system's
+// order is its hash's, so each test takes it in every order that matters.
+void ListSorted(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end());
+}
+void ListReversed(std::vector<std::string>& names) {
+  std::sort(names.rbegin(), names.rend());
+}
+void ListShuffled(std::vector<std::string>& names) {
+  static std::mt19937 random(29);
+  std::shuffle(names.begin(), names.end(), random);
+}
 
 int gStepPipe = -1;
 const char* gStopStep = nullptr;
@@ -205,6 +278,14 @@ TEST_F(Install, FailingCallsLeaveOneWholeVersion) {
       calls = 0;
       try {
         Extract();
+        // A failure while the staging folder is removed leaves it to the
+        // next start, which removes it and nothing else.
+        if (HasStagingFolder(target.Path())) {
+          auto hook = TArchive::FaultHook;
+          TArchive::FaultHook = nullptr;
+          RemoveLeftOvers(target.Path().string());
+          TArchive::FaultHook = hook;
+        }
         ASSERT_EQ(Snapshot(target.Path()), after);
         restore();
       } catch (const ArchiveError&) {
@@ -223,4 +304,201 @@ TEST_F(Install, FailingCallsLeaveOneWholeVersion) {
   }
   EXPECT_GT(failed, total);
   EXPECT_GT(kept, 0) << "a roll-back cut short was left to the next start";
+}
+
+// Killed before any rename or removal of the installation and of its
+// clean-up, and then again before any one of the next start's recovery
+// (or not), with the folders listed in every order: after a start that runs to its
+// end the folder is wholly the old or wholly the new version (every file
+// compared byte for byte, with its mode), the new one exactly when the kill
+// came after the installation's end, and nothing of the updater's is left.
+TEST_F(Install, AKillAtEveryRenameOrRemovalOfTheInstallationAndTheRecovery) {
+  const auto before = Snapshot(target.Path());
+  const auto after = NewVersion();
+  const int installCalls = CountCalls([&] { Extract(); });
+  WriteOldVersion();
+  // The end of the installation is its journal's removal, just before "done".
+  static int endAt, callsSoFar;
+  callsSoFar = 0;
+  TArchive::StepHook = [](const char* step) {
+    if (std::strcmp(step, "renameat") == 0 || std::strcmp(step, "unlinkat") == 0) ++callsSoFar;
+    if (std::strcmp(step, "done") == 0) endAt = callsSoFar;
+  };
+  Extract();
+  TArchive::StepHook = nullptr;
+  ASSERT_GT(endAt, 5);
+  ASSERT_GT(installCalls, endAt) << "the staging folder's removal comes after the end";
+  for (auto order : {ListSorted, ListReversed, ListShuffled}) {
+    TArchive::ListingHook = order;
+    for (int n = 1; n <= installCalls; ++n) {
+      SCOPED_TRACE("installation killed at call " + std::to_string(n));
+      const auto expected = n > endAt ? after : before;
+      const auto recover = [&] { RemoveLeftOvers(target.Path().string()); };
+      // The recovery killed at its m-th call (the file identities of the
+      // installation must stay as they are, so it is killed again each
+      // time), then one run to its end.
+      // (every call in one order of the listings; in the others, none).
+      for (int m = order == ListReversed ? 1 : 1000;; ++m) {
+        SCOPED_TRACE("recovery killed at call " + std::to_string(m));
+        WriteOldVersion();
+        ASSERT_TRUE(RunKilledAt(n, [&] { Extract(); }));
+        const bool killed = RunKilledAt(m, recover);
+        if (killed) recover();
+        ASSERT_EQ(Snapshot(target.Path()), expected);
+        ASSERT_FALSE(HasStagingFolder(target.Path()));
+        if (!killed) break;  // it ran to its end
+      }
+    }
+  }
+}
+
+// What changed between a kill and the next start is left as it is and
+// named: a file of the new version that the user edited in place, and one
+// that a package unpacked by hand put there (the same bytes, another file).
+// Everything else is the old version again.
+TEST_F(Install, TheRecoveryLeavesFilesChangedSinceTheKill) {
+  auto expected = Snapshot(target.Path());
+  // Killed just before the last file (z.txt, new) goes in.
+  static int lastMove, moves;
+  moves = 0;
+  TArchive::StepHook = [](const char* step) {
+    if (std::strcmp(step, "renameat") == 0) ++moves;
+    if (std::strcmp(step, "moved") == 0) lastMove = moves;
+  };
+  Extract();
+  TArchive::StepHook = nullptr;
+  WriteOldVersion();
+  const int renamesBeforeLast = lastMove - 1;  // the calls before z.txt's rename
+  static int renames;
+  static int killAt;
+  killAt = renamesBeforeLast + 1;
+  renames = 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    TArchive::StepHook = [](const char* step) {
+      if (std::strcmp(step, "renameat") == 0 && ++renames == killAt) kill(getpid(), SIGKILL);
+    };
+    Extract();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(ReadFileText(target.Path() / "a.txt"), "new a");
+  ASSERT_FALSE(fs::exists(target.Path() / "z.txt"));
+
+  {  // The user's edit, in place.
+    std::ofstream edit(target.Path() / "a.txt", std::ios::app);
+    edit << " and the user's line";
+  }
+  // The new editor unpacked by hand.
+  fs::remove(target.Path() / "Kelvane");
+  WriteFileText(target.Path() / "Kelvane", "new editor");
+  fs::permissions(target.Path() / "Kelvane", fs::perms(0755));
+  expected["a.txt"] = "33188:new a and the user's line";
+  expected["Kelvane"] = "33261:new editor";
+
+  TArchive::ListingHook = ListReversed;
+  const TRecovery recovery = RemoveLeftOvers(target.Path().string());
+  EXPECT_EQ(Snapshot(target.Path()), expected);
+  EXPECT_FALSE(HasStagingFolder(target.Path()));
+  EXPECT_EQ(std::set<std::string>(recovery.Left.begin(), recovery.Left.end()),
+            (std::set<std::string>{"Kelvane", "a.txt"}));
+  EXPECT_FALSE(recovery.Stopped);
+}
+
+// A journal that cannot be read (its last line cut, or a line damaged),
+// after a kill between moving the old editor aside and moving the new one
+// in: every old copy whose target is missing comes back, the editor first
+// of all; nothing is left missing and the folder goes.
+TEST_F(Install, ADamagedJournalLeavesNoFileMissingThatItsOldCopyCanRestore) {
+  const auto before = Snapshot(target.Path());
+  for (const char* damage : {"last line cut", "a line damaged"}) {
+    SCOPED_TRACE(damage);
+    WriteOldVersion();
+    const pid_t child = fork();
+    if (child == 0) {
+      // Once the old editor is in the staging folder, the next rename is
+      // the new one going in: killed there.
+      TArchive::StepHook = [](const char* step) {
+        if (std::strcmp(step, "renameat") == 0 && !fs::exists("Kelvane")) kill(getpid(), SIGKILL);
+      };
+      fs::current_path(target.Path());
+      Extract();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_FALSE(fs::exists(target.Path() / "Kelvane"));
+    fs::path journal;
+    for (const auto& e : fs::directory_iterator(target.Path()))
+      if (e.path().filename().string().rfind(StagingFolderPrefix, 0) == 0)
+        journal = e.path() / "journal";
+    ASSERT_TRUE(fs::exists(journal));
+    std::string text = ReadFileText(journal);
+    if (std::strcmp(damage, "last line cut") == 0)
+      text.resize(text.size() - 2);
+    else
+      text[text.find("\nF ") + 3] = 'X';
+    WriteFileText(journal, text);
+
+    const TRecovery recovery = RemoveLeftOvers(target.Path().string());
+    const auto now = Snapshot(target.Path());
+    for (const auto& [name, what] : before) EXPECT_TRUE(now.count(name)) << name << " is missing";
+    EXPECT_EQ(now.at("Kelvane"), before.at("Kelvane"));
+    EXPECT_EQ(now.at("Config.dat"), before.at("Config.dat"));
+    EXPECT_FALSE(HasStagingFolder(target.Path()));
+    EXPECT_FALSE(recovery.Left.empty()) << "the files of the new version it left are named";
+  }
+}
+
+// A staging folder that names what no package may install: the running
+// updater, Config.dat, a user's files with identities that are not theirs.
+// The recovery touches none of them, whether its journal reads or not.
+TEST_F(Install, TheRecoveryActsOnlyOnTargetsAPackageMayName) {
+  WriteFileText(target.Path() / "updater", "the running updater");
+  WriteFileText(target.Path() / "my-stage.bin", "the user's stage");
+  TArchive::ProtectedFile = (target.Path() / "updater").string();
+  fs::remove(target.Path() / "Config.dat");
+  const auto before = Snapshot(target.Path());
+  const std::string head = "kelvane-updater-journal 2\n";
+  for (const std::string& journal :
+       {head + "F 1 1 2 3 4 5 updater\nF 0 1 2 3 4 5 my-stage.bin\nF 0 1 2 16 4 5 "
+               "BGM/BGMData01.dat\nF 1 1 2 3 4 5 Kelvane\nend\n",
+        head + "F 1 1 2 3 4 5 Config.dat\nend\n", head + "F 1 1 2 3 4 5 ../outside\nend\n"}) {
+    SCOPED_TRACE(journal);
+    const fs::path stage = target.Path() / (std::string(StagingFolderPrefix) + "QQQQQQQQQQQQQQQQ");
+    fs::create_directories(stage / "old" / "BGM");
+    WriteFileText(stage / std::string(StagingMarkerFile), std::string(StagingMarkerText));
+    WriteFileText(stage / "journal", journal);
+    for (const char* name : {"updater", "Config.dat", "my-stage.bin", "BGM/BGMData01.dat"})
+      WriteFileText(stage / "old" / name, "planted");
+    RemoveLeftOvers(target.Path().string());
+    EXPECT_EQ(Snapshot(target.Path()), before);
+  }
+  TArchive::ProtectedFile.clear();
+}
+
+// A package can never plant such a folder: every name in the updater's
+// own name space refuses it, as ".." does.
+TEST_F(Install, APackageNamingTheUpdatersOwnNamesIsRefused) {
+  const auto before = Snapshot(target.Path());
+  const std::string stage = std::string(StagingFolderPrefix) + "QQQQQQQQQQQQQQQQ";
+  for (const std::vector<ZipEntry>& entries : std::vector<std::vector<ZipEntry>>{
+           {{"a.txt", "A"},
+            {stage + "/", ""},
+            {stage + "/" + std::string(StagingMarkerFile), std::string(StagingMarkerText)},
+            {stage + "/journal", "kelvane-updater-journal 2\nF 1 1 2 3 4 5 updater\nend\n"},
+            {stage + "/old/", ""},
+            {stage + "/old/updater", "planted"}},
+           {{"a.txt", "A"}, {".kelvane-updater.lock", ""}},
+           {{"a.txt", "A"}, {std::string(kAtomicWritePrefix) + "AAAAAAAAAAAAAAAA", "x"}},
+           {{"a.txt", "A"}, {"BGM/", ""}, {"BGM/.kelvane-anything", "x"}}}) {
+    SCOPED_TRACE(entries.back().Name);
+    fs::remove(zip);
+    WriteZip(zip, entries);
+    EXPECT_THROW(Extract(), ArchiveError);
+    EXPECT_EQ(Snapshot(target.Path()), before);
+  }
 }

@@ -101,6 +101,15 @@ TEST_F(UpdaterWindow, HasTheControlsAndTextsOfEachStatus) {
   RunLoop(50);  // lays the window out and draws it once
 }
 
+// A folder name that is not UTF-8 reaches a label converted, never raw
+// (GTK would warn and draw it broken).
+TEST_F(UpdaterWindow, FileNamesAreShownThroughTheDisplayConversion) {
+  const std::string shown = ui.DisplayFileName("/home/K\xE9lvane dir");
+  EXPECT_TRUE(g_utf8_validate(shown.c_str(), -1, nullptr)) << shown;
+  EXPECT_NE(shown.find("lvane dir"), std::string::npos);
+  EXPECT_EQ(ui.DisplayFileName("/home/K\xC3\xA9lvane"), "/home/K\xC3\xA9lvane");
+}
+
 TEST_F(UpdaterWindow, TicksButtonsAndCloseReachTheHook) {
   ui.SetEventHook(RecordEvent);
   ui.StartTimer(50);
