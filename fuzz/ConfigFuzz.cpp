@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(flag <= 1, "flags read as 0 or 1");
 
   fuzz::WriteFile(CONFIG_FILE_NAME, data, size);
-  ConfigByteCount = 0;
+  UpdaterGlobals.ConfigByteCount = 0;
   if (UpdaterConfig::LoadConfig() == 1) {
     fuzz::Check(size >= 6 && size <= static_cast<size_t>(ConfigMaxSize), "length accepted");
-    fuzz::Check(ConfigByteCount == size - 6, "setting bytes behind the version");
+    fuzz::Check(UpdaterGlobals.ConfigByteCount == size - 6, "setting bytes behind the version");
   }
   return 0;
 }

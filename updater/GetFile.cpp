@@ -18,15 +18,9 @@
 
 TTransfers Transfers;
 
-std::vector<TGetFile*>& ActiveTransfers = Transfers.ActiveTransfers;
-std::unique_ptr<TGetFile>& GetFullPack = Transfers.GetFullPack;
-std::unique_ptr<TGetFile>& GetUpdate = Transfers.GetUpdate;
-std::unique_ptr<TGetFile>& GetFullVersion = Transfers.GetFullVersion;
-std::unique_ptr<TGetFile>& GetUpdateVersion = Transfers.GetUpdateVersion;
-
 void DeleteFileUntil(std::string_view name, int64_t deadline) {
   DeleteFile(name);
-  while (FileType(name) != 0 && Ui->Milliseconds() < deadline) {
+  while (FileType(name) != 0 && UpdaterGlobals.Ui->Milliseconds() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     DeleteFile(name);
   }
@@ -62,12 +56,12 @@ bool IsNoSpaceError(int error) {
 
 std::function<bool()> ServeTheWindow() {
   return [nextPump = int64_t{0}]() mutable {
-    const int64_t now = Ui->Milliseconds();
+    const int64_t now = UpdaterGlobals.Ui->Milliseconds();
     if (now >= nextPump) {
       nextPump = now + 10;
-      if (!Ui->PumpEvents()) return false;
+      if (!UpdaterGlobals.Ui->PumpEvents()) return false;
     }
-    return !CloseRequested;
+    return !UpdaterGlobals.CloseRequested;
   };
 }
 
@@ -84,13 +78,14 @@ std::unique_ptr<TGetFile> TGetFile::Create(std::string file, uint8_t typ) {
   auto t = std::make_unique<TGetFile>();
   t->File = std::move(file);
   t->Typ = typ;
-  ActiveTransfers.push_back(t.get());
+  Transfers.ActiveTransfers.push_back(t.get());
   return t;
 }
 
 void TGetFile::Destroy() {
-  ActiveTransfers.erase(std::remove(ActiveTransfers.begin(), ActiveTransfers.end(), this),
-                        ActiveTransfers.end());
+  Transfers.ActiveTransfers.erase(
+      std::remove(Transfers.ActiveTransfers.begin(), Transfers.ActiveTransfers.end(), this),
+      Transfers.ActiveTransfers.end());
 }
 
 std::string TGetFile::PackageFileName() const {
@@ -110,9 +105,9 @@ void TGetFile::Start() {
   SetUpdaterStatus(UpdaterStatus::Connecting);
   HTTP = std::make_unique<THTTP>();
   HTTP->Typ = Typ;
-  HTTP->URL = SERVER + File;
+  HTTP->URL = UpdaterGlobals.SERVER + File;
   // The window is served while the request connects and its headers arrive.
-  HTTP->KeepWaiting = [] { return Ui->PumpEvents(); };
+  HTTP->KeepWaiting = [] { return UpdaterGlobals.Ui->PumpEvents(); };
   if (Typ == 1) {
     // The package streams to its file, which is created before anything is
     // asked of the server: a folder that cannot be written is reported now,
@@ -120,11 +115,14 @@ void TGetFile::Start() {
     Package = std::make_unique<TAtomicFile>();
     if (!Package->Open(PackageFileName())) {
       const int error = Package->LastError();
-      DebugLog("[DOWNLOAD] The program folder can't be written: " + ProgramDir);
+      DebugLog("[DOWNLOAD] The program folder can't be written: " + UpdaterGlobals.ProgramDir);
       State = 255;
       End();
-      Ui->MessageBox(UpdaterTitle, FolderNotWritableText(Ui->DisplayFileName(ProgramDir), error),
-                     false, true);
+      UpdaterGlobals.Ui->MessageBox(
+          UpdaterGlobals.UpdaterTitle,
+          FolderNotWritableText(UpdaterGlobals.Ui->DisplayFileName(UpdaterGlobals.ProgramDir),
+                                error),
+          false, true);
       SetUpdaterStatus(UpdaterStatus::FolderNotWritable);
       return;
     }
@@ -153,14 +151,15 @@ uint8_t TGetFile::Update() {
   switch (HTTP->Update()) {
     case 1: {
       const int64_t received = static_cast<int64_t>(HTTP->Stream.RecvSize());
-      const int64_t now = Ui->Milliseconds();
-      if (now > NextSpeedSample) {
-        Ui->SetGadgetText(Gadget::SpeedLabel, SpeedText(static_cast<int32_t>(received - Speed)));
-        NextSpeedSample = now + 500;
+      const int64_t now = UpdaterGlobals.Ui->Milliseconds();
+      if (now > UpdaterGlobals.NextSpeedSample) {
+        UpdaterGlobals.Ui->SetGadgetText(Gadget::SpeedLabel,
+                                         SpeedText(static_cast<int32_t>(received - Speed)));
+        UpdaterGlobals.NextSpeedSample = now + 500;
         Speed = static_cast<int32_t>(received);
       }
-      Ui->SetProgress(ProgressFraction(received, HTTP->FSize));
-      Ui->SetGadgetText(Gadget::SizeLabel, SizeText(received, HTTP->FSize));
+      UpdaterGlobals.Ui->SetProgress(ProgressFraction(received, HTTP->FSize));
+      UpdaterGlobals.Ui->SetGadgetText(Gadget::SizeLabel, SizeText(received, HTTP->FSize));
       break;
     }
     case 2:
@@ -169,9 +168,11 @@ uint8_t TGetFile::Update() {
     case 255: {
       // A package that could not be written for lack of room says so.
       const bool full = Package && IsNoSpaceError(Package->LastError());
-      Ui->MessageBox(UpdaterTitle,
-                     full ? DiskFullText(Ui->DisplayFileName(ProgramDir)) : "Download Failed!",
-                     false, true);
+      UpdaterGlobals.Ui->MessageBox(
+          UpdaterGlobals.UpdaterTitle,
+          full ? DiskFullText(UpdaterGlobals.Ui->DisplayFileName(UpdaterGlobals.ProgramDir))
+               : "Download Failed!",
+          false, true);
       End();
       break;
     }
@@ -204,23 +205,25 @@ void TGetFile::FinishPackage() {
       Package ? Package->Commit(&error) : WriteFileAtomic(name, body.data(), body.size(), &error);
   if (!saved && Package && IsNoSpaceError(Package->LastError())) {
     // No room for the last of the package: a failed download, as above.
-    Ui->MessageBox(UpdaterTitle, DiskFullText(Ui->DisplayFileName(ProgramDir)), false, true);
+    UpdaterGlobals.Ui->MessageBox(
+        UpdaterGlobals.UpdaterTitle,
+        DiskFullText(UpdaterGlobals.Ui->DisplayFileName(UpdaterGlobals.ProgramDir)), false, true);
     End();
     return;
   }
   Package.reset();
   SetUpdaterStatus(UpdaterStatus::Applying);
-  const int64_t deadline = Ui->Milliseconds() + 500;
+  const int64_t deadline = UpdaterGlobals.Ui->Milliseconds() + 500;
   bool installed = false, cancelled = false;
   if (saved) {
-    Installing = true;
+    UpdaterGlobals.Installing = true;
     try {
       DebugLog("Loading Archive...");
       auto archive = TArchive::OpenArchive(name);
       // Closing the window stops the installation, which leaves the old one.
       archive->KeepGoing = ServeTheWindow();
       DebugLog("Extracting Archive...");
-      archive->ExtractAll(ProgramDir);
+      archive->ExtractAll(UpdaterGlobals.ProgramDir);
       archive->CloseArchive();
       installed = true;
     } catch (const ArchiveCancelled& e) {
@@ -229,17 +232,17 @@ void TGetFile::FinishPackage() {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    Installing = false;
+    UpdaterGlobals.Installing = false;
   }
   DeleteFileUntil(name, deadline);
   if (installed) {
     // The new version is recorded only once every file of it is in place.
     UpdaterConfig::SaveConfig(full ? 1 : 0);
   }
-  if (cancelled || CloseRequested) {  // the window was closed meanwhile
+  if (cancelled || UpdaterGlobals.CloseRequested) {  // the window was closed meanwhile
     DebugLog("[EXTRACT] " + error);
     End();
-    Ui->EndProgram();
+    UpdaterGlobals.Ui->EndProgram();
     return;
   }
   if (installed) {
@@ -254,7 +257,8 @@ void TGetFile::FinishPackage() {
 void TGetFile::FinishVersion() {
   const ByteBuffer& body = HTTP->Stream.RecvBuffer;
   if (body.empty()) {
-    Ui->MessageBox(UpdaterTitle, "Can't connect to Server!", false, true);
+    UpdaterGlobals.Ui->MessageBox(UpdaterGlobals.UpdaterTitle, "Can't connect to Server!", false,
+                                  true);
     End();
     return;
   }
@@ -262,13 +266,13 @@ void TGetFile::FinishVersion() {
       VersionFromText(std::string_view(reinterpret_cast<const char*>(body.data()), body.size())));
   DebugLog("Version Downloaded: " + std::to_string(v));
   if (File == "version.txt") {
-    DownloadedVersion = v;
-    GetFullPack->Start();
+    UpdaterGlobals.DownloadedVersion = v;
+    Transfers.GetFullPack->Start();
   } else if (File == "versionupd.txt") {
-    DebugLog("Current Kelvane Version: " + std::to_string(CurrentVersion));
-    if (v > CurrentVersion) {
+    DebugLog("Current Kelvane Version: " + std::to_string(UpdaterGlobals.CurrentVersion));
+    if (v > UpdaterGlobals.CurrentVersion) {
       DebugLog("[UPDATE] New Kelvane Version available!");
-      DownloadedVersion = v;
+      UpdaterGlobals.DownloadedVersion = v;
       RaiseUserEvent(NewVersionEvent);
     } else {
       DebugLog("[UPDATE] You already have the latest Kelvane.");

@@ -42,8 +42,7 @@ class TGetFile {
   void End();  // closes the stream, discards its buffers, leaves ActiveTransfers
 };
 
-// The updater's transfers. Their members keep the names the code uses
-// through the references below.
+// The updater's transfers.
 struct TTransfers {
   // The running and idle transfers, in creation order.
   std::vector<TGetFile*> ActiveTransfers;
@@ -56,12 +55,6 @@ struct TTransfers {
 };
 
 extern TTransfers Transfers;
-
-extern std::vector<TGetFile*>& ActiveTransfers;
-extern std::unique_ptr<TGetFile>& GetFullPack;
-extern std::unique_ptr<TGetFile>& GetUpdate;
-extern std::unique_ptr<TGetFile>& GetFullVersion;
-extern std::unique_ptr<TGetFile>& GetUpdateVersion;
 
 // Deletes the file; while it is still there and the deadline (Ui's
 // Milliseconds) has not passed, tries again every 10 ms. A file that cannot

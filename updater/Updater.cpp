@@ -28,15 +28,15 @@ namespace {
 constexpr int kTicksPerSecond = 50;
 
 bool AskSerious(const char* text) {
-  return Ui->MessageBox(UpdaterTitle, text, true, true);
+  return UpdaterGlobals.Ui->MessageBox(UpdaterGlobals.UpdaterTitle, text, true, true);
 }
 bool Ask(const char* text) {
-  return Ui->MessageBox(UpdaterTitle, text, true, false);
+  return UpdaterGlobals.Ui->MessageBox(UpdaterGlobals.UpdaterTitle, text, true, false);
 }
 
 // Deletes a package left over from an earlier run, trying for at most 500 ms.
 void RemoveLeftOver(std::string_view name) {
-  if (FileType(name) != 0) DeleteFileUntil(name, Ui->Milliseconds() + 500);
+  if (FileType(name) != 0) DeleteFileUntil(name, UpdaterGlobals.Ui->Milliseconds() + 500);
 }
 
 void StartDecision() {
@@ -44,15 +44,15 @@ void StartDecision() {
   static const char* const kQuestionB = "Download the latest Update instead?";
   if (FileType(EditorProgramFile) == 1) {
     if (UpdaterConfig::LoadConfig() == 1)
-      GetUpdateVersion->Start();
+      Transfers.GetUpdateVersion->Start();
     else if (AskSerious(kQuestionA))
-      GetFullVersion->Start();
+      Transfers.GetFullVersion->Start();
     else if (AskSerious(kQuestionB))
-      GetUpdateVersion->Start();
+      Transfers.GetUpdateVersion->Start();
     else
       SetUpdaterStatus(UpdaterStatus::EditorMissing);
   } else if (AskSerious(kQuestionA)) {
-    GetFullVersion->Start();
+    Transfers.GetFullVersion->Start();
   } else {
     SetUpdaterStatus(UpdaterStatus::EditorMissing);
   }
@@ -63,9 +63,10 @@ void StartDecision() {
 // over a copy and skips what has left; a transfer whose own poll is still
 // running (its notice is open) is not polled again.
 void PollTransfers() {
-  const std::vector<TGetFile*> transfers = ActiveTransfers;
+  const std::vector<TGetFile*> transfers = Transfers.ActiveTransfers;
   for (TGetFile* t : transfers) {
-    if (std::find(ActiveTransfers.begin(), ActiveTransfers.end(), t) == ActiveTransfers.end())
+    if (std::find(Transfers.ActiveTransfers.begin(), Transfers.ActiveTransfers.end(), t) ==
+        Transfers.ActiveTransfers.end())
       continue;
     if (t->State == 0 || t->Polling) continue;
     t->Polling = true;
@@ -83,41 +84,42 @@ std::string UpdateServerHost() {
 }
 
 void CreateUpdaterWindow() {
-  Ui->CreateMainWindow(UpdaterTitle, 320, 75);
-  Ui->CreateGadget(Gadget::StatusPanel, 10, 8, 300, 54, "");
-  Ui->CreateGadget(Gadget::ProgressBar, 6, 2, 280, 15, "");
-  Ui->CreateGadget(Gadget::SizeLabel, 6, 18, 150, 15, "");
-  Ui->CreateGadget(Gadget::SpeedLabel, 210, 18, 75, 15, "");
-  Ui->ShowGadget(Gadget::ProgressBar, false);
-  Ui->ShowGadget(Gadget::SizeLabel, false);
-  Ui->ShowGadget(Gadget::SpeedLabel, false);
-  Ui->CreateGadget(Gadget::MessageLabel, 6, 7, 280, 15, "");
-  Ui->CreateGadget(Gadget::OkButton, 100, 16, 100, 17, "OK");
-  Ui->ShowGadget(Gadget::OkButton, false);
-  Ui->EnableGadget(Gadget::OkButton, false);
-  Ui->SetEventHook(UpdaterEventHook);
-  Ui->ShowMainWindow();
-  Ui->AddMinimizeBox();
+  UpdaterGlobals.Ui->CreateMainWindow(UpdaterGlobals.UpdaterTitle, 320, 75);
+  UpdaterGlobals.Ui->CreateGadget(Gadget::StatusPanel, 10, 8, 300, 54, "");
+  UpdaterGlobals.Ui->CreateGadget(Gadget::ProgressBar, 6, 2, 280, 15, "");
+  UpdaterGlobals.Ui->CreateGadget(Gadget::SizeLabel, 6, 18, 150, 15, "");
+  UpdaterGlobals.Ui->CreateGadget(Gadget::SpeedLabel, 210, 18, 75, 15, "");
+  UpdaterGlobals.Ui->ShowGadget(Gadget::ProgressBar, false);
+  UpdaterGlobals.Ui->ShowGadget(Gadget::SizeLabel, false);
+  UpdaterGlobals.Ui->ShowGadget(Gadget::SpeedLabel, false);
+  UpdaterGlobals.Ui->CreateGadget(Gadget::MessageLabel, 6, 7, 280, 15, "");
+  UpdaterGlobals.Ui->CreateGadget(Gadget::OkButton, 100, 16, 100, 17, "OK");
+  UpdaterGlobals.Ui->ShowGadget(Gadget::OkButton, false);
+  UpdaterGlobals.Ui->EnableGadget(Gadget::OkButton, false);
+  UpdaterGlobals.Ui->SetEventHook(UpdaterEventHook);
+  UpdaterGlobals.Ui->ShowMainWindow();
+  UpdaterGlobals.Ui->AddMinimizeBox();
 }
 
 LockResult TakeUpdaterLock(const std::string& dir, std::string* reason) {
-  if (UpdaterLockFd >= 0) close(UpdaterLockFd);  // an earlier run in this process
-  UpdaterLockFd = -1;
+  if (UpdaterGlobals.UpdaterLockFd >= 0)
+    close(UpdaterGlobals.UpdaterLockFd);  // an earlier run in this process
+  UpdaterGlobals.UpdaterLockFd = -1;
   std::string path = NativePath(dir.empty() ? "." : dir);
   if (path.back() != '/') path += '/';
   path += UpdaterLockFile;
   auto unusable = [&](const std::string& why) {
     DebugLog("The lock file " + path + " can't be used: " + why);
     if (reason) *reason = why;
-    if (UpdaterLockFd >= 0) close(UpdaterLockFd);
-    UpdaterLockFd = -1;
+    if (UpdaterGlobals.UpdaterLockFd >= 0) close(UpdaterGlobals.UpdaterLockFd);
+    UpdaterGlobals.UpdaterLockFd = -1;
     return LockResult::Unusable;
   };
   // Not through a link; O_NONBLOCK so that a FIFO in its place cannot hold
   // the start.
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return unusable(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
-  UpdaterLockFd = fd;
+  UpdaterGlobals.UpdaterLockFd = fd;
   struct stat st {};
   if (fstat(fd, &st) != 0) return unusable(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return unusable("it is not a regular file");
@@ -125,7 +127,7 @@ LockResult TakeUpdaterLock(const std::string& dir, std::string* reason) {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Taken;
   if (errno != EWOULDBLOCK) return unusable(std::strerror(errno));
   close(fd);
-  UpdaterLockFd = -1;
+  UpdaterGlobals.UpdaterLockFd = -1;
   return LockResult::Busy;
 }
 
@@ -151,31 +153,34 @@ void ResetUpdater() {
 
 void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
   ResetUpdater();
-  Ui = &ui;
-  ProgramDir = programDir;
+  UpdaterGlobals.Ui = &ui;
+  UpdaterGlobals.ProgramDir = programDir;
   UpdaterGlobals.UserEventHandler = EmitUpdaterEvent;
   InitCrc32Table();
-  SERVER = "http://" + UpdateServerHost() + "/Priv/Downloads/Projects/Kelvane/";
+  UpdaterGlobals.SERVER = "http://" + UpdateServerHost() + "/Priv/Downloads/Projects/Kelvane/";
 
-  UpdaterTitle = MakeUpdaterTitle();
+  UpdaterGlobals.UpdaterTitle = MakeUpdaterTitle();
   CreateUpdaterWindow();
 
   // One updater at a time: a second one touches nothing of the first's.
   // Without the lock nothing is done at all.
   std::string why;
-  switch (TakeUpdaterLock(ProgramDir, &why)) {
+  switch (TakeUpdaterLock(UpdaterGlobals.ProgramDir, &why)) {
     case LockResult::Taken:
       break;
     case LockResult::Busy:
-      Ui->MessageBox(UpdaterTitle, "The Updater is already running!", false, false);
-      Ui->EndProgram();
+      UpdaterGlobals.Ui->MessageBox(UpdaterGlobals.UpdaterTitle, "The Updater is already running!",
+                                    false, false);
+      UpdaterGlobals.Ui->EndProgram();
       return;
     case LockResult::Unusable: {
-      std::string path = ProgramDir.empty() ? "." : ProgramDir;
+      std::string path = UpdaterGlobals.ProgramDir.empty() ? "." : UpdaterGlobals.ProgramDir;
       if (path.back() != '/') path += '/';
       path += UpdaterLockFile;
-      Ui->MessageBox(UpdaterTitle, LockFileText(Ui->DisplayFileName(path), why), false, true);
-      Ui->EndProgram();
+      UpdaterGlobals.Ui->MessageBox(UpdaterGlobals.UpdaterTitle,
+                                    LockFileText(UpdaterGlobals.Ui->DisplayFileName(path), why),
+                                    false, true);
+      UpdaterGlobals.Ui->EndProgram();
       return;
     }
   }
@@ -187,31 +192,33 @@ void UpdaterStart(TUpdaterUi& ui, const std::string& programDir) {
   // (rolled back first) and the temporary file of a package being written.
   // The window answers meanwhile; a close stops the recovery, which the
   // next start finishes.
-  Installing = true;
-  const TRecovery recovery = RemoveLeftOvers(ProgramDir, ServeTheWindow());
-  Installing = false;
-  if (recovery.Stopped || CloseRequested) {
-    Ui->EndProgram();
+  UpdaterGlobals.Installing = true;
+  const TRecovery recovery = RemoveLeftOvers(UpdaterGlobals.ProgramDir, ServeTheWindow());
+  UpdaterGlobals.Installing = false;
+  if (recovery.Stopped || UpdaterGlobals.CloseRequested) {
+    UpdaterGlobals.Ui->EndProgram();
     return;
   }
   if (!recovery.Left.empty()) {
     std::vector<std::string> shown;
-    for (const auto& name : recovery.Left) shown.push_back(Ui->DisplayFileName(name));
-    Ui->MessageBox(UpdaterTitle, RecoveryLeftText(shown), false, false);
+    for (const auto& name : recovery.Left)
+      shown.push_back(UpdaterGlobals.Ui->DisplayFileName(name));
+    UpdaterGlobals.Ui->MessageBox(UpdaterGlobals.UpdaterTitle, RecoveryLeftText(shown), false,
+                                  false);
   }
 
-  Ui->StartTimer(kTicksPerSecond);
-  GetFullPack = TGetFile::Create("download.php", 1);
-  GetUpdate = TGetFile::Create("update.php", 1);
-  GetFullVersion = TGetFile::Create("version.txt", 0);
-  GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
+  UpdaterGlobals.Ui->StartTimer(kTicksPerSecond);
+  Transfers.GetFullPack = TGetFile::Create("download.php", 1);
+  Transfers.GetUpdate = TGetFile::Create("update.php", 1);
+  Transfers.GetFullVersion = TGetFile::Create("version.txt", 0);
+  Transfers.GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
   SetUpdaterStatus(UpdaterStatus::VerifyingVersion);
   StartDecision();
 }
 
 void UpdaterMain(TUpdaterUi& ui, const std::string& programDir) {
   UpdaterStart(ui, programDir);
-  Ui->WaitForEvents();
+  UpdaterGlobals.Ui->WaitForEvents();
 }
 
 void EmitUpdaterEvent(int id) {
@@ -225,34 +232,35 @@ void UpdaterEventHook(const TUpdaterEvent& event) {
   switch (event.Type) {
     case UpdaterEventType::User:
       if (event.Id == NewVersionEvent) {
-        Ui->StopTimer();
+        UpdaterGlobals.Ui->StopTimer();
         if (Ask("New version available, start download?")) {
-          GetUpdate->Start();
-          Ui->StartTimer(kTicksPerSecond);
+          Transfers.GetUpdate->Start();
+          UpdaterGlobals.Ui->StartTimer(kTicksPerSecond);
         } else {
           SetUpdaterStatus(UpdaterStatus::UpdateAvailable);
         }
       } else if (event.Id == ApplyErrorEvent) {
-        Ui->StopTimer();
+        UpdaterGlobals.Ui->StopTimer();
         if (Ask("An error occured while applying the update,\n"
                 "want to download the file and update manually?"))
-          Ui->OpenUrl(SERVER + "update.php");  // the result does not matter: the program ends
-        Ui->EndProgram();
+          UpdaterGlobals.Ui->OpenUrl(UpdaterGlobals.SERVER +
+                                     "update.php");  // the result does not matter: the program ends
+        UpdaterGlobals.Ui->EndProgram();
       }
       break;
     case UpdaterEventType::CloseWindow:
-      if (Installing) {  // the installation stops and ends the program
-        CloseRequested = true;
+      if (UpdaterGlobals.Installing) {  // the installation stops and ends the program
+        UpdaterGlobals.CloseRequested = true;
         break;
       }
       if (FileType(UpdatePackageFile) == 1) DeleteFile(UpdatePackageFile);
-      Ui->EndProgram();
+      UpdaterGlobals.Ui->EndProgram();
       break;
     case UpdaterEventType::Timer:
       PollTransfers();
       break;
     case UpdaterEventType::GadgetPressed:
-      if (event.Source == Gadget::OkButton) Ui->EndProgram();
+      if (event.Source == Gadget::OkButton) UpdaterGlobals.Ui->EndProgram();
       break;
     case UpdaterEventType::Terminate:
       DebugLog("Application Terminated!");

@@ -37,9 +37,9 @@ int LoadConfig() {
       DebugLog("[CONFIG] Checksum Failed!");
       return -1;
     }
-    CurrentVersion = PeekBE16(image, 4);
-    ConfigByteCount = static_cast<uint8_t>(length - 6);
-    std::memcpy(ConfigBytes, image + 6, ConfigByteCount);
+    UpdaterGlobals.CurrentVersion = PeekBE16(image, 4);
+    UpdaterGlobals.ConfigByteCount = static_cast<uint8_t>(length - 6);
+    std::memcpy(UpdaterGlobals.ConfigBytes, image + 6, UpdaterGlobals.ConfigByteCount);
     return 1;
   } catch (const std::exception& e) {
     DebugLog(std::string("[LoadConfig] ") + e.what());
@@ -49,11 +49,11 @@ int LoadConfig() {
 
 void SaveConfig(uint8_t full) {
   try {
-    if (full == 1) ConfigByteCount = 0;
-    const int32_t length = 6 + ConfigByteCount;
-    uint8_t image[6 + sizeof ConfigBytes] = {};
-    PokeBE16(image, DownloadedVersion, 4);
-    std::memcpy(image + 6, ConfigBytes, ConfigByteCount);
+    if (full == 1) UpdaterGlobals.ConfigByteCount = 0;
+    const int32_t length = 6 + UpdaterGlobals.ConfigByteCount;
+    uint8_t image[6 + sizeof UpdaterGlobals.ConfigBytes] = {};
+    PokeBE16(image, UpdaterGlobals.DownloadedVersion, 4);
+    std::memcpy(image + 6, UpdaterGlobals.ConfigBytes, UpdaterGlobals.ConfigByteCount);
     PokeBE32(image, ConfigChecksum(image, length), 0);
     if (!WriteFileAtomic(CONFIG_FILE_NAME, image, static_cast<size_t>(length)))
       throw std::runtime_error("ERROR: [SaveConfig()] Can't write File");

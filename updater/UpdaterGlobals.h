@@ -18,8 +18,7 @@ inline constexpr std::string_view FullPackageFile = "Kelvane.rar";
 inline constexpr int NewVersionEvent = 1000;  // a newer editor version is on the server
 inline constexpr int ApplyErrorEvent = 1100;  // applying the package failed
 
-// The state of one run of the updater. Its members keep the names the
-// code uses through the references below.
+// The state of one run of the updater.
 struct TUpdaterGlobals {
   TUpdaterUi* Ui = nullptr;      // the window and event layer
   std::string UpdaterTitle;      // "Kelvane Updater v1.01"
@@ -56,19 +55,7 @@ struct TUpdaterGlobals {
 
 extern TUpdaterGlobals UpdaterGlobals;
 
-extern TUpdaterUi*& Ui;
-extern std::string& UpdaterTitle;
-extern std::string& ProgramDir;
-extern std::string& SERVER;
-extern uint8_t (&ConfigBytes)[20];
-extern uint8_t& ConfigByteCount;
-extern uint16_t& CurrentVersion;
-extern uint16_t& DownloadedVersion;
-extern int64_t& NextSpeedSample;
-extern bool& Installing;
-extern bool& CloseRequested;
 inline constexpr std::string_view UpdaterLockFile = ".kelvane-updater.lock";
-extern int& UpdaterLockFd;
 
 // Hands a user event to the handler, if one is set.
 void RaiseUserEvent(int id);

@@ -52,13 +52,13 @@ TEST_F(UpdaterConfigTest, ReadsTheEditorsFileAndKeepsItsSettingsThroughAnUpdate)
   ASSERT_EQ(editorFile.size(), 11u);
 
   ASSERT_EQ(UpdaterConfig::LoadConfig(), 1);
-  EXPECT_EQ(CurrentVersion, EDITOR_VERSION);
-  ASSERT_EQ(ConfigByteCount, 5);
-  EXPECT_EQ(std::vector<uint8_t>(ConfigBytes, ConfigBytes + 5),
+  EXPECT_EQ(UpdaterGlobals.CurrentVersion, EDITOR_VERSION);
+  ASSERT_EQ(UpdaterGlobals.ConfigByteCount, 5);
+  EXPECT_EQ(std::vector<uint8_t>(UpdaterGlobals.ConfigBytes, UpdaterGlobals.ConfigBytes + 5),
             (std::vector<uint8_t>{200, 1, 0, 0, 1}));
   EXPECT_EQ(ReadFileBytes("Config.dat"), editorFile) << "the reader never rewrites";
 
-  DownloadedVersion = 804;
+  UpdaterGlobals.DownloadedVersion = 804;
   UpdaterConfig::SaveConfig(0);
   std::vector<uint8_t> expected = editorFile;
   expected[4] = 804 >> 8;
@@ -70,12 +70,12 @@ TEST_F(UpdaterConfigTest, ReadsTheEditorsFileAndKeepsItsSettingsThroughAnUpdate)
 TEST_F(UpdaterConfigTest, AfterTheFullPackageOnlyTheVersionIsLeft) {
   WriteFileText("Config.dat", Image({0x03, 0x23, 128, 0, 1, 1, 0}));
   ASSERT_EQ(UpdaterConfig::LoadConfig(), 1);
-  DownloadedVersion = 900;
+  UpdaterGlobals.DownloadedVersion = 900;
   UpdaterConfig::SaveConfig(1);
   EXPECT_EQ(ReadFileText("Config.dat"), Image({0x03, 0x84}));
   ASSERT_EQ(UpdaterConfig::LoadConfig(), 1);
-  EXPECT_EQ(CurrentVersion, 900);
-  EXPECT_EQ(ConfigByteCount, 0);
+  EXPECT_EQ(UpdaterGlobals.CurrentVersion, 900);
+  EXPECT_EQ(UpdaterGlobals.ConfigByteCount, 0);
 }
 
 TEST_F(UpdaterConfigTest, RejectedFiles) {
@@ -106,9 +106,9 @@ TEST_F(UpdaterConfigTest, TwentyBytesAreAcceptedRaw) {
   for (uint8_t i = 0; i < 14; ++i) rest.push_back(static_cast<uint8_t>(250 + i % 5));
   WriteFileText("Config.dat", Image(rest));
   ASSERT_EQ(UpdaterConfig::LoadConfig(), 1);
-  EXPECT_EQ(CurrentVersion, 256);
-  EXPECT_EQ(ConfigByteCount, 14);
-  EXPECT_EQ(ConfigBytes[13], 253);
+  EXPECT_EQ(UpdaterGlobals.CurrentVersion, 256);
+  EXPECT_EQ(UpdaterGlobals.ConfigByteCount, 14);
+  EXPECT_EQ(UpdaterGlobals.ConfigBytes[13], 253);
 }
 
 TEST_F(UpdaterConfigTest, AFileThatCannotBeWrittenOnlyReachesTheLog) {

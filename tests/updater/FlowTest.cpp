@@ -168,7 +168,7 @@ TEST_F(UpdaterFlow, AVersionTextAfterALineEndIsRead) {
   ui.Answers = {false};
   Run();
   EXPECT_TRUE(ui.Asked(kNewVersionQuestion));
-  EXPECT_EQ(DownloadedVersion, 804);
+  EXPECT_EQ(UpdaterGlobals.DownloadedVersion, 804);
   EXPECT_EQ(VersionFromText(" \t\n\r\n65535\n"), 65535);
   EXPECT_EQ(VersionFromText("\r\n\r\n"), 0);
 }
@@ -289,7 +289,7 @@ TEST_F(UpdaterFlow, TheRecoveryAtStartServesTheWindowAndACloseEndsIt) {
 
   int pumpsWhileRecovering = 0;
   ui.OnPump = [&](TScriptedUi& u) {
-    if (!Installing) return;
+    if (!UpdaterGlobals.Installing) return;
     ++pumpsWhileRecovering;
     TUpdaterEvent close;
     close.Type = UpdaterEventType::CloseWindow;
@@ -345,7 +345,7 @@ TEST_F(UpdaterFlow, ClosingTheWindowDuringTheExtractionKeepsTheOldInstallation) 
   ServeZip("update.php", files);
   int pumpsWhileInstalling = 0;
   ui.OnPump = [&](TScriptedUi& u) {
-    if (!Installing) return;
+    if (!UpdaterGlobals.Installing) return;
     ++pumpsWhileInstalling;
     TUpdaterEvent close;
     close.Type = UpdaterEventType::CloseWindow;
@@ -406,7 +406,7 @@ TEST_F(UpdaterFlow, AMissingFullPackageEndsInNoConnection) {
   ui.Answers = {true};
   Run();
   ExpectResult("Error", "Can't connect to server!");
-  EXPECT_TRUE(ActiveTransfers.size() == 2u) << "the two update transfers stay idle";
+  EXPECT_TRUE(Transfers.ActiveTransfers.size() == 2u) << "the two update transfers stay idle";
   EXPECT_FALSE(fs::exists(install / "Config.dat"));
 }
 
@@ -715,14 +715,14 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   TScratchDir dir;  // where the package's file would go
   WorkIn cwd(dir.Path());
   TScriptedUi ui;
-  Ui = &ui;
+  UpdaterGlobals.Ui = &ui;
   ui.Timer = true;
   ui.Hook = UpdaterEventHook;
-  SERVER = "http://127.0.0.1/";
+  UpdaterGlobals.SERVER = "http://127.0.0.1/";
   THTTP::Port = raw.Port();
-  GetUpdate = TGetFile::Create("update.php", 1);
-  GetUpdate->Start();
-  ASSERT_EQ(GetUpdate->State, 1);
+  Transfers.GetUpdate = TGetFile::Create("update.php", 1);
+  Transfers.GetUpdate->Start();
+  ASSERT_EQ(Transfers.GetUpdate->State, 1);
   EXPECT_EQ(ui.Text(Gadget::StatusPanel), "Downloading Update");
   raw.Release();  // the 700 bytes come after the header block, then the end
   ui.RunTicks();
@@ -730,7 +730,7 @@ TEST(UpdaterTransfer, APackageCutShortIsADownloadFailure) {
   for (const auto& b : ui.Boxes)
     notices += b.Text == "Download Failed!" && b.Serious && !b.Question;
   EXPECT_EQ(notices, 1);
-  EXPECT_TRUE(ActiveTransfers.empty());
+  EXPECT_TRUE(Transfers.ActiveTransfers.empty());
   EXPECT_EQ(ui.Text(Gadget::StatusPanel), "Downloading Update");
   EXPECT_EQ(ui.Text(Gadget::SizeLabel), "0kb / 4kb");
   EXPECT_EQ(ui.Text(Gadget::SpeedLabel), "1400b/s");
@@ -746,10 +746,10 @@ struct TransferSeam {
   TScriptedUi ui;
   TransferSeam(uint16_t port, int headerTimeoutMs) {
     ResetUpdater();
-    Ui = &ui;
+    UpdaterGlobals.Ui = &ui;
     ui.Timer = true;
     ui.Hook = UpdaterEventHook;
-    SERVER = "http://127.0.0.1/";
+    UpdaterGlobals.SERVER = "http://127.0.0.1/";
     THTTP::Port = port;
     THTTP::HeaderTimeoutMs = headerTimeoutMs;
   }
@@ -773,9 +773,9 @@ TEST(UpdaterTransfer, AHeaderBlockWithoutEndEndsInNoConnection) {
   for (const auto& parts : {std::vector<std::string>{flood}, trickle}) {
     RawServer raw(parts, /*keepOpen=*/true, 5);
     TransferSeam seam(raw.Port(), 300);
-    GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
-    GetUpdateVersion->Start();
-    EXPECT_EQ(GetUpdateVersion->State, 255);
+    Transfers.GetUpdateVersion = TGetFile::Create("versionupd.txt", 0);
+    Transfers.GetUpdateVersion->Start();
+    EXPECT_EQ(Transfers.GetUpdateVersion->State, 255);
     EXPECT_EQ(seam.ui.Text(Gadget::StatusPanel), "Error");
     EXPECT_EQ(seam.ui.Text(Gadget::MessageLabel), "Can't connect to server!");
     EXPECT_GT(seam.ui.Pumps, 0);
@@ -803,14 +803,14 @@ TEST(UpdaterTransfer, TheWindowClosesWhileTheServerSaysNothing) {
     close.Type = UpdaterEventType::CloseWindow;
     UpdaterEventHook(close);
   };
-  GetUpdate = TGetFile::Create("update.php", 1);
-  GetUpdate->Start();
+  Transfers.GetUpdate = TGetFile::Create("update.php", 1);
+  Transfers.GetUpdate->Start();
   ASSERT_GE(closedAt, 0) << "the request never reached the server";
   EXPECT_EQ(shown, "Connecting to Server ...");
   EXPECT_TRUE(seam.ui.Ended);
   EXPECT_EQ(seam.ui.Pumps, closedAt) << "the request stopped at the close";
   EXPECT_NE(seam.ui.Text(Gadget::MessageLabel), "Can't connect to server!");
-  EXPECT_TRUE(ActiveTransfers.empty());
+  EXPECT_TRUE(Transfers.ActiveTransfers.empty());
   EXPECT_FALSE(fs::exists("Update.zip"));
 }
 

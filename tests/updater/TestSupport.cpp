@@ -102,7 +102,7 @@ void TScriptedUi::Tick() {
 void TScriptedUi::RunTicks(int limitMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   auto running = [] {
-    return std::any_of(ActiveTransfers.begin(), ActiveTransfers.end(),
+    return std::any_of(Transfers.ActiveTransfers.begin(), Transfers.ActiveTransfers.end(),
                        [](const TGetFile* t) { return t->State == 1; });
   };
   while (Timer && !Ended && running() && std::chrono::steady_clock::now() < end) {

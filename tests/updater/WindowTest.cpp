@@ -60,8 +60,8 @@ class UpdaterWindow : public ::testing::Test {
     ResetUpdater();
     g_events.clear();
     ui.SetEndQuitsLoopOnly(true);
-    Ui = &ui;
-    UpdaterTitle = MakeUpdaterTitle();
+    UpdaterGlobals.Ui = &ui;
+    UpdaterGlobals.UpdaterTitle = MakeUpdaterTitle();
     CreateUpdaterWindow();
   }
   void TearDown() override { ResetUpdater(); }
@@ -168,7 +168,8 @@ TEST_F(UpdaterWindow, AMessageBoxIsModalCaptionedAndKeepsTheTimerTicking) {
       },
       nullptr);
   ui.StartTimer(50);
-  const bool ok = ui.MessageBox(UpdaterTitle, "Download the latest Update instead?", true, true);
+  const bool ok =
+      ui.MessageBox(UpdaterGlobals.UpdaterTitle, "Download the latest Update instead?", true, true);
   ui.StopTimer();
   EXPECT_TRUE(ok);
   EXPECT_EQ(seen.title, "Kelvane Updater v1.01");
