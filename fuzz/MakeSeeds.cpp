@@ -166,17 +166,8 @@ void HttpSeeds(const fs::path& out) {
       answer(1 | 8, 0, ok + "Content-Length: 100000\r\n\r\n" + std::string(100000, 'z')));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = fs::absolute(argv[1]);
-  const fs::path scratch =
-      fs::temp_directory_path() / ("kelvane-seeds-" + std::to_string(getpid()));
-  fs::create_directories(scratch);
+// The game's music table, which the stage loader reads from the embedded files.
+void RegisterMusicTable() {
   static Bytes musicTable;
   for (uint16_t v : GameMusicIds()) {
     musicTable.push_back(static_cast<uint8_t>(v));
@@ -184,8 +175,10 @@ int main(int argc, char** argv) {
   }
   RegisterEmbeddedFile("Data\\MusicID.dat", musicTable.data(),
                        static_cast<uint32_t>(musicTable.size()));
+}
 
-  // Stage files and images.
+// Stage files and images: saved by the editor, built by hand, compressed.
+void StageSeeds(const fs::path& out, const fs::path& scratch) {
   Bytes emptyFile, emptyImage, fullFile, fullImage;
   SavedStage(scratch, 0, emptyFile, emptyImage);
   SavedStage(scratch, 60, fullFile, fullImage);
@@ -208,8 +201,10 @@ int main(int argc, char** argv) {
   Put(out / "decompress", "compressed_zero_padding.img", CompressStageImage(hand));
   Put(out / "decompress", "compressed_ff_padding.img", CompressStageImage(hand, 0xFF));
   Put(out / "decompress", "compressed_saved.img", CompressStageImage(emptyImage));
+}
 
-  // Settings files as both programs write them.
+// Settings files as both programs write them.
+void ConfigSeeds(const fs::path& out, const fs::path& scratch) {
   const fs::path here = fs::current_path();
   fs::current_path(scratch);
   Settings.MasterVolume = 200;
@@ -224,8 +219,10 @@ int main(int argc, char** argv) {
   UpdaterConfig::SaveConfig(1);
   Put(out / "config", "updater_full.dat", ReadFileBytes(CONFIG_FILE_NAME));
   fs::current_path(here);
+}
 
-  // Pictures: the first byte picks png (0), jpg (1) or jpeg (2).
+// Pictures: the first byte picks png (0), jpg (1) or jpeg (2).
+void PreviewSeeds(const fs::path& out) {
   Bytes png, jpeg, small;
   EncodePng(Gradient(160, 120), png);
   EncodeJpeg(Gradient(160, 120), 90, jpeg);
@@ -255,33 +252,35 @@ int main(int argc, char** argv) {
   Put(out / "preview", "ycck.jpg", picture(1, LibjpegEncode(NoiseSamples(32, 24, 4), cmyk)));
   Put(out / "preview", "arithmetic.jpg",
       picture(1, ConstantCoefficientJpeg(64, 48, 16385, true, 2)));
+}
 
-  // Music tracks: the first byte drives the run, the rest is the file. A
-  // mono and a stereo track, a chain of the two, and a track whose first
-  // audio page is damaged (its segment count).
-  {
-    const Bytes mono = MakeOggVorbis(1, 8000, 4000);
-    const Bytes stereo = MakeOggVorbis(2, 22050, 11025);
-    Bytes chain = mono;
-    chain.insert(chain.end(), stereo.begin(), stereo.end());
-    Bytes damaged = stereo;
-    size_t page = 0;
-    for (int seen = 0; page + 27 <= damaged.size(); ++page)
-      if (std::memcmp(&damaged[page], "OggS", 4) == 0 && seen++ == 2) break;
-    if (page + 27 <= damaged.size()) damaged[page + 26] = 0xFF;
-    const auto track = [](uint8_t plan, const Bytes& file) {
-      Bytes b{plan};
-      b.insert(b.end(), file.begin(), file.end());
-      return b;
-    };
-    Put(out / "ogg", "mono.ogg", track(0x00, mono));
-    Put(out / "ogg", "stereo.ogg", track(0xFF, stereo));
-    Put(out / "ogg", "chain.ogg", track(0x55, chain));
-    Put(out / "ogg", "damaged.ogg", track(0xAA, damaged));
-  }
+// Music tracks: the first byte drives the run, the rest is the file. A
+// mono and a stereo track, a chain of the two, and a track whose first
+// audio page is damaged (its segment count).
+void OggSeeds(const fs::path& out) {
+  const Bytes mono = MakeOggVorbis(1, 8000, 4000);
+  const Bytes stereo = MakeOggVorbis(2, 22050, 11025);
+  Bytes chain = mono;
+  chain.insert(chain.end(), stereo.begin(), stereo.end());
+  Bytes damaged = stereo;
+  size_t page = 0;
+  for (int seen = 0; page + 27 <= damaged.size(); ++page)
+    if (std::memcmp(&damaged[page], "OggS", 4) == 0 && seen++ == 2) break;
+  if (page + 27 <= damaged.size()) damaged[page + 26] = 0xFF;
+  const auto track = [](uint8_t plan, const Bytes& file) {
+    Bytes b{plan};
+    b.insert(b.end(), file.begin(), file.end());
+    return b;
+  };
+  Put(out / "ogg", "mono.ogg", track(0x00, mono));
+  Put(out / "ogg", "stereo.ogg", track(0xFF, stereo));
+  Put(out / "ogg", "chain.ogg", track(0x55, chain));
+  Put(out / "ogg", "damaged.ogg", track(0xAA, damaged));
+}
 
-  // Answers of the update server: bit 0 of the first byte, a package; the
-  // second byte, the largest part the answer arrives in.
+// The plain answers of the update server: bit 0 of the first byte, a
+// package; the second byte, the largest part the answer arrives in.
+void PlainHttpSeeds(const fs::path& out) {
   const auto answer = [](const std::string& s, uint8_t typ, uint8_t part) {
     Bytes b = Text(s, typ);
     b.insert(b.begin() + 1, part);
@@ -330,9 +329,10 @@ int main(int argc, char** argv) {
       answer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found", 0, 0));
   Put(out / "http_transfer", "chunked.txt",
       answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n804\r\n0\r\n\r\n", 0, 1));
-  HttpSeeds(out);
+}
 
-  // Entry names: the package's name (its length first), then the entry.
+// Entry names: the package's name (its length first), then the entry.
+void EntryNameSeeds(const fs::path& out) {
   const std::string package = "update.php";
   for (const std::string& name :
        {std::string("Kelvane"), std::string("GFX/"), std::string("GFX/Menu/Border01.png"),
@@ -346,9 +346,11 @@ int main(int argc, char** argv) {
       if (c == '/' || c == '.') c = '_';
     Put(out / "entry_name", file, b);
   }
+}
 
-  // Packages: two bytes naming the file-system call that fails (for
-  // extract_faults; 0 none), then the package.
+// Packages: two bytes naming the file-system call that fails (for
+// extract_faults; 0 none), then the package. False when the zip tool failed.
+bool PackageSeeds(const fs::path& out, const fs::path& scratch) {
   const std::string music(3000, 'm');
   const std::vector<std::pair<std::string, std::string>> update = {
       {"Kelvane", "new editor"},   {"BGM/", ""},    {"BGM/BGMData01.dat", music},
@@ -365,7 +367,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, zip] : packages) {
     if (zip.empty()) {
       std::fprintf(stderr, "the zip tool failed for %s\n", name.c_str());
-      return 1;
+      return false;
     }
     for (uint16_t failAt : {0, 1, 4, 9, 15, 22, 30}) {
       Bytes b{static_cast<uint8_t>(failAt), static_cast<uint8_t>(failAt >> 8)};
@@ -374,7 +376,29 @@ int main(int argc, char** argv) {
       Put(out / "extract_faults", name + "_fail" + std::to_string(failAt) + ".bin", b);
     }
   }
+  return true;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  const fs::path scratch =
+      fs::temp_directory_path() / ("kelvane-seeds-" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  RegisterMusicTable();
+  StageSeeds(out, scratch);
+  ConfigSeeds(out, scratch);
+  PreviewSeeds(out);
+  OggSeeds(out);
+  PlainHttpSeeds(out);
+  HttpSeeds(out);
+  EntryNameSeeds(out);
+  if (!PackageSeeds(out, scratch)) return 1;
   fs::remove_all(scratch);
   return 0;
 }
