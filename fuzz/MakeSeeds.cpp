@@ -459,17 +459,9 @@ void CountedCommit(const fs::path& scratch, const Bytes& zip, uint32_t* journal,
   fs::remove_all(f.Root);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = fs::absolute(argv[1]);
-  const fs::path scratch =
-      fs::temp_directory_path() / ("kelvane-seeds-" + std::to_string(getpid()));
-  fs::create_directories(scratch);
+// The music identifiers the stage loader looks songs up in, as the editor
+// registers them.
+void RegisterMusicTable() {
   static Bytes musicTable;
   for (uint16_t v : GameMusicIds()) {
     musicTable.push_back(static_cast<uint8_t>(v));
@@ -477,7 +469,9 @@ int main(int argc, char** argv) {
   }
   RegisterEmbeddedFile("Data\\MusicID.dat", musicTable.data(),
                        static_cast<uint32_t>(musicTable.size()));
+}
 
+void StageSeeds(const fs::path& out, const fs::path& scratch) {
   // Stage files and images.
   Bytes emptyFile, emptyImage, fullFile, fullImage;
   SavedStage(scratch, 0, emptyFile, emptyImage);
@@ -503,7 +497,9 @@ int main(int argc, char** argv) {
   Put(out / "decompress", "compressed_ff_padding.img", CompressStageImage(hand, 0xFF));
   Put(out / "decompress", "compressed_saved.img", CompressStageImage(emptyImage));
   DecompressSeeds(out / "decompress");
+}
 
+void ConfigSeeds(const fs::path& out, const fs::path& scratch) {
   // Settings files as both programs write them.
   const fs::path here = fs::current_path();
   fs::current_path(scratch);
@@ -519,7 +515,9 @@ int main(int argc, char** argv) {
   UpdaterConfig::SaveConfig(1);
   Put(out / "config", "updater_full.dat", ReadFileBytes(CONFIG_FILE_NAME));
   fs::current_path(here);
+}
 
+void PreviewSeeds(const fs::path& out) {
   // Pictures: the first byte picks png (0), jpg (1) or jpeg (2).
   Bytes png, jpeg, small;
   EncodePng(Gradient(160, 120), png);
@@ -550,7 +548,9 @@ int main(int argc, char** argv) {
   Put(out / "preview", "ycck.jpg", picture(1, LibjpegEncode(NoiseSamples(32, 24, 4), cmyk)));
   Put(out / "preview", "arithmetic.jpg",
       picture(1, ConstantCoefficientJpeg(64, 48, 16385, true, 2)));
+}
 
+void MusicSeeds(const fs::path& out) {
   // Music tracks: the first byte drives the run, the rest is the file. A
   // mono and a stereo track, a chain of the two, and a track whose first
   // audio page is damaged (its segment count).
@@ -575,7 +575,9 @@ int main(int argc, char** argv) {
     Put(out / "ogg", "damaged.ogg", track(0xAA, damaged));
   }
   OggSeeds(out / "ogg");
+}
 
+void PlainHttpSeeds(const fs::path& out) {
   // Answers of the update server: bit 0 of the first byte, a package; the
   // second byte, the largest part the answer arrives in.
   const auto answer = [](const std::string& s, uint8_t typ, uint8_t part) {
@@ -627,7 +629,9 @@ int main(int argc, char** argv) {
   Put(out / "http_transfer", "chunked.txt",
       answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n804\r\n0\r\n\r\n", 0, 1));
   HttpSeeds(out);
+}
 
+void EntryNameSeeds(const fs::path& out) {
   // Entry names: the package's name (its length first), then the entry.
   const std::string package = "update.php";
   for (const std::string& name :
@@ -642,7 +646,10 @@ int main(int argc, char** argv) {
       if (c == '/' || c == '.') c = '_';
     Put(out / "entry_name", file, b);
   }
+}
 
+// False when a package could not be written.
+bool PackageSeeds(const fs::path& out, const fs::path& scratch) {
   // Packages: two bytes naming the file-system call that fails, one naming
   // a second one counted on from it, one naming the call of the recovery
   // that fails (for extract_faults; 0 none), then the package.
@@ -700,7 +707,7 @@ int main(int argc, char** argv) {
     const Bytes& zip = package.second;
     if (zip.empty()) {
       std::fprintf(stderr, "the package %s could not be written\n", name.c_str());
-      return 1;
+      return false;
     }
     auto put = [&](const std::string& file, uint32_t first, uint8_t second, uint8_t recovery,
                    bool both) {
@@ -732,6 +739,28 @@ int main(int argc, char** argv) {
     }
   }
 
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  const fs::path scratch =
+      fs::temp_directory_path() / ("kelvane-seeds-" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  RegisterMusicTable();
+  StageSeeds(out, scratch);
+  ConfigSeeds(out, scratch);
+  PreviewSeeds(out);
+  MusicSeeds(out);
+  PlainHttpSeeds(out);
+  EntryNameSeeds(out);
+  const bool written = PackageSeeds(out, scratch);
   fs::remove_all(scratch);
-  return 0;
+  return written ? 0 : 1;
 }

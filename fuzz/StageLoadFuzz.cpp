@@ -126,8 +126,9 @@ TBefore Snapshot() {
             Stage.StagePath,
             {},
             {}};
-  for (const auto& e : EntityList.Members())
+  ForEachEntity([&](std::shared_ptr<TEntity>& e) {
     (dynamic_cast<TBlock*>(e.get()) ? b.Blocks : b.Others).push_back(e);
+  });
   return b;
 }
 
@@ -146,8 +147,9 @@ std::vector<std::shared_ptr<TBlock>> ListedBlocks() {
 
 std::vector<std::shared_ptr<TEntity>> ListedOthers() {
   std::vector<std::shared_ptr<TEntity>> out;
-  for (const auto& e : EntityList.Members())
+  ForEachEntity([&](std::shared_ptr<TEntity>& e) {
     if (!dynamic_cast<TBlock*>(e.get())) out.push_back(e);
+  });
   return out;
 }
 

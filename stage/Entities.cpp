@@ -51,14 +51,6 @@ void TEntityList::EndWalk() {
       slots_.end());
 }
 
-std::shared_ptr<TEntity> TEntityList::After(TLink link) const {
-  auto it = std::upper_bound(slots_.begin(), slots_.end(), link,
-                             [](TLink l, const TSlot& slot) { return l < slot.Link; });
-  for (; it != slots_.end(); ++it)
-    if (it->Entity) return it->Entity;
-  return nullptr;
-}
-
 void TEntityList::Clear() {
   std::vector<std::shared_ptr<TEntity>> removed;
   removed.reserve(slots_.size());
@@ -69,14 +61,6 @@ void TEntityList::Clear() {
     holes_ = !slots_.empty();
   else
     slots_.clear();
-}
-
-std::vector<std::shared_ptr<TEntity>> TEntityList::Members() const {
-  std::vector<std::shared_ptr<TEntity>> out;
-  out.reserve(live_);
-  for (const TSlot& slot : slots_)
-    if (slot.Entity) out.push_back(slot.Entity);
-  return out;
 }
 
 void TEntity::Destroy() {

@@ -45,10 +45,6 @@ class TEntityList {
   bool Contains(TLink link) const { return Find(link) != nullptr; }
   size_t Count() const { return live_; }
   bool Empty() const { return live_ == 0; }
-  // The first member whose link comes after `link` (0: the first member), or null.
-  std::shared_ptr<TEntity> After(TLink link) const;
-  // The members in order, as a copy.
-  std::vector<std::shared_ptr<TEntity>> Members() const;
   // Removes every member (the start of the program, and tests).
   void Clear();
 

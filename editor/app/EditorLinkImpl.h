@@ -10,10 +10,10 @@ class TEditorProgramLink final : public TEditorLink {
  public:
   void ShowMessageBox(uint8_t id, const std::string& text) override;
   void ShowImageTooLarge(uint32_t width, uint32_t height) override;
-  void CloseEditorStage() override;  // EditorOpen := EDITOR_CLOSED
+  void CloseEditorStage() override;  // sets EditorOpen to EDITOR_CLOSED
   void OpenEditor() override;        // ChangeState(STATE_EDITOR, CHANGE_PLAIN)
   void ShowMainMenu() override;      // ChangeState(STATE_MAINMENU, CHANGE_PLAIN)
-  void KeepEditorStage() override;   // EditorOpen := EDITOR_SHOWN
+  void KeepEditorStage() override;   // sets EditorOpen to EDITOR_SHOWN
   void ComputeStageLimit() override;
   void SetWindowTitle(const std::string& title) override;
   void LoadThemeBlockImages(uint8_t theme) override;

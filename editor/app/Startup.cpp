@@ -33,7 +33,7 @@ struct TFontLoad {
   int PixelHeight;
 };
 
-// Step 12: the eight fonts, anti-aliased, drawn with smooth filtering.
+// The eight fonts, anti-aliased, drawn with smooth filtering.
 bool LoadFonts(std::string* error) {
   const TFontLoad fonts[] = {
       {&FontArial16, "Fonts\\Arial.ttf", 16},
@@ -64,101 +64,99 @@ bool CheckSoundEffects(std::string* error) {
   return true;
 }
 
-}  // namespace
-
-bool RunStartup(const TStartupOptions& options, std::string* error) {
-  // Every global at its start value (the same reset every test starts from).
-  ResetEditorState();
-
-  // 1. The embedded files, before anything opens one.
-  if (options.RegisterFiles) options.RegisterFiles();
-
-  // 2. The window and event layer (drawing, audio and files follow below).
+// The window and event layer, and the main window, created hidden and
+// centred, with its canvas. The one event hook gets events once the frame
+// timer runs and the caller waits; the stage code reaches the editor through
+// its link from now on.
+bool OpenMainWindow(VideoMode video, std::string* error) {
   std::string reason;
-  if (!InitVideo(options.Video, &reason)) return Fail(error, reason);
-
-  // 3, 4. The window, created hidden and centred, and its canvas.
+  if (!InitVideo(video, &reason)) return Fail(error, reason);
   MainWindow = CreateWindow(
       "Kelvane", 0, 0, 640, 480,
       WINDOW_TITLEBAR | WINDOW_CLIENTCOORDS | WINDOW_HIDDEN | WINDOW_ACCEPTFILES | WINDOW_CENTER,
       &reason);
   if (!MainWindow) return Fail(error, reason);
   MainCanvas = CreateCanvas(MainWindow, 0, 0, 640, 480);
-
-  // 5. The one event hook; events reach it once the timer runs and the loop
-  // waits. The stage code reaches the editor through its link from now on.
   SetEventHook(OnGuiEvent);
   InstallEditorLink();
+  return true;
+}
 
-  // 6. ButtonGlow, ScreenAnimValues, KnobDragOffset (EditorGlobals) and the
-  // stage size tables (StageState) are static arrays with their start values.
-
-  // 7. The 2D drawing back end with its back buffer, drawing into MainCanvas.
+// The 2D drawing back end with its back buffer, drawing into MainCanvas, and
+// OpenAL, loaded at run time; without it the silent driver stays selected.
+// The hover arrays, the stage size tables, the block catalogue, the tooltips
+// and the (still empty) music tables need nothing here: they are static and
+// hold their start values.
+bool StartDrawingAndAudio(std::string* error) {
+  std::string reason;
   if (!InitDrawing(MainCanvas, &reason)) return Fail(error, reason);
   DebugLog("Direct3D initialized!");
-
-  // 8.
   SetClsColor(225, 245, 215);
-
-  // 9. OpenAL, loaded at run time; without it the silent driver stays selected.
   InitAudio();
+  return true;
+}
 
-  // 10. The block catalogue's tables, the tooltips and the (still empty)
-  // music tables are static tables with their start values.
-
-  // 11. Images, with their options, cells and handles.
+// What the editor carries inside it: the images with their options, cells and
+// handles, the fonts, the effect channels, the empty music tracks and the
+// sound effects.
+bool LoadEmbeddedFiles(std::string* error) {
+  std::string reason;
   if (!LoadStartupImages(&reason)) return Fail(error, reason);
-
-  // 12. Fonts.
   if (!LoadFonts(&reason)) return Fail(error, reason);
-
-  // 13-15. The effect channels, the empty music tracks and the sound effects.
   AllocateSfxChannels();
   CreateMusicTracks();
   LoadSoundEffects();
-  if (!CheckSoundEffects(&reason)) return Fail(error, reason);
+  return CheckSoundEffects(error);
+}
 
-  // 16. The entity list is empty at this point; the message box; the CRC table.
-  ActiveMessageBox = TMessageBox();
-  InitCrc32Table();
-
-  // 17. The two menu music tracks beside the program, when audio works.
-  LoadMenuMusic();
-
-  // 18. The shelf entries.
-  CreateShelfEntries();
-
-  // 19. No track loaded: the music is off and cannot be switched on.
-  CheckMusicTracks();
-
-  // 20. The images of the main menu, the stage window and the options screen.
-  for (uint8_t screen : {STATE_MAINMENU, STATE_STAGEWINDOW, STATE_OPTIONS})
-    LoadScreenImages(screen);
-
-  // 21. The settings file is read and written back at every start; beside
-  // the program, or in the user's own folders when the program's folder
-  // cannot be written.
+// The settings file is read and written back at every start; beside the
+// program, or in the user's own folders when the program's folder cannot be
+// written.
+void LoadAndRewriteSettings() {
   ChooseUserFiles();
   if (UserFilesMoved()) DebugLog("Settings in " + ConfigFilePath() + ", log in " + ErrorLogPath());
   LoadConfig();
   SaveConfig();
+}
 
-  // 22. The two user events.
+}  // namespace
+
+bool RunStartup(const TStartupOptions& options, std::string* error) {
+  // Every global at its start value (the same reset every test starts from).
+  ResetEditorState();
+  // The embedded files, before anything opens one.
+  if (options.RegisterFiles) options.RegisterFiles();
+  if (!OpenMainWindow(options.Video, error)) return false;
+  if (!StartDrawingAndAudio(error)) return false;
+  if (!LoadEmbeddedFiles(error)) return false;
+
+  // The entity list is empty at this point; the message box; the CRC table.
+  ActiveMessageBox = TMessageBox();
+  InitCrc32Table();
+  // The two menu music tracks beside the program, when audio works; with
+  // neither of them the music is off and cannot be switched on.
+  LoadMenuMusic();
+  CreateShelfEntries();
+  CheckMusicTracks();
+  for (uint8_t screen : {STATE_MAINMENU, STATE_STAGEWINDOW, STATE_OPTIONS})
+    LoadScreenImages(screen);
+  LoadAndRewriteSettings();
+
+  // The user events by which a repaint hands a pending file dialog or
+  // donation page to the event loop, which runs it after the frame is shown.
   FileDialogEvent = CreateUserEvent(FILE_DIALOG_EVENT_ID);
   DonateEvent = CreateUserEvent(DONATE_EVENT_ID);
-
-  // 23.
+  // The record of a picked-up block, behind the shelf entries in the list.
   PrevBlock = NewEntity<TPrevBlock>();
 
-  // 24. The editor draws its own cursor.
+  // The editor draws its own cursor.
   HideSystemMouse();
   ShowWindow(MainWindow);
   AddMinimizeBox(MainWindow);
-
-  // 25.
+  // The channel volumes as the settings just read say.
   UpdateAudio();
 
-  // 26. The frame timer; the caller then waits for events.
+  // The frame timer; the caller then waits for events.
   FrameTimer = CreateTimer(50);
   if (!FrameTimer) return Fail(error, "The frame timer cannot be started.");
   return true;

@@ -61,20 +61,26 @@ enum : uint8_t {
   MUSIC_BY_SETTINGS = 1,  // start the music as the settings say
 };
 
-// Start-up, in this order (the numbers are the start-up steps):
-void InitAudio();            // 9: OpenALOk; the OpenAL driver, or OpenALFailPending := 1
-void AllocateSfxChannels();  // 13: SfxChannels ch0..ch13
-void CreateMusicTracks();    // 14: both MusicTracks empty
-void LoadSoundEffects();     // 15: the 16 SoundEffects from "IncBin::SFX\..."
+// Called by the start-up in this order.
+//
+// Loads OpenAL and selects its driver (Sound.OpenALOk); without the library
+// the silent driver stays and Sound.OpenALFailPending is set, so that the
+// editor says so once its start-up countdown has run.
+void InitAudio();
+void AllocateSfxChannels();  // the 14 SfxChannels
+void CreateMusicTracks();    // both MusicTracks empty
+void LoadSoundEffects();     // the 16 SoundEffects from "IncBin::SFX\..."
 // The embedded file of SoundEffects[index] ("SFX\SFX_Select01.ogg", ...);
 // null past the last one.
 const char* SoundEffectFile(size_t index);
-// 17: when OpenALFailPending is 0, the tracks "BGM\BGMData01.dat" and
-// "BGM\BGMData02.dat" (plain files relative to the working directory); an
-// exception on the way sets OpenALFailPending := 1 and logs
-// "ERROR: OpenAL [Load] -> " + its text.
+// Unless OpenAL is missing (Sound.OpenALFailPending), the tracks
+// "BGM\BGMData01.dat" and "BGM\BGMData02.dat" (plain files relative to the
+// working directory); an exception on the way sets Sound.OpenALFailPending
+// and logs "ERROR: OpenAL [Load] -> " + its text.
 void LoadMenuMusic();
-void CheckMusicTracks();  // 19: no track loaded: Settings.MusicOn := 0, MusicAvailable := 0
+// With no track loaded the music is off and cannot be switched on
+// (Settings.MusicOn and Sound.MusicAvailable become 0).
+void CheckMusicTracks();
 
 // Plays effect `id`, or for id 100 switches the music: flag 0 = the user
 // pressed the music switch, 1 = start the music as the settings say. Nothing

@@ -39,7 +39,7 @@ extern TStageWindowState StageWindow;
 // screen, the main menu with an empty stage.
 void ChangeState(uint8_t newState, uint8_t flag);
 
-// MusicSetIndex := the music category of Stage.MusicIndex (by MusicCatStart).
+// Sets MusicSetIndex to the music category of Stage.MusicIndex (by MusicCatStart).
 void SelectMusicSetForSong();
 
 // The main window's title ("Kelvane", or "Kelvane [" + path + "]").

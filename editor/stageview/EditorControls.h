@@ -27,7 +27,7 @@ void AnimateScreenIntro(uint16_t step, uint16_t limit);
 // The hover rule of the editor's buttons: true when the mouse is in the
 // button's rectangle (x..x + w / divisor, y..y + h / divisor), no message box
 // is open and no slider or thumb is dragged (HoverId < 101). A new hover plays
-// the hover effect and restarts the given pulse counter; then HoverId := id.
+// the hover effect and restarts the given pulse counter; then HoverId becomes id.
 enum class TPulseReset : uint8_t { Phase, Angle };  // PulsePhase or PulseAngle
 bool EditorButtonHovered(uint8_t id, int32_t x, int32_t y, uint16_t w, uint16_t h, float divisor,
                          uint8_t hoverEffect, TPulseReset pulse);

@@ -38,10 +38,10 @@ void RememberPrevBlock(const TBlock& block, uint8_t active) {
   PrevBlock->Active = active;
 }
 
-// Step 2 of the tick: a click on the shelf entry under the mouse (hovered in
-// the last frame) takes a new block of its kind. The left button holds it for
-// one drop (a spawn point: the placed spawn point of that number goes at
-// once), the right button for consecutive drops (blocks only).
+// A click on the shelf entry under the mouse (hovered in the last frame)
+// takes a new block of its kind. The left button holds it for one drop (a
+// spawn point: the placed spawn point of that number goes at once), the right
+// button for consecutive drops (blocks only).
 void PickFromShelf() {
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
     if (entry != ShelfView.HoveredShelfItem || HeldBlock) return;
@@ -77,7 +77,7 @@ void PickFromShelf() {
   });
 }
 
-// Step 10: the resize and flip buttons of a held block (not a spawn point).
+// The resize and flip buttons of a held block (not a spawn point).
 void UpdateHeldBlockButtons() {
   if (EditorView.EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
   if (HeldBlock->BlockID != 25 &&
@@ -178,8 +178,8 @@ void RightClickOnStage() {
   Fade.ScreenIntroMode = SLIDE_IN;
 }
 
-// Step 12: clicks on the stage act on HeldBlock (the held block, or in the
-// idle tool the placed block under the mouse in the last frame).
+// Clicks on the stage act on HeldBlock (the held block, or in the idle tool
+// the placed block under the mouse in the last frame).
 void HandleStageClicks() {
   if (!HeldBlock || MessageBoxOpen() || !MouseInStageView()) return;
   // Until the next frame finds the block under the mouse again, the idle
@@ -192,8 +192,8 @@ void HandleStageClicks() {
     RightClickOnStage();
 }
 
-// Step 13: the held block follows the mouse on its grid, kept within the
-// stage; EdgeFlags keeps the sides it can still move toward. Shift flips it.
+// The held block follows the mouse on its grid, kept within the stage;
+// EdgeFlags keeps the sides it can still move toward. Shift flips it.
 void SnapHeldBlock() {
   if (EditorView.EditorTool == TOOL_IDLE || MessageBoxOpen() || !HeldBlock) return;
   TBlock& b = *HeldBlock;

@@ -44,7 +44,7 @@ extern uint16_t CreditsScroll;
 // whether that worked. An id that names no message closes the box instead,
 // silently. The message sound plays unless the box was fully shown already.
 void ShowMessageBox(uint8_t id, std::string_view text);
-void CloseMessageBox();  // SID := 0; the panel then fades out
+void CloseMessageBox();  // no message shown (SID 0); the panel then fades out
 // Once per tick: the credits scroll, the fades and the buttons.
 void UpdateMessageBox();
 // The action of YES: for MSG_SAVINGFIRST, leave the editor without saving;

@@ -29,27 +29,6 @@ void Scale(int32_t sx, int32_t sy) {
   SetScale(F(sx), F(sy));
 }
 
-// The drop shadow of the options window and the plain frame; the plain frame's
-// starts with the corner cell instead of the large corner image and has a
-// shorter left strip.
-void OptionsShadow(bool plainFrame, int32_t x, int32_t y, int32_t w, int32_t h) {
-  SetAlpha(0.25f);
-  if (plainFrame)
-    Image(EditorImg.WindowShadow02Image, x - 8, y + 8, 0);
-  else
-    Image(EditorImg.WindowShadow02EdgeImage, x - 8, y + 8);
-  Image(EditorImg.WindowShadow02Image, x - 8, y + h - 8, 2);
-  Image(EditorImg.WindowShadow02Image, x + w - 24, y + h - 8, 3);
-  SetRotation(-90);
-  Scale(plainFrame ? h - 32 : h - 48, 1);
-  Image(EditorImg.WindowShadow02MidImage, x - 8, y + h - 8);
-  SetRotation(0);
-  Scale(w - 32, -1);
-  Image(EditorImg.WindowShadow02MidImage, x + 8, y + h + 8);
-  ResetScaleRotation();
-  SetAlpha(1.0f);
-}
-
 // The three-piece button bodies: a cap, the cap mirrored at the right end
 // and the one-pixel middle stretched between them.
 void ButtonBody(const ImageRef& cap, const ImageRef& middle, int32_t c, int32_t x, int32_t y,
@@ -126,22 +105,33 @@ void Corners(const ImageRef& image, const TPanelBox& b, int32_t cell) {
               static_cast<uint16_t>(b.H), static_cast<uint8_t>(cell));
 }
 
+// A panel's drop shadow, `offset` pixels to the lower left, at a quarter
+// opacity: `topLeft` (its first cell) at the upper left corner, the lower
+// corners (cells 2 and 3 of `corners`), and `strip` stretched up the left side
+// (`leftLength` long) and along the bottom.
+void DropShadow(const TPanelBox& b, int32_t offset, const ImageRef& topLeft,
+                const ImageRef& corners, const ImageRef& strip, int32_t leftLength) {
+  const auto [x, y, w, h] = b;
+  const int32_t d = offset;
+  SetAlpha(0.25f);
+  Image(topLeft, x - d, y + d, 0);
+  Image(corners, x - d, y + h - 16 + d, 2);
+  Image(corners, x + w - 16 - d, y + h - 16 + d, 3);
+  SetRotation(-90);
+  Scale(leftLength, 1);
+  Image(strip, x - d, y + h - 16 + d);
+  SetRotation(0);
+  Scale(w - 32, -1);
+  Image(strip, x + 16 - d, y + h + d);
+  ResetScaleRotation();
+  SetAlpha(1.0f);
+}
+
 void StageWindowPanel(const TPanelBox& b, bool shadow) {
   const auto [x, y, w, h] = b;
-  if (shadow) {
-    SetAlpha(0.25f);
-    Image(EditorImg.WindowShadow01Image, x - 10, y + 10, 0);
-    Image(EditorImg.WindowShadow01Image, x - 10, y + h - 6, 2);
-    Image(EditorImg.WindowShadow01Image, x + w - 26, y + h - 6, 3);
-    SetRotation(-90);
-    Scale(h - 32, 1);
-    Image(EditorImg.WindowShadow01MidImage, x - 10, y + h - 6);
-    SetRotation(0);
-    Scale(w - 32, -1);
-    Image(EditorImg.WindowShadow01MidImage, x + 6, y + h + 10);
-    ResetScaleRotation();
-    SetAlpha(1.0f);
-  }
+  if (shadow)
+    DropShadow(b, 10, EditorImg.WindowShadow01Image, EditorImg.WindowShadow01Image,
+               EditorImg.WindowShadow01MidImage, h - 32);
   Corners(EditorImg.WindowCreateStageImage, b, 16);
   Scale(w - 32, 1);
   Image(EditorImg.WindowCreateStageTopImage, x + 16, y);
@@ -157,7 +147,8 @@ void StageWindowPanel(const TPanelBox& b, bool shadow) {
 void OptionsWindowPanel(const TPanelBox& b, bool shadow) {
   const auto [x, y, w, h] = b;
   if (shadow) {
-    OptionsShadow(false, x, y, w, h);
+    DropShadow(b, 8, EditorImg.WindowShadow02EdgeImage, EditorImg.WindowShadow02Image,
+               EditorImg.WindowShadow02MidImage, h - 48);
     return;
   }
   Image(EditorImg.WindowOptionsTop01Image, x, y);
@@ -186,7 +177,8 @@ void OptionsWindowPanel(const TPanelBox& b, bool shadow) {
 void PlainFramePanel(const TPanelBox& b, bool shadow) {
   const auto [x, y, w, h] = b;
   if (shadow) {
-    OptionsShadow(true, x, y, w, h);
+    DropShadow(b, 8, EditorImg.WindowShadow02Image, EditorImg.WindowShadow02Image,
+               EditorImg.WindowShadow02MidImage, h - 32);
     return;
   }
   SetRotation(0);

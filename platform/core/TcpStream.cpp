@@ -5,7 +5,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -172,16 +171,6 @@ size_t TTcpStream::Send(int waitMs) {
   if (n <= 0) return 0;
   SendBuffer.erase(0, static_cast<size_t>(n));
   return static_cast<size_t>(n);
-}
-
-int64_t TTcpStream::Available() {
-  if (fd_ < 0) return -1;
-  int n = 0;
-  if (ioctl(fd_, FIONREAD, &n) != 0) return -1;
-  short revents = 0;
-  if (n == 0 && PollOne(fd_, POLLIN, 0, &revents) > 0 && (revents & (POLLERR | POLLNVAL)))
-    return -1;
-  return n;
 }
 
 int TTcpStream::WaitReadable(int timeoutMs) {

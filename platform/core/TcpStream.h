@@ -93,8 +93,6 @@ class TTcpStream {
   // takes and removes it from the send buffer; the number of bytes sent.
   size_t Send(int waitMs);
 
-  // Bytes waiting in the socket; -1 after an error or without a socket.
-  int64_t Available();
   // 1 readable (data or the peer's end), 0 time-out, -1 error or no socket.
   int WaitReadable(int timeoutMs);
   // Appends the bytes waiting in the socket, at most `limit` of them, to the

@@ -212,6 +212,152 @@ void AppendCharEvents(std::vector<TGuiEvent>& out, TCanvas* canvas, std::u16stri
   }
 }
 
+// A window event: close requests, the pointer entering or leaving, focus,
+// and the changes after which the window system may have dropped the picture.
+void TranslateWindowEvent(const SDL_WindowEvent& ev, std::vector<TGuiEvent>& out) {
+  TWindow* w = WindowFromId(ev.windowID);
+  if (!w) return;
+  switch (ev.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      out.push_back(MakeEvent(EVENT_WINDOWCLOSE, w));
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      if (TCanvas* c = FirstCanvas(w)) out.push_back(MakeEvent(EVENT_MOUSEENTER, c));
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      if (TCanvas* c = FirstCanvas(w)) out.push_back(MakeEvent(EVENT_MOUSELEAVE, c));
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      CanvasPictureLost();
+      out.push_back(MakeEvent(EVENT_WINDOWACTIVATE, w));
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      CanvasPictureLost();
+      out.push_back(MakeEvent(EVENT_WINDOWDEACTIVATE, w));
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      CanvasPictureLost();
+      for (TCanvas* c : w->Canvases) c->RepaintPending = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+      // The window system may have dropped the picture (an expose follows).
+      CanvasPictureLost();
+      break;
+    default:
+      break;
+  }
+}
+
+void TranslateKey(const SDL_KeyboardEvent& ev, std::vector<TGuiEvent>& out) {
+  TWindow* w = WindowFromId(ev.windowID);
+  TCanvas* c = FirstCanvas(w);
+  const int code = KeyCodeFromSdl(ev.keysym.sym);
+  if (!c || code == 0) return;
+  const bool down = ev.type == SDL_KEYDOWN;
+  TGuiEvent e = MakeEvent(down ? EVENT_KEYDOWN : EVENT_KEYUP, c);
+  e.Data = code;
+  out.push_back(std::move(e));
+  // The control characters of these keys arrive as typed characters too;
+  // text input reports only printable ones.
+  if (down &&
+      (code == KEY_BACKSPACE || code == KEY_TAB || code == KEY_ENTER || code == KEY_ESCAPE)) {
+    const char16_t ch = static_cast<char16_t>(code);
+    AppendCharEvents(out, c, std::u16string_view(&ch, 1));
+  }
+}
+
+void TranslateMouseMotion(const SDL_MouseMotionEvent& ev, std::vector<TGuiEvent>& out) {
+  if (ev.which == SDL_TOUCH_MOUSEID) return;
+  State().PointerStale = false;
+  TWindow* w = WindowFromId(ev.windowID);
+  TCanvas* c = CanvasAt(w, ev.x, ev.y);
+  if (!c) return;
+  TGuiEvent e = MakeEvent(EVENT_MOUSEMOVE, c);
+  e.X = ev.x - c->X;
+  e.Y = ev.y - c->Y;
+  out.push_back(std::move(e));
+}
+
+// The layer's number of an SDL mouse button; 0 for the buttons it does not report.
+int MouseButtonFromSdl(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return MOUSE_LEFT;
+    case SDL_BUTTON_RIGHT:
+      return MOUSE_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+      return MOUSE_MIDDLE;
+    default:
+      return 0;
+  }
+}
+
+void TranslateMouseButton(const SDL_MouseButtonEvent& ev, std::vector<TGuiEvent>& out) {
+  const int button = MouseButtonFromSdl(ev.button);
+  TWindow* w = WindowFromId(ev.windowID);
+  int bx = ev.x, by = ev.y;
+  if (State().PointerStale && w) {
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(w->Native, &wx, &wy);
+    bx = gx - wx;
+    by = gy - wy;
+  }
+  TCanvas* c = CanvasAt(w, bx, by);
+  if (!c || button == 0) return;
+  if (bx != ev.x || by != ev.y) {
+    // Where the pointer really is, before the press or release there.
+    TGuiEvent move = MakeEvent(EVENT_MOUSEMOVE, c);
+    move.X = bx - c->X;
+    move.Y = by - c->Y;
+    out.push_back(std::move(move));
+  }
+  const uint32_t bit = 1u << (button - 1);
+  const bool stale = (State().StaleButtons & bit) != 0;
+  State().StaleButtons &= ~bit;
+  TGuiEvent e = MakeEvent(ev.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, c);
+  e.Data = button;
+  e.X = bx - c->X;
+  e.Y = by - c->Y;
+  if (stale && ev.type == SDL_MOUSEBUTTONUP) {
+    // The press of this click was not reported (see HeldMouseButtons).
+    TGuiEvent down = e;
+    down.Kind = EVENT_MOUSEDOWN;
+    out.push_back(std::move(down));
+  }
+  out.push_back(std::move(e));
+}
+
+void TranslateMouseWheel(const SDL_MouseWheelEvent& ev, std::vector<TGuiEvent>& out) {
+  TWindow* w = WindowFromId(ev.windowID);
+  TCanvas* c = FirstCanvas(w);
+  int steps = ev.y;
+  if (ev.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+  if (!c || steps == 0) return;
+  TGuiEvent e = MakeEvent(EVENT_MOUSEWHEEL, c);
+  e.Data = steps;
+  int mx = 0, my = 0;
+  SDL_GetMouseState(&mx, &my);
+  e.X = mx - c->X;
+  e.Y = my - c->Y;
+  out.push_back(std::move(e));
+}
+
+// A file dropped on a window that accepts files; SDL's copy of the name is
+// freed here in every case.
+void TranslateDrop(const SDL_DropEvent& ev, std::vector<TGuiEvent>& out) {
+  TWindow* w = WindowFromId(ev.windowID);
+  if (!w && State().Windows.size() == 1) w = State().Windows.front().get();
+  if (w && (w->Style & WINDOW_ACCEPTFILES) && ev.file) {
+    TGuiEvent e = MakeEvent(EVENT_WINDOWDROP, w);
+    e.Extra = ev.file;
+    out.push_back(std::move(e));
+  }
+  if (ev.file) SDL_free(ev.file);
+}
+
 // Turns one SDL event into the layer's events (none, one or several).
 void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
   switch (ev.type) {
@@ -219,153 +365,30 @@ void Translate(const SDL_Event& ev, std::vector<TGuiEvent>& out) {
       // The desktop session asks the program to end: a close request of every window.
       for (auto& w : State().Windows) out.push_back(MakeEvent(EVENT_WINDOWCLOSE, w.get()));
       break;
-    case SDL_WINDOWEVENT: {
-      TWindow* w = WindowFromId(ev.window.windowID);
-      if (!w) break;
-      switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          out.push_back(MakeEvent(EVENT_WINDOWCLOSE, w));
-          break;
-        case SDL_WINDOWEVENT_ENTER:
-          if (TCanvas* c = FirstCanvas(w)) out.push_back(MakeEvent(EVENT_MOUSEENTER, c));
-          break;
-        case SDL_WINDOWEVENT_LEAVE:
-          if (TCanvas* c = FirstCanvas(w)) out.push_back(MakeEvent(EVENT_MOUSELEAVE, c));
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          CanvasPictureLost();
-          out.push_back(MakeEvent(EVENT_WINDOWACTIVATE, w));
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          CanvasPictureLost();
-          out.push_back(MakeEvent(EVENT_WINDOWDEACTIVATE, w));
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          CanvasPictureLost();
-          for (TCanvas* c : w->Canvases) c->RepaintPending = true;
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-          // The window system may have dropped the picture (an expose follows).
-          CanvasPictureLost();
-          break;
-        default:
-          break;
-      }
+    case SDL_WINDOWEVENT:
+      TranslateWindowEvent(ev.window, out);
       break;
-    }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      TWindow* w = WindowFromId(ev.key.windowID);
-      TCanvas* c = FirstCanvas(w);
-      const int code = KeyCodeFromSdl(ev.key.keysym.sym);
-      if (!c || code == 0) break;
-      TGuiEvent e = MakeEvent(ev.type == SDL_KEYDOWN ? EVENT_KEYDOWN : EVENT_KEYUP, c);
-      e.Data = code;
-      out.push_back(std::move(e));
-      // The control characters of these keys arrive as typed characters too;
-      // text input reports only printable ones.
-      if (ev.type == SDL_KEYDOWN &&
-          (code == KEY_BACKSPACE || code == KEY_TAB || code == KEY_ENTER || code == KEY_ESCAPE)) {
-        const char16_t ch = static_cast<char16_t>(code);
-        AppendCharEvents(out, c, std::u16string_view(&ch, 1));
-      }
+    case SDL_KEYUP:
+      TranslateKey(ev.key, out);
       break;
-    }
-    case SDL_TEXTINPUT: {
-      TCanvas* c = FirstCanvas(WindowFromId(ev.text.windowID));
-      if (c) AppendCharEvents(out, c, Utf8ToU16(ev.text.text));
+    case SDL_TEXTINPUT:
+      if (TCanvas* c = FirstCanvas(WindowFromId(ev.text.windowID)))
+        AppendCharEvents(out, c, Utf8ToU16(ev.text.text));
       break;
-    }
-    case SDL_MOUSEMOTION: {
-      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-      State().PointerStale = false;
-      TWindow* w = WindowFromId(ev.motion.windowID);
-      TCanvas* c = CanvasAt(w, ev.motion.x, ev.motion.y);
-      if (!c) break;
-      TGuiEvent e = MakeEvent(EVENT_MOUSEMOVE, c);
-      e.X = ev.motion.x - c->X;
-      e.Y = ev.motion.y - c->Y;
-      out.push_back(std::move(e));
+    case SDL_MOUSEMOTION:
+      TranslateMouseMotion(ev.motion, out);
       break;
-    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      int button = 0;
-      switch (ev.button.button) {
-        case SDL_BUTTON_LEFT:
-          button = MOUSE_LEFT;
-          break;
-        case SDL_BUTTON_RIGHT:
-          button = MOUSE_RIGHT;
-          break;
-        case SDL_BUTTON_MIDDLE:
-          button = MOUSE_MIDDLE;
-          break;
-        default:
-          break;
-      }
-      TWindow* w = WindowFromId(ev.button.windowID);
-      int bx = ev.button.x, by = ev.button.y;
-      if (State().PointerStale && w) {
-        int gx = 0, gy = 0, wx = 0, wy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        SDL_GetWindowPosition(w->Native, &wx, &wy);
-        bx = gx - wx;
-        by = gy - wy;
-      }
-      TCanvas* c = CanvasAt(w, bx, by);
-      if (!c || button == 0) break;
-      if (bx != ev.button.x || by != ev.button.y) {
-        // Where the pointer really is, before the press or release there.
-        TGuiEvent move = MakeEvent(EVENT_MOUSEMOVE, c);
-        move.X = bx - c->X;
-        move.Y = by - c->Y;
-        out.push_back(std::move(move));
-      }
-      const uint32_t bit = 1u << (button - 1);
-      const bool stale = (State().StaleButtons & bit) != 0;
-      State().StaleButtons &= ~bit;
-      TGuiEvent e = MakeEvent(ev.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, c);
-      e.Data = button;
-      e.X = bx - c->X;
-      e.Y = by - c->Y;
-      if (stale && ev.type == SDL_MOUSEBUTTONUP) {
-        // The press of this click was not reported (see HeldMouseButtons).
-        TGuiEvent down = e;
-        down.Kind = EVENT_MOUSEDOWN;
-        out.push_back(std::move(down));
-      }
-      out.push_back(std::move(e));
+    case SDL_MOUSEBUTTONUP:
+      TranslateMouseButton(ev.button, out);
       break;
-    }
-    case SDL_MOUSEWHEEL: {
-      TWindow* w = WindowFromId(ev.wheel.windowID);
-      TCanvas* c = FirstCanvas(w);
-      int steps = ev.wheel.y;
-      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-      if (!c || steps == 0) break;
-      TGuiEvent e = MakeEvent(EVENT_MOUSEWHEEL, c);
-      e.Data = steps;
-      int mx = 0, my = 0;
-      SDL_GetMouseState(&mx, &my);
-      e.X = mx - c->X;
-      e.Y = my - c->Y;
-      out.push_back(std::move(e));
+    case SDL_MOUSEWHEEL:
+      TranslateMouseWheel(ev.wheel, out);
       break;
-    }
-    case SDL_DROPFILE: {
-      TWindow* w = WindowFromId(ev.drop.windowID);
-      if (!w && State().Windows.size() == 1) w = State().Windows.front().get();
-      if (w && (w->Style & WINDOW_ACCEPTFILES) && ev.drop.file) {
-        TGuiEvent e = MakeEvent(EVENT_WINDOWDROP, w);
-        e.Extra = ev.drop.file;
-        out.push_back(std::move(e));
-      }
-      if (ev.drop.file) SDL_free(ev.drop.file);
+    case SDL_DROPFILE:
+      TranslateDrop(ev.drop, out);
       break;
-    }
     default:
       break;
   }
@@ -848,100 +871,71 @@ void ShowNotice(std::string_view title, std::string_view text) {
 
 // --- Key codes --------------------------------------------------------------------
 
+namespace {
+
+// The keys that map one to one, beside the letter, digit, function and keypad
+// digit ranges.
+struct TKeyMapping {
+  SDL_Keycode Sdl;
+  int Code;
+};
+
+constexpr TKeyMapping kKeyMappings[] = {
+    {SDLK_BACKSPACE, KEY_BACKSPACE},
+    {SDLK_TAB, KEY_TAB},
+    {SDLK_RETURN, KEY_ENTER},
+    {SDLK_KP_ENTER, KEY_ENTER},
+    {SDLK_PAUSE, KEY_PAUSE},
+    {SDLK_CAPSLOCK, KEY_CAPSLOCK},
+    {SDLK_ESCAPE, KEY_ESCAPE},
+    {SDLK_SPACE, KEY_SPACE},
+    {SDLK_PAGEUP, KEY_PAGEUP},
+    {SDLK_PAGEDOWN, KEY_PAGEDOWN},
+    {SDLK_END, KEY_END},
+    {SDLK_HOME, KEY_HOME},
+    {SDLK_LEFT, KEY_LEFT},
+    {SDLK_UP, KEY_UP},
+    {SDLK_RIGHT, KEY_RIGHT},
+    {SDLK_DOWN, KEY_DOWN},
+    {SDLK_INSERT, KEY_INSERT},
+    {SDLK_DELETE, KEY_DELETE},
+    {SDLK_KP_0, KEY_NUM0},
+    {SDLK_KP_MULTIPLY, KEY_NUMMULTIPLY},
+    {SDLK_KP_PLUS, KEY_NUMADD},
+    {SDLK_KP_MINUS, KEY_NUMSUBTRACT},
+    {SDLK_KP_PERIOD, KEY_NUMDECIMAL},
+    {SDLK_KP_DIVIDE, KEY_NUMDIVIDE},
+    {SDLK_NUMLOCKCLEAR, KEY_NUMLOCK},
+    {SDLK_SCROLLLOCK, KEY_SCROLLLOCK},
+    {SDLK_LSHIFT, KEY_LSHIFT},
+    {SDLK_RSHIFT, KEY_RSHIFT},
+    {SDLK_LCTRL, KEY_LCONTROL},
+    {SDLK_RCTRL, KEY_RCONTROL},
+    {SDLK_LALT, KEY_LALT},
+    {SDLK_RALT, KEY_RALT},
+    // The punctuation keys of a US layout, as the virtual keys number them.
+    {SDLK_SEMICOLON, 186},
+    {SDLK_EQUALS, KEY_OEMPLUS},
+    {SDLK_PLUS, KEY_OEMPLUS},  // layouts with a "+" key of its own (German)
+    {SDLK_COMMA, 188},
+    {SDLK_MINUS, KEY_OEMMINUS},
+    {SDLK_PERIOD, 190},
+    {SDLK_SLASH, 191},
+    {SDLK_BACKQUOTE, 192},
+    {SDLK_LEFTBRACKET, 219},
+    {SDLK_BACKSLASH, 220},
+    {SDLK_RIGHTBRACKET, 221},
+    {SDLK_QUOTE, 222},
+};
+
+}  // namespace
+
 int KeyCodeFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return KEY_A + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return KEY_0 + (key - SDLK_0);
   if (key >= SDLK_F1 && key <= SDLK_F12) return KEY_F1 + (key - SDLK_F1);
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return KEY_NUM0 + 1 + (key - SDLK_KP_1);
-  switch (key) {
-    case SDLK_BACKSPACE:
-      return KEY_BACKSPACE;
-    case SDLK_TAB:
-      return KEY_TAB;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return KEY_ENTER;
-    case SDLK_PAUSE:
-      return KEY_PAUSE;
-    case SDLK_CAPSLOCK:
-      return KEY_CAPSLOCK;
-    case SDLK_ESCAPE:
-      return KEY_ESCAPE;
-    case SDLK_SPACE:
-      return KEY_SPACE;
-    case SDLK_PAGEUP:
-      return KEY_PAGEUP;
-    case SDLK_PAGEDOWN:
-      return KEY_PAGEDOWN;
-    case SDLK_END:
-      return KEY_END;
-    case SDLK_HOME:
-      return KEY_HOME;
-    case SDLK_LEFT:
-      return KEY_LEFT;
-    case SDLK_UP:
-      return KEY_UP;
-    case SDLK_RIGHT:
-      return KEY_RIGHT;
-    case SDLK_DOWN:
-      return KEY_DOWN;
-    case SDLK_INSERT:
-      return KEY_INSERT;
-    case SDLK_DELETE:
-      return KEY_DELETE;
-    case SDLK_KP_0:
-      return KEY_NUM0;
-    case SDLK_KP_MULTIPLY:
-      return KEY_NUMMULTIPLY;
-    case SDLK_KP_PLUS:
-      return KEY_NUMADD;
-    case SDLK_KP_MINUS:
-      return KEY_NUMSUBTRACT;
-    case SDLK_KP_PERIOD:
-      return KEY_NUMDECIMAL;
-    case SDLK_KP_DIVIDE:
-      return KEY_NUMDIVIDE;
-    case SDLK_NUMLOCKCLEAR:
-      return KEY_NUMLOCK;
-    case SDLK_SCROLLLOCK:
-      return KEY_SCROLLLOCK;
-    case SDLK_LSHIFT:
-      return KEY_LSHIFT;
-    case SDLK_RSHIFT:
-      return KEY_RSHIFT;
-    case SDLK_LCTRL:
-      return KEY_LCONTROL;
-    case SDLK_RCTRL:
-      return KEY_RCONTROL;
-    case SDLK_LALT:
-      return KEY_LALT;
-    case SDLK_RALT:
-      return KEY_RALT;
-    // The punctuation keys of a US layout, as the virtual keys number them.
-    case SDLK_SEMICOLON:
-      return 186;
-    case SDLK_EQUALS:
-    case SDLK_PLUS:  // layouts with a "+" key of its own (German)
-      return KEY_OEMPLUS;
-    case SDLK_COMMA:
-      return 188;
-    case SDLK_MINUS:
-      return KEY_OEMMINUS;
-    case SDLK_PERIOD:
-      return 190;
-    case SDLK_SLASH:
-      return 191;
-    case SDLK_BACKQUOTE:
-      return 192;
-    case SDLK_LEFTBRACKET:
-      return 219;
-    case SDLK_BACKSLASH:
-      return 220;
-    case SDLK_RIGHTBRACKET:
-      return 221;
-    case SDLK_QUOTE:
-      return 222;
-    default:
-      return 0;
-  }
+  for (const TKeyMapping& m : kKeyMappings)
+    if (m.Sdl == key) return m.Code;
+  return 0;
 }

@@ -56,6 +56,28 @@ class EntitiesTest : public ::testing::Test {
     return out;
   }
 
+  // The member a walk visits right after `member` (after none: the first), or null.
+  static std::shared_ptr<TEntity> MemberAfter(const std::shared_ptr<TEntity>& member) {
+    std::shared_ptr<TEntity> after;
+    bool passed = member == nullptr;
+    ForEachEntity([&](const std::shared_ptr<TEntity>& e) {
+      if (passed) {
+        after = e;
+        return false;
+      }
+      passed = e == member;
+      return true;
+    });
+    return after;
+  }
+
+  // How many members a walk visits.
+  static size_t WalkedMembers() {
+    size_t count = 0;
+    ForEachEntity([&](const std::shared_ptr<TEntity>&) { ++count; });
+    return count;
+  }
+
   fake_blocks::TLink link_;
 };
 
@@ -137,10 +159,10 @@ TEST_F(EntitiesTest, TheListForgetsDestroyedMembersAtOnceDuringNestedWalks) {
       seen.push_back(Names());
       EXPECT_EQ(EntityList.Count(), 3u);
       EXPECT_FALSE(EntityList.Contains(b[2]->Link));
-      EXPECT_EQ(EntityList.After(b[1]->Link), b[3]);
+      EXPECT_EQ(MemberAfter(b[1]), b[3]);
       b[0]->Destroy();
-      EXPECT_EQ(EntityList.After(0), b[1]);
-      EXPECT_EQ(EntityList.Members().size(), 2u);
+      EXPECT_EQ(MemberAfter(nullptr), b[1]);
+      EXPECT_EQ(WalkedMembers(), 2u);
     }
     seen.push_back("B" + std::to_string(outer->BlockID));
   });

@@ -32,8 +32,7 @@ class AcceleratedFrameTest : public ::testing::Test {
     std::string display;
     xvfb_ = testdisplay::StartXvfb(display);
     if (xvfb_ < 0) return;
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
+    testdisplay::UseDisplay(display);
     char dir[] = "/tmp/kelvane-accelerated-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;

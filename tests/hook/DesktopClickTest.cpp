@@ -36,7 +36,6 @@ using testdisplay::Ended;
 using testdisplay::Shell;
 using testdisplay::Spawn;
 using testdisplay::SpawnKeyIn;
-using testdisplay::StartWindowManager;
 using testdisplay::Stop;
 
 class DesktopClickTest : public ::testing::Test {
@@ -47,16 +46,9 @@ class DesktopClickTest : public ::testing::Test {
     static bool ran = false;
     if (ran) GTEST_SKIP() << "runs once per process";
     ran = true;
-    xvfb_ = testdisplay::StartXvfb(display_);
-    if (xvfb_ < 0) FAIL() << "no X server could be started (scripts/setup installs Xvfb)";
-    setenv("DISPLAY", display_.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    wm_ = StartWindowManager();
-    if (wm_ < 0)
-      FAIL() << "no openbox window manager could be started (scripts/setup installs openbox)";
+    testdisplay::UseQuietSession();
+    std::string why;
+    if (!desktop_.Start(why)) FAIL() << why;
     char dir[] = "/tmp/kelvane-click-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
@@ -67,13 +59,12 @@ class DesktopClickTest : public ::testing::Test {
     ShutdownDrawing();
     ShutdownVideo();
     ShutdownAudio();
-    Stop(wm_);
-    Stop(xvfb_);
+    desktop_.Stop();
     if (!dir_.empty() && chdir("/") == 0) std::filesystem::remove_all(dir_);
   }
 
-  std::string display_, dir_;
-  pid_t xvfb_ = -1, wm_ = -1;
+  testdisplay::TPrivateDesktop desktop_;
+  std::string dir_;
 };
 
 TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInTheDialog) {

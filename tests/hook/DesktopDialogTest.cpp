@@ -38,32 +38,7 @@ using testdisplay::FocusedWindowName;
 using testdisplay::Shell;
 using testdisplay::Spawn;
 using testdisplay::SpawnKeyIn;
-using testdisplay::StartWindowManager;
 using testdisplay::Stop;
-
-// The desktop of the whole program: one X server (GTK stays bound to the
-// display of its first use) with openbox on it, started by the first test
-// and ended with the program. False when either cannot be started.
-bool SharedDesktop(std::string& why) {
-  struct TWindowManager {
-    pid_t Pid = -1;
-    ~TWindowManager() { Stop(Pid); }
-  };
-  static TWindowManager wm;
-  if (testdisplay::SharedXvfb().empty()) {
-    why = "no X server could be started (scripts/setup installs xvfb)";
-    return false;
-  }
-  static const bool started = [] {
-    wm.Pid = StartWindowManager();
-    return true;
-  }();
-  if (!started || wm.Pid < 0) {
-    why = "no openbox window manager could be started (scripts/setup installs openbox)";
-    return false;
-  }
-  return true;
-}
 
 struct TGeometry {
   int X = -1, Y = -1, Width = 0, Height = 0;
@@ -90,11 +65,11 @@ TGeometry WindowGeometry(const std::string& name) {
 class DesktopDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One desktop for the whole program: GTK stays bound to the display of
+    // its first use.
     std::string why;
-    ASSERT_TRUE(SharedDesktop(why)) << why;
-    setenv("GSETTINGS_BACKEND", "memory", 1);  // no settings daemon here
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);  // silent sound
+    ASSERT_TRUE(testdisplay::SharedDesktop(why)) << why;
+    testdisplay::UseQuietSession();
     char dir[] = "/tmp/kelvane-desktop-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;

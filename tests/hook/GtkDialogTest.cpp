@@ -26,9 +26,8 @@ using testdisplay::Spawn;
 TEST(GtkFileDialog, ARealOpenDialogKeepsTheTicksComingAndIsCancelledWithEscape) {
   // One X server for the whole program: GTK stays bound to its first display.
   const std::string display = testdisplay::SharedXvfb();
-  ASSERT_FALSE(display.empty()) << "no X server could be started (scripts/setup installs xvfb)";
-  setenv("GSETTINGS_BACKEND", "memory", 1);  // no settings daemon here
-  setenv("NO_AT_BRIDGE", "1", 1);
+  ASSERT_FALSE(display.empty()) << testdisplay::kNoXvfb;
+  testdisplay::UseQuietSession();
   std::string error;
   ASSERT_TRUE(InitVideo(VideoMode::Desktop, &error)) << "no window on the X server: " << error;
   TWindow* window = CreateWindow("Kelvane", 0, 0, 640, 480, WINDOW_TITLEBAR | WINDOW_CENTER);

@@ -5,10 +5,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "PictureDiff.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/Window.h"
@@ -68,14 +68,6 @@ TPicture Read() {
   TPicture pic;
   EXPECT_TRUE(ReadCanvasPixels(pic));
   return pic;
-}
-
-int DifferingPixels(const TPicture& a, const TPicture& b) {
-  int differing = 0;
-  for (int y = 0; y < a.Height; ++y)
-    for (int x = 0; x < a.Width; ++x)
-      if (std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 3) != 0) ++differing;
-  return differing;
 }
 
 class FrameReuseTest : public ::testing::Test {

@@ -29,7 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testdisplay::Shell;
 using testdisplay::Spawn;
-using testdisplay::Stop;
 
 // Polls until `ready` holds or the generous limit is over.
 template <typename F>
@@ -55,25 +54,14 @@ class ProgramSignalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Shell("command -v xdotool").empty()) FAIL() << "no xdotool (scripts/setup installs it)";
-    xvfb_ = testdisplay::StartXvfb(display_);
-    if (xvfb_ < 0) FAIL() << "no X server could be started (scripts/setup installs Xvfb)";
-    setenv("DISPLAY", display_.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    testdisplay::UseQuietSession();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    wm_ = testdisplay::StartWindowManager();
-    if (wm_ < 0)
-      FAIL() << "no openbox window manager could be started (scripts/setup installs openbox)";
+    std::string why;
+    if (!desktop_.Start(why)) FAIL() << why;
   }
-  void TearDown() override {
-    Stop(wm_);
-    Stop(xvfb_);
-  }
+  void TearDown() override { desktop_.Stop(); }
 
-  std::string display_;
-  pid_t xvfb_ = -1, wm_ = -1;
+  testdisplay::TPrivateDesktop desktop_;
 };
 
 TEST_F(ProgramSignalTest, EachEndSignalEndsTheProgramOnEveryScreen) {

@@ -151,7 +151,8 @@ TEST_F(StartupTest, EntityListHoldsTheShelfInItsOrderThenPrevBlock) {
   for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) expected.push_back({3, id});
   for (uint8_t id : {2, 3, 4, 6, 8, 9, 12, 13}) expected.push_back({2, id});  // FACTORY
   for (uint8_t id : {1, 2, 3, 4}) expected.push_back({10, id});
-  const auto members = EntityList.Members();
+  std::vector<std::shared_ptr<TEntity>> members;
+  ForEachEntity([&](const std::shared_ptr<TEntity>& e) { members.push_back(e); });
   ASSERT_EQ(members.size(), expected.size() + 1);
   for (size_t i = 0; i < expected.size(); ++i) {
     auto entry = std::dynamic_pointer_cast<TSwitch>(members[i]);

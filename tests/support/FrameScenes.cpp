@@ -1,7 +1,6 @@
 #include "FrameScenes.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "assets/AllEmbeddedFiles.h"
@@ -233,12 +232,4 @@ std::vector<TPicture> MovingFrames(const TFrameScene& scene, bool reuse, int cou
   if (calls) *calls = RendererCallCount() - calls0;
   SetFrameReuse(true);
   return frames;
-}
-
-int DifferingPixels(const TPicture& a, const TPicture& b) {
-  int differing = 0;
-  for (int y = 0; y < a.Height; ++y)
-    for (int x = 0; x < a.Width; ++x)
-      if (std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 3) != 0) ++differing;
-  return differing;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureDiff.h"  // DifferingPixels, to compare the frames
 #include "platform/core/Picture.h"
 #include "platform/gui/Window.h"
 
@@ -43,5 +44,3 @@ void DrawSceneFrame();
 // turns false. `calls`, when given, receives the renderer calls they took.
 std::vector<TPicture> MovingFrames(const TFrameScene& scene, bool reuse, int count, bool& ok,
                                    uint64_t* calls = nullptr);
-// How many pixels of two pictures of one size differ in colour.
-int DifferingPixels(const TPicture& a, const TPicture& b);

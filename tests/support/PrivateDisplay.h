@@ -1,5 +1,6 @@
 // Child programs and a private X server for the tests that need a real
-// display: Xvfb on a free display number, started and stopped by the test.
+// display: Xvfb on a free display number, started and stopped by the test,
+// alone or with the openbox window manager on it.
 #pragma once
 
 #include <fcntl.h>
@@ -161,6 +162,60 @@ inline pid_t StartXvfb(std::string& display) {
   return -1;
 }
 
+// Points this program, and the children it starts, at the X server
+// `display`: X11 only, also inside a Wayland session.
+inline void UseDisplay(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+}
+
+// GTK and OpenAL without the services of a desktop session: the settings kept
+// in memory (no settings daemon here), no accessibility bus, silent sound.
+inline void UseQuietSession() {
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+}
+
+// What a test says when it cannot have its display.
+inline constexpr const char* kNoXvfb = "no X server could be started (scripts/setup installs Xvfb)";
+inline constexpr const char* kNoOpenbox =
+    "no openbox window manager could be started (scripts/setup installs openbox)";
+
+// A desktop of the test's own: Xvfb with openbox on it, this program pointed
+// at it. Both end when it is stopped or destroyed.
+class TPrivateDesktop {
+ public:
+  TPrivateDesktop() = default;
+  TPrivateDesktop(const TPrivateDesktop&) = delete;
+  TPrivateDesktop& operator=(const TPrivateDesktop&) = delete;
+  ~TPrivateDesktop() { Stop(); }
+
+  // False, with `why` saying what could not be started.
+  bool Start(std::string& why) {
+    xvfb_ = StartXvfb(display_);
+    if (xvfb_ < 0) {
+      why = kNoXvfb;
+      return false;
+    }
+    UseDisplay(display_);
+    windowManager_ = StartWindowManager();
+    if (windowManager_ < 0) {
+      why = kNoOpenbox;
+      return false;
+    }
+    return true;
+  }
+  void Stop() {
+    testdisplay::Stop(windowManager_);
+    testdisplay::Stop(xvfb_);
+  }
+
+ private:
+  std::string display_;
+  pid_t xvfb_ = -1, windowManager_ = -1;
+};
+
 // The private X server of the whole test program: started on first use,
 // with DISPLAY set to it, and stopped when the program ends. GTK stays bound
 // to the display of its first use, so every test of a program that shows
@@ -177,11 +232,32 @@ inline const std::string& SharedXvfb() {
     if (server.Pid < 0) server.Display.clear();
     return true;
   }();
-  if (started && !server.Display.empty()) {
-    setenv("DISPLAY", server.Display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-  }
+  if (started && !server.Display.empty()) UseDisplay(server.Display);
   return server.Display;
+}
+
+// The desktop of the whole test program: the shared X server with openbox on
+// it, started by the first use and ended with the program. False, with `why`
+// saying what could not be started.
+inline bool SharedDesktop(std::string& why) {
+  struct TWindowManager {
+    pid_t Pid = -1;
+    ~TWindowManager() { Stop(Pid); }
+  };
+  static TWindowManager wm;
+  if (SharedXvfb().empty()) {
+    why = kNoXvfb;
+    return false;
+  }
+  static const bool started = [] {
+    wm.Pid = StartWindowManager();
+    return true;
+  }();
+  if (!started || wm.Pid < 0) {
+    why = kNoOpenbox;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace testdisplay

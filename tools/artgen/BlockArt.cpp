@@ -109,9 +109,10 @@ void HazardStripes(cairo_t* cr, double x, double y, double w, double h) {
   cairo_restore(cr);
 }
 
+constexpr Rgb BrickStone = C8(214, 190, 150);
+
 // Stone bricks in staggered courses inside the current clip.
-void Bricks(cairo_t* cr, double x, double y, double w, double h, Rng& rng,
-            Rgb base = C8(214, 190, 150)) {
+void Bricks(cairo_t* cr, double x, double y, double w, double h, Rng& rng, Rgb base = BrickStone) {
   FillRect(cr, x, y, w, h, Darker(base, 0.32));
   const double ch = h >= 24 ? 16 : h / 2;
   int row = 0;
@@ -276,6 +277,112 @@ void Ramp(cairo_t* cr, Theme theme, double x, double y, double w, double h, Rng&
   }
 }
 
+// BASIC 04, a second block kind: rock, striped steel, a smooth slab.
+void SecondBasicBlock(cairo_t* cr, Theme theme, double w, double h, Rng& rng) {
+  if (theme == Nature) {
+    RoundRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 6);
+    SourceVertical(cr, 0, h, {{0, C8(190, 194, 200)}, {1, C8(120, 124, 134)}});
+    cairo_fill_preserve(cr);
+    Outline(cr, C8(70, 72, 82));
+    for (int i = 0; i < static_cast<int>(w / 10); ++i) {
+      const double px = rng.Uniform(4, w - 4), py = rng.Uniform(6, h - 4);
+      Line(cr, px, py, px + rng.Uniform(3, 7), py + rng.Uniform(-2, 2), 1, C8(90, 94, 104, 0.7));
+    }
+    Line(cr, 4, 3, w - 4, 3, 1.5, C8(255, 255, 255, 0.5));
+  } else if (theme == Factory) {
+    Metal(cr, 0, 0, w, h, false, C8(150, 156, 170));
+    HazardStripes(cr, 3, 8, w - 6, h - 16);
+    cairo_rectangle(cr, 3.5, 8.5, w - 7, h - 17);
+    Outline(cr, C8(60, 64, 80), 1);
+  } else {
+    RoundRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 2);
+    SourceVertical(cr, 0, h, {{0, C8(226, 214, 196)}, {1, C8(170, 156, 136)}});
+    cairo_fill_preserve(cr);
+    Outline(cr, C8(110, 96, 76));
+    RoundRect(cr, 5.5, 5.5, w - 11, h - 11, 2);
+    Outline(cr, C8(150, 132, 108), 1);
+    for (double cx = 16; cx < w; cx += 32) {
+      cairo_arc(cr, cx, h / 2, 4, 0, 2 * M_PI);
+      Outline(cr, C8(150, 132, 108), 1.2);
+    }
+  }
+}
+
+// BASIC 05, a big square block.
+void BigSquareBlock(cairo_t* cr, Theme theme, double w, double h, Rng& rng) {
+  if (theme == Nature) {
+    GroundBlock(cr, theme, 0, 0, w, h, true, rng);
+    // roots and a stone
+    for (int i = 0; i < static_cast<int>(w / 24); ++i) {
+      const double px = rng.Uniform(6, w - 6);
+      Line(cr, px, h * 0.35, px + rng.Uniform(-6, 6), h * 0.35 + rng.Uniform(5, h * 0.4), 1.2,
+           C8(90, 56, 28, 0.6));
+    }
+  } else if (theme == Factory) {
+    Metal(cr, 0, 0, w, h);
+    if (w >= 64) {
+      cairo_arc(cr, w / 2, h / 2, w * 0.22, 0, 2 * M_PI);
+      SetColor(cr, C8(120, 126, 142));
+      cairo_fill_preserve(cr);
+      Outline(cr, C8(60, 64, 80));
+      Line(cr, w / 2 - w * 0.15, h / 2, w / 2 + w * 0.15, h / 2, 3, C8(80, 84, 100));
+    } else {
+      Line(cr, 8, 8, w - 8, h - 8, 2, C8(110, 116, 132));
+      Line(cr, w - 8, 8, 8, h - 8, 2, C8(110, 116, 132));
+    }
+  } else {
+    GroundBlock(cr, theme, 0, 0, w, h, false, rng);
+    if (w >= 64) {
+      cairo_arc(cr, w / 2, h / 2, w * 0.2, 0, 2 * M_PI);
+      SetColor(cr, C8(190, 166, 128));
+      cairo_fill_preserve(cr);
+      Outline(cr, C8(120, 98, 70), 2);
+      cairo_arc(cr, w / 2, h / 2, w * 0.1, 0, 2 * M_PI);
+      Outline(cr, C8(120, 98, 70), 1.5);
+    }
+  }
+}
+
+// BASIC 06, a ledge: logs, a girder, a cornice.
+void Ledge(cairo_t* cr, Theme theme, double w, double h, Rng& rng) {
+  if (theme == Nature) {
+    for (double x = 0; x < w - 1; x += 32) {
+      RoundRect(cr, x + 1, 4, 30, h - 8, 11);
+      SourceVertical(cr, 4, h - 4, {{0, C8(196, 140, 80)}, {1, C8(130, 84, 44)}});
+      cairo_fill_preserve(cr);
+      Outline(cr, C8(84, 50, 24));
+      cairo_save(cr);
+      cairo_translate(cr, x + 26, h / 2);
+      cairo_scale(cr, 0.45, 1);
+      cairo_arc(cr, 0, 0, 9, 0, 2 * M_PI);
+      cairo_restore(cr);
+      SetColor(cr, C8(230, 190, 130));
+      cairo_fill(cr);
+    }
+    Grass(cr, 2, 2, w - 4, 4, rng);
+  } else if (theme == Factory) {
+    FillRect(cr, 0.5, 0.5, w - 1, 5, C8(196, 72, 52));
+    FillRect(cr, 0.5, h - 5.5, w - 1, 5, C8(196, 72, 52));
+    for (double x = 0; x < w - 1; x += 16) {
+      Line(cr, x + 2, 5, x + 14, h - 5, 2.5, C8(176, 62, 46));
+      Line(cr, x + 14, 5, x + 2, h - 5, 2.5, C8(176, 62, 46));
+    }
+    cairo_rectangle(cr, 0.75, 0.75, w - 1.5, h - 1.5);
+    Outline(cr, C8(100, 30, 20));
+    Line(cr, 1, 1.5, w - 1, 1.5, 1, C8(255, 180, 160, 0.8));
+  } else {
+    RoundRect(cr, 0.75, 0.75, w - 1.5, 9, 2);
+    SourceVertical(cr, 0, 10, {{0, C8(236, 222, 196)}, {1, C8(190, 170, 140)}});
+    cairo_fill_preserve(cr);
+    Outline(cr, C8(110, 90, 64));
+    cairo_rectangle(cr, 3, 10, w - 6, h - 11);
+    SourceVertical(cr, 10, h, {{0, C8(206, 186, 152)}, {1, C8(160, 138, 104)}});
+    cairo_fill_preserve(cr);
+    Outline(cr, C8(110, 90, 64));
+    for (double x = 8; x < w - 4; x += 8) FillRect(cr, x, 12, 3, h - 15, C8(150, 128, 96, 0.6));
+  }
+}
+
 // BASIC blocks 01 to 08 of a theme.
 void DrawBasic(cairo_t* cr, Theme theme, int number, double w, double h, Rng& rng) {
   switch (number) {
@@ -304,105 +411,13 @@ void DrawBasic(cairo_t* cr, Theme theme, int number, double w, double h, Rng& rn
       GroundBlock(cr, theme, 0, 0, w, h, theme == Nature, rng);
       break;
     case 4:  // a second block kind: rock, striped steel, a smooth slab
-      if (theme == Nature) {
-        RoundRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 6);
-        SourceVertical(cr, 0, h, {{0, C8(190, 194, 200)}, {1, C8(120, 124, 134)}});
-        cairo_fill_preserve(cr);
-        Outline(cr, C8(70, 72, 82));
-        for (int i = 0; i < static_cast<int>(w / 10); ++i) {
-          const double px = rng.Uniform(4, w - 4), py = rng.Uniform(6, h - 4);
-          Line(cr, px, py, px + rng.Uniform(3, 7), py + rng.Uniform(-2, 2), 1,
-               C8(90, 94, 104, 0.7));
-        }
-        Line(cr, 4, 3, w - 4, 3, 1.5, C8(255, 255, 255, 0.5));
-      } else if (theme == Factory) {
-        Metal(cr, 0, 0, w, h, false, C8(150, 156, 170));
-        HazardStripes(cr, 3, 8, w - 6, h - 16);
-        cairo_rectangle(cr, 3.5, 8.5, w - 7, h - 17);
-        Outline(cr, C8(60, 64, 80), 1);
-      } else {
-        RoundRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 2);
-        SourceVertical(cr, 0, h, {{0, C8(226, 214, 196)}, {1, C8(170, 156, 136)}});
-        cairo_fill_preserve(cr);
-        Outline(cr, C8(110, 96, 76));
-        RoundRect(cr, 5.5, 5.5, w - 11, h - 11, 2);
-        Outline(cr, C8(150, 132, 108), 1);
-        for (double cx = 16; cx < w; cx += 32) {
-          cairo_arc(cr, cx, h / 2, 4, 0, 2 * M_PI);
-          Outline(cr, C8(150, 132, 108), 1.2);
-        }
-      }
+      SecondBasicBlock(cr, theme, w, h, rng);
       break;
     case 5:  // a big square block
-      if (theme == Nature) {
-        GroundBlock(cr, theme, 0, 0, w, h, true, rng);
-        // roots and a stone
-        for (int i = 0; i < static_cast<int>(w / 24); ++i) {
-          const double px = rng.Uniform(6, w - 6);
-          Line(cr, px, h * 0.35, px + rng.Uniform(-6, 6), h * 0.35 + rng.Uniform(5, h * 0.4), 1.2,
-               C8(90, 56, 28, 0.6));
-        }
-      } else if (theme == Factory) {
-        Metal(cr, 0, 0, w, h);
-        if (w >= 64) {
-          cairo_arc(cr, w / 2, h / 2, w * 0.22, 0, 2 * M_PI);
-          SetColor(cr, C8(120, 126, 142));
-          cairo_fill_preserve(cr);
-          Outline(cr, C8(60, 64, 80));
-          Line(cr, w / 2 - w * 0.15, h / 2, w / 2 + w * 0.15, h / 2, 3, C8(80, 84, 100));
-        } else {
-          Line(cr, 8, 8, w - 8, h - 8, 2, C8(110, 116, 132));
-          Line(cr, w - 8, 8, 8, h - 8, 2, C8(110, 116, 132));
-        }
-      } else {
-        GroundBlock(cr, theme, 0, 0, w, h, false, rng);
-        if (w >= 64) {
-          cairo_arc(cr, w / 2, h / 2, w * 0.2, 0, 2 * M_PI);
-          SetColor(cr, C8(190, 166, 128));
-          cairo_fill_preserve(cr);
-          Outline(cr, C8(120, 98, 70), 2);
-          cairo_arc(cr, w / 2, h / 2, w * 0.1, 0, 2 * M_PI);
-          Outline(cr, C8(120, 98, 70), 1.5);
-        }
-      }
+      BigSquareBlock(cr, theme, w, h, rng);
       break;
     case 6:  // a ledge: logs, a girder, a cornice
-      if (theme == Nature) {
-        for (double x = 0; x < w - 1; x += 32) {
-          RoundRect(cr, x + 1, 4, 30, h - 8, 11);
-          SourceVertical(cr, 4, h - 4, {{0, C8(196, 140, 80)}, {1, C8(130, 84, 44)}});
-          cairo_fill_preserve(cr);
-          Outline(cr, C8(84, 50, 24));
-          cairo_save(cr);
-          cairo_translate(cr, x + 26, h / 2);
-          cairo_scale(cr, 0.45, 1);
-          cairo_arc(cr, 0, 0, 9, 0, 2 * M_PI);
-          cairo_restore(cr);
-          SetColor(cr, C8(230, 190, 130));
-          cairo_fill(cr);
-        }
-        Grass(cr, 2, 2, w - 4, 4, rng);
-      } else if (theme == Factory) {
-        FillRect(cr, 0.5, 0.5, w - 1, 5, C8(196, 72, 52));
-        FillRect(cr, 0.5, h - 5.5, w - 1, 5, C8(196, 72, 52));
-        for (double x = 0; x < w - 1; x += 16) {
-          Line(cr, x + 2, 5, x + 14, h - 5, 2.5, C8(176, 62, 46));
-          Line(cr, x + 14, 5, x + 2, h - 5, 2.5, C8(176, 62, 46));
-        }
-        cairo_rectangle(cr, 0.75, 0.75, w - 1.5, h - 1.5);
-        Outline(cr, C8(100, 30, 20));
-        Line(cr, 1, 1.5, w - 1, 1.5, 1, C8(255, 180, 160, 0.8));
-      } else {
-        RoundRect(cr, 0.75, 0.75, w - 1.5, 9, 2);
-        SourceVertical(cr, 0, 10, {{0, C8(236, 222, 196)}, {1, C8(190, 170, 140)}});
-        cairo_fill_preserve(cr);
-        Outline(cr, C8(110, 90, 64));
-        cairo_rectangle(cr, 3, 10, w - 6, h - 11);
-        SourceVertical(cr, 10, h, {{0, C8(206, 186, 152)}, {1, C8(160, 138, 104)}});
-        cairo_fill_preserve(cr);
-        Outline(cr, C8(110, 90, 64));
-        for (double x = 8; x < w - 4; x += 8) FillRect(cr, x, 12, 3, h - 15, C8(150, 128, 96, 0.6));
-      }
+      Ledge(cr, theme, w, h, rng);
       break;
     case 7:  // a big block with its top surface
       GroundBlock(cr, theme, 0, 0, w, h, true, rng);
@@ -462,6 +477,49 @@ void FloatingIsland(cairo_t* cr, double w, double h, Rng& rng) {
   Grass(cr, 0.5, top - 3, w - 1, std::min(9.0, h / 3), rng);
 }
 
+// A round grass hill.
+void GrassHill(cairo_t* cr, double w, double h, Rng& rng) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, 1, h - 1);
+  cairo_curve_to(cr, 1, h * 0.1, w - 1, h * 0.1, w - 1, h - 1);
+  cairo_close_path(cr);
+  cairo_path_t* p = cairo_copy_path(cr);
+  Earth(cr, 0, 0, w, h, rng);
+  cairo_save(cr);
+  cairo_append_path(cr, p);
+  cairo_clip(cr);
+  cairo_new_path(cr);
+  cairo_move_to(cr, 1, h - 1);
+  cairo_curve_to(cr, 1, h * 0.1, w - 1, h * 0.1, w - 1, h - 1);
+  cairo_set_line_width(cr, h * 0.22);
+  SetColor(cr, C8(96, 184, 66));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_append_path(cr, p);
+  Outline(cr, C8(50, 100, 30));
+  cairo_path_destroy(p);
+}
+
+// Three boulders on grass.
+void Boulders(cairo_t* cr, double w, double h, Rng& rng) {
+  for (int i = 0; i < 3; ++i) {
+    const double r = (i == 1 ? 0.3 : 0.24) * w;
+    const double cx = w * (0.26 + 0.24 * i), cy = h - r - 1 - (i == 1 ? h * 0.18 : 0);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1.0, 0.92);
+    cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SourceVertical(cr, cy - r, cy + r, {{0, C8(200, 204, 210)}, {1, C8(116, 120, 130)}});
+    cairo_fill_preserve(cr);
+    Outline(cr, C8(70, 72, 82));
+    cairo_arc(cr, cx - r * 0.35, cy - r * 0.4, r * 0.18, 0, 2 * M_PI);
+    SetColor(cr, C8(255, 255, 255, 0.45));
+    cairo_fill(cr);
+  }
+  Grass(cr, 0.5, h - 5, w - 1, 4, rng);
+}
+
 void DrawNatureFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
   switch (n) {
     case 1:  // a grassy cliff ledge with stones in its face
@@ -481,45 +539,10 @@ void DrawNatureFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
       cairo_restore(cr);
       break;
     case 3:  // a round grass hill
-      cairo_new_path(cr);
-      cairo_move_to(cr, 1, h - 1);
-      cairo_curve_to(cr, 1, h * 0.1, w - 1, h * 0.1, w - 1, h - 1);
-      cairo_close_path(cr);
-      {
-        cairo_path_t* p = cairo_copy_path(cr);
-        Earth(cr, 0, 0, w, h, rng);
-        cairo_save(cr);
-        cairo_append_path(cr, p);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 1, h - 1);
-        cairo_curve_to(cr, 1, h * 0.1, w - 1, h * 0.1, w - 1, h - 1);
-        cairo_set_line_width(cr, h * 0.22);
-        SetColor(cr, C8(96, 184, 66));
-        cairo_stroke(cr);
-        cairo_restore(cr);
-        cairo_append_path(cr, p);
-        Outline(cr, C8(50, 100, 30));
-        cairo_path_destroy(p);
-      }
+      GrassHill(cr, w, h, rng);
       break;
     case 4:  // boulders
-      for (int i = 0; i < 3; ++i) {
-        const double r = (i == 1 ? 0.3 : 0.24) * w;
-        const double cx = w * (0.26 + 0.24 * i), cy = h - r - 1 - (i == 1 ? h * 0.18 : 0);
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, 1.0, 0.92);
-        cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-        cairo_restore(cr);
-        SourceVertical(cr, cy - r, cy + r, {{0, C8(200, 204, 210)}, {1, C8(116, 120, 130)}});
-        cairo_fill_preserve(cr);
-        Outline(cr, C8(70, 72, 82));
-        cairo_arc(cr, cx - r * 0.35, cy - r * 0.4, r * 0.18, 0, 2 * M_PI);
-        SetColor(cr, C8(255, 255, 255, 0.45));
-        cairo_fill(cr);
-      }
-      Grass(cr, 0.5, h - 5, w - 1, 4, rng);
+      Boulders(cr, w, h, rng);
       break;
     case 5:  // a tree
       cairo_rectangle(cr, w * 0.4, h * 0.45, w * 0.2, h * 0.55 - 1);
@@ -673,31 +696,72 @@ void DrawFactoryFix(cairo_t* cr, int n, double w, double h) {
   }
 }
 
+// Fills the current path with bricks of `base` and outlines it.
+void BrickShape(cairo_t* cr, double w, double h, Rng& rng, Rgb base, Rgb outline) {
+  cairo_path_t* p = cairo_copy_path(cr);
+  cairo_save(cr);
+  cairo_clip(cr);
+  Bricks(cr, 0, 0, w, h, rng, base);
+  cairo_restore(cr);
+  cairo_append_path(cr, p);
+  Outline(cr, outline);
+  cairo_path_destroy(p);
+}
+
+// A column with its base and capital.
+void Column(cairo_t* cr, double w, double h, Rng& rng) {
+  const double cw = w * 0.6;
+  RoundRect(cr, 0.75, 0.75, w - 1.5, 8, 2);
+  SourceVertical(cr, 0, 9, {{0, C8(236, 222, 196)}, {1, C8(186, 166, 134)}});
+  cairo_fill_preserve(cr);
+  Outline(cr, C8(110, 90, 64));
+  RoundRect(cr, 0.75, h - 8.75, w - 1.5, 8, 2);
+  SourceVertical(cr, h - 9, h, {{0, C8(236, 222, 196)}, {1, C8(186, 166, 134)}});
+  cairo_fill_preserve(cr);
+  Outline(cr, C8(110, 90, 64));
+  cairo_rectangle(cr, (w - cw) / 2, 9, cw, h - 18);
+  SourceLinear(cr, (w - cw) / 2, 0, (w + cw) / 2, 0,
+               {{0, C8(200, 180, 146)}, {0.4, C8(240, 228, 204)}, {1, C8(160, 138, 104)}});
+  cairo_fill_preserve(cr);
+  Outline(cr, C8(110, 90, 64));
+  for (int k = 1; k < 4; ++k) {
+    const double x = (w - cw) / 2 + cw * k / 4;
+    Line(cr, x, 11, x, h - 11, 1, C8(160, 138, 104, 0.8));
+  }
+  Moss(cr, 0, 0, w, rng);
+}
+
+// A mound of rubble.
+void RubbleMound(cairo_t* cr, double w, double h, Rng& rng) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, 1, h - 1);
+  cairo_curve_to(cr, w * 0.1, h * 0.3, w * 0.4, h * 0.1, w * 0.55, h * 0.15);
+  cairo_curve_to(cr, w * 0.8, h * 0.2, w - 2, h * 0.5, w - 1, h - 1);
+  cairo_close_path(cr);
+  cairo_path_t* p = cairo_copy_path(cr);
+  cairo_save(cr);
+  cairo_clip(cr);
+  FillRect(cr, 0, 0, w, h, C8(176, 156, 124));
+  for (int i = 0; i < static_cast<int>(w * h / 120); ++i) {
+    const double x = rng.Uniform(0, w), y = rng.Uniform(0, h), s = rng.Uniform(4, 10);
+    RoundRect(cr, x, y, s, s * 0.7, 1.5);
+    SetColor(cr, Mix(C8(214, 190, 150), C8(160, 140, 108), rng.Uniform()));
+    cairo_fill_preserve(cr);
+    Outline(cr, C8(120, 100, 74), 0.8);
+  }
+  cairo_restore(cr);
+  cairo_append_path(cr, p);
+  Outline(cr, C8(110, 90, 64));
+  cairo_path_destroy(p);
+  Moss(cr, w * 0.3, h * 0.15, w * 0.4, rng);
+}
+
 void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
   switch (n) {
-    case 1: {  // a column
-      const double cw = w * 0.6;
-      RoundRect(cr, 0.75, 0.75, w - 1.5, 8, 2);
-      SourceVertical(cr, 0, 9, {{0, C8(236, 222, 196)}, {1, C8(186, 166, 134)}});
-      cairo_fill_preserve(cr);
-      Outline(cr, C8(110, 90, 64));
-      RoundRect(cr, 0.75, h - 8.75, w - 1.5, 8, 2);
-      SourceVertical(cr, h - 9, h, {{0, C8(236, 222, 196)}, {1, C8(186, 166, 134)}});
-      cairo_fill_preserve(cr);
-      Outline(cr, C8(110, 90, 64));
-      cairo_rectangle(cr, (w - cw) / 2, 9, cw, h - 18);
-      SourceLinear(cr, (w - cw) / 2, 0, (w + cw) / 2, 0,
-                   {{0, C8(200, 180, 146)}, {0.4, C8(240, 228, 204)}, {1, C8(160, 138, 104)}});
-      cairo_fill_preserve(cr);
-      Outline(cr, C8(110, 90, 64));
-      for (int k = 1; k < 4; ++k) {
-        const double x = (w - cw) / 2 + cw * k / 4;
-        Line(cr, x, 11, x, h - 11, 1, C8(160, 138, 104, 0.8));
-      }
-      Moss(cr, 0, 0, w, rng);
+    case 1:  // a column
+      Column(cr, w, h, rng);
       break;
-    }
-    case 2: {  // a broken slab
+    case 2:  // a broken slab
       cairo_new_path(cr);
       cairo_move_to(cr, 1, 3);
       cairo_line_to(cr, w * 0.6, 1);
@@ -708,16 +772,8 @@ void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
       cairo_line_to(cr, w * 0.24, h - 5);
       cairo_line_to(cr, 2, h - 2);
       cairo_close_path(cr);
-      cairo_path_t* p = cairo_copy_path(cr);
-      cairo_save(cr);
-      cairo_clip(cr);
-      Bricks(cr, 0, 0, w, h, rng, C8(200, 184, 160));
-      cairo_restore(cr);
-      cairo_append_path(cr, p);
-      Outline(cr, C8(110, 90, 64));
-      cairo_path_destroy(p);
+      BrickShape(cr, w, h, rng, C8(200, 184, 160), C8(110, 90, 64));
       break;
-    }
     case 3:  // a carved block
       DrawBasic(cr, Remains, 4, w, h, rng);
       cairo_arc(cr, w / 2, h / 2, w * 0.26, 0, 2 * M_PI);
@@ -728,7 +784,7 @@ void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
              w / 2 + std::cos(a) * w * 0.2, h / 2 + std::sin(a) * h * 0.2, 2, C8(140, 120, 94));
       }
       break;
-    case 4: {  // an arch
+    case 4:  // an arch
       cairo_new_path(cr);
       cairo_move_to(cr, 1, h - 1);
       cairo_line_to(cr, 1, 1);
@@ -737,17 +793,9 @@ void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
       cairo_line_to(cr, w * 0.78, h - 1);
       cairo_curve_to(cr, w * 0.78, h * 0.4, w * 0.22, h * 0.4, w * 0.22, h - 1);
       cairo_close_path(cr);
-      cairo_path_t* p = cairo_copy_path(cr);
-      cairo_save(cr);
-      cairo_clip(cr);
-      Bricks(cr, 0, 0, w, h, rng);
-      cairo_restore(cr);
-      cairo_append_path(cr, p);
-      Outline(cr, C8(110, 90, 64));
-      cairo_path_destroy(p);
+      BrickShape(cr, w, h, rng, BrickStone, C8(110, 90, 64));
       Moss(cr, 0, 0, w, rng);
       break;
-    }
     case 5:  // a mossy ledge with rubble
       GroundBlock(cr, Remains, 0, 0, w, h, true, rng);
       for (int i = 0; i < 3; ++i) {
@@ -758,7 +806,7 @@ void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
         Outline(cr, C8(110, 90, 64), 1);
       }
       break;
-    case 6: {  // a ruined wall with a broken top
+    case 6:  // a ruined wall with a broken top
       cairo_new_path(cr);
       cairo_move_to(cr, 1, h - 1);
       cairo_line_to(cr, 1, h * 0.12);
@@ -769,16 +817,8 @@ void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
       cairo_line_to(cr, w - 1, h * 0.22);
       cairo_line_to(cr, w - 1, h - 1);
       cairo_close_path(cr);
-      cairo_path_t* p = cairo_copy_path(cr);
-      cairo_save(cr);
-      cairo_clip(cr);
-      Bricks(cr, 0, 0, w, h, rng, C8(196, 186, 170));
-      cairo_restore(cr);
-      cairo_append_path(cr, p);
-      Outline(cr, C8(100, 90, 76));
-      cairo_path_destroy(p);
+      BrickShape(cr, w, h, rng, C8(196, 186, 170), C8(100, 90, 76));
       break;
-    }
     case 7:  // a temple block with a round window and a cornice
       GroundBlock(cr, Remains, 0, 0, w, h, false, rng);
       RoundRect(cr, 0.75, 0.75, w - 1.5, std::max(6.0, h * 0.12), 2);
@@ -793,30 +833,9 @@ void DrawRemainsFix(cairo_t* cr, int n, double w, double h, Rng& rng) {
       Line(cr, w * 0.3, h * 0.56, w * 0.7, h * 0.56, 2, C8(220, 200, 166));
       Moss(cr, 0, 0, w, rng);
       break;
-    default: {  // 8: a mound of rubble
-      cairo_new_path(cr);
-      cairo_move_to(cr, 1, h - 1);
-      cairo_curve_to(cr, w * 0.1, h * 0.3, w * 0.4, h * 0.1, w * 0.55, h * 0.15);
-      cairo_curve_to(cr, w * 0.8, h * 0.2, w - 2, h * 0.5, w - 1, h - 1);
-      cairo_close_path(cr);
-      cairo_path_t* p = cairo_copy_path(cr);
-      cairo_save(cr);
-      cairo_clip(cr);
-      FillRect(cr, 0, 0, w, h, C8(176, 156, 124));
-      for (int i = 0; i < static_cast<int>(w * h / 120); ++i) {
-        const double x = rng.Uniform(0, w), y = rng.Uniform(0, h), s = rng.Uniform(4, 10);
-        RoundRect(cr, x, y, s, s * 0.7, 1.5);
-        SetColor(cr, Mix(C8(214, 190, 150), C8(160, 140, 108), rng.Uniform()));
-        cairo_fill_preserve(cr);
-        Outline(cr, C8(120, 100, 74), 0.8);
-      }
-      cairo_restore(cr);
-      cairo_append_path(cr, p);
-      Outline(cr, C8(110, 90, 64));
-      cairo_path_destroy(p);
-      Moss(cr, w * 0.3, h * 0.15, w * 0.4, rng);
+    default:  // 8: a mound of rubble
+      RubbleMound(cr, w, h, rng);
       break;
-    }
   }
 }
 

@@ -1043,18 +1043,8 @@ void DrawDonate(Canvas& c, const char* word) {
   });
 }
 
-}  // namespace
-
-void DrawBoxTitle(Canvas& c, const char* word) {
-  TextStyle t = Outlined(21, White, GreenDark, 4.5);
-  t.Anchor = Align::Left;
-  DrawLabel(c.Cr, word, 3, c.H / 2.0 - 1, c.W - 6, t);
-}
-
-void RegisterWidgetArt(ArtRegistry& art) {
-  art["GFX\\Cursor.png"] = DrawCursor;
-  art["GFX\\Logo01.png"] = DrawLogo;
-
+// The main menu and the message box.
+void RegisterMenuArt(ArtRegistry& art) {
   // main menu
   art["GFX\\Main\\Button_New.png"] = [](Canvas& c) { DrawBigMenuButton(c, "New", NewLook); };
   art["GFX\\Main\\Button_Load.png"] = [](Canvas& c) { DrawBigMenuButton(c, "Load", LoadLook); };
@@ -1080,7 +1070,10 @@ void RegisterWidgetArt(ArtRegistry& art) {
   art["GFX\\Main\\MessageBox_Button01Mid.png"] = [](Canvas& c) { DrawPillMid(c, false, 16); };
   art["GFX\\Main\\MessageBox_Button02.png"] = [](Canvas& c) { DrawPillCap(c, true); };
   art["GFX\\Main\\MessageBox_Button02Mid.png"] = [](Canvas& c) { DrawPillMid(c, true, 20); };
+}
 
+// The windows' frames and shadows, and the tintable boxes and button bodies.
+void RegisterFrameArt(ArtRegistry& art) {
   // stage window frame and shadows
   art["GFX\\Menu\\Window_CreateStage.png"] = DrawStageWindowCorners;
   art["GFX\\Menu\\Window_CreateStage_Top.png"] = [](Canvas& c) { DrawStageWindowEdge(c, 32, 0); };
@@ -1124,8 +1117,10 @@ void RegisterWidgetArt(ArtRegistry& art) {
   art["GFX\\Menu\\Button_Create_Mid.png"] = DrawShadedMid;
   art["GFX\\Menu\\Button_Opt_Apply.png"] = DrawShadedCap;
   art["GFX\\Menu\\Button_Opt_Apply_Mid.png"] = DrawShadedMid;
+}
 
-  // stage window contents
+// What the stage window shows.
+void RegisterStageWindowArt(ArtRegistry& art) {
   art["GFX\\Menu\\String_Size.png"] = [](Canvas& c) { DrawStringCaption(c, "Size"); };
   art["GFX\\Menu\\String_Background.png"] = [](Canvas& c) { DrawStringCaption(c, "Background"); };
   art["GFX\\Menu\\String_Music.png"] = [](Canvas& c) { DrawStringCaption(c, "Music"); };
@@ -1152,8 +1147,11 @@ void RegisterWidgetArt(ArtRegistry& art) {
   art["GFX\\Menu\\Option_Back01.png"] = DrawThemeChoice;
   art["GFX\\Menu\\Option_Back02.png"] = DrawThemeChoice;
   art["GFX\\Menu\\Icon_NewStage.png"] = DrawNewStageIcon;
+}
 
-  // options screen contents
+// What the options screen and the about box show.
+void RegisterOptionsArt(ArtRegistry& art) {
+  // options screen
   art["GFX\\Menu\\String_Audio.png"] = [](Canvas& c) { DrawStringCaption(c, "Audio"); };
   art["GFX\\Menu\\String_Editor.png"] = [](Canvas& c) { DrawStringCaption(c, "Editor"); };
   art["GFX\\Menu\\Misc_Opt_Volume.png"] = DrawVolumeScale;
@@ -1167,4 +1165,21 @@ void RegisterWidgetArt(ArtRegistry& art) {
   art["GFX\\About\\Donate_USD.png"] = [](Canvas& c) { DrawDonate(c, "Donate $"); };
   art["GFX\\About\\Donate_EUR.png"] = [](Canvas& c) { DrawDonate(c, "Donate \xe2\x82\xac"); };
   art["GFX\\About\\Label_About.png"] = [](Canvas& c) { DrawBoxTitle(c, "About"); };
+}
+
+}  // namespace
+
+void DrawBoxTitle(Canvas& c, const char* word) {
+  TextStyle t = Outlined(21, White, GreenDark, 4.5);
+  t.Anchor = Align::Left;
+  DrawLabel(c.Cr, word, 3, c.H / 2.0 - 1, c.W - 6, t);
+}
+
+void RegisterWidgetArt(ArtRegistry& art) {
+  art["GFX\\Cursor.png"] = DrawCursor;
+  art["GFX\\Logo01.png"] = DrawLogo;
+  RegisterMenuArt(art);
+  RegisterFrameArt(art);
+  RegisterStageWindowArt(art);
+  RegisterOptionsArt(art);
 }

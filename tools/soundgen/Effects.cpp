@@ -131,21 +131,21 @@ Tone Bell(double start, const char* note, double amp, double tau) {
   return t;
 }
 
-}  // namespace
+// Finishes a sound at its peak level and keeps it under its file name.
+void Keep(std::vector<SoundEffect>& fx, const char* file, const Buffer& b, double peak) {
+  fx.push_back({file, b.Finish(peak)});
+}
 
-std::vector<SoundEffect> MakeSoundEffects(int rate) {
-  std::vector<SoundEffect> fx;
-  auto add = [&](const char* file, const Buffer& b, double peak) {
-    fx.push_back({file, b.Finish(peak)});
-  };
-
+// The menus' buttons and boxes: hover ticks, confirmations, cancel and the
+// message chime.
+void ButtonAndBoxSounds(int rate, std::vector<SoundEffect>& fx) {
   {  // Hover over a button: a light, high tick.
     Buffer b(rate);
     Tone t;
     t.length = 0.07, t.f0 = Note("A6"), t.f1 = Note("C#7"), t.glide = 0.02;
     t.tau = 0.016, t.fmRatio = 2.0, t.fmIndex = 0.3, t.fmTau = 0.01;
     b.Add(t);
-    add("SFX_Select01.ogg", b, 0.45);
+    Keep(fx, "SFX_Select01.ogg", b, 0.45);
   }
   {  // Hover in the editor: a softer, rounder tick.
     Buffer b(rate);
@@ -153,19 +153,19 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     t.length = 0.06, t.f0 = Note("E6"), t.f1 = Note("G6"), t.glide = 0.015;
     t.wave = Wave::Triangle, t.tau = 0.014;
     b.Add(t);
-    add("SFX_Select02.ogg", b, 0.4);
+    Keep(fx, "SFX_Select02.ogg", b, 0.4);
   }
   {  // Confirm: two rising bell notes.
     Buffer b(rate);
     b.Add(Bell(0.0, "C6", 0.5, 0.09));
     b.Add(Bell(0.07, "G6", 0.6, 0.13));
-    add("SFX_Decision01.ogg", b, 0.8);
+    Keep(fx, "SFX_Decision01.ogg", b, 0.8);
   }
   {  // A lighter confirm: a soft fifth.
     Buffer b(rate);
     b.Add(Bell(0.0, "A5", 0.5, 0.12));
     b.Add(Bell(0.0, "E6", 0.35, 0.1));
-    add("SFX_Decision02.ogg", b, 0.75);
+    Keep(fx, "SFX_Decision02.ogg", b, 0.75);
   }
   {  // A bigger confirm: a quick major arpeggio.
     Buffer b(rate);
@@ -175,7 +175,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
       t.wave = i == 3 ? Wave::Sine : Wave::Triangle;
       b.Add(t);
     }
-    add("SFX_Decision03.ogg", b, 0.8);
+    Keep(fx, "SFX_Decision03.ogg", b, 0.8);
   }
   {  // Cancel: two soft falling notes.
     Buffer b(rate);
@@ -185,7 +185,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     b.Add(t);
     t.start = 0.08, t.length = 0.22, t.f0 = Note("A4"), t.tau = 0.07;
     b.Add(t);
-    add("SFX_Cancel.ogg", b, 0.7);
+    Keep(fx, "SFX_Cancel.ogg", b, 0.7);
   }
   {  // A message box opens: a three-note chime.
     Buffer b(rate);
@@ -194,8 +194,12 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     b.Add(Bell(0.18, "A6", 0.55, 0.2));
     Tone shimmer = Bell(0.18, "D7", 0.15, 0.15);
     b.Add(shimmer);
-    add("SFX_Message.ogg", b, 0.8);
+    Keep(fx, "SFX_Message.ogg", b, 0.8);
   }
+}
+
+// The zoom buttons and the size of the held block: sweeps and whooshes.
+void ZoomSounds(int rate, std::vector<SoundEffect>& fx) {
   {  // Zoom in: a quick rising sweep.
     Buffer b(rate);
     Tone t;
@@ -204,7 +208,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     b.Add(t);
     t.f0 *= 2.0, t.f1 *= 2.0, t.amp = 0.12, t.wave = Wave::Sine;
     b.Add(t);
-    add("SFX_ZoomIn.ogg", b, 0.6);
+    Keep(fx, "SFX_ZoomIn.ogg", b, 0.6);
   }
   {  // Zoom out: the same sweep falling.
     Buffer b(rate);
@@ -214,7 +218,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     b.Add(t);
     t.f0 *= 2.0, t.f1 *= 2.0, t.amp = 0.12, t.wave = Wave::Sine;
     b.Add(t);
-    add("SFX_ZoomOut.ogg", b, 0.6);
+    Keep(fx, "SFX_ZoomOut.ogg", b, 0.6);
   }
   {  // Magnify in: a rising whoosh with a faint tone inside.
     Buffer b(rate);
@@ -225,7 +229,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     Tone t;
     t.length = 0.22, t.f0 = 330.0, t.f1 = 990.0, t.amp = 0.18, t.attack = 0.04, t.tau = 0.08;
     b.Add(t);
-    add("SFX_MagnifyIn.ogg", b, 0.6);
+    Keep(fx, "SFX_MagnifyIn.ogg", b, 0.6);
   }
   {  // Magnify out: the whoosh falling.
     Buffer b(rate);
@@ -236,8 +240,12 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     Tone t;
     t.length = 0.22, t.f0 = 990.0, t.f1 = 330.0, t.amp = 0.18, t.attack = 0.02, t.tau = 0.08;
     b.Add(t);
-    add("SFX_MagnifyOut.ogg", b, 0.6);
+    Keep(fx, "SFX_MagnifyOut.ogg", b, 0.6);
   }
+}
+
+// The shelf and the blocks: slide, page turn, pick up, place and delete.
+void ShelfAndBlockSounds(int rate, std::vector<SoundEffect>& fx) {
   {  // The shelf slides: a short brushed noise over a soft wooden knock.
     Buffer b(rate);
     Hiss h;
@@ -247,7 +255,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     Tone t;
     t.length = 0.1, t.f0 = 520.0, t.f1 = 380.0, t.amp = 0.5, t.attack = 0.001, t.tau = 0.025;
     b.Add(t);
-    add("SFX_Shelf.ogg", b, 0.65);
+    Keep(fx, "SFX_Shelf.ogg", b, 0.65);
   }
   {  // A page of the shelf turns: a crisp little click.
     Buffer b(rate);
@@ -258,7 +266,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     Tone t;
     t.length = 0.04, t.f0 = 2600.0, t.amp = 0.35, t.attack = 0.001, t.tau = 0.007;
     b.Add(t);
-    add("SFX_Turn.ogg", b, 0.6);
+    Keep(fx, "SFX_Turn.ogg", b, 0.6);
   }
   {  // A block is picked up: an upward pluck.
     Buffer b(rate);
@@ -267,7 +275,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     t.wave = Wave::Pulse, t.duty = 0.3, t.cutoff = 3000.0, t.attack = 0.002, t.tau = 0.05;
     b.Add(t);
     b.Add(Bell(0.04, "G6", 0.25, 0.05));
-    add("SFX_Get.ogg", b, 0.7);
+    Keep(fx, "SFX_Get.ogg", b, 0.7);
   }
   {  // A block is placed: a low thump with a click on top.
     Buffer b(rate);
@@ -282,7 +290,7 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     Tone k;
     k.length = 0.05, k.f0 = Note("C6"), k.amp = 0.15, k.tau = 0.012;
     b.Add(k);
-    add("SFX_Place.ogg", b, 0.8);
+    Keep(fx, "SFX_Place.ogg", b, 0.8);
   }
   {  // A block is deleted: a soft falling puff.
     Buffer b(rate);
@@ -294,8 +302,17 @@ std::vector<SoundEffect> MakeSoundEffects(int rate) {
     t.length = 0.28, t.f0 = 420.0, t.f1 = 110.0, t.wave = Wave::Square, t.cutoff = 1200.0;
     t.amp = 0.3, t.attack = 0.003, t.tau = 0.08;
     b.Add(t);
-    add("SFX_Delete.ogg", b, 0.75);
+    Keep(fx, "SFX_Delete.ogg", b, 0.75);
   }
+}
+
+}  // namespace
+
+std::vector<SoundEffect> MakeSoundEffects(int rate) {
+  std::vector<SoundEffect> fx;
+  ButtonAndBoxSounds(rate, fx);
+  ZoomSounds(rate, fx);
+  ShelfAndBlockSounds(rate, fx);
   return fx;
 }
 
