@@ -210,8 +210,8 @@ enum : uint8_t {
 };
 extern uint8_t EditorOpen;
 
-// How the code below the screens (the editor's toolbar, the message box)
-// enters another screen: ChangeState (screens/ScreenStates.h), installed by
+// How the code below the screens (the editor's toolbar) enters another
+// screen: ChangeState (screens/ScreenStates.h), installed by
 // ResetEditorState (app/EditorReset.h).
 using TScreenChanger = void (*)(uint8_t newState, uint8_t flag);
 extern TScreenChanger ChangeScreen;
