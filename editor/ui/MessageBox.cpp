@@ -12,7 +12,6 @@
 #include "stage/StageState.h"
 
 TMessageBox ActiveMessageBox;
-uint16_t CreditsScroll = 0;
 
 const char16_t CreditsText[] =
     u"Kelvane\\nStage editor for Super Smash Bros. Brawl\\n\\n"
@@ -106,7 +105,7 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
       box.MWidth = 390;
       box.MHeight = 340;
       box.BTNY = 80;
-      CreditsScroll = 50;
+      Clocks.CreditsScroll = 50;
       break;
     case MSG_EDITORHELP:
       box.Typ = BTN_OK;
@@ -169,8 +168,8 @@ void AnswerYes(TYesHandler onYes) {
 void UpdateMessageBox(TYesHandler onYes) {
   TMessageBox& box = ActiveMessageBox;
   if (box.SID == MSG_ABOUTBOX) {
-    CreditsScroll = static_cast<uint16_t>(CreditsScroll + 1);
-    if (CreditsScroll > 2000) CreditsScroll = 0;
+    Clocks.CreditsScroll = static_cast<uint16_t>(Clocks.CreditsScroll + 1);
+    if (Clocks.CreditsScroll > 2000) Clocks.CreditsScroll = 0;
   }
 
   if (box.SID > 0) {

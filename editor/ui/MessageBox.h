@@ -31,12 +31,12 @@ class TMessageBox {
   int64_t Size = 0;        // file size in bytes shown by MSG_IMAGESIZETOOBIG (64 bits: never wraps)
   uint8_t LogWritten = 0;  // MSG_STSAVEFAIL: 1 when its line reached Error.log
   std::string Text;        // unused
+
+  void Reset() { *this = {}; }  // no box open
 };
 
 // The single message box, alive for the whole program.
 extern TMessageBox ActiveMessageBox;
-// Scroll counter of the about box's credits, 0..2000.
-extern uint16_t CreditsScroll;
 
 // Opens message `id` with the extra text (callers pass "" except the stage
 // saver, the replace question and the loader when it found no file).
