@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(CONFIG_FILE_NAME, data, size);
   LoadConfig();
   for (uint8_t flag :
-       {Settings.MusicTrack, Settings.MusicOn, Stage.BlockLimitMode, Settings.NoBoundaryLimits})
+       {Settings.MusicTrack, Settings.MusicOn, Settings.BlockLimitMode, Settings.NoBoundaryLimits})
     fuzz::Check(flag <= 1, "flags read as 0 or 1");
 
   fuzz::WriteFile(CONFIG_FILE_NAME, data, size);

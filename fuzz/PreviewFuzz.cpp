@@ -32,6 +32,7 @@ class TMessageLink final : public TEditorLink {
   void ShowMainMenu() override {}
   void KeepEditorStage() override {}
   void ComputeStageLimit() override {}
+  void SwitchToBlockCountLimit() override {}
   void SetWindowTitle(const std::string&) override {}
   void LoadThemeBlockImages(uint8_t) override {}
 

@@ -10,6 +10,7 @@ class TSilentLink final : public TEditorLink {
   void ShowMainMenu() override {}
   void KeepEditorStage() override {}
   void ComputeStageLimit() override {}
+  void SwitchToBlockCountLimit() override {}
   void SetWindowTitle(const std::string&) override {}
   void LoadThemeBlockImages(uint8_t) override {}
 };

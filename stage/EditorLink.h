@@ -29,6 +29,9 @@ class TEditorLink {
   // A save failed: the editor stays on its open stage, the opening slide over.
   virtual void KeepEditorStage() = 0;
   virtual void ComputeStageLimit() = 0;  // updates Stage.PlacementValid
+  // A loaded stage breaks the standard limit: the editor counts blocks
+  // against the 252-block limit from now on.
+  virtual void SwitchToBlockCountLimit() = 0;
   virtual void SetWindowTitle(const std::string& title) = 0;
   virtual void LoadThemeBlockImages(uint8_t theme) = 0;
 };

@@ -137,7 +137,7 @@ void ReadStage(const std::string& path) {
   Editor().SetWindowTitle("Kelvane [" + NativePath(Stage.StagePath) + "]");
 
   Editor().ComputeStageLimit();
-  if (Stage.PlacementValid == 0) Stage.BlockLimitMode = 0;
+  if (Stage.PlacementValid == 0) Editor().SwitchToBlockCountLimit();
   Editor().OpenEditor();
 }
 

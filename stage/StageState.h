@@ -15,8 +15,8 @@ enum : uint8_t {
   STAGESIZE_LARGE = 2,
 };
 
-// The open stage's header and file, and the editor flags that the stage code
-// reads and writes, at their start values.
+// The open stage's header and file, and the editor flag that the stage code
+// reads, at their start values.
 struct TStageState {
   // Stage header state.
   uint8_t StageSize = STAGESIZE_SMALL;
@@ -35,11 +35,10 @@ struct TStageState {
   uint8_t StageHasFile = 0;
   uint8_t UnsavedChanges = 0;
 
-  // Editor flags read and written by the stage code.
-  uint8_t BlockLimitMode = 1;  // 1 memory-cost limit, 0 the 252-block limit
+  // Editor flag read by the stage code.
   uint8_t PlacementValid = 1;
 
-  // The stage header, its file and the flags back at their start values.
+  // The stage header, its file and the flag back at their start values.
   void Reset() { *this = {}; }
 };
 extern TStageState Stage;
@@ -52,7 +51,7 @@ extern ImageRef EditorBackgroundImage;
 // Makes the open stage's header a new stage's: small, NATURE, the first
 // song, named "New Stage" with an empty comment and the default preview (no
 // stored preview kept), no file and nothing unsaved; the editor's backdrop is released, to be
-// loaded again for the theme. The blocks, the path and the editor flags stay.
+// loaded again for the theme. The blocks, the path and the editor flag stay.
 void NewStage();
 
 // Last column and last row of the block grid for each stage size class.

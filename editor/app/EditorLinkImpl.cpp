@@ -1,5 +1,6 @@
 #include "editor/app/EditorLinkImpl.h"
 
+#include "editor/config/Settings.h"
 #include "editor/core/EditorState.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
@@ -35,6 +36,10 @@ void TEditorProgramLink::KeepEditorStage() {
 
 void TEditorProgramLink::ComputeStageLimit() {
   ::ComputeStageLimit();
+}
+
+void TEditorProgramLink::SwitchToBlockCountLimit() {
+  Settings.BlockLimitMode = 0;
 }
 
 void TEditorProgramLink::SetWindowTitle(const std::string& title) {

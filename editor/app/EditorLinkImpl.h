@@ -15,6 +15,7 @@ class TEditorProgramLink final : public TEditorLink {
   void ShowMainMenu() override;      // ChangeState(STATE_MAINMENU, CHANGE_PLAIN)
   void KeepEditorStage() override;   // sets EditorOpen to EDITOR_SHOWN
   void ComputeStageLimit() override;
+  void SwitchToBlockCountLimit() override;  // Settings.BlockLimitMode 0
   void SetWindowTitle(const std::string& title) override;
   void LoadThemeBlockImages(uint8_t theme) override;
 };

@@ -36,7 +36,6 @@ void ResetEditorState() {
   ResetFrameLoopState();
   Hover.Reset();
   TickHover.Reset();
-  ResetInput();  // also the releases kept back for the next tick
   Input.Reset();
   Sound.Reset();
   Settings.Reset();
@@ -44,8 +43,7 @@ void ResetEditorState() {
   Camera.Reset();
   EditorView.Reset();
   ShelfView.Reset();
-  ActiveMessageBox = TMessageBox();
-  CreditsScroll = 0;
+  ActiveMessageBox.Reset();
   EditorOpen = EDITOR_CLOSED;
   ChangeScreen = ChangeState;
   ResetStageAndEntities();

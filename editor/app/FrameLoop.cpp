@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/audio/SoundEffects.h"
@@ -14,6 +15,7 @@
 #include "editor/screens/ScreenDrawing.h"
 #include "editor/screens/ScreenImages.h"
 #include "editor/screens/ScreenStates.h"
+#include "editor/stageview/EditorControls.h"
 #include "editor/stageview/EditorScreen.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/ViewState.h"
@@ -353,13 +355,34 @@ void UpdateTick() {
     Settings.MasterVolume =
         Settings.MasterVolume < 7 ? 0 : static_cast<uint8_t>(Settings.MasterVolume - 7);
   }
-  UpdateMessageBox();
+  UpdateMessageBox(ConfirmMessageYes);
   if (TickHover.HoverThisTick == 0) {
     if (ShelfView.ShelfThumbDragging != 1) Hover.HoverId = HOVER_NONE;
     ActiveMessageBox.MouseOver = 0;
   }
   HandleKey(0, INPUT_AGE);
   HandleMouseButton(0, INPUT_AGE);
+}
+
+void ConfirmMessageYes(uint8_t question) {
+  // The box leaves what waited for the answer to its asker: taken here
+  // whatever was asked, so that nothing outlives its question.
+  const std::string dropped = std::exchange(App.PendingDropPath, {});
+  const std::string chosen = std::exchange(App.PendingSavePath, {});
+  switch (question) {
+    case MSG_SAVINGFIRST:  // Escape, the editor's back button or a close request
+      EditorOpen = EDITOR_CLOSED;
+      ChangeState(STATE_MAINMENU, CHANGE_PLAIN);
+      break;
+    case MSG_DROPDISCARDS:  // a drop over unsaved changes
+      if (!dropped.empty()) LoadStage(dropped);
+      break;
+    case MSG_REPLACESTAGE:  // a save over an existing stage file (SaveStageAskingFirst)
+      if (!chosen.empty()) SaveStage(chosen);
+      break;
+    default:
+      break;
+  }
 }
 
 void UpdateState() {

@@ -31,6 +31,12 @@ void OnGuiEvent(const TGuiEvent& event);
 
 // The per-tick update of an active program.
 void UpdateTick();
+// The action of YES to `question`, whose box has just closed: MSG_SAVINGFIRST
+// leaves the open stage, unsaved, for the main menu; MSG_DROPDISCARDS loads
+// the file whose drop asked it; MSG_REPLACESTAGE saves to the path whose save
+// asked it. The waiting drop and save are dropped in any case. The message
+// box hands its YES here (UpdateMessageBox).
+void ConfirmMessageYes(uint8_t question);
 // Advances the pulse counters and runs the update of the current screen.
 void UpdateState();
 // Moves ScreenFade one step toward ScreenFadeTarget; ends the program with

@@ -131,7 +131,7 @@ bool RunStartup(const TStartupOptions& options, std::string* error) {
   if (!LoadEmbeddedFiles(error)) return false;
 
   // The entity list is empty at this point; the message box; the CRC table.
-  ActiveMessageBox = TMessageBox();
+  ActiveMessageBox.Reset();
   InitCrc32Table();
   // The two menu music tracks beside the program, when audio works; with
   // neither of them the music is off and cannot be switched on.

@@ -15,8 +15,8 @@ namespace {
 
 // Settings that are flags: anything above 1 becomes 0.
 void ClampFlags() {
-  for (uint8_t* flag :
-       {&Settings.MusicTrack, &Settings.MusicOn, &Stage.BlockLimitMode, &Settings.NoBoundaryLimits})
+  for (uint8_t* flag : {&Settings.MusicTrack, &Settings.MusicOn, &Settings.BlockLimitMode,
+                        &Settings.NoBoundaryLimits})
     if (*flag > 1) *flag = 0;
 }
 
@@ -41,7 +41,7 @@ void SaveConfig() {
     image[6] = Settings.MasterVolume;
     image[7] = Settings.MusicTrack;
     image[8] = Settings.MusicOn;
-    image[9] = Stage.BlockLimitMode;
+    image[9] = Settings.BlockLimitMode;
     image[10] = Settings.NoBoundaryLimits;
     PokeBE32(image, ConfigChecksum(image, ConfigFileSize), 0);
     if (!WriteFileAtomic(path, image, sizeof image)) throw std::runtime_error(kCantWrite);
@@ -88,7 +88,7 @@ int LoadConfig() {
     Settings.MasterVolume = image[6];
     Settings.MusicTrack = image[7];
     Settings.MusicOn = image[8];
-    Stage.BlockLimitMode = image[9];
+    Settings.BlockLimitMode = image[9];
     Settings.NoBoundaryLimits = image[10];
     ClampFlags();
 

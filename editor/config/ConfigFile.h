@@ -14,9 +14,11 @@
 // are then kept), and after reading an older version. Always returns 0.
 int LoadConfig();
 
-// Clamps Settings.MusicTrack, Settings.MusicOn, Stage.BlockLimitMode and Settings.NoBoundaryLimits
-// (above 1 becomes 0) and writes the 11-byte file with EDITOR_VERSION. The bytes go to a temporary
-// file in the same folder that then replaces Config.dat, so the file is always either the old one
-// or the complete new one. A read-only or unwritable Config.dat is left alone. A folder of the
-// user's that is to hold the file is created first. Failures only reach the debug log.
+// Clamps Settings.MusicTrack, Settings.MusicOn, Settings.BlockLimitMode and
+// Settings.NoBoundaryLimits (above 1 becomes 0) and writes the 11-byte file
+// with EDITOR_VERSION. The bytes go to a temporary file in the same folder
+// that then replaces Config.dat, so the file is always either the old one or
+// the complete new one. A read-only or unwritable Config.dat is left alone.
+// A folder of the user's that is to hold the file is created first. Failures
+// only reach the debug log.
 void SaveConfig();

@@ -90,14 +90,17 @@ struct TScreenPulses {
   uint16_t PulseAngle = 0;  // degrees, 0..359
 };
 
-// The animation clocks of the pulsing highlights and the spawn points' glow.
-// TickPulses advances the pulses once a frame; the editor screen advances
-// SpawnGlowAngle; hovers restart a pulse, a screen change the two of
-// TScreenPulses. PulseAngleFast runs on across screen changes, and
-// SpawnGlowAngle restarts only when the editor screen is entered.
+// The animation clocks of the pulsing highlights, the spawn points' glow and
+// the about box's credits. TickPulses advances the pulses once a frame; the
+// editor screen advances SpawnGlowAngle, the message box CreditsScroll while
+// the about box is open; hovers restart a pulse, a screen change the two of
+// TScreenPulses. PulseAngleFast runs on across screen changes, SpawnGlowAngle
+// restarts only when the editor screen is entered, and CreditsScroll starts
+// at 50 whenever the about box opens and stays where it was when it closes.
 struct TAnimationClocks : TScreenPulses {
   uint16_t PulseAngleFast = 0;  // degrees, 0..359
   float SpawnGlowAngle = 0.0f;  // degrees
+  uint16_t CreditsScroll = 0;   // 0..2000
 
   void TickPulses();
   void RestartScreenPulses() { static_cast<TScreenPulses&>(*this) = {}; }
@@ -210,8 +213,8 @@ enum : uint8_t {
 };
 extern uint8_t EditorOpen;
 
-// How the code below the screens (the editor's toolbar, the message box)
-// enters another screen: ChangeState (screens/ScreenStates.h), installed by
+// How the code below the screens (the editor's toolbar) enters another
+// screen: ChangeState (screens/ScreenStates.h), installed by
 // ResetEditorState (app/EditorReset.h).
 using TScreenChanger = void (*)(uint8_t newState, uint8_t flag);
 extern TScreenChanger ChangeScreen;

@@ -10,7 +10,7 @@ namespace {
 struct TTrackedKey {
   uint16_t Code;
   uint8_t* State;
-  uint8_t Slot;  // index into KeyReleasePending; the two codes of a pair share one
+  uint8_t Slot;  // index into Input.KeyReleasePending; the two codes of a pair share one
 };
 
 // The tracked keys; Shift, Ctrl, + and - each have two codes for one state
@@ -42,11 +42,6 @@ const TTrackedKey TrackedKeys[] = {
     {KEY_LCONTROL, &Input.KeyCtrl, 20},
     {KEY_RCONTROL, &Input.KeyCtrl, 20},
 };
-constexpr int KeyStateCount = 21;
-
-// A release that arrived while its key's hit had not been seen by a tick yet.
-bool KeyReleasePending[KeyStateCount] = {};
-bool ButtonReleasePending[3] = {};
 
 uint8_t* const ButtonStates[3] = {&Input.MouseLeft, &Input.MouseRight, &Input.MouseMiddle};
 
@@ -75,78 +70,74 @@ void Store(uint8_t& state, bool& releasePending, uint8_t value) {
   }
 }
 
+// Every tracked key up, no release kept back.
+void ClearKeys() {
+  for (const TTrackedKey& key : TrackedKeys) *key.State = 0;
+  for (bool& pending : Input.KeyReleasePending) pending = false;
+}
+
+// Every button up, no release kept back, the wheel at rest.
+void ClearButtons() {
+  for (uint8_t* state : ButtonStates) *state = 0;
+  for (bool& pending : Input.ButtonReleasePending) pending = false;
+  Input.MouseWheelDelta = 0;
+}
+
 }  // namespace
 
 void HandleKey(uint16_t code, uint8_t mode) {
   if (mode == INPUT_AGE) {
-    bool aged[KeyStateCount] = {};
+    bool aged[TInputState::KeyStateCount] = {};
     for (const TTrackedKey& key : TrackedKeys) {
       if (aged[key.Slot]) continue;
       aged[key.Slot] = true;
-      Age(*key.State, KeyReleasePending[key.Slot]);
+      Age(*key.State, Input.KeyReleasePending[key.Slot]);
     }
   } else {
     const uint8_t value = mode == INPUT_DOWN ? 1 : 0;
     for (const TTrackedKey& key : TrackedKeys) {
       if (key.Code != code) continue;
-      Store(*key.State, KeyReleasePending[key.Slot], value);
+      Store(*key.State, Input.KeyReleasePending[key.Slot], value);
       break;
     }
   }
   if (App.Quitting == 1) {
     for (uint8_t* state : QuitBlockedKeys) *state = 0;
     for (const TTrackedKey& key : TrackedKeys)
-      if (*key.State == 0) KeyReleasePending[key.Slot] = false;
+      if (*key.State == 0) Input.KeyReleasePending[key.Slot] = false;
   }
 }
 
 void HandleMouseButton(int32_t value, uint8_t mode) {
   if (mode == INPUT_AGE) {
-    for (int i = 0; i < 3; ++i) Age(*ButtonStates[i], ButtonReleasePending[i]);
+    for (int i = 0; i < 3; ++i) Age(*ButtonStates[i], Input.ButtonReleasePending[i]);
     Input.MouseWheelDelta = 0;
   } else if (mode == INPUT_DOWN || mode == INPUT_UP) {
     if (value >= 1 && value <= 3)
-      Store(*ButtonStates[value - 1], ButtonReleasePending[value - 1], mode == INPUT_DOWN ? 1 : 0);
+      Store(*ButtonStates[value - 1], Input.ButtonReleasePending[value - 1],
+            mode == INPUT_DOWN ? 1 : 0);
   } else if (mode == INPUT_WHEEL) {
     // Wraps like the 32-bit sum it is; computed unsigned so that it cannot overflow.
     Input.MouseWheelDelta = static_cast<int32_t>(static_cast<uint32_t>(Input.MouseWheelDelta) +
                                                  static_cast<uint32_t>(value));
   }
-  if (App.Quitting != 0) {
-    for (int i = 0; i < 3; ++i) {
-      *ButtonStates[i] = 0;
-      ButtonReleasePending[i] = false;
-    }
-    Input.MouseWheelDelta = 0;
-  }
+  if (App.Quitting != 0) ClearButtons();
 }
 
 void ResetInput() {
-  for (const TTrackedKey& key : TrackedKeys) {
-    *key.State = 0;
-    KeyReleasePending[key.Slot] = false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    *ButtonStates[i] = 0;
-    ButtonReleasePending[i] = false;
-  }
-  Input.MouseWheelDelta = 0;
+  ClearKeys();
+  ClearButtons();
 }
 
 void TakeInputFromSystem() {
-  for (const TTrackedKey& key : TrackedKeys) {
-    KeyReleasePending[key.Slot] = false;
-    *key.State = 0;
-  }
+  ClearKeys();
   // A state shared by two keys is held while either is.
   for (const TTrackedKey& key : TrackedKeys)
     if (KeyHeld(key.Code)) *key.State = 2;
+  ClearButtons();
   const uint32_t buttons = HeldMouseButtons();
-  for (int i = 0; i < 3; ++i) {
-    *ButtonStates[i] = (buttons & (1u << i)) ? 2 : 0;
-    ButtonReleasePending[i] = false;
-  }
-  Input.MouseWheelDelta = 0;
+  for (int i = 0; i < 3; ++i)
+    if (buttons & (1u << i)) *ButtonStates[i] = 2;
   int x = 0, y = 0;
   if (App.Quitting == 0 && PointerOnCanvas(MainCanvas, x, y)) {
     Input.MouseX = static_cast<float>(x);

@@ -20,6 +20,11 @@ struct TInputState {
   int32_t MouseWheelDelta = 0;
   float MouseX = 0.0f, MouseY = 0.0f;
   uint8_t MouseInside = 1;
+  // The releases kept back for the next ageing, one per key state (a state
+  // that two keys share has one) and one per button.
+  static constexpr int KeyStateCount = 21;
+  bool KeyReleasePending[KeyStateCount] = {};
+  bool ButtonReleasePending[3] = {};
 
   void Reset() { *this = {}; }
 };

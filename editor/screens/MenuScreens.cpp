@@ -356,7 +356,7 @@ void UpdateOptions() {
       TickHover.OptionsTipIndex = static_cast<uint8_t>(2 + i);
       if (Clicked()) {
         PlaySfx(SFX_DECISION03, 0);
-        uint8_t& setting = i == 0 ? Stage.BlockLimitMode : Settings.NoBoundaryLimits;
+        uint8_t& setting = i == 0 ? Settings.BlockLimitMode : Settings.NoBoundaryLimits;
         setting = setting == 0 ? 1 : 0;
       }
     }

@@ -366,7 +366,7 @@ void DrawOptions() {
     Panel(PanelStyle::TintedBox, 77 + 124 * i, 225, 114, 60, 0, 0, 0, 220, 230, 255);
     SetAlpha(1.0f);
   }
-  DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, Stage.BlockLimitMode == 0 ? 1 : 0);
+  DrawImage(ScreenImg.ButtonOptEditorModeImage, 134, 255, Settings.BlockLimitMode == 0 ? 1 : 0);
   DrawImage(ScreenImg.ButtonOptObjectPlaceImage, 258, 255, Settings.NoBoundaryLimits == 1 ? 1 : 0);
 
   SetPulseColor(PulseStyle::Alpha, Clocks.PulsePhase, 0.15f);

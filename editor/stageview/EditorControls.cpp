@@ -8,10 +8,12 @@
 #include "editor/core/Input.h"
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/ViewState.h"
+#include "editor/ui/FileDialogs.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/core/FileSystem.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
+#include "stage/StageFileName.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
 
@@ -195,6 +197,17 @@ std::string QuickSavePath(std::string_view stagePath) {
   const std::string_view name =
       sep == std::string_view::npos ? stagePath : stagePath.substr(sep + 1);
   return ProgramDirectory() + "\\" + std::string(name);
+}
+
+void SaveStageAskingFirst(const std::string& path, const std::string& known) {
+  const std::string written = StageFileWrittenAs(path);
+  if (ValidateStageFileName(written) == STAGE_NAME_OK && FileType(written) == 1 &&
+      written != known) {
+    ShowMessageBox(MSG_REPLACESTAGE, PathFilePart(written));
+    App.PendingSavePath = path;
+    return;
+  }
+  SaveStage(path);
 }
 
 void UpdateShelfScrollInput() {

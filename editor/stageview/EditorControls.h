@@ -58,3 +58,11 @@ void UpdateShelfScrollInput();
 // Where Ctrl + Shift + S writes the open stage: Stage.StagePath when its folder
 // exists, else the program's folder with StagePath's file name.
 std::string QuickSavePath(std::string_view stagePath);
+
+// Saves the stage to `path` (SaveStage writes it under its "st_" name). When
+// that file exists and is not `known` (a file-system path: a file whose
+// replacement was confirmed already, or the stage's own file), the user is
+// asked first with MSG_REPLACESTAGE and the path waits in App.PendingSavePath
+// for the answer: YES saves (ConfirmMessageYes, app/FrameLoop.h), NO writes
+// nothing. A name the saver refuses is left to the saver's own message.
+void SaveStageAskingFirst(const std::string& path, const std::string& known);

@@ -231,7 +231,7 @@ void DrawBottomLabels(float t) {
 }  // namespace
 
 void DrawStageInfoBar() {
-  const int32_t limit = Stage.BlockLimitMode != 0 ? 8000 : 252;
+  const int32_t limit = Settings.BlockLimitMode != 0 ? 8000 : 252;
   const float used = std::trunc(static_cast<float>(EditorView.StageMemoryUsed) /
                                 static_cast<float>(limit) * 175.0f);
   DrawImage(EditorImg.RemainingImage, 155, 30);
@@ -292,7 +292,7 @@ void DrawToolHints(uint8_t tool) {
     DrawImage(EditorImg.KeyBigShiftImage, x, 380);
     BlackText(u"Flip", 675.0f - h, 369);
   }
-  if (Stage.BlockLimitMode == 0) {
+  if (Settings.BlockLimitMode == 0) {
     // The block counter of the 252-block mode, right-aligned at x = 668 - h.
     SetColor(0, 0, 0);
     SetAlpha(0.75f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/config/Settings.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
@@ -11,7 +12,7 @@ void ComputeStageLimit() {
   EditorView.HeldBlockCost = 0;
   Stage.PlacementValid = 1;
 
-  if (Stage.BlockLimitMode == 1) {
+  if (Settings.BlockLimitMode == 1) {
     ForEachBlock([](std::shared_ptr<TBlock>& block) {
       if (block->Spawn == 1 || block->BlockSet == BLOCKSET_SPAWN) return;  // spawn points are free
       const uint8_t size = std::min<uint8_t>(block->OSize, 2);
@@ -28,6 +29,6 @@ void ComputeStageLimit() {
     EditorView.StageMemoryUsed = EditorView.PlacedBlockCount;
   }
 
-  const int32_t limit = Stage.BlockLimitMode == 0 ? STAGE_BLOCK_LIMIT : STAGE_MEMORY_LIMIT;
+  const int32_t limit = Settings.BlockLimitMode == 0 ? STAGE_BLOCK_LIMIT : STAGE_MEMORY_LIMIT;
   if (EditorView.StageMemoryUsed + EditorView.HeldBlockCost > limit) Stage.PlacementValid = 0;
 }

@@ -8,8 +8,8 @@
 
 #include "editor/stageview/ViewState.h"  // StageMemoryUsed, HeldBlockCost, PlacedBlockCount
 
-inline constexpr int32_t STAGE_MEMORY_LIMIT = 8000;  // Stage.BlockLimitMode 1
-inline constexpr int32_t STAGE_BLOCK_LIMIT = 252;    // Stage.BlockLimitMode 0
+inline constexpr int32_t STAGE_MEMORY_LIMIT = 8000;  // Settings.BlockLimitMode 1
+inline constexpr int32_t STAGE_BLOCK_LIMIT = 252;    // Settings.BlockLimitMode 0
 
 // Recomputes StageMemoryUsed and HeldBlockCost, and sets Stage.PlacementValid to 1
 // when the held block may be dropped without passing the limit, else 0.

@@ -7,16 +7,11 @@
 #include "editor/config/UserFiles.h"
 #include "editor/core/EditorState.h"
 #include "editor/core/Input.h"
-#include "editor/ui/FileDialogs.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Text.h"
-#include "stage/StageFileName.h"
-#include "stage/StageLoad.h"
-#include "stage/StageSave.h"
 #include "stage/StageState.h"
 
 TMessageBox ActiveMessageBox;
-uint16_t CreditsScroll = 0;
 
 const char16_t CreditsText[] =
     u"Kelvane\\nStage editor for Super Smash Bros. Brawl\\n\\n"
@@ -110,7 +105,7 @@ void ShowMessageBox(uint8_t id, std::string_view text) {
       box.MWidth = 390;
       box.MHeight = 340;
       box.BTNY = 80;
-      CreditsScroll = 50;
+      Clocks.CreditsScroll = 50;
       break;
     case MSG_EDITORHELP:
       box.Typ = BTN_OK;
@@ -156,25 +151,25 @@ void CloseWithSound() {
   PlaySfx(SFX_DECISION01, 0);
 }
 
-void AnswerYes() {
-  if (ActiveMessageBox.SID == MSG_DROPDISCARDS || ActiveMessageBox.SID == MSG_REPLACESTAGE) {
-    // The load or the save may open a box of its own (a failure): this one
-    // closes first.
-    PlaySfx(SFX_DECISION01, 0);
-    ConfirmMessageYes();
-    return;
-  }
-  ConfirmMessageYes();
-  CloseWithSound();
+// YES, by its button or Enter: the decision sound, the box closes, and the
+// question goes to the code that asked it. The box closes before the asker
+// acts, since that may open a box of its own (a failed load or save); what
+// waited for the answer (App.PendingDropPath, App.PendingSavePath) is left
+// for the asker to take.
+void AnswerYes(TYesHandler onYes) {
+  const uint8_t question = ActiveMessageBox.SID;
+  PlaySfx(SFX_DECISION01, 0);
+  ActiveMessageBox.SID = 0;
+  onYes(question);
 }
 
 }  // namespace
 
-void UpdateMessageBox() {
+void UpdateMessageBox(TYesHandler onYes) {
   TMessageBox& box = ActiveMessageBox;
   if (box.SID == MSG_ABOUTBOX) {
-    CreditsScroll = static_cast<uint16_t>(CreditsScroll + 1);
-    if (CreditsScroll > 2000) CreditsScroll = 0;
+    Clocks.CreditsScroll = static_cast<uint16_t>(Clocks.CreditsScroll + 1);
+    if (Clocks.CreditsScroll > 2000) Clocks.CreditsScroll = 0;
   }
 
   if (box.SID > 0) {
@@ -210,39 +205,10 @@ void UpdateMessageBox() {
       if (Input.KeyF1 == 1) CloseWithSound();
     }
   } else if (box.Typ == BTN_ASK) {
-    if (ButtonClicked(1, 187, row, 116, 24)) AnswerYes();
+    if (ButtonClicked(1, 187, row, 116, 24)) AnswerYes(onYes);
     if (ButtonClicked(2, 337, row, 116, 24)) CloseWithSound();
-    if (Input.KeyEnter == 1) AnswerYes();
+    if (Input.KeyEnter == 1) AnswerYes(onYes);
   }
-}
-
-void ConfirmMessageYes() {
-  if (ActiveMessageBox.SID == MSG_DROPDISCARDS) {
-    const std::string path = std::move(App.PendingDropPath);
-    CloseMessageBox();
-    if (!path.empty()) LoadStage(path);  // the dropped file the question was asked for
-    return;
-  }
-  if (ActiveMessageBox.SID == MSG_REPLACESTAGE) {
-    const std::string path = std::move(App.PendingSavePath);
-    CloseMessageBox();
-    if (!path.empty()) SaveStage(path);  // the chosen path the question was asked for
-    return;
-  }
-  if (ActiveMessageBox.SID != MSG_SAVINGFIRST) return;
-  EditorOpen = EDITOR_CLOSED;
-  ChangeScreen(STATE_MAINMENU, CHANGE_PLAIN);
-}
-
-void SaveStageAskingFirst(const std::string& path, const std::string& known) {
-  const std::string written = StageFileWrittenAs(path);
-  if (ValidateStageFileName(written) == STAGE_NAME_OK && FileType(written) == 1 &&
-      written != known) {
-    ShowMessageBox(MSG_REPLACESTAGE, PathFilePart(written));
-    App.PendingSavePath = path;
-    return;
-  }
-  SaveStage(path);
 }
 
 std::u16string MessageBoxText(uint8_t id) {

@@ -31,12 +31,12 @@ class TMessageBox {
   int64_t Size = 0;        // file size in bytes shown by MSG_IMAGESIZETOOBIG (64 bits: never wraps)
   uint8_t LogWritten = 0;  // MSG_STSAVEFAIL: 1 when its line reached Error.log
   std::string Text;        // unused
+
+  void Reset() { *this = {}; }  // no box open
 };
 
 // The single message box, alive for the whole program.
 extern TMessageBox ActiveMessageBox;
-// Scroll counter of the about box's credits, 0..2000.
-extern uint16_t CreditsScroll;
 
 // Opens message `id` with the extra text (callers pass "" except the stage
 // saver, the replace question and the loader when it found no file).
@@ -45,21 +45,14 @@ extern uint16_t CreditsScroll;
 // silently. The message sound plays unless the box was fully shown already.
 void ShowMessageBox(uint8_t id, std::string_view text);
 void CloseMessageBox();  // no message shown (SID 0); the panel then fades out
-// Once per tick: the credits scroll, the fades and the buttons.
-void UpdateMessageBox();
-// The action of YES: for MSG_SAVINGFIRST, leave the editor without saving;
-// for MSG_DROPDISCARDS, close the box and load the dropped file the question
-// was asked for (the open stage's changes are discarded); for
-// MSG_REPLACESTAGE, close the box and save to the chosen path it was asked
-// for.
-void ConfirmMessageYes();
-
-// Saves the stage to `path` (SaveStage writes it under its "st_" name). When
-// that file exists and is not `known` (a file-system path: a file whose
-// replacement was confirmed already, or the stage's own file), the user is
-// asked first with MSG_REPLACESTAGE: YES saves, NO writes nothing. A name
-// the saver refuses is left to the saver's own message.
-void SaveStageAskingFirst(const std::string& path, const std::string& known);
+// The code that asked a question (MSG_SAVINGFIRST, MSG_DROPDISCARDS,
+// MSG_REPLACESTAGE) acts on its YES; the box only reports which question was
+// answered, so that it decides nothing about stages or screens.
+using TYesHandler = void (*)(uint8_t question);
+// Once per tick: the credits scroll, the fades and the buttons. A YES (its
+// button, or Enter on a question) plays the decision sound, closes the box
+// and then hands the question to `onYes`, in the same call.
+void UpdateMessageBox(TYesHandler onYes);
 
 // The text of message `id` as the box shows it (built from the box's fields
 // for the ids 11, 12, 21 and 33, and for 20 when a file was not found;

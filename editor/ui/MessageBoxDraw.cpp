@@ -45,7 +45,7 @@ float ScrollAlpha(float y) {
 
 void DrawAboutBox() {
   SetViewport(129, 74, 382, 185);
-  DrawMessageText(CreditsText, static_cast<float>(CreditsScroll) / 4.0f, 14, 1);
+  DrawMessageText(CreditsText, static_cast<float>(Clocks.CreditsScroll) / 4.0f, 14, 1);
   SetViewport(0, 0, 640, 480);
   ResetDrawState();
   SetColor(0, 0, 0);

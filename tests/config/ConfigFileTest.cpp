@@ -76,7 +76,7 @@ Bytes Expected(Values v) {
 }
 
 Values Current() {
-  return {Settings.MasterVolume, Settings.MusicTrack, Settings.MusicOn, Stage.BlockLimitMode,
+  return {Settings.MasterVolume, Settings.MusicTrack, Settings.MusicOn, Settings.BlockLimitMode,
           Settings.NoBoundaryLimits};
 }
 
@@ -84,7 +84,7 @@ void Set(Values v) {
   Settings.MasterVolume = v[0];
   Settings.MusicTrack = v[1];
   Settings.MusicOn = v[2];
-  Stage.BlockLimitMode = v[3];
+  Settings.BlockLimitMode = v[3];
   Settings.NoBoundaryLimits = v[4];
 }
 
@@ -116,6 +116,13 @@ TEST_F(ConfigFile, DefaultsLayout) {
   EXPECT_EQ(Bytes(b.begin() + 4, b.end()), (Bytes{0x03, 0x23, 0x80, 0x00, 0x01, 0x01, 0x00}));
   EXPECT_EQ(b, Expected(kDefaults));
   EXPECT_EQ(ConfigChecksum(b.data(), 11), uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+}
+
+// A reset of the settings brings all five back to the start-up defaults.
+TEST_F(ConfigFile, ResetRestoresTheDefaults) {
+  Set({1, 1, 0, 0, 1});
+  Settings.Reset();
+  EXPECT_EQ(Current(), kDefaults);
 }
 
 TEST_F(ConfigFile, LoadEdgeCases) {

@@ -198,7 +198,7 @@ std::vector<uint8_t> ConfigWithVolume(uint8_t volume) {
   PokeBE16(image.data(), EDITOR_VERSION, 4);
   image[6] = volume;
   image[8] = 1;  // Settings.MusicOn
-  image[9] = 1;  // Stage.BlockLimitMode
+  image[9] = 1;  // Settings.BlockLimitMode
   PokeBE32(image.data(), ConfigChecksum(image.data(), ConfigFileSize), 0);
   return image;
 }

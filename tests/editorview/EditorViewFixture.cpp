@@ -38,7 +38,7 @@ void EditorViewTest::SetUp() {
 
   Stage.StageSize = STAGESIZE_SMALL;
   Stage.StageTheme = THEME_NATURE;
-  Stage.BlockLimitMode = 1;
+  Settings.BlockLimitMode = 1;
   Settings.NoBoundaryLimits = 0;
   EditorView.ShowGrid = 1;
   EditorView.ShowPlayerNumbers = 1;

@@ -21,7 +21,7 @@ using PlacementCensus = EditorViewTest;
 
 struct TLimitCase {
   const char* Name;
-  uint8_t Mode;      // Stage.BlockLimitMode
+  uint8_t Mode;      // Settings.BlockLimitMode
   int PlacedBasic1;  // placed BASIC 1 S blocks (cost 100 each)
   uint8_t HeldSet;   // 255: nothing held
   uint8_t HeldId;
@@ -49,7 +49,7 @@ TEST_F(PlacementCensus, LimitTable) {
     });
     HeldBlock = nullptr;
     EditorView.EditorTool = TOOL_IDLE;
-    Stage.BlockLimitMode = c.Mode;
+    Settings.BlockLimitMode = c.Mode;
     // 252 blocks do not fit on a small stage: use the large one (18 x 14 cells).
     Stage.StageSize = STAGESIZE_LARGE;
     for (int i = 0; i < c.PlacedBasic1; ++i)

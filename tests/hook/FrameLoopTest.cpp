@@ -360,7 +360,7 @@ TEST_F(DropTest, ADropOverUnsavedChangesAsksFirst) {
     // A later YES to the question of leaving does not load the old drop.
     if (!a.Yes) {
       ShowMessageBox(MSG_SAVINGFIRST, "");
-      ConfirmMessageYes();
+      ConfirmMessageYes(MSG_SAVINGFIRST);
       EXPECT_EQ(App.AppState, STATE_MAINMENU);
       EXPECT_NE(Stage.StageName, u"First");
     }

@@ -40,7 +40,7 @@ TEST_F(HookTest, EachMessageOpensWithItsButtonsAndSize) {
     EXPECT_EQ(ActiveMessageBox.MHeight, c.Height) << int(c.Id);
     EXPECT_EQ(ActiveMessageBox.BTNY, c.ButtonsY) << int(c.Id);
   }
-  EXPECT_EQ(CreditsScroll, 50);  // set by the about box
+  EXPECT_EQ(Clocks.CreditsScroll, 50);  // set by the about box
 }
 
 TEST_F(HookTest, AnUnknownIdOpensNothingAndPlaysNothing) {
@@ -156,13 +156,13 @@ TEST_F(HookTest, F1ClosesTheHelpAndTheDonationButtonsAskForAPageAfterTheFrame) {
 TEST_F(HookTest, TheCreditsScrollWhileTheAboutBoxIsOpenAndWrapAfter2000) {
   ShowMessageBox(MSG_ABOUTBOX, "");
   Tick();
-  EXPECT_EQ(CreditsScroll, 51);
-  CreditsScroll = 2000;
+  EXPECT_EQ(Clocks.CreditsScroll, 51);
+  Clocks.CreditsScroll = 2000;
   Tick();
-  EXPECT_EQ(CreditsScroll, 0);
+  EXPECT_EQ(Clocks.CreditsScroll, 0);
   CloseMessageBox();
   Tick();
-  EXPECT_EQ(CreditsScroll, 0);
+  EXPECT_EQ(Clocks.CreditsScroll, 0);
 }
 
 TEST_F(HookTest, SizeTextsDivideWithoutWrapping) {

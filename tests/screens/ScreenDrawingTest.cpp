@@ -372,7 +372,7 @@ class InfoBarTest : public DrawingTest, public ::testing::WithParamInterface<Bar
 
 TEST_P(InfoBarTest, BarLengths) {
   const BarCase& c = GetParam();
-  Stage.BlockLimitMode = c.mode;
+  Settings.BlockLimitMode = c.mode;
   EditorView.StageMemoryUsed = c.used;
   EditorView.HeldBlockCost = c.held;
   Stage.PlacementValid = 1;
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoBarTest,
                                            BarCase{0, 252, 0, 175, -1}));
 
 TEST_F(DrawingTest, InfoBarPulsesWholeWhenTheLimitIsBroken) {
-  Stage.BlockLimitMode = 1;
+  Settings.BlockLimitMode = 1;
   EditorView.StageMemoryUsed = 7950;
   EditorView.HeldBlockCost = 134;
   Stage.PlacementValid = 0;
@@ -419,7 +419,7 @@ TEST_F(DrawingTest, ToolHintsSlideInAndCountBlocks) {
   EXPECT_TRUE(recorder.Calls().empty());
 
   Fade.ScreenIntroTimer = 300;
-  Stage.BlockLimitMode = 0;
+  Settings.BlockLimitMode = 0;
   EditorView.StageMemoryUsed = 42;
   Stage.PlacementValid = 0;
   DrawToolHints(2);

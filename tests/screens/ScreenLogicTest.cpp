@@ -476,17 +476,17 @@ TEST_F(OptionsTest, KnobDragKeepsTheGrabOffsetAndClamps) {
 }
 
 TEST_F(OptionsTest, TogglesAndTheirTips) {
-  Stage.BlockLimitMode = 1;
+  Settings.BlockLimitMode = 1;
   Settings.NoBoundaryLimits = 0;
   ClickAt(130, 255);
-  EXPECT_EQ(Stage.BlockLimitMode, 0);
+  EXPECT_EQ(Settings.BlockLimitMode, 0);
   EXPECT_EQ(TickHover.OptionsTipIndex, 2);
   EXPECT_EQ(Hover.HoverId, HOVER_BLOCK_LIMIT);
   ClickAt(255, 255);
   EXPECT_EQ(Settings.NoBoundaryLimits, 1);
   EXPECT_EQ(TickHover.OptionsTipIndex, 3);
   ClickAt(130, 255);
-  EXPECT_EQ(Stage.BlockLimitMode, 1);
+  EXPECT_EQ(Settings.BlockLimitMode, 1);
   EXPECT_EQ(Sounds(), (Ids{1, 5, 1, 5, 1, 5}));
   MoveMouse(20, 20);
   Tick();
@@ -509,7 +509,7 @@ TEST_F(OptionsTest, MusicButtonSwitchesTheMusicOnlyWhenThereIsMusic) {
 }
 
 TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
-  Stage.BlockLimitMode = 0;
+  Settings.BlockLimitMode = 0;
   Settings.MasterVolume = 77;
   MoveMouse(20, 20);
   PressKey(kKeyEnter);
@@ -518,10 +518,10 @@ TEST_F(OptionsTest, EnterAppliesSavesAndReturns) {
   EXPECT_EQ(Sounds(), Ids{4});
   ASSERT_TRUE(std::filesystem::exists(CONFIG_FILE_NAME));
   Settings.MasterVolume = 1;
-  Stage.BlockLimitMode = 1;
+  Settings.BlockLimitMode = 1;
   LoadConfig();
   EXPECT_EQ(Settings.MasterVolume, 77);
-  EXPECT_EQ(Stage.BlockLimitMode, 0);
+  EXPECT_EQ(Settings.BlockLimitMode, 0);
 }
 
 TEST_F(OptionsTest, ApplyReturnsToTheEditor) {

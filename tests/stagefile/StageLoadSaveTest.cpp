@@ -991,11 +991,11 @@ TEST_F(StageFileTest, OverTheStandardLimitSwitchesToBlockCountMode) {
   ASSERT_EQ(SaveStage(dir.File("st_limit.bin")), 0);
   link.LimitResult = 1;
   LoadStage(dir.File("st_limit.bin"));
-  EXPECT_EQ(Stage.BlockLimitMode, 1);
+  EXPECT_EQ(link.BlockLimitMode, 1);
   link.LimitResult = 0;
   link.Calls.clear();
   LoadStage(dir.File("st_limit.bin"));
-  EXPECT_EQ(Stage.BlockLimitMode, 0);
+  EXPECT_EQ(link.BlockLimitMode, 0);
   // The limit is computed before the editor screen opens.
   ASSERT_GE(link.Calls.size(), 2u);
   EXPECT_EQ(link.Calls[link.Calls.size() - 2].What, "limit");

@@ -21,7 +21,6 @@ TEST(StageState, ResetStartsTheStageAfreshAndKeepsTheLoadedPictures) {
   Stage.StagePath = "\\stages\\st_a.bin";
   Stage.StageHasFile = 1;
   Stage.UnsavedChanges = 1;
-  Stage.BlockLimitMode = 0;
   Stage.PlacementValid = 0;
   DefaultPreviewImage = fallback;
   EditorBackgroundImage = backdrop;
@@ -38,7 +37,6 @@ TEST(StageState, ResetStartsTheStageAfreshAndKeepsTheLoadedPictures) {
   EXPECT_EQ(Stage.StagePath, "");
   EXPECT_EQ(Stage.StageHasFile, 0);
   EXPECT_EQ(Stage.UnsavedChanges, 0);
-  EXPECT_EQ(Stage.BlockLimitMode, 1);
   EXPECT_EQ(Stage.PlacementValid, 1);
   EXPECT_EQ(DefaultPreviewImage, fallback);
   EXPECT_EQ(EditorBackgroundImage, backdrop);

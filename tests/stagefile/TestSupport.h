@@ -39,6 +39,7 @@ class TRecordingLink final : public TEditorLink {
     Calls.push_back({"limit", 0, 0, {}});
     if (LimitResult >= 0) PlacementValidAfterLimit();
   }
+  void SwitchToBlockCountLimit() override { BlockLimitMode = 0; }
   void SetWindowTitle(const std::string& title) override {
     Calls.push_back({"title", 0, 0, title});
   }
@@ -53,6 +54,8 @@ class TRecordingLink final : public TEditorLink {
 
   // The value ComputeStageLimit leaves in Stage.PlacementValid (-1: untouched).
   int LimitResult = -1;
+  // The editor's block limit mode as the stage code leaves it (1 the standard limit).
+  uint8_t BlockLimitMode = 1;
   std::vector<TEditorCall> Calls;
 
  private:

@@ -26,6 +26,7 @@ class ThemeLink : public TEditorLink {
   void ShowMainMenu() override {}
   void KeepEditorStage() override {}
   void ComputeStageLimit() override {}
+  void SwitchToBlockCountLimit() override {}
   void SetWindowTitle(const std::string&) override {}
   void LoadThemeBlockImages(uint8_t theme) override { ::LoadThemeBlockImages(theme); }
 };

@@ -99,6 +99,7 @@ class TLink : public TEditorLink {
   void ShowMainMenu() override {}
   void KeepEditorStage() override {}
   void ComputeStageLimit() override {}
+  void SwitchToBlockCountLimit() override {}
   void SetWindowTitle(const std::string&) override {}
   void LoadThemeBlockImages(uint8_t theme) override {
     ThemeLoads.push_back(theme);

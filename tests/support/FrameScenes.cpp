@@ -104,7 +104,7 @@ std::vector<std::pair<uint8_t, uint8_t>> SingleCellBlocks() {
 }
 
 void Editor(int zoom) {
-  Stage.BlockLimitMode = 1;
+  Settings.BlockLimitMode = 1;
   Settings.NoBoundaryLimits = 0;
   EditorView.ShowGrid = 1;
   EditorView.ShowPlayerNumbers = 1;

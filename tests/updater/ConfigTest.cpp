@@ -45,7 +45,7 @@ TEST_F(UpdaterConfigTest, ReadsTheEditorsFileAndKeepsItsSettingsThroughAnUpdate)
   Settings.MasterVolume = 200;
   Settings.MusicTrack = 1;
   Settings.MusicOn = 0;
-  Stage.BlockLimitMode = 0;
+  Settings.BlockLimitMode = 0;
   Settings.NoBoundaryLimits = 1;
   ::SaveConfig();  // the editor's writer
   const std::vector<uint8_t> editorFile = ReadFileBytes("Config.dat");
