@@ -113,12 +113,12 @@ TEST_F(CatalogueTest, EveryBlockHasItsRowTablesAndSizeClasses) {
       } else {
         ASSERT_NE(t, nullptr);
         ASSERT_LT(c.row, t->Rows);
-        EXPECT_EQ(t->Identifiers[c.row], c.id);
-        EXPECT_EQ(t->Sizes[c.row][0], c.s);
-        EXPECT_EQ(t->Sizes[c.row][1], c.m);
-        EXPECT_EQ(t->Sizes[c.row][2], c.l);
-        EXPECT_EQ(t->Smallest[c.row], c.smallest);
-        EXPECT_EQ(t->ExtensionOf(c.row), c.ext);
+        EXPECT_EQ(t->Row[c.row].BlockID, c.id);
+        EXPECT_EQ(t->Row[c.row].Sizes[0], c.s);
+        EXPECT_EQ(t->Row[c.row].Sizes[1], c.m);
+        EXPECT_EQ(t->Row[c.row].Sizes[2], c.l);
+        EXPECT_EQ(t->Row[c.row].Smallest, c.smallest);
+        EXPECT_EQ(t->Row[c.row].Extension, c.ext);
         EXPECT_EQ(BlockCost(c.set, theme, c.row, 0), c.costS);
         EXPECT_EQ(BlockCost(c.set, theme, c.row, 1), c.costM);
         EXPECT_EQ(BlockCost(c.set, theme, c.row, 2), c.costL);
@@ -150,9 +150,9 @@ TEST_F(CatalogueTest, CatalogueCoversEveryRowOfItsTables) {
   EXPECT_EQ(CatalogueTable(1, 0), nullptr);
   EXPECT_EQ(CatalogueTable(10, 0), nullptr);
   EXPECT_EQ(BlockCost(2, 0, 8, 0), 0);  // outside the table
-  EXPECT_EQ(FixIdentifiers(3), FixNatureIdentifiers);
-  EXPECT_EQ(FixIdentifiers(1), FixFactoryIdentifiers);
-  EXPECT_EQ(FixIdentifiers(2), FixRemainsIdentifiers);
+  EXPECT_EQ(FixTable(3).Row, FixNatureRows);
+  EXPECT_EQ(FixTable(1).Row, FixFactoryRows);
+  EXPECT_EQ(FixTable(2).Row, FixRemainsRows);
 }
 
 struct TIdCase {
