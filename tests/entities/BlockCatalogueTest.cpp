@@ -155,6 +155,33 @@ TEST_F(CatalogueTest, CatalogueCoversEveryRowOfItsTables) {
   EXPECT_EQ(FixTable(2).Row, FixRemainsRows);
 }
 
+// Each table lists a block once, on the shelf in an order without gaps, with
+// its pictures and the pictures its gimmick kind draws.
+TEST_F(CatalogueTest, EveryRowIsWhole) {
+  const TCatalogueTable* tables[] = {CatalogueTable(0, 0), CatalogueTable(2, 0),
+                                     CatalogueTable(2, 1), CatalogueTable(2, 2),
+                                     CatalogueTable(3, 0)};
+  for (const TCatalogueTable* t : tables) {
+    ASSERT_NE(t, nullptr);
+    std::vector<bool> orders(t->Rows, false);
+    for (const TBlockRow& row : *t) {
+      SCOPED_TRACE("id " + std::to_string(row.BlockID));
+      EXPECT_EQ(t->Find(row.BlockID), &row - t->Row);
+      ASSERT_LT(row.Shelf.Order, t->Rows);
+      EXPECT_FALSE(orders[row.Shelf.Order]);
+      orders[row.Shelf.Order] = true;
+      ASSERT_NE(row.Images.Name, nullptr);
+      for (int s = 0; s < (row.Images.Single ? 1 : 3); ++s) {
+        EXPECT_GT(row.Images.Pictures[s].Width, 0);
+        EXPECT_GT(row.Images.Pictures[s].Height, 0);
+      }
+      EXPECT_EQ(row.MirroredImages.Name != nullptr, row.Gimmick == TGimmickKind::MirroredImage);
+      EXPECT_EQ(row.Part.Name != nullptr,
+                row.Gimmick == TGimmickKind::Spins || row.Gimmick == TGimmickKind::Conveyor);
+    }
+  }
+}
+
 struct TIdCase {
   uint8_t set, theme, id, row;
 };
