@@ -1,6 +1,6 @@
-// Block images and the per-block geometry that places an image and the
-// block's claimed cells around its anchor cell (read by TBlock::DetermineGFX,
-// Entities.h).
+// Block images, and the lookups of a block's images and of the geometry that
+// places them and the block's claimed cells around its anchor cell, from the
+// block's catalogue row (read by TBlock::DetermineGFX, Entities.h).
 //
 // The image globals are filled by the editor: the BASIC, GIMMICK and
 // placeholder arrays at start-up, the theme block arrays on demand through
@@ -36,8 +36,9 @@ struct TBlockImages {
   ImageArray FactoryBasicImages[BASIC_ROWS];
   ImageArray RemainsBasicImages[BASIC_ROWS];
 
-  // GIMMICK_01 ... GIMMICK_04, GIMMICK_04G (the mirrored GIMMICK_04),
-  // GIMMICK_05 ... GIMMICK_09 (a single image).
+  // The GIMMICK series by GimmickImageSlot: GIMMICK_01 ... GIMMICK_04,
+  // GIMMICK_04G (the mirrored GIMMICK_04), GIMMICK_05 ... GIMMICK_09 (a
+  // single image).
   ImageArray GimmickImages[GIMMICK_IMAGE_COUNT];
 
   // The placeholder for every set and identifier the current theme lacks.
