@@ -266,11 +266,11 @@ std::array<uint8_t, 4> Record(uint8_t position, uint8_t set, uint8_t id, uint8_t
   const TCatalogueTable* table = CatalogueTable(set, theme);
   const uint8_t row = CatalogueRow(set, id, theme);
   if (table && row < table->Rows) {
-    r.Width = UnpackWidth(table->Sizes[row][sizeClass]);
-    r.Height = UnpackHeight(table->Sizes[row][sizeClass]);
-    r.SmallestWidth = UnpackWidth(table->Smallest[row]);
-    r.SmallestHeight = UnpackHeight(table->Smallest[row]);
-    r.Extension = table->ExtensionOf(row);
+    r.Width = UnpackWidth(table->Row[row].Sizes[sizeClass]);
+    r.Height = UnpackHeight(table->Row[row].Sizes[sizeClass]);
+    r.SmallestWidth = UnpackWidth(table->Row[row].Smallest);
+    r.SmallestHeight = UnpackHeight(table->Row[row].Smallest);
+    r.Extension = table->Row[row].Extension;
   }
   std::array<uint8_t, 4> out;
   WriteBlockRecord(out.data(), r);

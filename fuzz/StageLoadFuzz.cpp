@@ -62,8 +62,12 @@ class TLink final : public TEditorLink {
   }
   void SetWindowTitle(const std::string& title) override { Calls.push_back("title " + title); }
   void LoadThemeBlockImages(uint8_t theme) override;
+  // The editor's block-limit setting, which a load over the standard limit
+  // switches to the block count.
+  void SwitchToBlockCountLimit() override { BlockLimitMode = 0; }
 
   std::vector<std::string> Calls;
+  uint8_t BlockLimitMode = 1;
 };
 TLink g_link;
 
@@ -95,7 +99,7 @@ void OpenOldStage() {
   Stage.StagePath = "C:\\old\\st_old.bin";
   Stage.StageHasFile = 1;
   Stage.UnsavedChanges = 1;
-  Stage.BlockLimitMode = 1;
+  g_link.BlockLimitMode = 1;
   Stage.PlacementValid = 1;
   EditorBackgroundImage = g_oldBackdrop;
   TBlock::Create(2, 3, 1, BLOCKSET_BASIC, {2, 1}, 0, 1.0f, 10);
@@ -119,7 +123,7 @@ TBefore Snapshot() {
             Stage.StageSize,
             Stage.StageHasFile,
             Stage.UnsavedChanges,
-            Stage.BlockLimitMode,
+            g_link.BlockLimitMode,
             Stage.MusicIndex,
             Stage.PreviewImage,
             EditorBackgroundImage,
@@ -192,7 +196,7 @@ bool LoadAndCheck(const std::string& path, const Bytes& plain) {
                     Stage.UnsavedChanges == before.Unsaved,
                 "a failed load keeps the old file's path and flags");
     fuzz::Check(
-        EditorBackgroundImage == before.Backdrop && Stage.BlockLimitMode == before.LimitMode,
+        EditorBackgroundImage == before.Backdrop && g_link.BlockLimitMode == before.LimitMode,
         "a failed load keeps the backdrop and the limit mode");
     const bool musicRead = s.Reach != fuzz::TPlainStage::kUnread;
     fuzz::Check(Stage.MusicIndex == (musicRead ? MusicIndexOf(s.MusicId) : before.Music),
@@ -216,7 +220,7 @@ bool LoadAndCheck(const std::string& path, const Bytes& plain) {
                   Stage.UnsavedChanges == 0,
               "a loaded stage has its file and no changes");
   fuzz::Check(!EditorBackgroundImage, "the backdrop of the new theme is loaded afresh");
-  fuzz::Check(Stage.BlockLimitMode == (Stage.PlacementValid == 0 ? 0 : before.LimitMode),
+  fuzz::Check(g_link.BlockLimitMode == (Stage.PlacementValid == 0 ? 0 : before.LimitMode),
               "the 252-block mode when the limit is broken");
   fuzz::Check(PreviewFromFile(), "the preview read from the file");
   fuzz::Check(Stage.StageTheme == s.Theme && Stage.StageSize == s.Size, "theme and size");
@@ -258,6 +262,9 @@ struct TKept {
     uint8_t Set, Id, Flipped, SizeClass, Width, Height, SmallestWidth, SmallestHeight, Extension;
   };
   std::vector<TSaved> Blocks;
+  // A stored preview the loader could not show, which a save writes back as
+  // it was; empty when the preview shown is the one saved.
+  Bytes StoredPreview;
 };
 
 TKept KeptOfLoaded() {
@@ -269,7 +276,8 @@ TKept KeptOfLoaded() {
           Stage.PreviewImage->Frames[0].Width,
           Stage.PreviewImage->Frames[0].Height,
           {},
-          {}};
+          {},
+          StoredPreviewKept() ? Stage.KeptPreviewJpeg : Bytes()};
   for (const auto& b : ListedBlocks()) {
     if (b->Spawn) {
       // Written from the half-cell grid's column and row of its position;
@@ -282,11 +290,11 @@ TKept KeptOfLoaded() {
     if (b->Valid != 1) continue;
     const TCatalogueTable* t = CatalogueTable(b->BlockSet, Stage.StageTheme);
     fuzz::Check(t && b->BlockRID < t->Rows, "a block with an image has a catalogue row");
-    const uint8_t size = t->Sizes[b->BlockRID][b->OSize];
-    const uint8_t smallest = t->Smallest[b->BlockRID];
+    const uint8_t size = t->Row[b->BlockRID].Sizes[b->OSize];
+    const uint8_t smallest = t->Row[b->BlockRID].Smallest;
     k.Blocks.push_back({b->OPos, b->BlockSet, b->BlockID, b->Flipped, b->OSize, UnpackWidth(size),
                         UnpackHeight(size), UnpackWidth(smallest), UnpackHeight(smallest),
-                        static_cast<uint8_t>(t->ExtensionOf(b->BlockRID) & 7)});
+                        static_cast<uint8_t>(t->Row[b->BlockRID].Extension & 7)});
   }
   return k;
 }
@@ -324,9 +332,13 @@ void CheckSavedFile(const Bytes& plain, const TKept& k) {
   fuzz::Check(std::memcmp(p + 148, p + 180, 32) == 0, "the spawn points twice");
   const size_t jpegStart = 84 + jpegOffset, jpegEnd = jpegStart + jpegSize;
   fuzz::Check(jpegSize >= 4 && jpegEnd <= total, "the JPEG inside the payload");
-  fuzz::Check(p[jpegStart] == 0xFF && p[jpegStart + 1] == 0xD8 && p[jpegEnd - 2] == 0xFF &&
-                  p[jpegEnd - 1] == 0xD9,
-              "a whole JPEG file");
+  if (!k.StoredPreview.empty())
+    fuzz::Check(Bytes(p + jpegStart, p + jpegEnd) == k.StoredPreview,
+                "the stored preview that could not be shown, written back as it was");
+  else
+    fuzz::Check(p[jpegStart] == 0xFF && p[jpegStart + 1] == 0xD8 && p[jpegEnd - 2] == 0xFF &&
+                    p[jpegEnd - 1] == 0xD9,
+                "a whole JPEG file");
   fuzz::Check(zero(212 + 4 * count, jpegStart) && zero(jpegEnd, plain.size()),
               "zeros between the records and the JPEG and behind it");
   const fuzz::TPlainStage s = fuzz::PlainReadStage(p, plain.size());
@@ -407,6 +419,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(static_cast<bool>(saved), "the saved file decrypts");
     const Bytes plain(saved.get(), saved.get() + saved.Length);
     CheckSavedFile(plain, kept);
+    // A preview that cannot be shown is shown as the default one again: the
+    // old stage's picture in its place tells that the load read it.
+    if (!kept.StoredPreview.empty()) Stage.PreviewImage = g_oldPreview;
     fuzz::Check(LoadAndCheck(again, plain), "the saved stage loads");
     const TKept back = KeptOfLoaded();
     fuzz::Check(back.Theme == kept.Theme && back.Size == kept.Size && back.Music == kept.Music &&

@@ -1,6 +1,6 @@
-// Block images and the per-block geometry that places an image and the
-// block's claimed cells around its anchor cell (read by TBlock::DetermineGFX,
-// Entities.h).
+// Block images, and the lookups of a block's images and of the geometry that
+// places them and the block's claimed cells around its anchor cell, from the
+// block's catalogue row (read by TBlock::DetermineGFX, Entities.h).
 //
 // The image globals are filled by the editor: the BASIC, GIMMICK and
 // placeholder arrays at start-up, the theme block arrays on demand through
@@ -13,26 +13,39 @@
 #include <optional>
 
 #include "platform/core/Image.h"
+#include "stage/BlockCatalogue.h"
 
-constexpr int GIMMICK_IMAGE_COUNT = 10;
-constexpr int GIMMICK_IMAGE_04G = 4;
+// The slot in BlockImages.GimmickImages of the images of GIMMICK row `row`:
+// the rows in order, a MirroredImage row's mirrored images right behind its
+// own (`mirrored`).
+constexpr int GimmickImageSlot(int row, bool mirrored) {
+  int slot = 0;
+  for (int r = 0; r < row; ++r)
+    slot += GimmickRows[r].Gimmick == TGimmickKind::MirroredImage ? 2 : 1;
+  return mirrored ? slot + 1 : slot;
+}
+constexpr int GIMMICK_IMAGE_COUNT = GimmickImageSlot(GIMMICK_ROWS, false);
+// GIMMICK_04G, the mirrored GIMMICK_04.
+constexpr int GIMMICK_IMAGE_04G =
+    GimmickImageSlot(GimmickRowIndex(TGimmickKind::MirroredImage), true);
 
 // The block images.
 struct TBlockImages {
   // BASIC_01 ... BASIC_08 of each theme.
-  ImageArray NatureBasicImages[8];
-  ImageArray FactoryBasicImages[8];
-  ImageArray RemainsBasicImages[8];
+  ImageArray NatureBasicImages[BASIC_ROWS];
+  ImageArray FactoryBasicImages[BASIC_ROWS];
+  ImageArray RemainsBasicImages[BASIC_ROWS];
 
-  // GIMMICK_01 ... GIMMICK_04, GIMMICK_04G (the mirrored GIMMICK_04),
-  // GIMMICK_05 ... GIMMICK_09 (a single image).
+  // The GIMMICK series by GimmickImageSlot: GIMMICK_01 ... GIMMICK_04,
+  // GIMMICK_04G (the mirrored GIMMICK_04), GIMMICK_05 ... GIMMICK_09 (a
+  // single image).
   ImageArray GimmickImages[GIMMICK_IMAGE_COUNT];
 
   // The placeholder for every set and identifier the current theme lacks.
   ImageArray UnknownBlockImage;
 
   // FIX_01 ... FIX_08 of the theme named by LoadedFixTheme (255: none yet).
-  ImageArray FixBlockImages[8];
+  ImageArray FixBlockImages[FIX_ROWS];
   uint8_t LoadedFixTheme = 255;
 
   // Drops every block image; LoadedFixTheme back to 255 (tests).
@@ -40,20 +53,13 @@ struct TBlockImages {
 };
 extern TBlockImages BlockImages;
 
-// The image array of a block: set 0 the theme's BASIC series (identifiers 1 to
-// 7 and 9), set 2 the theme's FIX series (loading the theme's images first when
-// Stage.StageTheme differs from BlockImages.LoadedFixTheme), set 3 the GIMMICK series
-// (identifier 20 flipped: GIMMICK_04G). BlockImages.UnknownBlockImage for everything else,
-// and for a series whose array has not been loaded.
+// The image array of a block by its catalogue row: set 0 the theme's BASIC
+// series, set 2 the theme's FIX series (loading the theme's images first when
+// Stage.StageTheme differs from BlockImages.LoadedFixTheme), set 3 the GIMMICK
+// series (a flipped MirroredImage gimmick: its mirrored series).
+// BlockImages.UnknownBlockImage for everything else, and for a series whose
+// array has not been loaded.
 ImageArray GetBlockGraphic(uint8_t id, uint8_t set, uint8_t flipped);
-
-// Where a block's image lands and which cells it claims, for one size class
-// (the TBlock fields each member sets in brackets).
-struct TBlockGeometry {
-  int16_t PosX, PosY;                // GFXPosX, GFXPosY
-  uint8_t Left, Top, Bottom, Right;  // RedLeft, RedTop, RedBottom, RedRight
-  int16_t MidX, MidY;                // GFXMidX, GFXMidY
-};
 
 // A block's geometry for one size class, whether a flipped one is drawn
 // mirrored (Flippable) and its swing amplitude (MPRadius).

@@ -109,15 +109,15 @@ std::shared_ptr<TBlock> TBlock::Create(uint8_t x, uint8_t y, uint8_t id, uint8_t
 
 void TBlock::Update() {
   if (BlockSet == BLOCKSET_GIMMICK) {
-    switch (BlockID) {
-      case 17:
-      case 18:
+    switch (GimmickKindOf(BlockID)) {
+      case TGimmickKind::SwingsVertically:
+      case TGimmickKind::SwingsHorizontally:
         GFXAnim = -GimmickClocks.PlatformSwingAngle;
         break;
-      case 19:
+      case TGimmickKind::Spins:
         GFXAnim = -GimmickClocks.GimmickSpinAngle;
         break;
-      case 23:
+      case TGimmickKind::Conveyor:
         GFXAnim = -GimmickClocks.GimmickCycle;
         break;
       default:
@@ -140,9 +140,10 @@ void TBlock::ResetVars() {
 
 void TBlock::FlipObject() {
   Flipped = static_cast<uint8_t>(1 - Flipped);
-  // Gimmick 20 is the one block with a separate mirrored image; every other
-  // block is mirrored by the drawing.
-  if (BlockID == 20) Graphic = GetBlockGraphic(20, BlockSet, Flipped);
+  // A MirroredImage gimmick has pictures of its own for the flipped block;
+  // every other block is mirrored by the drawing.
+  if (GimmickKindOf(BlockID) == TGimmickKind::MirroredImage)
+    Graphic = GetBlockGraphic(BlockID, BlockSet, Flipped);
 }
 
 uint8_t TBlock::DetermineID() {

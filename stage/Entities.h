@@ -150,7 +150,8 @@ class TBlock : public TEntity {
   virtual void Update();
   // Clears the draw offsets, the middle offsets and the extent fields.
   virtual void ResetVars();
-  // Toggles Flipped; GIMMICK 20 also swaps to or from its mirrored image.
+  // Toggles Flipped; a MirroredImage gimmick also swaps to or from its
+  // mirrored image.
   virtual void FlipObject();
   // The block's catalogue row for BlockSet, BlockID and Stage.StageTheme.
   virtual uint8_t DetermineID();
@@ -183,7 +184,7 @@ class TBlock : public TEntity {
   uint8_t Placed = 0;     // 1 once dropped on the stage or loaded
   uint8_t Available = 0;  // 1 when placed and drawn inside the stage in the last frame
   uint8_t Valid = 0;      // 1 valid / drawn inside, 2 visited but not drawn inside, 0 no image
-  uint8_t MPRadius = 0;   // swing amplitude in pixels of the moving platforms 17 and 18
+  uint8_t MPRadius = 0;   // swing amplitude in pixels of the swinging platforms
 };
 
 // The remembered state of a picked-up block before its move; the editor copies

@@ -68,10 +68,9 @@ void WriteRecords(uint8_t* image, int count) {
       return false;
     }
     if (block->Flipped > 1) block->Flipped = 1;
-    const TCatalogueTable& table = *TableOf(*block);
-    const uint8_t row = block->BlockRID;
-    const uint8_t size = table.Sizes[row][std::min<uint8_t>(block->OSize, 2)];
-    const uint8_t smallest = table.Smallest[row];
+    const TBlockRow& row = TableOf(*block)->Row[block->BlockRID];
+    const uint8_t size = row.Sizes[std::min<uint8_t>(block->OSize, 2)];
+    const uint8_t smallest = row.Smallest;
     TBlockRecord r;
     r.Position = static_cast<uint8_t>(block->OPos);
     r.Width = UnpackWidth(size);
@@ -81,7 +80,7 @@ void WriteRecords(uint8_t* image, int count) {
     r.Set = block->BlockSet;
     r.ID = block->BlockID;
     r.Flipped = block->Flipped;
-    r.Extension = table.ExtensionOf(row);
+    r.Extension = row.Extension;
     WriteBlockRecord(image + STAGE_OFS_RECORDS + STAGE_RECORD_SIZE * written, r);
     ++written;
     return true;

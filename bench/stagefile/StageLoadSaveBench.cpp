@@ -41,9 +41,9 @@ void BuildFullStage() {
   Stage.PreviewImage = ImageFromPicture(std::move(picture), IMAGE_NONE);
   for (int i = 0; i < 252; ++i) {
     const uint8_t set = i % 3 == 0 ? BLOCKSET_BASIC : i % 3 == 1 ? BLOCKSET_FIX : BLOCKSET_GIMMICK;
-    const uint8_t id = set == BLOCKSET_BASIC ? BasicIdentifiers[i % BASIC_ROWS]
-                       : set == BLOCKSET_FIX ? FixFactoryIdentifiers[i % FIX_ROWS]
-                                             : GimmickIdentifiers[i % (GIMMICK_ROWS - 1)];
+    const uint8_t id = set == BLOCKSET_BASIC ? BasicRows[i % BASIC_ROWS].BlockID
+                       : set == BLOCKSET_FIX ? FixFactoryRows[i % FIX_ROWS].BlockID
+                                             : GimmickRows[i % (GIMMICK_ROWS - 1)].BlockID;
     auto b = TBlock::Create(static_cast<uint8_t>(i % 18), static_cast<uint8_t>(i / 18), id, set, {},
                             static_cast<uint8_t>(i & 1), 1.0f, static_cast<uint8_t>(i % 3));
     b->Valid = 1;

@@ -122,16 +122,13 @@ void LoadScreenImages(uint8_t screen) {
 
 void LoadThemeBlockImages(uint8_t theme) {
   ImageDefaultFlags = IMAGE_FILTERED;
-  const std::string prefix = theme == THEME_FACTORY   ? "FACTORY"
-                             : theme == THEME_REMAINS ? "REMAINS"
-                                                      : "NATURE";
-  for (int n = 1; n <= 8; ++n) {
-    const std::string stem =
-        "IncBin::GFX\\Editor\\BlockSet\\" + prefix + "_FIX_0" + std::to_string(n);
+  const TCatalogueTable& table = FixTable(theme);
+  for (int r = 0; r < table.Rows; ++r) {
     auto images = std::make_shared<std::vector<ImageRef>>();
-    for (const char* size : {"S", "M", "L"}) images->push_back(LoadImage(stem + size + ".png"));
-    BlockImages.FixBlockImages[n - 1] =
-        std::move(images);  // the previous theme's array is released
+    for (int size = 0; size < 3; ++size)
+      images->push_back(
+          LoadImage("IncBin::" + BlockPictureName(table.Row[r].Images, ThemeName(theme), size)));
+    BlockImages.FixBlockImages[r] = std::move(images);  // the previous theme's array is released
   }
   BlockImages.LoadedFixTheme = theme;
   ImageDefaultFlags = IMAGE_NONE;

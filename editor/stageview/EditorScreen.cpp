@@ -80,7 +80,7 @@ void PickFromShelf() {
 // The resize and flip buttons of a held block (not a spawn point).
 void UpdateHeldBlockButtons() {
   if (EditorView.EditorTool == TOOL_IDLE || !HeldBlock || IsSpawnPoint(*HeldBlock)) return;
-  if (HeldBlock->BlockID != 25 &&
+  if (GimmickKindOf(HeldBlock->BlockID) != TGimmickKind::OneSize &&
       EditorButtonHovered(HOVER_RESIZE, 431, 400, 30, 26, 1.0f, SFX_SELECT01, TPulseReset::Phase) &&
       Input.MouseLeft == 1)
     ResizeHeldBlock();
@@ -331,7 +331,7 @@ void UpdateEditor() {
 }
 
 void ResizeHeldBlock() {
-  if (!HeldBlock || HeldBlock->BlockID == 25) return;
+  if (!HeldBlock || GimmickKindOf(HeldBlock->BlockID) == TGimmickKind::OneSize) return;
   TBlock& b = *HeldBlock;
   if (b.OSize <= 1) {
     ++b.OSize;

@@ -27,6 +27,7 @@
 #include "editor/ui/Widgets.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Draw.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
 
@@ -182,7 +183,7 @@ void DrawResizeButton() {
   uint8_t size = 0;
   if (EditorView.EditorTool < TOOL_SPAWN && HeldBlock) {
     size = std::min<uint8_t>(HeldBlock->OSize, 2);
-    if (HeldBlock->BlockID == 25) k = TOOL_IDLE;
+    if (GimmickKindOf(HeldBlock->BlockID) == TGimmickKind::OneSize) k = TOOL_IDLE;
   }
   if (EditorView.EditorTool >= TOOL_SPAWN) k = TOOL_IDLE;
   if (k == TOOL_IDLE) SetAlpha(0.5f);

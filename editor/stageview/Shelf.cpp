@@ -17,101 +17,34 @@ TShelfState ShelfView;
 
 namespace {
 
-constexpr uint16_t kLeftOfColumn = 65520;  // -16 in 16 bits
+// An entry the catalogue does not list: on the FIX shelf centred with a
+// 2 x 2 hover box, on the others the plain place.
+constexpr TShelfPlace kUnlistedFixPlace{.OFlags = 1, .RedRight = 1, .RedBottom = 1};
+constexpr TShelfPlace kUnlistedPlace{};
 
-// The layout of one entry: offset in the column, row end, flags, image
-// offset, hover box (extra cells right and below) and size class.
-struct TShelfLayout {
-  uint8_t Id;
-  uint16_t X;
-  uint8_t NewLine;
-  uint8_t OFlags;
-  int32_t PosX, PosY;
-  uint8_t RedRight, RedBottom;
-  uint8_t OSize;
-};
-
-const TShelfLayout kBasicLayout[] = {
-    {1, 0, 0, 0, 0, 4, 0, 0, 0},  {2, 42, 1, 0, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0, 0, 0},
-    {5, 42, 1, 0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 0, 0, 0, 0},  {7, 42, 1, 0, 0, 0, 0, 0, 0},
-    {9, 0, 1, 1, 0, 0, 1, 0, 0},  {4, 0, 1, 1, 0, 0, 0, 0, 0},
-};
-
-const TShelfLayout kGimmickLayout[] = {
-    {17, 0, 0, 0, 0, 0, 0, 0, 0},     {18, 42, 1, 0, 0, 0, 0, 0, 0}, {19, 0, 1, 1, 54, 54, 1, 1, 0},
-    {20, 0, 0, 0, 0, 0, 0, 0, 0},     {21, 42, 1, 0, 0, 0, 0, 0, 0}, {22, 0, 0, 0, 0, 0, 0, 0, 0},
-    {24, 42, 1, 10, 0, -22, 0, 0, 0}, {23, 0, 1, 1, 0, -6, 1, 0, 0}, {25, 0, 1, 1, 0, 0, 0, 0, 0},
-};
-
-// The FIX entries of each theme, in the order SetShelfTheme creates them.
-const TShelfLayout kNatureFixLayout[] = {
-    {2, 0, 1, 1, 0, 0, 1, 0, 0},  {3, 0, 1, 1, 0, 0, 1, 1, 1},
-    {4, 0, 1, 1, 0, 0, 1, 1, 0},  {8, 0, 1, 1, 0, 0, 1, 1, 0},
-    {10, 0, 1, 1, 0, 0, 1, 1, 0}, {11, 0, 1, 1, 0, 0, 1, 0, 0},
-    {12, 0, 1, 1, 0, 0, 1, 1, 0}, {13, kLeftOfColumn, 1, 1, 16, 0, 1, 1, 0},
-};
-const TShelfLayout kFactoryFixLayout[] = {
-    {2, 0, 1, 1, 0, 0, 1, 0, 0},
-    {3, 0, 1, 1, 0, 0, 1, 1, 0},
-    {4, 0, 1, 1, 0, 0, 1, 0, 0},
-    {6, kLeftOfColumn, 1, 1, 16, 0, 1, 0, 0},
-    {8, 0, 1, 1, 0, 0, 1, 0, 0},
-    {9, 0, 1, 1, 0, 0, 1, 1, 0},
-    {12, kLeftOfColumn, 1, 1, 16, 0, 1, 1, 0},
-    {13, 0, 1, 1, 0, 0, 1, 0, 0},
-};
-const TShelfLayout kRemainsFixLayout[] = {
-    {2, kLeftOfColumn, 1, 1, 16, 0, 1, 1, 0},
-    {4, 0, 1, 1, 0, 0, 1, 0, 0},
-    {5, 0, 1, 1, 0, 0, 1, 1, 0},
-    {6, 0, 1, 1, 0, 0, 1, 0, 0},
-    {8, 0, 1, 1, 0, 0, 1, 0, 0},
-    {9, 0, 1, 1, 0, 0, 1, 1, 0},
-    {11, 0, 1, 1, 0, 0, 1, 1, 0},
-    {12, 0, 1, 1, 0, 0, 1, 1, 0},
-};
-
-template <size_t N>
-const TShelfLayout* Find(const TShelfLayout (&table)[N], uint8_t id) {
-  for (const TShelfLayout& l : table)
-    if (l.Id == id) return &l;
-  return nullptr;
+// The catalogue row of a shelf entry in the stage's theme, or null.
+const TBlockRow* RowOf(const TSwitch& entry) {
+  return FindBlockRow(entry.BlockSet, entry.BlockID, Stage.StageTheme);
 }
 
-template <size_t N>
-constexpr size_t Count(const TShelfLayout (&)[N]) {
-  return N;
+// Creates an entry for every row of a table, in their shelf order.
+void CreateEntries(const TCatalogueTable& table, uint8_t set) {
+  for (uint8_t order = 0; order < table.Rows; ++order)
+    for (const TBlockRow& row : table)
+      if (row.Shelf.Order == order) TSwitch::Create(row.BlockID, set, 0);
 }
 
-const TShelfLayout* FixTable(uint8_t theme, size_t& count) {
-  switch (theme) {
-    case THEME_FACTORY:
-      count = Count(kFactoryFixLayout);
-      return kFactoryFixLayout;
-    case THEME_REMAINS:
-      count = Count(kRemainsFixLayout);
-      return kRemainsFixLayout;
-    default:
-      count = Count(kNatureFixLayout);
-      return kNatureFixLayout;
-  }
+// The first entry of the FIX and GIMMICK sets and spawn point 1 start their
+// set's rows at the top again (the BASIC entries open the list).
+bool OpensItsSet(const TSwitch& entry) {
+  if (entry.BlockSet == BLOCKSET_SPAWN) return entry.BlockID == 1;
+  if (entry.BlockSet != BLOCKSET_FIX && entry.BlockSet != BLOCKSET_GIMMICK) return false;
+  const TBlockRow* row = RowOf(entry);
+  return row && row->Shelf.Order == 0;
 }
-
-const TShelfLayout* FixLayout(uint8_t theme, uint8_t id) {
-  size_t count = 0;
-  const TShelfLayout* table = FixTable(theme, count);
-  for (size_t i = 0; i < count; ++i)
-    if (table[i].Id == id) return &table[i];
-  return nullptr;
-}
-
-// A FIX entry that the theme does not list: centred, with a 2 x 2 hover box.
-constexpr TShelfLayout kOtherFixLayout{0, 0, 1, 1, 0, 0, 1, 1, 0};
-// BASIC and GIMMICK entries that are not listed: the plain layout.
-constexpr TShelfLayout kOtherLayout{0, 0, 1, 0, 0, 0, 0, 0, 0};
 
 // The image the entry shows: Graphic[OSize], or the last image when the
-// array has fewer (GIMMICK 25 and the placeholder have one).
+// array has fewer (a single-picture series and the placeholder have one).
 size_t ShownIndex(const TSwitch& entry) {
   if (!entry.Graphic || entry.Graphic->empty()) return 0;
   return std::min<size_t>(entry.OSize, entry.Graphic->size() - 1);
@@ -162,25 +95,22 @@ void TSwitch::DetermineGFX() {
     h = 32;
     Graphic = std::make_shared<const std::vector<ImageRef>>();
   } else {
-    const TShelfLayout* layout = nullptr;
-    if (BlockSet == BLOCKSET_BASIC) layout = Find(kBasicLayout, BlockID);
-    if (BlockSet == BLOCKSET_GIMMICK) layout = Find(kGimmickLayout, BlockID);
-    if (BlockSet == BLOCKSET_FIX) {
-      layout = FixLayout(Stage.StageTheme, BlockID);
-      if (!layout) layout = &kOtherFixLayout;
-    }
-    if (!layout) layout = &kOtherLayout;
-    X = layout->X;
-    NewLine = layout->NewLine;
-    OFlags = layout->OFlags;
-    GFXPosX = layout->PosX;
-    GFXPosY = layout->PosY;
-    RedRight = layout->RedRight;
-    RedBottom = layout->RedBottom;
-    OSize = layout->OSize;
-    // The two platforms show a picture of their own on the shelf.
-    if (BlockSet == BLOCKSET_GIMMICK && BlockID == 17) Graphic = EditorImg.GimmickShelfImages[0];
-    if (BlockSet == BLOCKSET_GIMMICK && BlockID == 18) Graphic = EditorImg.GimmickShelfImages[1];
+    const TBlockRow* row = RowOf(*this);
+    const TShelfPlace& place = row                        ? row->Shelf
+                               : BlockSet == BLOCKSET_FIX ? kUnlistedFixPlace
+                                                          : kUnlistedPlace;
+    X = place.X;
+    NewLine = place.NewLine;
+    OFlags = place.OFlags;
+    GFXPosX = place.PosX;
+    GFXPosY = place.PosY;
+    RedRight = place.RedRight;
+    RedBottom = place.RedBottom;
+    OSize = place.OSize;
+    // A gimmick with a shelf picture of its own (the two platforms) shows it;
+    // those pictures go by GIMMICK row.
+    if (BlockSet == BLOCKSET_GIMMICK && place.Picture.Name)
+      Graphic = EditorImg.GimmickShelfImages[row - GimmickRows];
   }
 
   if (Graphic && Graphic == BlockImages.UnknownBlockImage) OSize = 0;
@@ -208,19 +138,14 @@ void SetShelfTheme(uint8_t theme) {
   ForEachEntity<TSwitch>([](std::shared_ptr<TSwitch>& entry) {
     if (entry->BlockSet == BLOCKSET_FIX) entry->Destroy();
   });
-  size_t count = 0;
-  const TShelfLayout* table = FixTable(theme, count);
-  for (size_t i = 0; i < count; ++i) TSwitch::Create(table[i].Id, BLOCKSET_FIX, 0);
+  CreateEntries(FixTable(theme), BLOCKSET_FIX);
   ShelfView.ShelfTheme = theme;
 }
 
 void LayoutShelf() {
   uint16_t y = 0;
   ForEachEntity<TSwitch>([&](std::shared_ptr<TSwitch>& entry) {
-    const bool firstOfSet = (entry->BlockSet == BLOCKSET_FIX && entry->BlockID == 2) ||
-                            (entry->BlockSet == BLOCKSET_GIMMICK && entry->BlockID == 17) ||
-                            (entry->BlockSet == BLOCKSET_SPAWN && entry->BlockID == 1);
-    if (firstOfSet) y = 0;
+    if (OpensItsSet(*entry)) y = 0;
     entry->DetermineGFX();
     entry->Y = y;
     y = static_cast<uint16_t>(y + entry->GFXHeight);
@@ -228,8 +153,9 @@ void LayoutShelf() {
 }
 
 void CreateShelfEntries() {
-  for (uint8_t id : {1, 2, 3, 5, 6, 7, 9, 4}) TSwitch::Create(id, BLOCKSET_BASIC, 0);
-  for (uint8_t id : {17, 18, 19, 20, 21, 22, 24, 23, 25}) TSwitch::Create(id, BLOCKSET_GIMMICK, 0);
+  // The BASIC and GIMMICK rows are the same in every theme.
+  CreateEntries(*CatalogueTable(BLOCKSET_BASIC, THEME_NATURE), BLOCKSET_BASIC);
+  CreateEntries(*CatalogueTable(BLOCKSET_GIMMICK, THEME_NATURE), BLOCKSET_GIMMICK);
   SetShelfTheme(THEME_FACTORY);
   LayoutShelf();
   for (uint8_t id : {1, 2, 3, 4}) TSwitch::Create(id, BLOCKSET_SPAWN, 0);
@@ -278,12 +204,9 @@ void DrawShelfItemImage(const TSwitch& entry, uint16_t x, int32_t y) {
   if (!image) return;
   const ImageRef& ref = (*entry.Graphic)[ShownIndex(entry)];
   // A few pictures are squeezed into the shelf's cells.
-  float w = 0, h = 0;
-  if (entry.BlockSet != BLOCKSET_FIX) {
-    if (entry.BlockID == 2) w = 32, h = 32;
-    if (entry.BlockID == 19) w = 64, h = 64;
-    if (entry.BlockID == 24) w = 32, h = 54;
-  }
+  const TBlockRow* row = RowOf(entry);
+  const float w = row ? row->Shelf.Squeeze.Width : 0;
+  const float h = row ? row->Shelf.Squeeze.Height : 0;
   if (w > 0 && image->Width > 0 && image->Height > 0) {
     // The picture is squeezed with its handle offset kept in image pixels:
     // the centred GIMMICK_03, drawn at its handle (54, 54), fills the 64 x 64

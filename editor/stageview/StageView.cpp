@@ -184,10 +184,11 @@ void DrawSpawnPoint(TBlock& b, float x, float y, float s) {
   }
 }
 
-// The moving parts of the conveyor (23) and the rotating platforms (19).
+// The moving parts of the conveyor and the spinning gimmick's platforms.
 void DrawGimmickExtras(const TBlock& b, float xo, float yo, float cellX, float cellY, float s,
                        float alpha) {
-  if (b.BlockID == 23) {
+  const TGimmickKind kind = GimmickKindOf(b.BlockID);
+  if (kind == TGimmickKind::Conveyor) {
     SetAlpha(0.5f);
     SetViewport(static_cast<int>(std::trunc(OriginX() + (Camera.CameraViewX + 9 + xo + cellX) * s)),
                 static_cast<int>(std::trunc(OriginY() + (Camera.CameraViewY + yo + cellY) * s)),
@@ -200,7 +201,7 @@ void DrawGimmickExtras(const TBlock& b, float xo, float yo, float cellX, float c
               OriginY() + (Camera.CameraViewY + 30 + yo + cellY) * s);
     SetViewport(0, 0, 640, 480);
     SetAlpha(alpha);
-  } else if (b.BlockID == 19) {
+  } else if (kind == TGimmickKind::Spins) {
     float radius = 0, q = 0;
     switch (b.OSize) {
       case 0:
@@ -315,11 +316,12 @@ void DrawBlock(const std::shared_ptr<TBlock>& block, float s, float alpha) {
   if (b.BlockSet == BLOCKSET_GIMMICK) {
     // Neighbouring platforms swing with a phase shift per cell of col + row.
     const float phase = static_cast<float>(col + row);
-    if (b.BlockID == 17)
+    const TGimmickKind kind = GimmickKindOf(b.BlockID);
+    if (kind == TGimmickKind::SwingsVertically)
       yo += b.MPRadius * SinDeg(b.GFXAnim - Sign(b.GFXAnim) * 36.0f * phase);
-    else if (b.BlockID == 18)
+    else if (kind == TGimmickKind::SwingsHorizontally)
       xo += b.MPRadius * SinDeg(b.GFXAnim - Sign(-b.GFXAnim) * 60.0f * phase);
-    else if (b.BlockID == 19)
+    else if (kind == TGimmickKind::Spins)
       SetRotation(b.GFXAnim);
   }
 

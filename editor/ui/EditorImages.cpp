@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/EmbeddedFiles.h"
+#include "stage/BlockCatalogue.h"
 #include "stage/BlockGraphics.h"
 
 TEditorImages EditorImg;
@@ -372,98 +373,66 @@ bool LoadList(const TImageLoad* list, size_t count, std::string* error) {
   return true;
 }
 
-struct TSize {
-  int W, H;
-};
-
-// Picture sizes of the block series, S, M and L.
-const TSize kBasicSizes[8][3] = {
-    {{32, 4}, {64, 4}, {96, 4}},    {{32, 36}, {64, 36}, {96, 36}},  {{32, 32}, {64, 32}, {96, 32}},
-    {{32, 32}, {64, 32}, {96, 32}}, {{32, 32}, {64, 64}, {96, 96}},  {{32, 32}, {64, 32}, {96, 32}},
-    {{32, 32}, {64, 64}, {96, 96}}, {{64, 32}, {96, 32}, {128, 32}},
-};
-
-struct TGimmickSeries {
-  const char* Name;
-  TSize Sizes[3];
-  bool Centred;
-};
-
-// BlockImages.GimmickImages in order: GIMMICK_01 ... GIMMICK_04, GIMMICK_04G, GIMMICK_05 ...
-// GIMMICK_08.
-const TGimmickSeries kGimmickSeries[9] = {
-    {"GIMMICK_01", {{32, 6}, {64, 6}, {96, 6}}, false},
-    {"GIMMICK_02", {{32, 6}, {48, 6}, {64, 6}}, true},
-    {"GIMMICK_03", {{108, 108}, {128, 128}, {160, 160}}, true},
-    {"GIMMICK_04", {{32, 32}, {64, 32}, {96, 32}}, false},
-    {"GIMMICK_04G", {{32, 32}, {64, 32}, {96, 32}}, false},
-    {"GIMMICK_05", {{32, 32}, {64, 32}, {96, 32}}, false},
-    {"GIMMICK_06", {{32, 32}, {64, 64}, {96, 96}}, false},
-    {"GIMMICK_07", {{64, 32}, {96, 32}, {128, 32}}, false},
-    {"GIMMICK_08", {{32, 64}, {64, 64}, {96, 64}}, false},
-};
-
-// One block picture, loaded with the default options.
-ImageRef LoadBlockPicture(const std::string& file, TSize size, bool centred, std::string* error) {
-  const std::string name = "GFX\\Editor\\BlockSet\\" + file + ".png";
-  return LoadChecked(name.c_str(), IMAGE_DEFAULT, 0, 0, 0, centred ? kCentred : kTopLeft, size.W,
-                     size.H, error);
+// One block picture of a series (0 S, 1 M, 2 L), loaded with the default
+// options at its catalogue size.
+ImageRef LoadBlockPicture(const TBlockSeries& series, const char* theme, int sizeClass,
+                          std::string* error) {
+  const std::string name = BlockPictureName(series, theme, sizeClass);
+  const TPictureSize size = series.Pictures[series.Single ? 0 : sizeClass];
+  return LoadChecked(name.c_str(), IMAGE_DEFAULT, 0, 0, 0, series.Centred ? kCentred : kTopLeft,
+                     size.Width, size.Height, error);
 }
 
-// The S, M and L images of a series as one array.
-ImageArray LoadBlockSeries(const std::string& series, const TSize sizes[3], bool centred,
-                           std::string* error) {
-  static const char kSizeLetters[3] = {'S', 'M', 'L'};
+// The S, M and L images of a series (or its single image) as one array.
+ImageArray LoadBlockSeries(const TBlockSeries& series, const char* theme, std::string* error) {
   std::vector<ImageRef> images;
-  for (int s = 0; s < 3; ++s) {
-    ImageRef image = LoadBlockPicture(series + kSizeLetters[s], sizes[s], centred, error);
+  for (int s = 0; s < (series.Single ? 1 : 3); ++s) {
+    ImageRef image = LoadBlockPicture(series, theme, s, error);
     if (!image) return nullptr;
     images.push_back(std::move(image));
   }
   return std::make_shared<const std::vector<ImageRef>>(std::move(images));
 }
 
-ImageArray OneImageArray(ImageRef image) {
-  return std::make_shared<const std::vector<ImageRef>>(std::vector<ImageRef>{std::move(image)});
-}
-
 bool LoadBlockImages(std::string* error) {
   struct TTheme {
-    const char* Prefix;
+    uint8_t Theme;
     ImageArray* Arrays;
   };
-  const TTheme themes[3] = {{"NATURE", BlockImages.NatureBasicImages},
-                            {"REMAINS", BlockImages.RemainsBasicImages},
-                            {"FACTORY", BlockImages.FactoryBasicImages}};
+  const TTheme themes[3] = {{THEME_NATURE, BlockImages.NatureBasicImages},
+                            {THEME_REMAINS, BlockImages.RemainsBasicImages},
+                            {THEME_FACTORY, BlockImages.FactoryBasicImages}};
   for (const TTheme& theme : themes)
-    for (int n = 0; n < 8; ++n) {
-      const std::string series =
-          std::string(theme.Prefix) + "_BASIC_0" + static_cast<char>('1' + n);
-      ImageArray array = LoadBlockSeries(series, kBasicSizes[n], false, error);
+    for (int r = 0; r < BASIC_ROWS; ++r) {
+      ImageArray array = LoadBlockSeries(BasicRows[r].Images, ThemeName(theme.Theme), error);
       if (!array) return false;
-      theme.Arrays[n] = std::move(array);
+      theme.Arrays[r] = std::move(array);
     }
-  for (int i = 0; i < 9; ++i) {
-    const TGimmickSeries& g = kGimmickSeries[i];
-    ImageArray array = LoadBlockSeries(g.Name, g.Sizes, g.Centred, error);
+  for (int r = 0; r < GIMMICK_ROWS; ++r) {
+    const TBlockRow& row = GimmickRows[r];
+    ImageArray array = LoadBlockSeries(row.Images, nullptr, error);
     if (!array) return false;
-    BlockImages.GimmickImages[i] = std::move(array);
+    BlockImages.GimmickImages[GimmickImageSlot(r, false)] = std::move(array);
+    if (row.Gimmick != TGimmickKind::MirroredImage) continue;
+    if (!(array = LoadBlockSeries(row.MirroredImages, nullptr, error))) return false;
+    BlockImages.GimmickImages[GimmickImageSlot(r, true)] = std::move(array);
   }
-  ImageRef single = LoadBlockPicture("GIMMICK_09", {32, 32}, false, error);
-  if (!single) return false;
-  BlockImages.GimmickImages[9] = OneImageArray(std::move(single));
-  if (!(EditorImg.Gimmick03PImage = LoadBlockPicture("GIMMICK_03P", {66, 8}, true, error)))
+  if (!(EditorImg.Gimmick03PImage =
+            LoadBlockPicture(GimmickRowOfKind(TGimmickKind::Spins).Part, nullptr, 0, error)))
     return false;
-  if (!(EditorImg.Gimmick07AnimImage = LoadBlockPicture("GIMMICK_07Anim", {150, 2}, false, error)))
+  if (!(EditorImg.Gimmick07AnimImage =
+            LoadBlockPicture(GimmickRowOfKind(TGimmickKind::Conveyor).Part, nullptr, 0, error)))
     return false;
-  for (int i = 0; i < 2; ++i) {
-    ImageRef shelf = LoadBlockPicture(i == 0 ? "GIMMICK_01" : "GIMMICK_02", {32, 32}, false, error);
+  for (int r = 0; r < GIMMICK_ROWS; ++r) {
+    const TBlockSeries& picture = GimmickRows[r].Shelf.Picture;
+    if (!picture.Name) continue;
+    ImageArray shelf = LoadBlockSeries(picture, nullptr, error);
     if (!shelf) return false;
-    EditorImg.GimmickShelfImages[i] = OneImageArray(std::move(shelf));
+    EditorImg.GimmickShelfImages[r] = std::move(shelf);
   }
-  ImageRef unknown = LoadBlockPicture("Unknown", {32, 32}, false, error);
+  ImageArray unknown = LoadBlockSeries(PlaceholderSeries, nullptr, error);
   if (!unknown) return false;
-  BlockImages.UnknownBlockImage = OneImageArray(std::move(unknown));
+  BlockImages.UnknownBlockImage = std::move(unknown);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/Image.h"
+#include "stage/BlockCatalogue.h"
 
 struct TEditorImages {
   // --- Loaded at start-up: animation strips -----------------------------------------
@@ -74,9 +75,11 @@ struct TEditorImages {
   ImageRef PlaceArrowImage;      // handle (0, 9)
 
   // Block pictures of the stage view and the shelf besides the block arrays.
-  ImageRef Gimmick03PImage;          // GIMMICK_03P.png, centred
-  ImageRef Gimmick07AnimImage;       // GIMMICK_07Anim.png
-  ImageArray GimmickShelfImages[2];  // GIMMICK_01.png and GIMMICK_02.png, one image each
+  ImageRef Gimmick03PImage;     // GIMMICK_03P.png, centred
+  ImageRef Gimmick07AnimImage;  // GIMMICK_07Anim.png
+  // By GIMMICK row, for the gimmicks with a shelf picture of their own
+  // (GIMMICK_01.png and GIMMICK_02.png for the two platforms, one image each).
+  ImageArray GimmickShelfImages[GIMMICK_ROWS];
 
   // Key images (no load options).
   ImageRef KeyTabImage, KeyF1Image, KeySaveImage;  // top-left

@@ -113,12 +113,12 @@ TEST_F(CatalogueTest, EveryBlockHasItsRowTablesAndSizeClasses) {
       } else {
         ASSERT_NE(t, nullptr);
         ASSERT_LT(c.row, t->Rows);
-        EXPECT_EQ(t->Identifiers[c.row], c.id);
-        EXPECT_EQ(t->Sizes[c.row][0], c.s);
-        EXPECT_EQ(t->Sizes[c.row][1], c.m);
-        EXPECT_EQ(t->Sizes[c.row][2], c.l);
-        EXPECT_EQ(t->Smallest[c.row], c.smallest);
-        EXPECT_EQ(t->ExtensionOf(c.row), c.ext);
+        EXPECT_EQ(t->Row[c.row].BlockID, c.id);
+        EXPECT_EQ(t->Row[c.row].Sizes[0], c.s);
+        EXPECT_EQ(t->Row[c.row].Sizes[1], c.m);
+        EXPECT_EQ(t->Row[c.row].Sizes[2], c.l);
+        EXPECT_EQ(t->Row[c.row].Smallest, c.smallest);
+        EXPECT_EQ(t->Row[c.row].Extension, c.ext);
         EXPECT_EQ(BlockCost(c.set, theme, c.row, 0), c.costS);
         EXPECT_EQ(BlockCost(c.set, theme, c.row, 1), c.costM);
         EXPECT_EQ(BlockCost(c.set, theme, c.row, 2), c.costL);
@@ -150,9 +150,36 @@ TEST_F(CatalogueTest, CatalogueCoversEveryRowOfItsTables) {
   EXPECT_EQ(CatalogueTable(1, 0), nullptr);
   EXPECT_EQ(CatalogueTable(10, 0), nullptr);
   EXPECT_EQ(BlockCost(2, 0, 8, 0), 0);  // outside the table
-  EXPECT_EQ(FixIdentifiers(3), FixNatureIdentifiers);
-  EXPECT_EQ(FixIdentifiers(1), FixFactoryIdentifiers);
-  EXPECT_EQ(FixIdentifiers(2), FixRemainsIdentifiers);
+  EXPECT_EQ(FixTable(3).Row, FixNatureRows);
+  EXPECT_EQ(FixTable(1).Row, FixFactoryRows);
+  EXPECT_EQ(FixTable(2).Row, FixRemainsRows);
+}
+
+// Each table lists a block once, on the shelf in an order without gaps, with
+// its pictures and the pictures its gimmick kind draws.
+TEST_F(CatalogueTest, EveryRowIsWhole) {
+  const TCatalogueTable* tables[] = {CatalogueTable(0, 0), CatalogueTable(2, 0),
+                                     CatalogueTable(2, 1), CatalogueTable(2, 2),
+                                     CatalogueTable(3, 0)};
+  for (const TCatalogueTable* t : tables) {
+    ASSERT_NE(t, nullptr);
+    std::vector<bool> orders(t->Rows, false);
+    for (const TBlockRow& row : *t) {
+      SCOPED_TRACE("id " + std::to_string(row.BlockID));
+      EXPECT_EQ(t->Find(row.BlockID), &row - t->Row);
+      ASSERT_LT(row.Shelf.Order, t->Rows);
+      EXPECT_FALSE(orders[row.Shelf.Order]);
+      orders[row.Shelf.Order] = true;
+      ASSERT_NE(row.Images.Name, nullptr);
+      for (int s = 0; s < (row.Images.Single ? 1 : 3); ++s) {
+        EXPECT_GT(row.Images.Pictures[s].Width, 0);
+        EXPECT_GT(row.Images.Pictures[s].Height, 0);
+      }
+      EXPECT_EQ(row.MirroredImages.Name != nullptr, row.Gimmick == TGimmickKind::MirroredImage);
+      EXPECT_EQ(row.Part.Name != nullptr,
+                row.Gimmick == TGimmickKind::Spins || row.Gimmick == TGimmickKind::Conveyor);
+    }
+  }
 }
 
 struct TIdCase {

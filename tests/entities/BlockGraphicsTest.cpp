@@ -65,10 +65,10 @@ TEST_F(BlockGraphicsTest, LookupGivesTheSeriesOfSetIdentifierAndTheme) {
     EXPECT_EQ(GetBlockGraphic(8, 0, 0), BlockImages.UnknownBlockImage);
     EXPECT_EQ(GetBlockGraphic(0, 0, 0), BlockImages.UnknownBlockImage);
 
-    const uint8_t* fix = FixIdentifiers(theme);
+    const TBlockRow* fix = FixTable(theme).Row;
     for (int slot = 0; slot < 8; ++slot)
-      EXPECT_EQ(GetBlockGraphic(fix[slot], 2, 0), BlockImages.FixBlockImages[slot])
-          << int(fix[slot]);
+      EXPECT_EQ(GetBlockGraphic(fix[slot].BlockID, 2, 0), BlockImages.FixBlockImages[slot])
+          << int(fix[slot].BlockID);
     EXPECT_EQ(BlockImages.LoadedFixTheme, theme);
   }
   Stage.StageTheme = 0;
@@ -234,7 +234,7 @@ TEST_F(BlockGraphicsTest, EveryThemeBlockUsesItsAssignedLayout) {
     Stage.StageTheme = a.theme;
     for (int slot = 0; slot < 8; ++slot) {
       if (a.patterns[slot] == 0) continue;
-      const uint8_t id = FixIdentifiers(a.theme)[slot];
+      const uint8_t id = FixTable(a.theme).Row[slot].BlockID;
       for (uint8_t size = 0; size < 3; ++size) {
         SCOPED_TRACE("theme " + std::to_string(a.theme) + " id " + std::to_string(id) + " size " +
                      std::to_string(size));

@@ -85,7 +85,7 @@ struct TSavedBlock {
 
 TSavedBlock Saved(const TBlock& b) {
   const TCatalogueTable* t = CatalogueTable(b.BlockSet, Stage.StageTheme);
-  const uint8_t packed = t->Sizes[b.BlockRID][b.OSize];
+  const uint8_t packed = t->Row[b.BlockRID].Sizes[b.OSize];
   return {b.OPos, b.BlockID, b.BlockSet, b.Flipped, UnpackWidth(packed), UnpackHeight(packed),
           b.OSize};
 }
@@ -144,9 +144,11 @@ class StageFileTest : public ::testing::Test {
       ++n;
     };
     for (uint8_t osize = 0; osize < 3; ++osize) {
-      for (uint8_t id : BasicIdentifiers) add(id, BLOCKSET_BASIC, osize);
-      for (int row = 0; row < FIX_ROWS; ++row) add(FixIdentifiers(theme)[row], BLOCKSET_FIX, osize);
-      for (uint8_t id : GimmickIdentifiers) add(id, BLOCKSET_GIMMICK, id == 25 ? 0 : osize);
+      for (const TBlockRow& row : BasicRows) add(row.BlockID, BLOCKSET_BASIC, osize);
+      for (int row = 0; row < FIX_ROWS; ++row)
+        add(FixTable(theme).Row[row].BlockID, BLOCKSET_FIX, osize);
+      for (const TBlockRow& row : GimmickRows)
+        add(row.BlockID, BLOCKSET_GIMMICK, row.BlockID == 25 ? 0 : osize);
     }
     const int w = StageWidthBySize[size], h = StageHeightBySize[size];
     Spawn(static_cast<uint8_t>(w), static_cast<uint8_t>(h), 1);

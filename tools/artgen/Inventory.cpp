@@ -1,12 +1,18 @@
 #include "Inventory.h"
 
+#include <string>
+#include <vector>
+
+#include "stage/BlockCatalogue.h"
+
 namespace {
 
-// Every picture of the editor. Strips are cut into cells left to right, then
-// top to bottom; the cell size and count are what the loaders ask for.
+// Every picture of the editor but the block pictures. Strips are cut into
+// cells left to right, then top to bottom; the cell size and count are what
+// the loaders ask for.
 //  name                                                   width height cellW cellH cells
 // clang-format off
-constexpr TPictureSpec Pictures[] = {
+constexpr TPictureSpec InterfacePictures[] = {
     {"GFX\\Cursor.png", 38, 38, 0, 0, 0},
     {"GFX\\Logo01.png", 224, 106, 0, 0, 0},
     {"GFX\\Main\\Button_About.png", 136, 70, 68, 70, 2},
@@ -167,188 +173,53 @@ constexpr TPictureSpec Pictures[] = {
     {"GFX\\Editor\\SpawnPoint.png", 112, 28, 28, 28, 4},
     {"GFX\\Editor\\SpawnPoint_Glow.png", 32, 32, 0, 0, 0},
     {"GFX\\Editor\\SpawnPoint_Menu.png", 64, 128, 64, 32, 4},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_01S.png", 32, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_01M.png", 64, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_01L.png", 96, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_02S.png", 32, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_02M.png", 64, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_02L.png", 96, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_03S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_03M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_03L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_04S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_04M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_04L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_05S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_05M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_05L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_06S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_06M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_06L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_07S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_07M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_07L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_08S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_08M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_BASIC_08L.png", 128, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_01S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_01M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_01L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_02S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_02M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_02L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_03S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_03M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_03L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_04S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_04M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_04L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_05S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_05M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_05L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_06S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_06M.png", 96, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_06L.png", 128, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_07S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_07M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_07L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_08S.png", 32, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_08M.png", 64, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\NATURE_FIX_08L.png", 96, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_01S.png", 32, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_01M.png", 64, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_01L.png", 96, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_02S.png", 32, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_02M.png", 64, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_02L.png", 96, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_03S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_03M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_03L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_04S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_04M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_04L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_05S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_05M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_05L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_06S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_06M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_06L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_07S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_07M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_07L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_08S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_08M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_BASIC_08L.png", 128, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_01S.png", 32, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_01M.png", 64, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_01L.png", 96, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_02S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_02M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_02L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_03S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_03M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_03L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_04S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_04M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_04L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_05S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_05M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_05L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_06S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_06M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_06L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_07S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_07M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_07L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_08S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_08M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\REMAINS_FIX_08L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_01S.png", 32, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_01M.png", 64, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_01L.png", 96, 4, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_02S.png", 32, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_02M.png", 64, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_02L.png", 96, 36, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_03S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_03M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_03L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_04S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_04M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_04L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_05S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_05M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_05L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_06S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_06M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_06L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_07S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_07M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_07L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_08S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_08M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_BASIC_08L.png", 128, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_01S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_01M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_01L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_02S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_02M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_02L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_03S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_03M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_03L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_04S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_04M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_04L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_05S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_05M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_05L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_06S.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_06M.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_06L.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_07S.png", 32, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_07M.png", 64, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_07L.png", 64, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_08S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_08M.png", 96, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\FACTORY_FIX_08L.png", 128, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_01S.png", 32, 6, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_01M.png", 64, 6, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_01L.png", 96, 6, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_02S.png", 32, 6, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_02M.png", 48, 6, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_02L.png", 64, 6, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_03S.png", 108, 108, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_03M.png", 128, 128, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_03L.png", 160, 160, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_04S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_04M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_04L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_04GS.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_04GM.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_04GL.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_05S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_05M.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_05L.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_06S.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_06M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_06L.png", 96, 96, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_07S.png", 64, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_07M.png", 96, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_07L.png", 128, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_08S.png", 32, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_08M.png", 64, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_08L.png", 96, 64, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_09.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_03P.png", 66, 8, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_07Anim.png", 150, 2, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_01.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\GIMMICK_02.png", 32, 32, 0, 0, 0},
-    {"GFX\\Editor\\BlockSet\\Unknown.png", 32, 32, 0, 0, 0},
 };
 // clang-format on
+
+// The block pictures, at the sizes of the catalogue rows that show them:
+// every theme's BASIC and FIX series, the gimmicks' series, their moving parts
+// and shelf pictures, and the placeholder.
+struct TBlockPicture {
+  std::string Name;
+  TPictureSize Size;
+};
+
+std::vector<TBlockPicture> BlockPictures() {
+  std::vector<TBlockPicture> pictures;
+  auto add = [&](const TBlockSeries& series, const char* theme) {
+    for (int s = 0; s < (series.Single ? 1 : 3); ++s)
+      pictures.push_back({BlockPictureName(series, theme, s), series.Pictures[s]});
+  };
+  for (uint8_t theme : {THEME_NATURE, THEME_REMAINS, THEME_FACTORY}) {
+    for (const TBlockRow& row : BasicRows) add(row.Images, ThemeName(theme));
+    for (const TBlockRow& row : FixTable(theme)) add(row.Images, ThemeName(theme));
+  }
+  for (const TBlockRow& row : GimmickRows) {
+    add(row.Images, nullptr);
+    if (row.MirroredImages.Name) add(row.MirroredImages, nullptr);
+  }
+  for (const TBlockRow& row : GimmickRows)
+    if (row.Part.Name) add(row.Part, nullptr);
+  for (const TBlockRow& row : GimmickRows)
+    if (row.Shelf.Picture.Name) add(row.Shelf.Picture, nullptr);
+  add(PlaceholderSeries, nullptr);
+  return pictures;
+}
+
+// The whole list; its names point into the block pictures, kept with it.
+struct TInventory {
+  std::vector<TBlockPicture> Blocks = BlockPictures();
+  std::vector<TPictureSpec> Pictures;
+
+  TInventory() : Pictures(std::begin(InterfacePictures), std::end(InterfacePictures)) {
+    for (const TBlockPicture& b : Blocks)
+      Pictures.push_back({b.Name.c_str(), b.Size.Width, b.Size.Height, 0, 0, 0});
+  }
+};
 
 }  // namespace
 
 std::span<const TPictureSpec> PictureInventory() {
-  return Pictures;
+  static const TInventory inventory;
+  return inventory.Pictures;
 }
