@@ -119,6 +119,11 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
           dialogSeen = true;
           Shell("xdotool mousemove 20 20 mouseup 1");  // over the dialog's screen, not the editor
           next(Step::AboutClick);
+        } else if (App.PendingDialog == PENDING_NONE && stepTicks > 500) {
+          // The press went astray (the window manager was still busy with
+          // the window on a loaded machine): let go and press Load again.
+          Shell("xdotool mouseup 1");
+          next(Step::MenuUp);
         }
         break;
       case Step::AboutClick:
@@ -138,9 +143,13 @@ TEST_F(DesktopClickTest, TheFirstClickAfterADialogActsAlsoWhenItsButtonWentUpInT
   });
   while (step != Step::Done) WaitEvent(-1);
   Stop(xdotool);
+  const int pendingAtEnd = App.PendingDialog;
+  const std::string activeAtEnd = ActiveWindowName();
 
   ASSERT_FALSE(window.empty()) << "the editor's window was not found";
-  ASSERT_TRUE(dialogSeen) << "the Load dialog did not come up";
+  ASSERT_TRUE(dialogSeen) << "the Load dialog did not come up (request " << pendingAtEnd
+                          << ", active window '" << activeAtEnd << "', dialog focus "
+                          << FileDialogHasFocus() << ")";
   ASSERT_TRUE(clicked) << "the editor did not come back from the dialog";
   EXPECT_TRUE(aboutOpened) << "the first click after the dialog did not open About";
 }
