@@ -48,6 +48,17 @@ std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
   return names;
 }
 
+std::string ReadText(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
 enum class Where { MainMenu, MessageBoxOpen, DialogOpen };
 
 class ProgramSignalTest : public ::testing::Test {
@@ -73,17 +84,36 @@ TEST_F(ProgramSignalTest, EachEndSignalEndsTheProgramOnEveryScreen) {
   std::filesystem::copy_file(built, program);
   std::filesystem::copy(built.parent_path() / "BGM", folder / "BGM",
                         std::filesystem::copy_options::recursive);
+  // The program's own output, beside the folder: shown when it fails to start.
+  const TScratchDir logs;
+  const std::string output = (logs.Path() / "output.txt").string();
   for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
     for (const Where where : {Where::MainMenu, Where::MessageBoxOpen, Where::DialogOpen}) {
       SCOPED_TRACE(testing::Message() << "signal " << signo << " case " << int(where));
       // Start-up may write its settings file; what counts is what the signal leaves.
-      pid_t pid = Spawn({program.string()});
+      pid_t pid = Spawn({program.string()}, output);
       ASSERT_GT(pid, 0);
       std::string window;
-      ASSERT_TRUE(WaitFor([&] {
+      int startStatus = 0;
+      bool endedEarly = false;
+      const auto started = Clock::now();
+      const bool up = WaitFor([&] {
+        if (waitpid(pid, &startStatus, WNOHANG) == pid) return endedEarly = true;
         window = Shell("xdotool search --onlyvisible --name '^Kelvane$' | head -n 1");
-        return !window.empty() && Shell("xdotool getactivewindow") == window;
-      })) << "the editor's window did not come up";
+        if (window.empty()) return false;
+        if (Shell("xdotool getactivewindow") == window) return true;
+        // A window manager still busy with its own start may map the
+        // window without giving it the focus; what is tested here is the
+        // end, so the window is raised as a user's click would.
+        if (Clock::now() - started > std::chrono::seconds(3))
+          Shell("xdotool windowactivate " + window);
+        return false;
+      });
+      ASSERT_FALSE(endedEarly) << "the program ended at its start, status " << startStatus << ":\n"
+                               << ReadText(output);
+      ASSERT_TRUE(up) << "the editor's window did not come up (window '" << window << "', active '"
+                      << Shell("xdotool getactivewindow") << "'):\n"
+                      << ReadText(output);
       const std::set<std::string> before = FolderEntries(folder);
       if (where == Where::MessageBoxOpen) {
         // A click on the About button of the main menu opens its box, which

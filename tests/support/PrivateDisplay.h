@@ -21,15 +21,17 @@ extern char** environ;
 
 namespace testdisplay {
 
-// Starts `args` (looked up in PATH) with its output discarded; its pid, or -1.
-inline pid_t Spawn(std::vector<std::string> args) {
+// Starts `args` (looked up in PATH) with its output written to `output`
+// (discarded by default); its pid, or -1.
+inline pid_t Spawn(std::vector<std::string> args, const std::string& output = "/dev/null") {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
