@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/core/DebugLog.h"
+#include "platform/gui/DamageTiles.h"
 #include "platform/gui/PartialPresent.h"
 #include "platform/gui/SdlVideo.h"
 #include "platform/gui/Window.h"
@@ -898,21 +899,22 @@ struct TFrames {
   bool KeptValid = false;
   bool BackHoldsPicture = false;  // the back buffer holds the picture
   std::vector<uint8_t> ReadBack;
-  std::vector<uint8_t> Tiles;
+  TDamageGrid Damage;  // where the frame changed, tile by tile
   std::vector<SDL_Rect> Rects;
   std::vector<SDL_Rect> Shows;  // what to present (window pixels), with a presenter
   uint64_t Presents = 0;
-  // The canvas as the first Prefix draws of the frame leave it, where those
-  // draws stayed the same from frame to frame (the backdrop and everything
-  // still under what moves): a rectangle drawn again is put back from it and
-  // only the draws after them are drawn. PrefixTiles: the tiles it holds.
-  SDL_Texture* PrefixPicture = nullptr;
-  size_t Prefix = 0;
-  std::vector<uint8_t> PrefixTiles;
-  // Frames in a row whose draws alike at the start were more than Prefix,
-  // and the fewest of them.
-  int LongerHeads = 0;
-  size_t ShortestHead = 0;
+  // The still picture: tile by tile, the canvas as the first StillLevel[t]
+  // draws of the frame leave it, where the draws among those that touch the
+  // tile stayed the same from frame to frame (the backdrop, the grid and the
+  // blocks that do not move, under whatever moves there); 0: the tile is not
+  // held. A tile drawn again is put back from it and only the later draws
+  // that touch it are drawn. StillPatience: frames in a row that drew a tile
+  // again from a level lower than the first draw that changed there.
+  SDL_Texture* Still = nullptr;
+  std::vector<uint32_t> StillLevel;
+  std::vector<uint8_t> StillPatience;
+  std::vector<uint64_t> StillKeys;  // scratch of RenderAgain
+  std::vector<TKeyedRect> Pieces;   // scratch of RenderAgain
 };
 
 TFrames& F() {
@@ -1101,17 +1103,7 @@ void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to,
 
 // --- Which pixels changed
 
-constexpr int kTile = 16;
-constexpr long kMergeSlack = 64 * 64;
-constexpr long kPresentSlack = 256 * 256;
-
-void MarkTiles(const SDL_Rect& box, int columns) {
-  if (box.w <= 0 || box.h <= 0) return;
-  std::vector<uint8_t>& tiles = F().Tiles;
-  for (int ty = box.y / kTile; ty <= (box.y + box.h - 1) / kTile; ++ty)
-    for (int tx = box.x / kTile; tx <= (box.x + box.w - 1) / kTile; ++tx)
-      tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(tx)] = 1;
-}
+constexpr int kTile = kDamageTile;
 
 bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -1123,30 +1115,26 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
-// Merges overlapping rectangles until none overlap.
-void Disjoin(std::vector<SDL_Rect>& rects) {
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < rects.size() && !merged; ++i)
-      for (size_t j = i + 1; j < rects.size() && !merged; ++j)
-        if (Overlaps(rects[i], rects[j])) {
-          rects[i] = Union(rects[i], rects[j]);
-          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
-          merged = true;
-        }
-  }
+// The rectangle (canvas pixels) grown to whole tiles.
+SDL_Rect OnTiles(const SDL_Rect& rect) {
+  const TRendererState& r = R();
+  const int x0 = rect.x / kTile * kTile, y0 = rect.y / kTile * kTile;
+  const int x1 = std::min((rect.x + rect.w + kTile - 1) / kTile * kTile, r.CanvasWidth);
+  const int y1 = std::min((rect.y + rect.h + kTile - 1) / kTile * kTile, r.CanvasHeight);
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The rectangles to draw again (canvas pixels, not overlapping) for the
-// frame `now` over the picture of `before`; false when the frame is better
-// drawn whole.
+void FollowStill(size_t head, bool paired);
+
+// The rectangles to draw again (canvas pixels, on whole tiles, not
+// overlapping) for the frame `now` over the picture of `before`, with the
+// first changed draw of every tile in F().Damage; false when the frame is
+// better drawn whole. `same`: how many draws at the start are alike.
 bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFrameDraw>& now,
                   std::vector<SDL_Rect>& rects, size_t& same) {
   const TRendererState& r = R();
-  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
-  const int rows = (r.CanvasHeight + kTile - 1) / kTile;
-  std::vector<uint8_t>& tiles = F().Tiles;
-  tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  TDamageGrid& grid = F().Damage;
+  grid.Reset(r.CanvasWidth, r.CanvasHeight);
   rects.clear();
   // Draws alike at the start and at the end, and between them, in lists of
   // one length, draws alike at the same place.
@@ -1160,77 +1148,32 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
     ++tail;
   bool any = false;
   const bool paired = before.size() == now.size();
+  // A draw of the frame before that has no partner here counts from where
+  // the two lists part.
   for (size_t i = head; i + tail < now.size(); ++i)
     if (!paired || !SameDraw(before[i], now[i])) {
-      MarkTiles(now[i].Box, columns);
-      if (paired) MarkTiles(before[i].Box, columns);
+      grid.Mark(now[i].Box, static_cast<uint32_t>(i));
+      if (paired) grid.Mark(before[i].Box, static_cast<uint32_t>(i));
       any = true;
     }
   if (!paired)
-    for (size_t i = head; i + tail < before.size(); ++i) MarkTiles(before[i].Box, columns);
+    for (size_t i = head; i + tail < before.size(); ++i)
+      grid.Mark(before[i].Box, static_cast<uint32_t>(head));
   any = any || !paired;
+  FollowStill(head, paired);
   if (!any) return true;
-  // Runs of marked tiles per row, joined with the same run of the row above.
-  size_t marked = 0;
-  std::vector<size_t> open;  // rects still growing downward
-  for (int ty = 0; ty < rows; ++ty) {
-    std::vector<size_t> next;
-    for (int tx = 0; tx < columns;) {
-      if (!tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
-                 static_cast<size_t>(tx)]) {
-        ++tx;
-        continue;
-      }
-      int end = tx;
-      while (
-          end < columns &&
-          tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(end)])
-        ++end;
-      marked += static_cast<size_t>(end - tx);
-      bool joined = false;
-      for (size_t k : open)
-        if (rects[k].x == tx && rects[k].w == end - tx) {
-          ++rects[k].h;
-          next.push_back(k);
-          joined = true;
-          break;
-        }
-      if (!joined) {
-        rects.push_back(SDL_Rect{tx, ty, end - tx, 1});
-        next.push_back(rects.size() - 1);
-      }
-      tx = end;
-    }
-    open.swap(next);
-  }
   // Most of the canvas: one whole frame costs less than many pieces.
-  if (marked * 10 > static_cast<size_t>(columns) * static_cast<size_t>(rows) * 6) return false;
+  const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
+  if (grid.MarkedCount() * 10 > tiles * 6) return false;
+  rects = DamagedTileRects(grid);
   for (SDL_Rect& rect : rects) {
     rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
     rect.w = std::min(rect.w, r.CanvasWidth - rect.x);
     rect.h = std::min(rect.h, r.CanvasHeight - rect.y);
   }
-  // Rectangles close together go as one: each costs a pass over the draws
-  // and a present of its own.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < rects.size() && !merged; ++i)
-      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
-        const SDL_Rect u = Union(rects[i], rects[j]);
-        const long joined = static_cast<long>(u.w) * u.h;
-        const long apart =
-            static_cast<long>(rects[i].w) * rects[i].h + static_cast<long>(rects[j].w) * rects[j].h;
-        if (joined <= apart + kMergeSlack) {
-          rects[i] = u;
-          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
-          Disjoin(rects);
-          merged = true;
-        }
-      }
-  }
   if (r.Software) {
     // A draw that a scissor could change goes again only whole, inside one
-    // rectangle.
+    // rectangle (of whole tiles, as the still picture holds whole tiles).
     for (bool grown = true; grown;) {
       grown = false;
       for (const TFrameDraw& d : now) {
@@ -1246,8 +1189,8 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
             joined = Union(joined, rect);
           }
         if (!touched || inside) continue;
-        rects.push_back(joined);
-        Disjoin(rects);
+        rects.push_back(OnTiles(joined));
+        DisjoinRects(rects);
         grown = true;
       }
     }
@@ -1303,121 +1246,182 @@ void RestorePicture() {
   f.BackHoldsPicture = true;
 }
 
-// --- The kept prefix
+// --- The still picture
 
-// Fewer draws alike at the start are not worth a picture of their own.
-constexpr size_t kSmallestPrefix = 64;
-// Frames in a row with more draws alike at the start than the kept prefix
-// before it is taken again with more.
-constexpr int kPrefixPatience = 25;
+// Fewer draws below the first change of a tile are not worth keeping.
+constexpr uint32_t kSmallestStill = 64;
+// Frames in a row that drew a tile again from below its first change before
+// it is taken again higher.
+constexpr int kStillPatience = 25;
 
-// The kept prefix holds no tiles.
-void ForgetPrefix() {
+// The still picture holds no tiles.
+void ForgetStill() {
   TFrames& f = F();
-  f.Prefix = 0;
-  f.PrefixTiles.clear();
-  f.LongerHeads = 0;
+  f.StillLevel.clear();
+  f.StillPatience.clear();
 }
 
-// Starts the kept prefix anew with the first `head` draws of the frame.
-void StartPrefix(size_t head) {
-  const TRendererState& r = R();
+// Follows the frame whose tiles' first changes are in F().Damage, and whose
+// first `head` draws are those of the picture before it (`paired`: it has as
+// many draws): a tile of the still picture stays held while no draw under its
+// level that touches it changes, nor (in lists of other lengths) moves.
+void FollowStill(size_t head, bool paired) {
   TFrames& f = F();
-  ForgetPrefix();
-  if (head < kSmallestPrefix) return;
-  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
-  const int rows = (r.CanvasHeight + kTile - 1) / kTile;
-  f.Prefix = head;
-  f.PrefixTiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-}
-
-// Follows the frame whose first `head` draws are those of the picture before
-// it, drawn `again` in part or whole: the kept prefix stays while its draws
-// stay the same.
-void FollowPrefix(size_t head, bool again) {
-  TFrames& f = F();
-  if (f.PrefixTiles.empty() || head < f.Prefix) {
-    if (again)
-      StartPrefix(head);
-    else
-      ForgetPrefix();
-    return;
-  }
-  if (!again) return;
-  if (head == f.Prefix) {
-    f.LongerHeads = 0;
-    return;
-  }
-  f.ShortestHead = f.LongerHeads == 0 ? head : std::min(f.ShortestHead, head);
-  if (++f.LongerHeads >= kPrefixPatience) StartPrefix(f.ShortestHead);
-}
-
-// Whether every tile of the rectangle (canvas pixels, on tile edges) is held,
-// or with `mark`, marks them held.
-bool PrefixHolds(const SDL_Rect& rect, bool mark) {
-  const TRendererState& r = R();
-  TFrames& f = F();
-  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
-  for (int ty = rect.y / kTile; ty <= (rect.y + rect.h - 1) / kTile; ++ty)
-    for (int tx = rect.x / kTile; tx <= (rect.x + rect.w - 1) / kTile; ++tx) {
-      uint8_t& tile = f.PrefixTiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
-                                    static_cast<size_t>(tx)];
-      if (mark) tile = 1;
-      if (!tile) return false;
+  if (f.StillLevel.empty()) return;
+  for (size_t t = 0; t < f.StillLevel.size(); ++t) {
+    uint32_t& level = f.StillLevel[t];
+    if (level != 0 && (f.Damage.First[t] < level || (!paired && level > head))) {
+      level = 0;
+      f.StillPatience[t] = 0;
     }
-  return true;
+  }
 }
 
-// Reads the rectangle of the back buffer into the kept prefix.
-bool KeepPrefix(const SDL_Rect& rect) {
+// Reads the rectangle of the back buffer into the still picture.
+bool KeepStill(const SDL_Rect& rect) {
   TRendererState& r = R();
   TFrames& f = F();
-  if (!f.PrefixPicture) {
-    f.PrefixPicture = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STATIC, r.CanvasWidth, r.CanvasHeight);
-    if (!f.PrefixPicture) return false;
-    SDL_SetTextureBlendMode(f.PrefixPicture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(f.PrefixPicture, SDL_ScaleModeNearest);
+  if (!f.Still) {
+    f.Still = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                r.CanvasWidth, r.CanvasHeight);
+    if (!f.Still) return false;
+    SDL_SetTextureBlendMode(f.Still, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(f.Still, SDL_ScaleModeNearest);
   }
   f.ReadBack.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h) * 4);
   const SDL_Rect from{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
   r.Calls += 2;
   return SDL_RenderReadPixels(r.Renderer, &from, SDL_PIXELFORMAT_ARGB8888, f.ReadBack.data(),
                               rect.w * 4) == 0 &&
-         SDL_UpdateTexture(f.PrefixPicture, &rect, f.ReadBack.data(), rect.w * 4) == 0;
+         SDL_UpdateTexture(f.Still, &rect, f.ReadBack.data(), rect.w * 4) == 0;
 }
 
-// Draws the frame again in the rectangle (canvas pixels): its first draws
-// from the kept prefix where it holds the rectangle (else drawn, and kept),
-// then the others.
-void RenderAgain(const std::vector<TFrameDraw>& list, const SDL_Rect& rect) {
+// Puts the rectangle of the still picture back on the back buffer.
+void RestoreStill(const SDL_Rect& rect) {
+  TRendererState& r = R();
+  const SDL_Rect to{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
+  SDL_RenderSetClipRect(r.Renderer, &to);
+  SDL_RenderCopy(r.Renderer, F().Still, &rect, &to);
+  r.Calls += 2;
+  r.ClipValid = false;
+}
+
+// Sets the level of every tile of the rectangle (canvas pixels, on tiles).
+void SetStillLevel(const SDL_Rect& rect, uint32_t level) {
+  TFrames& f = F();
+  const int columns = f.Damage.Columns;
+  for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
+    for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx) {
+      const size_t t =
+          static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(tx);
+      f.StillLevel[t] = level;
+      f.StillPatience[t] = 0;
+    }
+}
+
+// A tile put back from its level although its first change lies higher:
+// after a while it is dropped, to be taken again at its first change.
+void Wait(size_t t) {
+  TFrames& f = F();
+  if (f.Damage.First[t] <= f.StillLevel[t]) {
+    f.StillPatience[t] = 0;
+  } else if (++f.StillPatience[t] >= kStillPatience) {
+    f.StillLevel[t] = 0;
+    f.StillPatience[t] = 0;
+  }
+}
+
+// Draws the frame again in the rectangles (canvas pixels, on tiles): every
+// tile the still picture holds is put back from it and only the draws from
+// its level on that touch it are drawn; the others are drawn, their draws
+// below the first change there kept in the still picture as they go.
+void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects) {
   TRendererState& r = R();
   TFrames& f = F();
-  if (f.PrefixTiles.empty()) {
-    RenderDraws(list, 0, list.size(), &rect);
-    return;
+  const TDamageGrid& grid = f.Damage;
+  const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
+  if (f.StillLevel.size() != tiles) {
+    f.StillLevel.assign(tiles, 0);
+    f.StillPatience.assign(tiles, 0);
   }
-  if (PrefixHolds(rect, false)) {
-    const SDL_Rect to{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
-    SDL_RenderSetClipRect(r.Renderer, &to);
-    SDL_RenderCopy(r.Renderer, f.PrefixPicture, &rect, &to);
-    r.Calls += 2;
-    r.ClipValid = false;
-  } else {
-    RenderDraws(list, 0, f.Prefix, &rect);
-    if (KeepPrefix(rect))
-      PrefixHolds(rect, true);
-    else
-      ForgetPrefix();
+  const uint32_t all = static_cast<uint32_t>(list.size());
+  // Per tile: the level to put back (odd keys), or the draws to keep (even).
+  auto keyOf = [&](size_t t) -> uint64_t {
+    if (f.StillLevel[t] != 0) return (uint64_t{f.StillLevel[t]} << 1) | 1;
+    const uint32_t first = std::min(grid.First[t], all);
+    return first >= kSmallestStill ? uint64_t{first} << 1 : 0;
+  };
+  f.StillKeys.resize(tiles);
+  f.Pieces.clear();
+  for (const SDL_Rect& rect : rects) {
+    const SDL_Rect tileRect{rect.x / kTile, rect.y / kTile, (rect.w + kTile - 1) / kTile,
+                            (rect.h + kTile - 1) / kTile};
+    for (int ty = tileRect.y; ty < tileRect.y + tileRect.h; ++ty)
+      for (int tx = tileRect.x; tx < tileRect.x + tileRect.w; ++tx) {
+        const size_t t =
+            static_cast<size_t>(ty) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(tx);
+        f.StillKeys[t] = keyOf(t);
+      }
+    if (r.Software) {
+      // A scissor through a draw can move its pixels here: each rectangle
+      // goes as one piece, put back when all its tiles share one level, else
+      // kept anew at its lowest first change.
+      uint64_t key = f.StillKeys[static_cast<size_t>(tileRect.y) * grid.Columns + tileRect.x];
+      uint64_t lowest = UINT64_MAX;
+      for (int ty = tileRect.y; ty < tileRect.y + tileRect.h; ++ty)
+        for (int tx = tileRect.x; tx < tileRect.x + tileRect.w; ++tx) {
+          const size_t t =
+              static_cast<size_t>(ty) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(tx);
+          if (f.StillKeys[t] != key) key = UINT64_MAX;
+          lowest = std::min<uint64_t>(lowest, std::min(grid.First[t], all));
+        }
+      if (key == UINT64_MAX || (key & 1) == 0) key = lowest >= kSmallestStill ? lowest << 1 : 0;
+      f.Pieces.push_back({tileRect, key});
+    } else {
+      SplitByKey(tileRect, grid.Columns, f.StillKeys, f.Pieces);
+    }
   }
-  RenderDraws(list, f.Prefix, list.size(), &rect);
+  auto pixels = [&](const SDL_Rect& t) {
+    return SDL_Rect{t.x * kTile, t.y * kTile, std::min(t.w * kTile, r.CanvasWidth - t.x * kTile),
+                    std::min(t.h * kTile, r.CanvasHeight - t.y * kTile)};
+  };
+  // The draws to keep first, then all their reads: the renderer is waited for
+  // once.
+  for (const TKeyedRect& p : f.Pieces)
+    if ((p.Key & 1) == 0 && p.Key != 0) {
+      const SDL_Rect px = pixels(p.Rect);
+      RenderDraws(list, 0, p.Key >> 1, &px);
+    }
+  bool kept = true;
+  for (const TKeyedRect& p : f.Pieces) {
+    if ((p.Key & 1) != 0) continue;
+    const SDL_Rect px = pixels(p.Rect);
+    if (p.Key != 0 && kept && KeepStill(px)) {
+      SetStillLevel(px, static_cast<uint32_t>(p.Key >> 1));
+    } else {
+      if (p.Key != 0) kept = false;
+      SetStillLevel(px, 0);
+    }
+  }
+  for (const TKeyedRect& p : f.Pieces) {
+    const SDL_Rect px = pixels(p.Rect);
+    if ((p.Key & 1) != 0) RestoreStill(px);
+    RenderDraws(list, p.Key >> 1, list.size(), &px);
+  }
+  for (const TKeyedRect& p : f.Pieces)
+    if ((p.Key & 1) != 0)
+      for (int ty = p.Rect.y; ty < p.Rect.y + p.Rect.h; ++ty)
+        for (int tx = p.Rect.x; tx < p.Rect.x + p.Rect.w; ++tx)
+          Wait(static_cast<size_t>(ty) * static_cast<size_t>(grid.Columns) +
+               static_cast<size_t>(tx));
+  if (!kept) ForgetStill();
 }
 
 // Drops the frames and the kept picture (whose texture goes with the renderer).
 void ForgetFrames() {
   TFrames& f = F();
-  ForgetPrefix();
-  f.PrefixPicture = nullptr;
+  ForgetStill();
+  f.Still = nullptr;
   f.Pending.clear();
   f.Shown.clear();
   f.ShownValid = f.Rendered = f.Unpresented = false;
@@ -1455,7 +1459,7 @@ void RenderPending() {
       if (!r.Software && !f.BackHoldsPicture && f.KeptValid) RestorePicture();
     }
     RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
-    if (!f.ShownValid) ForgetPrefix();
+    if (!f.ShownValid) ForgetStill();
     if (f.ShownValid)
       for (TFrameDraw& d : f.Pending) f.Shown.push_back(std::move(d));
     f.Pending.clear();
@@ -1467,11 +1471,10 @@ void RenderPending() {
   bool whole = !f.Reuse || !f.ShownValid || f.LossesSeen != CanvasPictureLosses() ||
                (!r.Software && !f.BackHoldsPicture && !f.KeptValid);
   if (whole) {
-    ForgetPrefix();
+    ForgetStill();
   } else {
     size_t head = 0;
     whole = !DamagedRects(f.Shown, f.Pending, f.Rects, head);
-    FollowPrefix(head, whole || !f.Rects.empty());
   }
   if (whole) {
     RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
@@ -1485,7 +1488,7 @@ void RenderPending() {
       KeepPicture(f.Rects);
   } else if (!f.Rects.empty()) {
     if (!r.Software && !f.BackHoldsPicture) RestorePicture();
-    for (const SDL_Rect& rect : f.Rects) RenderAgain(f.Pending, rect);
+    RenderAgain(f.Pending, f.Rects);
     if (!f.Unpresented) f.Shows.clear();
     for (const SDL_Rect& rect : f.Rects)
       f.Shows.push_back({rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h});
@@ -1718,18 +1721,6 @@ void Flip() {
   if (r.Capture) ReadCanvasPixels(r.LastFrame);
   if (TPartialPresent* presenter = Presenter()) {
     // The back buffer keeps the picture: only what was drawn again is shown.
-    // Every copy costs a round with the window system, so rectangles not far
-    // apart go as the one rectangle around them.
-    if (f.Shows.size() > 1) {
-      SDL_Rect around = f.Shows.front();
-      long apart = 0;
-      for (const SDL_Rect& rect : f.Shows) {
-        around = Union(around, rect);
-        apart += static_cast<long>(rect.w) * rect.h;
-      }
-      if (static_cast<long>(around.w) * around.h <= 2 * apart + kPresentSlack)
-        f.Shows.assign(1, around);
-    }
     PresentRects(presenter, f.Shows.data(), static_cast<int>(f.Shows.size()));
   } else {
     SDL_RenderPresent(r.Renderer);

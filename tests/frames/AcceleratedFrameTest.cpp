@@ -119,6 +119,7 @@ TEST_F(AcceleratedFrameTest, EveryEditorSceneIsDrawnAsDrawByDraw) {
 TEST_F(AcceleratedFrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   std::vector<TFrameScene> scenes = RestScenes();
   scenes.push_back(EditorFrameScene(1));
+  scenes.insert(scenes.end(), BuiltStageScenes().begin(), BuiltStageScenes().end());
   for (const bool partialPresent : {true, false})
     for (const TFrameScene& scene : scenes) {
       SCOPED_TRACE(std::string(scene.Name) +
@@ -143,6 +144,7 @@ TEST_F(AcceleratedFrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
 TEST_F(AcceleratedFrameTest, TheWindowShowsEveryFrameAsDrawnWhole) {
   std::vector<TFrameScene> scenes = RestScenes();
   scenes.push_back(EditorFrameScene(1));
+  scenes.insert(scenes.end(), BuiltStageScenes().begin(), BuiltStageScenes().end());
   for (const bool partialPresent : {true, false})
     for (const TFrameScene& scene : scenes) {
       SCOPED_TRACE(std::string(scene.Name) +

@@ -91,6 +91,7 @@ TEST_F(FrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   ASSERT_TRUE(started_);
   std::vector<TFrameScene> scenes = RestScenes();
   scenes.push_back(EditorFrameScene(1));  // a block held and moved
+  scenes.insert(scenes.end(), BuiltStageScenes().begin(), BuiltStageScenes().end());
   for (const TFrameScene& scene : scenes) {
     SCOPED_TRACE(scene.Name);
     uint64_t wholeCalls = 0, reusedCalls = 0;

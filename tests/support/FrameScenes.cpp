@@ -1,5 +1,6 @@
 #include "FrameScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -143,8 +144,52 @@ void Editor(int zoom) {
 // stage view, every clock where a few seconds of ticks left it.
 void EditorAtRest(int zoom) {
   Editor(zoom);
+  // Entering the editor chose the large stage's own zoom; the clocks ease the
+  // view toward the zoom step, so it is set again here.
+  Camera.ZoomIndex = static_cast<uint8_t>(zoom);
   EditorView.EditorTool = TOOL_IDLE;
   HeldBlock = nullptr;
+  for (int i = 0; i < 100; ++i) RunSceneTick();
+}
+
+// A large stage as users build them: blocks of every set in all three size
+// classes, spread over the stage and overlapping here and there, with the
+// animated gimmicks (the swinging and turning platforms and the conveyors)
+// evenly among them. Only the first `count` of the 252 blocks are placed;
+// with `animated` off the gimmicks are all still ones.
+void BuiltStage(int zoom, int count, bool animated) {
+  Editor(zoom);
+  Camera.ZoomIndex = static_cast<uint8_t>(zoom);
+  EditorView.EditorTool = TOOL_IDLE;
+  HeldBlock = nullptr;
+  ForEachBlock([](std::shared_ptr<TBlock>& block) {
+    if (block->BlockSet != BLOCKSET_SPAWN) block->Destroy();
+  });
+  static constexpr uint8_t kAnimated[] = {17, 19, 23, 18};
+  static constexpr uint8_t kStill[] = {20, 21, 22, 24, 25};
+  for (int n = 0; n < std::min(count, kBuiltStageBlocks); ++n) {
+    uint8_t set = BLOCKSET_BASIC, id = BasicIdentifiers[n % BASIC_ROWS];
+    const bool moving = (n * kBuiltStageAnimated) % kBuiltStageBlocks < kBuiltStageAnimated;
+    if (moving) {
+      set = BLOCKSET_GIMMICK;
+      id = animated ? kAnimated[(n / 5) % 4] : kStill[n % 5];
+    } else if (n % 4 == 1) {
+      set = BLOCKSET_FIX, id = FixIdentifiers(THEME_NATURE)[(n / 4) % FIX_ROWS];
+    } else if (n % 4 == 3) {
+      set = BLOCKSET_GIMMICK, id = kStill[(n / 4) % 5];
+    }
+    const uint8_t size = static_cast<uint8_t>((n * 7 / 3) % 3);
+    const int cell = (n * 97) % kBuiltStageBlocks;
+    int col = cell % 18, row = cell / 18;
+    // Kept inside the stage with all its cells.
+    auto probe = TBlock::Create(0, 0, id, set, {}, 0, 1.0f, size);
+    col = std::clamp(col, int{probe->RedLeft}, 17 - probe->RedRight);
+    row = std::clamp(row, int{probe->RedTop}, 13 - probe->RedBottom);
+    probe->Destroy();
+    auto b = TBlock::Create(static_cast<uint8_t>(col), static_cast<uint8_t>(row), id, set, {},
+                            static_cast<uint8_t>(n % 5 == 2), 1.0f, size);
+    b->Placed = 1;
+  }
   for (int i = 0; i < 100; ++i) RunSceneTick();
 }
 
@@ -171,6 +216,19 @@ const std::vector<TFrameScene>& FrameScenes() {
   return scenes;
 }
 
+const std::vector<TFrameScene>& BuiltStageScenes() {
+  static const std::vector<TFrameScene> scenes = {
+      {"BuiltStageZoom0", [] { BuiltStage(0, kBuiltStageBlocks, true); }},
+      {"BuiltStageZoom1", [] { BuiltStage(1, kBuiltStageBlocks, true); }},
+      {"BuiltStageZoom2", [] { BuiltStage(2, kBuiltStageBlocks, true); }},
+  };
+  return scenes;
+}
+
+void SetUpBuiltStage(int zoom, int count, bool animated) {
+  BuiltStage(zoom, count, animated);
+}
+
 const std::vector<TFrameScene>& RestScenes() {
   static const std::vector<TFrameScene> scenes = {
       {"MainMenu",
@@ -181,6 +239,11 @@ const std::vector<TFrameScene>& RestScenes() {
       {"EditorZoom0", [] { EditorAtRest(0); }},
       {"EditorZoom1", [] { EditorAtRest(1); }},
       {"EditorZoom2", [] { EditorAtRest(2); }},
+      {"MainMenuOnButton",
+       [] {
+         Enter(1, 320, 190);  // over New: its glow pulses
+         for (int i = 0; i < 100; ++i) RunSceneTick();
+       }},
   };
   return scenes;
 }

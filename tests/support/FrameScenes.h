@@ -23,9 +23,21 @@ const std::vector<TFrameScene>& FrameScenes();
 const TFrameScene& EditorFrameScene(int zoom);
 
 // Scenes as the editor shows them at rest, their clocks left running: the
-// main menu, and the editor with the large stage at each zoom with nothing
-// held and the mouse still over the stage view.
+// main menu, the editor with the large stage at each zoom with nothing held
+// and the mouse still over the stage view, and the main menu with the mouse
+// on a button.
 const std::vector<TFrameScene>& RestScenes();
+// A large stage as users build them, its clocks running, nothing held and
+// the mouse still over the stage view: 252 blocks of every set in all three
+// size classes, 57 of them animated gimmicks (swinging and turning platforms,
+// conveyors) spread over the stage.
+constexpr int kBuiltStageBlocks = 252;
+constexpr int kBuiltStageAnimated = 57;
+// That stage at zoom 0, 1 and 2.
+const std::vector<TFrameScene>& BuiltStageScenes();
+// The same at `zoom` with only its first `count` blocks, and with `animated`
+// off, still gimmicks in place of the animated ones.
+void SetUpBuiltStage(int zoom, int count, bool animated);
 // What a timer tick of the active editor updates (screen, clocks, blocks).
 void RunSceneTick();
 // Puts the mouse on step `step` of a round over the stage view.
