@@ -27,6 +27,9 @@
 //                               these in three rounds, each beside the
 //                               reference's and the cleared frame's load
 //                               measured in the same round, as medians
+//   --only TEXT                 of those, only the scenes whose name has TEXT
+//   --rest-only                 of those, only at rest and drawn as the
+//                               drawing layer does
 //
 // The times per frame are of frames drawn whole.
 //
@@ -229,8 +232,11 @@ double SceneLoad(const TLoadScene& scene, bool moving, bool reuse) {
 // The scenes at rest and moving, in rounds, each round beside the
 // reference's and the cleared frame's load measured at its start and its
 // end; the medians, and each scene's ratios to the references of its round.
-void IdleRounds(bool accelerated) {
-  const std::vector<TLoadScene> scenes = LoadScenes();
+void IdleRounds(bool accelerated, const std::string& only, bool restOnly) {
+  std::vector<TLoadScene> scenes = LoadScenes();
+  if (!only.empty())
+    std::erase_if(scenes,
+                  [&](const TLoadScene& s) { return s.Name.find(only) == std::string::npos; });
   // Per scene: at rest whole, at rest, moving whole, moving.
   std::vector<std::vector<double>> loads(scenes.size() * 4), ratios(scenes.size() * 5);
   std::vector<double> refLoads, clearedLoads;
@@ -238,6 +244,10 @@ void IdleRounds(bool accelerated) {
     const TReference before = TimeReference(accelerated, 20, true);
     std::vector<double> got(scenes.size() * 4, -1);
     for (size_t i = 0; i < scenes.size(); ++i) {
+      if (restOnly) {
+        got[i * 4 + 1] = SceneLoad(scenes[i], false, true);
+        continue;
+      }
       got[i * 4 + 0] = SceneLoad(scenes[i], false, false);
       got[i * 4 + 1] = SceneLoad(scenes[i], false, true);
       if (scenes[i].Moving) {
@@ -304,7 +314,8 @@ void Dump(const std::string& dir) {
   }
 }
 
-int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle) {
+int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle,
+        const std::string& only, bool restOnly) {
   char dir[] = "/tmp/kelvane-frame-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
   std::string error;
@@ -342,7 +353,7 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
     if (idle) std::printf("  at 50 Hz %3.0f%% of a core", r.Idle);
     std::printf("\n");
   }
-  if (idle) IdleRounds(accelerated);
+  if (idle) IdleRounds(accelerated, only, restOnly);
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return 0;
@@ -352,9 +363,11 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
 
 int main(int argc, char** argv) {
   int frames = 300;
-  bool software = false, accelerated = false, direct = false, idle = false;
-  std::string dump;
+  bool software = false, accelerated = false, direct = false, idle = false, restOnly = false;
+  std::string dump, only;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+    if (std::strcmp(argv[i], "--rest-only") == 0) restOnly = true;
     if (std::strcmp(argv[i], "--software") == 0) software = true;
     if (std::strcmp(argv[i], "--accelerated") == 0) accelerated = true;
     if (std::strcmp(argv[i], "--direct") == 0) direct = true;
@@ -363,13 +376,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
       dump = std::filesystem::absolute(argv[++i]).string();
   }
-  if (software || accelerated) return Run(accelerated, frames, dump, direct, idle);
+  if (software || accelerated) return Run(accelerated, frames, dump, direct, idle, only, restOnly);
   // Each renderer in a process of its own: start-up runs once per process.
   const std::string self = argv[0];
   std::string n = " --frames " + std::to_string(frames);
   if (!dump.empty()) n += " --dump " + dump;
   if (direct) n += " --direct";
   if (idle) n += " --idle";
+  if (!only.empty()) n += " --only '" + only + "'";
+  if (restOnly) n += " --rest-only";
   int rc = std::system((self + " --software" + n).c_str());
   if (std::getenv("DISPLAY")) rc |= std::system((self + " --accelerated" + n).c_str());
   return rc == 0 ? 0 : 1;

@@ -89,18 +89,13 @@ void DisjoinRects(std::vector<SDL_Rect>& rects) {
   }
 }
 
-std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid) {
-  std::vector<SDL_Rect> rects;
-  JoinRuns(grid, rects);
-  // Two rectangles go as one where the one around them is no larger than the
-  // two: each costs a pass over the draws and a present of its own, but a
-  // tile drawn in vain costs its pixels in every draw over it.
+void MergeClose(std::vector<SDL_Rect>& rects, long slack) {
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t i = 0; i < rects.size() && !merged; ++i)
       for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
         const SDL_Rect u = Union(rects[i], rects[j]);
-        if (Area(u) <= Area(rects[i]) + Area(rects[j])) {
+        if (Area(u) <= Area(rects[i]) + Area(rects[j]) + slack) {
           rects[i] = u;
           rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
           DisjoinRects(rects);
@@ -108,37 +103,13 @@ std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid) {
         }
       }
   }
-  return rects;
 }
 
-void SplitByKey(const SDL_Rect& rect, int columns, const std::vector<uint64_t>& key,
-                std::vector<TKeyedRect>& out) {
-  auto at = [&](int x, int y) {
-    return key[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)];
-  };
-  std::vector<size_t> open, next;
-  for (int ty = rect.y; ty < rect.y + rect.h; ++ty) {
-    next.clear();
-    for (int tx = rect.x; tx < rect.x + rect.w;) {
-      const uint64_t k = at(tx, ty);
-      int end = tx + 1;
-      while (end < rect.x + rect.w && at(end, ty) == k) ++end;
-      bool joined = false;
-      for (const size_t o : open) {
-        TKeyedRect& above = out[o];
-        if (above.Rect.x == tx && above.Rect.w == end - tx && above.Key == k) {
-          ++above.Rect.h;
-          next.push_back(o);
-          joined = true;
-          break;
-        }
-      }
-      if (!joined) {
-        out.push_back({SDL_Rect{tx, ty, end - tx, 1}, k});
-        next.push_back(out.size() - 1);
-      }
-      tx = end;
-    }
-    open.swap(next);
-  }
+std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid, long slack) {
+  std::vector<SDL_Rect> rects;
+  JoinRuns(grid, rects);
+  // Each rectangle costs a pass over the draws and a present of its own, but
+  // a tile drawn in vain costs its pixels in every draw over it.
+  MergeClose(rects, slack);
+  return rects;
 }

@@ -31,17 +31,14 @@ struct TDamageGrid {
 
 // Rectangles (in tiles) that cover every marked tile and no two of which
 // overlap. Changes far apart stay apart; two rectangles are drawn as the one
-// around them only where that has no more tiles than the two.
-std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid);
+// around them only where that has no more than `slack` tiles more than the
+// two.
+std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid, long slack);
+
+// Merges two rectangles into the one around them, as long as any two have
+// one around them with no more than `slack` more area than the two; then
+// merges overlapping ones until none overlap.
+void MergeClose(std::vector<SDL_Rect>& rects, long slack);
 
 // Merges overlapping rectangles until none overlap.
 void DisjoinRects(std::vector<SDL_Rect>& rects);
-
-// Cuts the rectangle (in tiles) into rectangles whose tiles all have one value
-// of `key` (per tile, row by row over `columns` columns), each with that value.
-struct TKeyedRect {
-  SDL_Rect Rect;
-  uint64_t Key;
-};
-void SplitByKey(const SDL_Rect& rect, int columns, const std::vector<uint64_t>& key,
-                std::vector<TKeyedRect>& out);

@@ -913,8 +913,8 @@ struct TFrames {
   SDL_Texture* Still = nullptr;
   std::vector<uint32_t> StillLevel;
   std::vector<uint8_t> StillPatience;
-  std::vector<uint64_t> StillKeys;  // scratch of RenderAgain
-  std::vector<TKeyedRect> Pieces;   // scratch of RenderAgain
+  std::vector<uint32_t> From;    // scratch of RenderAgain
+  std::vector<uint8_t> Restore;  // scratch of RenderAgain
 };
 
 TFrames& F() {
@@ -1104,6 +1104,7 @@ void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to,
 // --- Which pixels changed
 
 constexpr int kTile = kDamageTile;
+constexpr long kPresentSlack = 128 * 128;  // pixels
 
 bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -1165,7 +1166,7 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
   // Most of the canvas: one whole frame costs less than many pieces.
   const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
   if (grid.MarkedCount() * 10 > tiles * 6) return false;
-  rects = DamagedTileRects(grid);
+  rects = DamagedTileRects(grid, 0);
   for (SDL_Rect& rect : rects) {
     rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
     rect.w = std::min(rect.w, r.CanvasWidth - rect.x);
@@ -1252,7 +1253,7 @@ void RestorePicture() {
 constexpr uint32_t kSmallestStill = 64;
 // Frames in a row that drew a tile again from below its first change before
 // it is taken again higher.
-constexpr int kStillPatience = 25;
+constexpr int kStillPatience = 50;
 
 // The still picture holds no tiles.
 void ForgetStill() {
@@ -1270,10 +1271,7 @@ void FollowStill(size_t head, bool paired) {
   if (f.StillLevel.empty()) return;
   for (size_t t = 0; t < f.StillLevel.size(); ++t) {
     uint32_t& level = f.StillLevel[t];
-    if (level != 0 && (f.Damage.First[t] < level || (!paired && level > head))) {
-      level = 0;
-      f.StillPatience[t] = 0;
-    }
+    if (level != 0 && (f.Damage.First[t] < level || (!paired && level > head))) level = 0;
   }
 }
 
@@ -1319,24 +1317,48 @@ void SetStillLevel(const SDL_Rect& rect, uint32_t level) {
     }
 }
 
-// A tile put back from its level although its first change lies higher:
-// after a while it is dropped, to be taken again at its first change.
-void Wait(size_t t) {
+// Whether the tiles of the rectangle (canvas pixels, on tiles) can be put
+// back from the still picture and drawn with the draws from `from` on that
+// touch the rectangle: every tile is held, and no draw between `from` and a
+// tile's level touches that tile (it would be drawn twice there).
+bool StillHolds(const std::vector<TFrameDraw>& list, const SDL_Rect& rect, uint32_t& from) {
   TFrames& f = F();
-  if (f.Damage.First[t] <= f.StillLevel[t]) {
-    f.StillPatience[t] = 0;
-  } else if (++f.StillPatience[t] >= kStillPatience) {
-    f.StillLevel[t] = 0;
-    f.StillPatience[t] = 0;
+  const int columns = f.Damage.Columns;
+  const int tx0 = rect.x / kTile, ty0 = rect.y / kTile;
+  const int tx1 = (rect.x + rect.w + kTile - 1) / kTile,
+            ty1 = (rect.y + rect.h + kTile - 1) / kTile;
+  uint32_t lowest = UINT32_MAX, highest = 0;
+  for (int ty = ty0; ty < ty1; ++ty)
+    for (int tx = tx0; tx < tx1; ++tx) {
+      const uint32_t level = f.StillLevel[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                                          static_cast<size_t>(tx)];
+      if (level == 0) return false;
+      lowest = std::min(lowest, level);
+      highest = std::max(highest, level);
+    }
+  from = lowest;
+  for (uint32_t i = lowest; i < highest; ++i) {
+    const SDL_Rect& box = list[i].Box;
+    if (!Touches(box, rect)) continue;
+    const int bx0 = std::max(box.x / kTile, tx0), by0 = std::max(box.y / kTile, ty0);
+    const int bx1 = std::min((box.x + box.w - 1) / kTile + 1, tx1);
+    const int by1 = std::min((box.y + box.h - 1) / kTile + 1, ty1);
+    for (int ty = by0; ty < by1; ++ty)
+      for (int tx = bx0; tx < bx1; ++tx)
+        if (f.StillLevel[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                         static_cast<size_t>(tx)] > i)
+          return false;
   }
+  return true;
 }
 
-// Draws the frame again in the rectangles (canvas pixels, on tiles): every
-// tile the still picture holds is put back from it and only the draws from
-// its level on that touch it are drawn; the others are drawn, their draws
-// below the first change there kept in the still picture as they go.
+// Draws the frame again in the rectangles (canvas pixels, on tiles). Where
+// the still picture holds a rectangle, it is put back from it and only the
+// later draws that touch it are drawn; elsewhere the draws below the first
+// change in the rectangle are drawn and kept in the still picture, then the
+// others. The draws to keep go first, then all their reads, so that the
+// renderer is waited for once.
 void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects) {
-  TRendererState& r = R();
   TFrames& f = F();
   const TDamageGrid& grid = f.Damage;
   const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
@@ -1345,76 +1367,58 @@ void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect
     f.StillPatience.assign(tiles, 0);
   }
   const uint32_t all = static_cast<uint32_t>(list.size());
-  // Per tile: the level to put back (odd keys), or the draws to keep (even).
-  auto keyOf = [&](size_t t) -> uint64_t {
-    if (f.StillLevel[t] != 0) return (uint64_t{f.StillLevel[t]} << 1) | 1;
-    const uint32_t first = std::min(grid.First[t], all);
-    return first >= kSmallestStill ? uint64_t{first} << 1 : 0;
-  };
-  f.StillKeys.resize(tiles);
-  f.Pieces.clear();
-  for (const SDL_Rect& rect : rects) {
-    const SDL_Rect tileRect{rect.x / kTile, rect.y / kTile, (rect.w + kTile - 1) / kTile,
-                            (rect.h + kTile - 1) / kTile};
-    for (int ty = tileRect.y; ty < tileRect.y + tileRect.h; ++ty)
-      for (int tx = tileRect.x; tx < tileRect.x + tileRect.w; ++tx) {
+  std::vector<uint32_t>& from = f.From;
+  std::vector<uint8_t>& restore = f.Restore;
+  from.assign(rects.size(), 0);
+  restore.assign(rects.size(), 0);
+  for (size_t k = 0; k < rects.size(); ++k) {
+    const SDL_Rect& rect = rects[k];
+    if (StillHolds(list, rect, from[k])) {
+      restore[k] = 1;
+      continue;
+    }
+    uint32_t first = all;
+    for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
+      for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx)
+        first = std::min(first, grid.At(tx, ty));
+    from[k] = first >= kSmallestStill ? first : 0;
+    if (from[k] != 0) RenderDraws(list, 0, from[k], &rect);
+  }
+  bool kept = true;
+  for (size_t k = 0; k < rects.size(); ++k) {
+    if (restore[k]) continue;
+    if (from[k] != 0 && kept && KeepStill(rects[k])) {
+      SetStillLevel(rects[k], from[k]);
+    } else {
+      if (from[k] != 0) kept = false;
+      SetStillLevel(rects[k], 0);
+    }
+  }
+  for (size_t k = 0; k < rects.size(); ++k) {
+    if (restore[k]) RestoreStill(rects[k]);
+    RenderDraws(list, from[k], list.size(), &rects[k]);
+  }
+  if (!kept) {
+    ForgetStill();
+    return;
+  }
+  // A tile whose first change stays above its level for a while is dropped,
+  // to be kept again at its first change.
+  for (size_t k = 0; k < rects.size(); ++k) {
+    if (!restore[k]) continue;
+    const SDL_Rect& rect = rects[k];
+    for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
+      for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx) {
         const size_t t =
             static_cast<size_t>(ty) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(tx);
-        f.StillKeys[t] = keyOf(t);
-      }
-    if (r.Software) {
-      // A scissor through a draw can move its pixels here: each rectangle
-      // goes as one piece, put back when all its tiles share one level, else
-      // kept anew at its lowest first change.
-      uint64_t key = f.StillKeys[static_cast<size_t>(tileRect.y) * grid.Columns + tileRect.x];
-      uint64_t lowest = UINT64_MAX;
-      for (int ty = tileRect.y; ty < tileRect.y + tileRect.h; ++ty)
-        for (int tx = tileRect.x; tx < tileRect.x + tileRect.w; ++tx) {
-          const size_t t =
-              static_cast<size_t>(ty) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(tx);
-          if (f.StillKeys[t] != key) key = UINT64_MAX;
-          lowest = std::min<uint64_t>(lowest, std::min(grid.First[t], all));
+        if (grid.First[t] == kUnchangedTile || grid.First[t] <= f.StillLevel[t]) {
+          f.StillPatience[t] = 0;
+        } else if (++f.StillPatience[t] >= kStillPatience) {
+          f.StillLevel[t] = 0;
+          f.StillPatience[t] = 0;
         }
-      if (key == UINT64_MAX || (key & 1) == 0) key = lowest >= kSmallestStill ? lowest << 1 : 0;
-      f.Pieces.push_back({tileRect, key});
-    } else {
-      SplitByKey(tileRect, grid.Columns, f.StillKeys, f.Pieces);
-    }
+      }
   }
-  auto pixels = [&](const SDL_Rect& t) {
-    return SDL_Rect{t.x * kTile, t.y * kTile, std::min(t.w * kTile, r.CanvasWidth - t.x * kTile),
-                    std::min(t.h * kTile, r.CanvasHeight - t.y * kTile)};
-  };
-  // The draws to keep first, then all their reads: the renderer is waited for
-  // once.
-  for (const TKeyedRect& p : f.Pieces)
-    if ((p.Key & 1) == 0 && p.Key != 0) {
-      const SDL_Rect px = pixels(p.Rect);
-      RenderDraws(list, 0, p.Key >> 1, &px);
-    }
-  bool kept = true;
-  for (const TKeyedRect& p : f.Pieces) {
-    if ((p.Key & 1) != 0) continue;
-    const SDL_Rect px = pixels(p.Rect);
-    if (p.Key != 0 && kept && KeepStill(px)) {
-      SetStillLevel(px, static_cast<uint32_t>(p.Key >> 1));
-    } else {
-      if (p.Key != 0) kept = false;
-      SetStillLevel(px, 0);
-    }
-  }
-  for (const TKeyedRect& p : f.Pieces) {
-    const SDL_Rect px = pixels(p.Rect);
-    if ((p.Key & 1) != 0) RestoreStill(px);
-    RenderDraws(list, p.Key >> 1, list.size(), &px);
-  }
-  for (const TKeyedRect& p : f.Pieces)
-    if ((p.Key & 1) != 0)
-      for (int ty = p.Rect.y; ty < p.Rect.y + p.Rect.h; ++ty)
-        for (int tx = p.Rect.x; tx < p.Rect.x + p.Rect.w; ++tx)
-          Wait(static_cast<size_t>(ty) * static_cast<size_t>(grid.Columns) +
-               static_cast<size_t>(tx));
-  if (!kept) ForgetStill();
 }
 
 // Drops the frames and the kept picture (whose texture goes with the renderer).
@@ -1721,6 +1725,10 @@ void Flip() {
   if (r.Capture) ReadCanvasPixels(r.LastFrame);
   if (TPartialPresent* presenter = Presenter()) {
     // The back buffer keeps the picture: only what was drawn again is shown.
+    // Every copy costs a round with the window system, about as much as
+    // presenting a few ten thousand pixels more: rectangles close together go
+    // as the one around them.
+    MergeClose(f.Shows, kPresentSlack);
     PresentRects(presenter, f.Shows.data(), static_cast<int>(f.Shows.size()));
   } else {
     SDL_RenderPresent(r.Renderer);

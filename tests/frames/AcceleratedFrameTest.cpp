@@ -170,6 +170,31 @@ TEST_F(AcceleratedFrameTest, TheWindowShowsEveryFrameAsDrawnWhole) {
   SetPartialPresent(true);
 }
 
+// A user at work: zooming, scrolling, picking up and dropping a block, the
+// window covered and its focus changing. Every frame, read back before it is
+// presented and read from the window after, must equal the frame drawn
+// whole, both with rectangles presented and with whole frames presented over
+// a scrambled back buffer.
+TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWhole) {
+  bool readWhole = false;
+  const std::vector<TPicture> whole = UserStoryFrames(false, false, readWhole);
+  ASSERT_TRUE(readWhole) << "a frame could not be read back";
+  for (const bool partialPresent : {true, false})
+    for (const bool shown : {false, true}) {
+      SCOPED_TRACE(std::string(partialPresent ? "partial presents" : "whole presents, scrambled") +
+                   (shown ? ", as shown" : ", as drawn"));
+      SetPartialPresent(partialPresent);
+      SetBackBufferScrambling(!partialPresent);
+      bool read = false;
+      const std::vector<TPicture> reused = UserStoryFrames(true, shown, read);
+      ASSERT_TRUE(read) << "a frame could not be read";
+      for (size_t i = 0; i < whole.size(); ++i)
+        EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+    }
+  SetBackBufferScrambling(false);
+  SetPartialPresent(true);
+}
+
 // --- A drawing made to catch a wrong order or a wrong shade picture ----------
 
 // With `opaque`, every pixel opaque; otherwise the top row and left column

@@ -110,6 +110,23 @@ TEST_F(FrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   }
 }
 
+// A user at work: zooming, scrolling, picking up and dropping a block, the
+// window covered and its focus changing; every frame drawn again only where
+// it changed must equal the frame drawn whole.
+TEST_F(FrameTest, AUserAtWorkSeesEveryFrameAsDrawnWhole) {
+  ASSERT_TRUE(started_);
+  bool readWhole = false, readReused = false;
+  const std::vector<TPicture> whole = UserStoryFrames(false, false, readWhole);
+  const std::vector<TPicture> reused = UserStoryFrames(true, false, readReused);
+  ASSERT_TRUE(readWhole && readReused) << "a frame could not be read back";
+  int changes = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+    if (i > 0 && DifferingPixels(whole[i], whole[i - 1]) > 0) ++changes;
+  }
+  EXPECT_GT(changes, kUserStoryTicks / 2) << "the story hardly moves";
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameTest, ::testing::ValuesIn(FrameScenes()),
                          [](const ::testing::TestParamInfo<TFrameScene>& info) {
                            return std::string(info.param.Name);

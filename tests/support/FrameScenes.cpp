@@ -1,5 +1,7 @@
 #include "FrameScenes.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -246,6 +248,97 @@ const std::vector<TFrameScene>& RestScenes() {
        }},
   };
   return scenes;
+}
+
+namespace {
+float StoryMouseX = 0, StoryMouseY = 0;
+}  // namespace
+
+void StartUserStory() {
+  // Half the blocks: room to drop one elsewhere.
+  BuiltStage(0, kBuiltStageBlocks / 2, true);
+  StoryMouseX = Input.MouseX;
+  StoryMouseY = Input.MouseY;
+}
+
+StoryEvent UserStoryStep(int tick) {
+  // Key codes of the window layer: keypad + and -, D, Escape.
+  constexpr uint16_t kPlus = 107, kMinus = 109, kRight = 68, kEscape = 27;
+  auto press = [](int at, int now, auto down, auto up) {
+    if (now == at) down();
+    if (now == at + 1) up();
+  };
+  auto key = [&](int at, uint16_t code) {
+    press(
+        at, tick, [code] { HandleKey(code, INPUT_DOWN); }, [code] { HandleKey(code, INPUT_UP); });
+  };
+  auto click = [&](int at) {
+    press(
+        at, tick, [] { HandleMouseButton(1, INPUT_DOWN); }, [] { HandleMouseButton(1, INPUT_UP); });
+  };
+  key(10, kPlus);
+  key(30, kPlus);
+  key(55, kMinus);
+  if (tick == 70) HandleKey(kRight, INPUT_DOWN);
+  if (tick == 76) HandleKey(kRight, INPUT_UP);
+  float& x = StoryMouseX;
+  float& y = StoryMouseY;
+  if (tick == 84) x = 124, y = 147;  // over a small block
+  click(86);                         // picks it up
+  if (tick > 88 && tick < 104) x += 4.4f, y += 7.5f;
+  click(106);                         // drops it in the open
+  click(160);                         // picks up the block under the mouse
+  key(166, kEscape);                  // and puts it back
+  if (tick == 130) x = 300, y = 420;  // over the zoom buttons
+  if (tick == 145) x = 200, y = 300;
+  if (tick >= 150) {
+    MoveSceneMouse(tick * 8);
+    x = Input.MouseX, y = Input.MouseY;
+  }
+  // The story's own mouse, whatever the window system said meanwhile.
+  Input.MouseX = x, Input.MouseY = y;
+  switch (tick) {
+    case 115:
+      return StoryEvent::Exposed;
+    case 122:
+      return StoryEvent::FocusLost;
+    case 126:
+      return StoryEvent::FocusGained;
+    default:
+      return StoryEvent::None;
+  }
+}
+
+std::vector<TPicture> UserStoryFrames(bool reuse, bool shown, bool& ok) {
+  SetFrameReuse(reuse);
+  StartUserStory();
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+  std::vector<TPicture> frames(kUserStoryTicks);
+  ok = window != nullptr;
+  for (int tick = 0; tick < kUserStoryTicks && ok; ++tick) {
+    const StoryEvent event = UserStoryStep(tick);
+    if (event != StoryEvent::None) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(window);
+      e.window.event = event == StoryEvent::Exposed     ? SDL_WINDOWEVENT_EXPOSED
+                       : event == StoryEvent::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                        : SDL_WINDOWEVENT_FOCUS_GAINED;
+      const float x = Input.MouseX, y = Input.MouseY;
+      ok = SDL_PushEvent(&e) == 1;
+      PumpEvents();
+      Input.MouseX = x, Input.MouseY = y;
+    }
+    RunSceneTick();
+    DrawSceneFrame();
+    TPicture& frame = frames[static_cast<size_t>(tick)];
+    if (!shown && !ReadCanvasPixels(frame)) ok = false;
+    Flip();
+    if (shown && !ReadShownPixels(frame)) ok = false;
+  }
+  SetFrameReuse(true);
+  return frames;
 }
 
 void RunSceneTick() {
