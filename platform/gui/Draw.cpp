@@ -77,9 +77,12 @@ constexpr size_t kLongestCopyRun = 512;
 // again unchanged is drawn from pictures of it: on accelerated renderers each
 // rectangle costs about as much as a whole picture. A shade draw multiplies
 // every pixel it covers by its colour, so a pixel covered k times by the
-// batch is multiplied k times; the pictures are layers, the j-th holding the
-// colour where the batch covers a pixel at least j times and white (which
-// leaves a pixel as it is) elsewhere.
+// batch is multiplied k times, in any order; the pictures are layers, the
+// j-th holding the colour where the batch covers a pixel at least j times and
+// white (which leaves a pixel as it is) elsewhere. The wide rectangles and
+// the tall ones (the lines across and down) make layers of their own, so that
+// each layer is drawn only in strips along its lines, not over its whole
+// area.
 constexpr size_t kSmallestCachedShade = 256;
 constexpr int kMostShadeLayers = 4;
 constexpr int kLargestShadePicture = 2048;
@@ -87,6 +90,9 @@ constexpr int kLargestShadePicture = 2048;
 struct TShadeLayer {
   SDL_Texture* Texture = nullptr;
   SDL_Rect Where{0, 0, 0, 0};
+  // The parts of it that hold the colour anywhere (canvas pixels): only
+  // those are drawn.
+  std::vector<SDL_Rect> Strips;
 };
 
 struct TShadeCache {
@@ -319,14 +325,45 @@ SDL_BlendMode SdlBlend(uint8_t mode) {
   }
 }
 
-// Builds the layers of the waiting shade batch: the batch is drawn once
-// into a picture with every rectangle adding one to the pixels it covers, so
-// that the renderer itself says which pixels it covers and how often.
-bool BuildShadeLayers() {
+// The strips of a layer (`covered`: w x h, per pixel) that cover every pixel
+// it holds the colour in: with `across`, per run of rows that hold it between
+// the same columns, the part of those rows between them; else the same by
+// columns.
+std::vector<SDL_Rect> LayerStrips(const std::vector<uint8_t>& covered, int w, int h, bool across) {
+  std::vector<SDL_Rect> strips;
+  const int lines = across ? h : w, length = across ? w : h;
+  auto at = [&](int line, int i) {
+    return covered[across ? static_cast<size_t>(line) * w + i : static_cast<size_t>(i) * w + line];
+  };
+  int open = -1, openFrom = 0, openTo = 0;
+  for (int line = 0; line <= lines; ++line) {
+    int from = length, to = -1;
+    if (line < lines)
+      for (int i = 0; i < length; ++i)
+        if (at(line, i)) from = std::min(from, i), to = i + 1;
+    if (open >= 0 && (to < 0 || from != openFrom || to != openTo)) {
+      strips.push_back(across ? SDL_Rect{openFrom, open, openTo - openFrom, line - open}
+                              : SDL_Rect{open, openFrom, line - open, openTo - openFrom});
+      open = -1;
+    }
+    if (to >= 0 && open < 0) open = line, openFrom = from, openTo = to;
+  }
+  return strips;
+}
+
+// Builds the layers of the rectangles of the waiting shade batch that are
+// wide (`across`) or tall: they are drawn once into a picture with every
+// rectangle adding one to the pixels it covers, so that the renderer itself
+// says which pixels they cover and how often.
+bool BuildShadeLayers(bool across) {
   TRendererState& r = R();
   TShadeCache& cache = r.Shade;
-  float minX = r.Fills[0].x, minY = r.Fills[0].y, maxX = minX, maxY = minY;
-  for (const SDL_FRect& f : r.Fills) {
+  std::vector<SDL_FRect> fills;
+  for (const SDL_FRect& f : r.Fills)
+    if ((f.w >= f.h) == across) fills.push_back(f);
+  if (fills.empty()) return true;
+  float minX = fills[0].x, minY = fills[0].y, maxX = minX, maxY = minY;
+  for (const SDL_FRect& f : fills) {
     minX = std::min(minX, f.x), minY = std::min(minY, f.y);
     maxX = std::max(maxX, f.x + f.w), maxY = std::max(maxY, f.y + f.h);
   }
@@ -349,12 +386,11 @@ bool BuildShadeLayers() {
     // Upside down: a render target is the other way up from the canvas for
     // the renderer, and a rectangle edge through pixel centres must fall on
     // the same side of them as it does on the canvas.
-    std::vector<SDL_FRect> moved(r.Fills);
-    for (SDL_FRect& f : moved)
+    for (SDL_FRect& f : fills)
       f.x -= static_cast<float>(x0), f.y = static_cast<float>(y1) - f.y - f.h;
     SDL_SetRenderDrawBlendMode(r.Renderer, SDL_BLENDMODE_ADD);
     SDL_SetRenderDrawColor(r.Renderer, 1, 1, 1, 255);
-    SDL_RenderFillRectsF(r.Renderer, moved.data(), static_cast<int>(moved.size()));
+    SDL_RenderFillRectsF(r.Renderer, fills.data(), static_cast<int>(fills.size()));
     read = SDL_RenderReadPixels(r.Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
                                 w * 4) == 0;
     SDL_SetRenderTarget(r.Renderer, nullptr);
@@ -372,6 +408,7 @@ bool BuildShadeLayers() {
     std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y) * w * 4,
                      pixels.begin() + static_cast<ptrdiff_t>(y + 1) * w * 4,
                      pixels.begin() + static_cast<ptrdiff_t>(h - 1 - y) * w * 4);
+  std::vector<uint8_t> covered(static_cast<size_t>(w) * h);
   for (int j = 1; j <= most; ++j) {
     // The layer's own extent: where the batch covers a pixel j times or more.
     int lx0 = w, ly0 = h, lx1 = 0, ly1 = 0;
@@ -383,16 +420,23 @@ bool BuildShadeLayers() {
         }
     const int lw = lx1 - lx0, lh = ly1 - ly0;
     std::vector<uint8_t> layer(static_cast<size_t>(lw) * lh * 4, 255);
+    covered.assign(static_cast<size_t>(lw) * lh, 0);
     for (int y = 0; y < lh; ++y)
       for (int x = 0; x < lw; ++x)
         if (pixels[(static_cast<size_t>(y + ly0) * w + x + lx0) * 4] >= j) {
           uint8_t* p = &layer[(static_cast<size_t>(y) * lw + x) * 4];
           p[0] = cache.Red, p[1] = cache.Green, p[2] = cache.Blue;
+          covered[static_cast<size_t>(y) * lw + x] = 1;
         }
     SDL_Texture* tex =
         SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, lw, lh);
     if (!tex) return false;
-    cache.Layers.push_back({tex, {x0 + lx0, y0 + ly0, lw, lh}});
+    TShadeLayer l;
+    l.Texture = tex;
+    l.Where = {x0 + lx0, y0 + ly0, lw, lh};
+    l.Strips = LayerStrips(covered, lw, lh, across);
+    for (SDL_Rect& strip : l.Strips) strip.x += l.Where.x, strip.y += l.Where.y;
+    cache.Layers.push_back(std::move(l));
     SDL_UpdateTexture(tex, nullptr, layer.data(), lw * 4);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
@@ -426,7 +470,7 @@ bool DrawCachedShade() {
   }
   if (cache.Failed) return false;
   if (!cache.Built) {
-    if (!BuildShadeLayers()) {
+    if (!BuildShadeLayers(true) || !BuildShadeLayers(false)) {
       cache.Release();
       cache.Failed = true;
       return false;
@@ -437,10 +481,12 @@ bool DrawCachedShade() {
     ++r.Calls;
     r.ClipValid = true;
   }
-  for (const TShadeLayer& l : cache.Layers) {
-    SDL_RenderCopy(r.Renderer, l.Texture, nullptr, &l.Where);
-    ++r.Calls;
-  }
+  for (const TShadeLayer& l : cache.Layers)
+    for (const SDL_Rect& strip : l.Strips) {
+      const SDL_Rect from{strip.x - l.Where.x, strip.y - l.Where.y, strip.w, strip.h};
+      SDL_RenderCopy(r.Renderer, l.Texture, &from, &strip);
+      ++r.Calls;
+    }
   return true;
 }
 

@@ -299,10 +299,14 @@ StoryEvent UserStoryStep(int tick) {
   Input.MouseX = x, Input.MouseY = y;
   switch (tick) {
     case 115:
+    case 200:
+    case 250:
       return StoryEvent::Exposed;
     case 122:
+    case 205:
       return StoryEvent::FocusLost;
     case 126:
+    case 208:
       return StoryEvent::FocusGained;
     default:
       return StoryEvent::None;

@@ -39,10 +39,10 @@ const std::vector<TFrameScene>& BuiltStageScenes();
 // off, still gimmicks in place of the animated ones.
 void SetUpBuiltStage(int zoom, int count, bool animated);
 // A user at work on the built stage at zoom 0, tick by tick: zooming in
-// twice and out once, scrolling, picking up a block and dropping it
+// and out over every zoom step, scrolling, picking up a block and dropping it
 // elsewhere, the window covered and uncovered and its focus lost and gained,
 // the mouse going over a button and back over the stage.
-constexpr int kUserStoryTicks = 170;
+constexpr int kUserStoryTicks = 270;
 enum class StoryEvent { None, Exposed, FocusLost, FocusGained };
 void StartUserStory();
 // What the user does before tick `tick` (keys, buttons and the mouse), and
