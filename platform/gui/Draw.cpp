@@ -138,6 +138,7 @@ struct TRendererState {
   // While a frame is redrawn in part: the rectangle being redrawn.
   bool Partial = false;
   SDL_Rect Damage{0, 0, 0, 0};
+  bool Again = false;  // a frame is being drawn again in rectangles
   uint64_t Calls = 0;  // renderer calls made, for RendererCallCount
   // Accelerated renderers only; the software renderer gains nothing by them.
   std::vector<std::unique_ptr<TAtlasPage>> Atlas;
@@ -452,7 +453,7 @@ bool DrawCachedShade() {
   TRendererState& r = R();
   // A frame redrawn in part sends only the part of a batch that touches the
   // damaged rectangle; the pictures of the whole batch stay for later.
-  if (r.Software || !r.Batching || r.Partial || r.FillBlend != SDL_BLENDMODE_MOD ||
+  if (r.Software || !r.Batching || r.Partial || r.Again || r.FillBlend != SDL_BLENDMODE_MOD ||
       r.Fills.size() < kSmallestCachedShade)
     return false;
   TShadeCache& cache = r.Shade;
@@ -1114,36 +1115,81 @@ bool Touches(const SDL_Rect& box, const SDL_Rect& rect) {
 
 // Draws draws [from, to) of the list; with `only` (canvas pixels), only those
 // that touch it, and only inside it.
+void RenderDraw(const TFrameDraw& d) {
+  S() = d.State;
+  switch (d.Op) {
+    case DrawOp::Cls:
+      RenderCls(d);
+      break;
+    case DrawOp::Image:
+      RenderImage(d);
+      break;
+    case DrawOp::Rect:
+      RenderRect(d);
+      break;
+    case DrawOp::Text:
+      RenderText(d);
+      break;
+    default:
+      break;
+  }
+}
+
+// Only inside the rectangle (canvas pixels) from now on, or (null) the
+// whole canvas.
+void DrawOnlyIn(const SDL_Rect* only) {
+  TRendererState& r = R();
+  r.Partial = only != nullptr;
+  if (only) r.Damage = SDL_Rect{only->x + r.CanvasX, only->y + r.CanvasY, only->w, only->h};
+}
+
 void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to,
                  const SDL_Rect* only) {
   TRendererState& r = R();
   const TDrawState kept = S();
-  r.Partial = only != nullptr;
-  if (only) r.Damage = SDL_Rect{only->x + r.CanvasX, only->y + r.CanvasY, only->w, only->h};
-  for (size_t i = from; i < to; ++i) {
+  DrawOnlyIn(only);
+  for (size_t i = from; i < to; ++i)
+    if (!only || Touches(list[i].Box, *only)) RenderDraw(list[i]);
+  FlushFills();
+  FlushCopies();
+  r.Partial = false;
+  S() = kept;
+}
+
+bool Inside(const SDL_Rect& box, const SDL_Rect& rect) {
+  return box.x >= rect.x && box.y >= rect.y && box.x + box.w <= rect.x + rect.w &&
+         box.y + box.h <= rect.y + rect.h;
+}
+
+// Draws the draws of the list again in the rectangles (canvas pixels, not
+// overlapping), each draw from `starts[k]` on that touches rectangle k, only
+// inside it. The draws go in the order of the list: one that lies inside a
+// rectangle touches no other and needs no cut of its own, so draws of one
+// picture in different rectangles can go to the renderer together.
+void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects,
+                   const std::vector<uint32_t>& starts) {
+  TRendererState& r = R();
+  if (rects.empty()) return;
+  const TDrawState kept = S();
+  r.Again = true;
+  const uint32_t lowest = *std::min_element(starts.begin(), starts.end());
+  for (size_t i = lowest; i < list.size(); ++i) {
     const TFrameDraw& d = list[i];
-    if (only && !Touches(d.Box, *only)) continue;
-    S() = d.State;
-    switch (d.Op) {
-      case DrawOp::Cls:
-        RenderCls(d);
+    for (size_t k = 0; k < rects.size(); ++k) {
+      if (starts[k] > i || !Touches(d.Box, rects[k])) continue;
+      if (Inside(d.Box, rects[k])) {
+        DrawOnlyIn(nullptr);
+        RenderDraw(d);
         break;
-      case DrawOp::Image:
-        RenderImage(d);
-        break;
-      case DrawOp::Rect:
-        RenderRect(d);
-        break;
-      case DrawOp::Text:
-        RenderText(d);
-        break;
-      default:
-        break;
+      }
+      DrawOnlyIn(&rects[k]);
+      RenderDraw(d);
     }
   }
   FlushFills();
   FlushCopies();
   r.Partial = false;
+  r.Again = false;
   S() = kept;
 }
 
@@ -1212,6 +1258,7 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
   // Most of the canvas: one whole frame costs less than many pieces.
   const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
   if (grid.MarkedCount() * 10 > tiles * 6) return false;
+
   rects = DamagedTileRects(grid, 0);
   for (SDL_Rect& rect : rects) {
     rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
@@ -1440,10 +1487,9 @@ void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect
       SetStillLevel(rects[k], 0);
     }
   }
-  for (size_t k = 0; k < rects.size(); ++k) {
+  for (size_t k = 0; k < rects.size(); ++k)
     if (restore[k]) RestoreStill(rects[k]);
-    RenderDraws(list, from[k], list.size(), &rects[k]);
-  }
+  RenderDrawsIn(list, rects, from);
   if (!kept) {
     ForgetStill();
     return;
