@@ -30,6 +30,9 @@
 //   --only TEXT                 of those, only the scenes whose name has TEXT
 //   --rest-only                 of those, only at rest and drawn as the
 //                               drawing layer does
+//   --write-stage FILE          also saves the built stage (252 blocks, 57 of
+//                               them animated) as a stage file, FILE with the
+//                               "st_" prefix, to load in the editor
 //
 // The times per frame are of frames drawn whole.
 //
@@ -55,6 +58,7 @@
 #include "platform/core/Picture.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/Window.h"
+#include "stage/StageSave.h"
 
 namespace {
 
@@ -315,7 +319,7 @@ void Dump(const std::string& dir) {
 }
 
 int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle,
-        const std::string& only, bool restOnly) {
+        const std::string& only, bool restOnly, const std::string& stageFile) {
   char dir[] = "/tmp/kelvane-frame-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
   std::string error;
@@ -334,6 +338,15 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
   }
   SetDrawBatching(!direct);
   Dump(dump);
+  if (!stageFile.empty()) {
+    // The built stage as a stage file, to load in the editor itself: a frame
+    // drawn first marks the blocks inside the stage, which are the ones saved.
+    SetUpBuiltStage(0, kBuiltStageBlocks, true);
+    DrawSceneFrame();
+    Flip();
+    SaveStage(stageFile);
+    std::printf("wrote the built stage as %s\n", stageFile.c_str());
+  }
   std::vector<std::pair<std::string, TResult>> results;
   results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), frames, idle));
   results.emplace_back("editor zoom 1", TimeScene(EditorFrameScene(1), frames, idle));
@@ -364,10 +377,12 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
 int main(int argc, char** argv) {
   int frames = 300;
   bool software = false, accelerated = false, direct = false, idle = false, restOnly = false;
-  std::string dump, only;
+  std::string dump, only, stageFile;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
     if (std::strcmp(argv[i], "--rest-only") == 0) restOnly = true;
+    if (std::strcmp(argv[i], "--write-stage") == 0 && i + 1 < argc)
+      stageFile = std::filesystem::absolute(argv[++i]).string();
     if (std::strcmp(argv[i], "--software") == 0) software = true;
     if (std::strcmp(argv[i], "--accelerated") == 0) accelerated = true;
     if (std::strcmp(argv[i], "--direct") == 0) direct = true;
@@ -376,7 +391,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
       dump = std::filesystem::absolute(argv[++i]).string();
   }
-  if (software || accelerated) return Run(accelerated, frames, dump, direct, idle, only, restOnly);
+  if (software || accelerated)
+    return Run(accelerated, frames, dump, direct, idle, only, restOnly, stageFile);
   // Each renderer in a process of its own: start-up runs once per process.
   const std::string self = argv[0];
   std::string n = " --frames " + std::to_string(frames);
@@ -385,6 +401,7 @@ int main(int argc, char** argv) {
   if (idle) n += " --idle";
   if (!only.empty()) n += " --only '" + only + "'";
   if (restOnly) n += " --rest-only";
+  if (!stageFile.empty()) n += " --write-stage " + stageFile;
   int rc = std::system((self + " --software" + n).c_str());
   if (std::getenv("DISPLAY")) rc |= std::system((self + " --accelerated" + n).c_str());
   return rc == 0 ? 0 : 1;
