@@ -201,6 +201,14 @@ TReference TimeReference(bool accelerated, int frames, bool idle) {
   return result;
 }
 
+// A table cell: the value, or "-" where it was not measured.
+void Cell(double value, int width, int precision) {
+  if (value < 0)
+    std::printf(" %*s", width, "-");
+  else
+    std::printf(" %*.*f", width, precision, value);
+}
+
 // A scene of the rounds at 50 Hz: set up, then measured at rest and, with
 // `moving`, with the mouse going round the stage view.
 struct TLoadScene {
@@ -267,13 +275,14 @@ void IdleRounds(bool accelerated, const std::string& only, bool restOnly) {
     for (size_t i = 0; i < scenes.size(); ++i) {
       for (int k = 0; k < 4; ++k)
         if (got[i * 4 + k] >= 0) loads[i * 4 + k].push_back(got[i * 4 + k]);
-      ratios[i * 5 + 0].push_back(got[i * 4 + 1] / cleared);
-      ratios[i * 5 + 1].push_back(got[i * 4 + 1] / ref);
-      ratios[i * 5 + 2].push_back(got[i * 4 + 0] / ref);
-      if (scenes[i].Moving) {
-        ratios[i * 5 + 3].push_back(got[i * 4 + 3] / ref);
-        ratios[i * 5 + 4].push_back(got[i * 4 + 3] / cleared);
-      }
+      auto ratio = [&](int k, int load, double anchor) {
+        if (got[i * 4 + load] >= 0) ratios[i * 5 + k].push_back(got[i * 4 + load] / anchor);
+      };
+      ratio(0, 1, cleared);
+      ratio(1, 1, ref);
+      ratio(2, 0, ref);
+      ratio(3, 3, ref);
+      ratio(4, 3, cleared);
     }
   }
   std::printf(
@@ -285,12 +294,18 @@ void IdleRounds(bool accelerated, const std::string& only, bool restOnly) {
   std::printf("  %-20s %7s %7s %8s %8s %8s %7s %7s %8s %8s\n", "", "rest", "", "", "", "/ref", "",
               "", "", "moving");
   for (size_t i = 0; i < scenes.size(); ++i) {
-    std::printf("  %-20s %7.1f %7.1f %8.2f %8.2f %8.2f", scenes[i].Name.c_str(),
-                Median(loads[i * 4 + 0]), Median(loads[i * 4 + 1]), Median(ratios[i * 5 + 0]),
-                Median(ratios[i * 5 + 1]), Median(ratios[i * 5 + 2]));
-    if (scenes[i].Moving)
-      std::printf(" %7.1f %7.2f %8.2f %8.1f", Median(loads[i * 4 + 3]), Median(ratios[i * 5 + 3]),
-                  Median(ratios[i * 5 + 4]), Median(loads[i * 4 + 2]));
+    std::printf("  %-20s", scenes[i].Name.c_str());
+    Cell(Median(loads[i * 4 + 0]), 7, 1);
+    Cell(Median(loads[i * 4 + 1]), 7, 1);
+    Cell(Median(ratios[i * 5 + 0]), 8, 2);
+    Cell(Median(ratios[i * 5 + 1]), 8, 2);
+    Cell(Median(ratios[i * 5 + 2]), 8, 2);
+    if (scenes[i].Moving) {
+      Cell(Median(loads[i * 4 + 3]), 7, 1);
+      Cell(Median(ratios[i * 5 + 3]), 7, 2);
+      Cell(Median(ratios[i * 5 + 4]), 8, 2);
+      Cell(Median(loads[i * 4 + 2]), 8, 1);
+    }
     std::printf("\n");
   }
 }
