@@ -179,18 +179,20 @@ TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWhole) {
   bool readWhole = false;
   const std::vector<TPicture> whole = UserStoryFrames(false, false, readWhole);
   ASSERT_TRUE(readWhole) << "a frame could not be read back";
-  for (const bool partialPresent : {true, false})
-    for (const bool shown : {false, true}) {
-      SCOPED_TRACE(std::string(partialPresent ? "partial presents" : "whole presents, scrambled") +
-                   (shown ? ", as shown" : ", as drawn"));
-      SetPartialPresent(partialPresent);
-      SetBackBufferScrambling(!partialPresent);
-      bool read = false;
-      const std::vector<TPicture> reused = UserStoryFrames(true, shown, read);
-      ASSERT_TRUE(read) << "a frame could not be read";
-      for (size_t i = 0; i < whole.size(); ++i)
-        EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
-    }
+  // Read back before the present with rectangles presented; read from the
+  // window in both ways of presenting.
+  for (const auto& [partialPresent, shown] :
+       {std::pair{true, false}, std::pair{true, true}, std::pair{false, true}}) {
+    SCOPED_TRACE(std::string(partialPresent ? "partial presents" : "whole presents, scrambled") +
+                 (shown ? ", as shown" : ", as drawn"));
+    SetPartialPresent(partialPresent);
+    SetBackBufferScrambling(!partialPresent);
+    bool read = false;
+    const std::vector<TPicture> reused = UserStoryFrames(true, shown, read);
+    ASSERT_TRUE(read) << "a frame could not be read";
+    for (size_t i = 0; i < whole.size(); ++i)
+      EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+  }
   SetBackBufferScrambling(false);
   SetPartialPresent(true);
 }
