@@ -1197,6 +1197,9 @@ void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Re
 
 constexpr int kTile = kDamageTile;
 constexpr long kPresentSlack = 128 * 128;  // pixels
+// A rectangle of its own costs a pass over the draws, a put back from the
+// still picture and a present: about as much as drawing this many tiles more.
+constexpr long kRectSlack = 64;
 
 bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -1259,7 +1262,7 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
   const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
   if (grid.MarkedCount() * 10 > tiles * 6) return false;
 
-  rects = DamagedTileRects(grid, 0);
+  rects = DamagedTileRects(grid, kRectSlack);
   for (SDL_Rect& rect : rects) {
     rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
     rect.w = std::min(rect.w, r.CanvasWidth - rect.x);
