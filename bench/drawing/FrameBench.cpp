@@ -27,6 +27,12 @@
 //                               these in three rounds, each beside the
 //                               reference's and the cleared frame's load
 //                               measured in the same round, as medians
+//   --only TEXT                 of those, only the scenes whose name has TEXT
+//   --rest-only                 of those, only at rest and drawn as the
+//                               drawing layer does
+//   --write-stage FILE          also saves the built stage (252 blocks, 57 of
+//                               them animated) as a stage file, FILE with the
+//                               "st_" prefix, to load in the editor
 //
 // The times per frame are of frames drawn whole.
 //
@@ -52,6 +58,7 @@
 #include "platform/core/Picture.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/Window.h"
+#include "stage/StageSave.h"
 
 namespace {
 
@@ -94,9 +101,9 @@ double PacedLoad(const std::function<void()>& frame) {
 // The processor time of a rest scene at 50 Hz, each tick updating it as the
 // timer does (and moving the mouse with `moving`), the frames drawn whole or
 // as the drawing layer draws them.
-double RestLoad(const TFrameScene& scene, bool moving, bool reuse) {
+double RestLoad(const std::function<void()>& setUp, bool moving, bool reuse) {
   SetFrameReuse(reuse);
-  scene.SetUp();
+  setUp();
   int step = 0;
   auto frame = [&] {
     if (moving) MoveSceneMouse(step++);
@@ -194,9 +201,120 @@ TReference TimeReference(bool accelerated, int frames, bool idle) {
   return result;
 }
 
+// A table cell: the value, or "-" where it was not measured.
+void Cell(double value, int width, int precision) {
+  if (value < 0)
+    std::printf(" %*s", width, "-");
+  else
+    std::printf(" %*.*f", width, precision, value);
+}
+
+// A scene of the rounds at 50 Hz: set up, then measured at rest and, with
+// `moving`, with the mouse going round the stage view.
+struct TLoadScene {
+  std::string Name;
+  std::function<void()> SetUp;
+  bool Moving = false;
+};
+
+std::vector<TLoadScene> LoadScenes() {
+  std::vector<TLoadScene> scenes;
+  const std::vector<TFrameScene>& rest = RestScenes();
+  scenes.push_back({"main menu", rest[0].SetUp, false});
+  scenes.push_back({"menu, on a button", rest[4].SetUp, false});
+  for (int zoom = 0; zoom < 3; ++zoom)
+    scenes.push_back({"built, zoom " + std::to_string(zoom),
+                      BuiltStageScenes()[static_cast<size_t>(zoom)].SetUp, true});
+  for (int zoom = 0; zoom < 3; ++zoom)
+    scenes.push_back({"still, zoom " + std::to_string(zoom),
+                      [zoom] { SetUpBuiltStage(zoom, kBuiltStageBlocks, false); }, false});
+  for (int count : {0, 63, 126, 189})
+    scenes.push_back({std::to_string(count) + " blocks, zoom 0",
+                      [count] { SetUpBuiltStage(0, count, true); }, false});
+  for (int zoom = 0; zoom < 3; ++zoom)
+    scenes.push_back({"1x1 blocks, zoom " + std::to_string(zoom),
+                      rest[static_cast<size_t>(1 + zoom)].SetUp, true});
+  return scenes;
+}
+
+double SceneLoad(const TLoadScene& scene, bool moving, bool reuse) {
+  return RestLoad(scene.SetUp, moving, reuse);
+}
+
+// The scenes at rest and moving, in rounds, each round beside the
+// reference's and the cleared frame's load measured at its start and its
+// end; the medians, and each scene's ratios to the references of its round.
+void IdleRounds(bool accelerated, const std::string& only, bool restOnly) {
+  std::vector<TLoadScene> scenes = LoadScenes();
+  if (!only.empty())
+    std::erase_if(scenes,
+                  [&](const TLoadScene& s) { return s.Name.find(only) == std::string::npos; });
+  // Per scene: at rest whole, at rest, moving whole, moving.
+  std::vector<std::vector<double>> loads(scenes.size() * 4), ratios(scenes.size() * 5);
+  std::vector<double> refLoads, clearedLoads;
+  for (int round = 0; round < kIdleRounds; ++round) {
+    const TReference before = TimeReference(accelerated, 20, true);
+    std::vector<double> got(scenes.size() * 4, -1);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      if (restOnly) {
+        got[i * 4 + 1] = SceneLoad(scenes[i], false, true);
+        continue;
+      }
+      got[i * 4 + 0] = SceneLoad(scenes[i], false, false);
+      got[i * 4 + 1] = SceneLoad(scenes[i], false, true);
+      if (scenes[i].Moving) {
+        got[i * 4 + 2] = SceneLoad(scenes[i], true, false);
+        got[i * 4 + 3] = SceneLoad(scenes[i], true, true);
+      }
+    }
+    const TReference after = TimeReference(accelerated, 20, true);
+    const double ref = (before.Idle + after.Idle) / 2;
+    const double cleared = (before.ClearedIdle + after.ClearedIdle) / 2;
+    refLoads.push_back(ref);
+    clearedLoads.push_back(cleared);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      for (int k = 0; k < 4; ++k)
+        if (got[i * 4 + k] >= 0) loads[i * 4 + k].push_back(got[i * 4 + k]);
+      auto ratio = [&](int k, int load, double anchor) {
+        if (got[i * 4 + load] >= 0) ratios[i * 5 + k].push_back(got[i * 4 + load] / anchor);
+      };
+      ratio(0, 1, cleared);
+      ratio(1, 1, ref);
+      ratio(2, 0, ref);
+      ratio(3, 3, ref);
+      ratio(4, 3, cleared);
+    }
+  }
+  std::printf(
+      "  at 50 Hz, %% of a core, medians of %d rounds: reference (252 quads) %.1f, a bare cleared "
+      "frame %.1f\n",
+      kIdleRounds, Median(refLoads), Median(clearedLoads));
+  std::printf("  %-20s %7s %7s %8s %8s %8s %7s %7s %8s %8s\n", "", "whole", "rest", "/cleared",
+              "/ref", "whole", "moving", "/ref", "/cleared", "whole");
+  std::printf("  %-20s %7s %7s %8s %8s %8s %7s %7s %8s %8s\n", "", "rest", "", "", "", "/ref", "",
+              "", "", "moving");
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    std::printf("  %-20s", scenes[i].Name.c_str());
+    Cell(Median(loads[i * 4 + 0]), 7, 1);
+    Cell(Median(loads[i * 4 + 1]), 7, 1);
+    Cell(Median(ratios[i * 5 + 0]), 8, 2);
+    Cell(Median(ratios[i * 5 + 1]), 8, 2);
+    Cell(Median(ratios[i * 5 + 2]), 8, 2);
+    if (scenes[i].Moving) {
+      Cell(Median(loads[i * 4 + 3]), 7, 1);
+      Cell(Median(ratios[i * 5 + 3]), 7, 2);
+      Cell(Median(ratios[i * 5 + 4]), 8, 2);
+      Cell(Median(loads[i * 4 + 2]), 8, 1);
+    }
+    std::printf("\n");
+  }
+}
+
 void Dump(const std::string& dir) {
   if (dir.empty()) return;
-  for (const TFrameScene& scene : FrameScenes()) {
+  std::vector<TFrameScene> scenes = FrameScenes();
+  scenes.insert(scenes.end(), BuiltStageScenes().begin(), BuiltStageScenes().end());
+  for (const TFrameScene& scene : scenes) {
     scene.SetUp();
     // The third frame: what is drawn from what earlier frames left behind.
     for (int i = 0; i < 2; ++i) {
@@ -215,7 +333,8 @@ void Dump(const std::string& dir) {
   }
 }
 
-int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle) {
+int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle,
+        const std::string& only, bool restOnly, const std::string& stageFile) {
   char dir[] = "/tmp/kelvane-frame-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
   std::string error;
@@ -234,11 +353,23 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
   }
   SetDrawBatching(!direct);
   Dump(dump);
+  if (!stageFile.empty()) {
+    // The built stage as a stage file, to load in the editor itself: a frame
+    // drawn first marks the blocks inside the stage, which are the ones saved.
+    SetUpBuiltStage(0, kBuiltStageBlocks, true);
+    DrawSceneFrame();
+    Flip();
+    SaveStage(stageFile);
+    std::printf("wrote the built stage as %s\n", stageFile.c_str());
+  }
   std::vector<std::pair<std::string, TResult>> results;
   results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), frames, idle));
   results.emplace_back("editor zoom 1", TimeScene(EditorFrameScene(1), frames, idle));
   results.emplace_back("editor zoom 2", TimeScene(EditorFrameScene(2), frames, idle));
   results.emplace_back("main menu", TimeScene(FrameScenes()[0], frames, idle));
+  for (int zoom = 0; zoom < 3; ++zoom)
+    results.emplace_back("built zoom " + std::to_string(zoom),
+                         TimeScene(BuiltStageScenes()[static_cast<size_t>(zoom)], frames, false));
   const TReference ref = TimeReference(accelerated, frames, idle);
   std::printf("renderer %s: reference (252 quads) %.3f ms/frame\n", name.c_str(), ref.Ms);
   if (idle)
@@ -250,47 +381,7 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
     if (idle) std::printf("  at 50 Hz %3.0f%% of a core", r.Idle);
     std::printf("\n");
   }
-  if (idle) {
-    // The scenes at rest and moving, in rounds, each round beside the
-    // reference's and the cleared frame's load measured in it; the medians.
-    const std::vector<TFrameScene>& scenes = RestScenes();
-    std::vector<std::vector<double>> loads(scenes.size() * 4);
-    std::vector<double> refLoads, clearedLoads;
-    for (int round = 0; round < kIdleRounds; ++round) {
-      const TReference roundRef = TimeReference(accelerated, 20, true);
-      refLoads.push_back(roundRef.Idle);
-      clearedLoads.push_back(roundRef.ClearedIdle);
-      for (size_t i = 0; i < scenes.size(); ++i) {
-        const bool editor = std::string(scenes[i].Name) != "MainMenu";
-        loads[i * 4 + 0].push_back(RestLoad(scenes[i], false, false));
-        loads[i * 4 + 1].push_back(RestLoad(scenes[i], false, true));
-        if (editor) {
-          loads[i * 4 + 2].push_back(RestLoad(scenes[i], true, false));
-          loads[i * 4 + 3].push_back(RestLoad(scenes[i], true, true));
-        }
-      }
-    }
-    const double refIdle = Median(refLoads), clearedIdle = Median(clearedLoads);
-    std::printf(
-        "  at 50 Hz, %% of a core, medians of %d rounds: reference %.1f, a bare cleared frame "
-        "%.1f\n",
-        kIdleRounds, refIdle, clearedIdle);
-    std::printf(
-        "                           at rest: whole  drawn   mouse moving: whole  drawn"
-        "   rest/cleared  rest/reference  moving/reference\n");
-    for (size_t i = 0; i < scenes.size(); ++i) {
-      const double restWhole = Median(loads[i * 4 + 0]), rest = Median(loads[i * 4 + 1]);
-      if (!loads[i * 4 + 2].empty()) {
-        const double movingWhole = Median(loads[i * 4 + 2]), moving = Median(loads[i * 4 + 3]);
-        std::printf("  %-14s %20.1f %6.1f %20.1f %6.1f %14.2f %15.2f %17.2f\n", scenes[i].Name,
-                    restWhole, rest, movingWhole, moving, rest / clearedIdle, rest / refIdle,
-                    moving / refIdle);
-      } else {
-        std::printf("  %-14s %20.1f %6.1f %20s %6s %14.2f %15.2f\n", scenes[i].Name, restWhole,
-                    rest, "", "", rest / clearedIdle, rest / refIdle);
-      }
-    }
-  }
+  if (idle) IdleRounds(accelerated, only, restOnly);
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return 0;
@@ -300,9 +391,13 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
 
 int main(int argc, char** argv) {
   int frames = 300;
-  bool software = false, accelerated = false, direct = false, idle = false;
-  std::string dump;
+  bool software = false, accelerated = false, direct = false, idle = false, restOnly = false;
+  std::string dump, only, stageFile;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+    if (std::strcmp(argv[i], "--rest-only") == 0) restOnly = true;
+    if (std::strcmp(argv[i], "--write-stage") == 0 && i + 1 < argc)
+      stageFile = std::filesystem::absolute(argv[++i]).string();
     if (std::strcmp(argv[i], "--software") == 0) software = true;
     if (std::strcmp(argv[i], "--accelerated") == 0) accelerated = true;
     if (std::strcmp(argv[i], "--direct") == 0) direct = true;
@@ -311,13 +406,17 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
       dump = std::filesystem::absolute(argv[++i]).string();
   }
-  if (software || accelerated) return Run(accelerated, frames, dump, direct, idle);
+  if (software || accelerated)
+    return Run(accelerated, frames, dump, direct, idle, only, restOnly, stageFile);
   // Each renderer in a process of its own: start-up runs once per process.
   const std::string self = argv[0];
   std::string n = " --frames " + std::to_string(frames);
   if (!dump.empty()) n += " --dump " + dump;
   if (direct) n += " --direct";
   if (idle) n += " --idle";
+  if (!only.empty()) n += " --only '" + only + "'";
+  if (restOnly) n += " --rest-only";
+  if (!stageFile.empty()) n += " --write-stage " + stageFile;
   int rc = std::system((self + " --software" + n).c_str());
   if (std::getenv("DISPLAY")) rc |= std::system((self + " --accelerated" + n).c_str());
   return rc == 0 ? 0 : 1;

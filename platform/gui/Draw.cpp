@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/core/DebugLog.h"
+#include "platform/gui/DamageTiles.h"
 #include "platform/gui/PartialPresent.h"
 #include "platform/gui/SdlVideo.h"
 #include "platform/gui/Window.h"
@@ -76,9 +77,12 @@ constexpr size_t kLongestCopyRun = 512;
 // again unchanged is drawn from pictures of it: on accelerated renderers each
 // rectangle costs about as much as a whole picture. A shade draw multiplies
 // every pixel it covers by its colour, so a pixel covered k times by the
-// batch is multiplied k times; the pictures are layers, the j-th holding the
-// colour where the batch covers a pixel at least j times and white (which
-// leaves a pixel as it is) elsewhere.
+// batch is multiplied k times, in any order; the pictures are layers, the
+// j-th holding the colour where the batch covers a pixel at least j times and
+// white (which leaves a pixel as it is) elsewhere. The wide rectangles and
+// the tall ones (the lines across and down) make layers of their own, so that
+// each layer is drawn only in strips along its lines, not over its whole
+// area.
 constexpr size_t kSmallestCachedShade = 256;
 constexpr int kMostShadeLayers = 4;
 constexpr int kLargestShadePicture = 2048;
@@ -86,6 +90,9 @@ constexpr int kLargestShadePicture = 2048;
 struct TShadeLayer {
   SDL_Texture* Texture = nullptr;
   SDL_Rect Where{0, 0, 0, 0};
+  // The parts of it that hold the colour anywhere (canvas pixels): only
+  // those are drawn.
+  std::vector<SDL_Rect> Strips;
 };
 
 struct TShadeCache {
@@ -131,6 +138,7 @@ struct TRendererState {
   // While a frame is redrawn in part: the rectangle being redrawn.
   bool Partial = false;
   SDL_Rect Damage{0, 0, 0, 0};
+  bool Again = false;  // a frame is being drawn again in rectangles
   uint64_t Calls = 0;  // renderer calls made, for RendererCallCount
   // Accelerated renderers only; the software renderer gains nothing by them.
   std::vector<std::unique_ptr<TAtlasPage>> Atlas;
@@ -318,14 +326,45 @@ SDL_BlendMode SdlBlend(uint8_t mode) {
   }
 }
 
-// Builds the layers of the waiting shade batch: the batch is drawn once
-// into a picture with every rectangle adding one to the pixels it covers, so
-// that the renderer itself says which pixels it covers and how often.
-bool BuildShadeLayers() {
+// The strips of a layer (`covered`: w x h, per pixel) that cover every pixel
+// it holds the colour in: with `across`, per run of rows that hold it between
+// the same columns, the part of those rows between them; else the same by
+// columns.
+std::vector<SDL_Rect> LayerStrips(const std::vector<uint8_t>& covered, int w, int h, bool across) {
+  std::vector<SDL_Rect> strips;
+  const int lines = across ? h : w, length = across ? w : h;
+  auto at = [&](int line, int i) {
+    return covered[across ? static_cast<size_t>(line) * w + i : static_cast<size_t>(i) * w + line];
+  };
+  int open = -1, openFrom = 0, openTo = 0;
+  for (int line = 0; line <= lines; ++line) {
+    int from = length, to = -1;
+    if (line < lines)
+      for (int i = 0; i < length; ++i)
+        if (at(line, i)) from = std::min(from, i), to = i + 1;
+    if (open >= 0 && (to < 0 || from != openFrom || to != openTo)) {
+      strips.push_back(across ? SDL_Rect{openFrom, open, openTo - openFrom, line - open}
+                              : SDL_Rect{open, openFrom, line - open, openTo - openFrom});
+      open = -1;
+    }
+    if (to >= 0 && open < 0) open = line, openFrom = from, openTo = to;
+  }
+  return strips;
+}
+
+// Builds the layers of the rectangles of the waiting shade batch that are
+// wide (`across`) or tall: they are drawn once into a picture with every
+// rectangle adding one to the pixels it covers, so that the renderer itself
+// says which pixels they cover and how often.
+bool BuildShadeLayers(bool across) {
   TRendererState& r = R();
   TShadeCache& cache = r.Shade;
-  float minX = r.Fills[0].x, minY = r.Fills[0].y, maxX = minX, maxY = minY;
-  for (const SDL_FRect& f : r.Fills) {
+  std::vector<SDL_FRect> fills;
+  for (const SDL_FRect& f : r.Fills)
+    if ((f.w >= f.h) == across) fills.push_back(f);
+  if (fills.empty()) return true;
+  float minX = fills[0].x, minY = fills[0].y, maxX = minX, maxY = minY;
+  for (const SDL_FRect& f : fills) {
     minX = std::min(minX, f.x), minY = std::min(minY, f.y);
     maxX = std::max(maxX, f.x + f.w), maxY = std::max(maxY, f.y + f.h);
   }
@@ -348,12 +387,11 @@ bool BuildShadeLayers() {
     // Upside down: a render target is the other way up from the canvas for
     // the renderer, and a rectangle edge through pixel centres must fall on
     // the same side of them as it does on the canvas.
-    std::vector<SDL_FRect> moved(r.Fills);
-    for (SDL_FRect& f : moved)
+    for (SDL_FRect& f : fills)
       f.x -= static_cast<float>(x0), f.y = static_cast<float>(y1) - f.y - f.h;
     SDL_SetRenderDrawBlendMode(r.Renderer, SDL_BLENDMODE_ADD);
     SDL_SetRenderDrawColor(r.Renderer, 1, 1, 1, 255);
-    SDL_RenderFillRectsF(r.Renderer, moved.data(), static_cast<int>(moved.size()));
+    SDL_RenderFillRectsF(r.Renderer, fills.data(), static_cast<int>(fills.size()));
     read = SDL_RenderReadPixels(r.Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
                                 w * 4) == 0;
     SDL_SetRenderTarget(r.Renderer, nullptr);
@@ -371,6 +409,7 @@ bool BuildShadeLayers() {
     std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y) * w * 4,
                      pixels.begin() + static_cast<ptrdiff_t>(y + 1) * w * 4,
                      pixels.begin() + static_cast<ptrdiff_t>(h - 1 - y) * w * 4);
+  std::vector<uint8_t> covered(static_cast<size_t>(w) * h);
   for (int j = 1; j <= most; ++j) {
     // The layer's own extent: where the batch covers a pixel j times or more.
     int lx0 = w, ly0 = h, lx1 = 0, ly1 = 0;
@@ -382,16 +421,23 @@ bool BuildShadeLayers() {
         }
     const int lw = lx1 - lx0, lh = ly1 - ly0;
     std::vector<uint8_t> layer(static_cast<size_t>(lw) * lh * 4, 255);
+    covered.assign(static_cast<size_t>(lw) * lh, 0);
     for (int y = 0; y < lh; ++y)
       for (int x = 0; x < lw; ++x)
         if (pixels[(static_cast<size_t>(y + ly0) * w + x + lx0) * 4] >= j) {
           uint8_t* p = &layer[(static_cast<size_t>(y) * lw + x) * 4];
           p[0] = cache.Red, p[1] = cache.Green, p[2] = cache.Blue;
+          covered[static_cast<size_t>(y) * lw + x] = 1;
         }
     SDL_Texture* tex =
         SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, lw, lh);
     if (!tex) return false;
-    cache.Layers.push_back({tex, {x0 + lx0, y0 + ly0, lw, lh}});
+    TShadeLayer l;
+    l.Texture = tex;
+    l.Where = {x0 + lx0, y0 + ly0, lw, lh};
+    l.Strips = LayerStrips(covered, lw, lh, across);
+    for (SDL_Rect& strip : l.Strips) strip.x += l.Where.x, strip.y += l.Where.y;
+    cache.Layers.push_back(std::move(l));
     SDL_UpdateTexture(tex, nullptr, layer.data(), lw * 4);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
@@ -407,7 +453,7 @@ bool DrawCachedShade() {
   TRendererState& r = R();
   // A frame redrawn in part sends only the part of a batch that touches the
   // damaged rectangle; the pictures of the whole batch stay for later.
-  if (r.Software || !r.Batching || r.Partial || r.FillBlend != SDL_BLENDMODE_MOD ||
+  if (r.Software || !r.Batching || r.Partial || r.Again || r.FillBlend != SDL_BLENDMODE_MOD ||
       r.Fills.size() < kSmallestCachedShade)
     return false;
   TShadeCache& cache = r.Shade;
@@ -425,7 +471,7 @@ bool DrawCachedShade() {
   }
   if (cache.Failed) return false;
   if (!cache.Built) {
-    if (!BuildShadeLayers()) {
+    if (!BuildShadeLayers(true) || !BuildShadeLayers(false)) {
       cache.Release();
       cache.Failed = true;
       return false;
@@ -436,10 +482,12 @@ bool DrawCachedShade() {
     ++r.Calls;
     r.ClipValid = true;
   }
-  for (const TShadeLayer& l : cache.Layers) {
-    SDL_RenderCopy(r.Renderer, l.Texture, nullptr, &l.Where);
-    ++r.Calls;
-  }
+  for (const TShadeLayer& l : cache.Layers)
+    for (const SDL_Rect& strip : l.Strips) {
+      const SDL_Rect from{strip.x - l.Where.x, strip.y - l.Where.y, strip.w, strip.h};
+      SDL_RenderCopy(r.Renderer, l.Texture, &from, &strip);
+      ++r.Calls;
+    }
   return true;
 }
 
@@ -898,21 +946,22 @@ struct TFrames {
   bool KeptValid = false;
   bool BackHoldsPicture = false;  // the back buffer holds the picture
   std::vector<uint8_t> ReadBack;
-  std::vector<uint8_t> Tiles;
+  TDamageGrid Damage;  // where the frame changed, tile by tile
   std::vector<SDL_Rect> Rects;
   std::vector<SDL_Rect> Shows;  // what to present (window pixels), with a presenter
   uint64_t Presents = 0;
-  // The canvas as the first Prefix draws of the frame leave it, where those
-  // draws stayed the same from frame to frame (the backdrop and everything
-  // still under what moves): a rectangle drawn again is put back from it and
-  // only the draws after them are drawn. PrefixTiles: the tiles it holds.
-  SDL_Texture* PrefixPicture = nullptr;
-  size_t Prefix = 0;
-  std::vector<uint8_t> PrefixTiles;
-  // Frames in a row whose draws alike at the start were more than Prefix,
-  // and the fewest of them.
-  int LongerHeads = 0;
-  size_t ShortestHead = 0;
+  // The still picture: tile by tile, the canvas as the first StillLevel[t]
+  // draws of the frame leave it, where the draws among those that touch the
+  // tile stayed the same from frame to frame (the backdrop, the grid and the
+  // blocks that do not move, under whatever moves there); 0: the tile is not
+  // held. A tile drawn again is put back from it and only the later draws
+  // that touch it are drawn. StillPatience: frames in a row that drew a tile
+  // again from a level lower than the first draw that changed there.
+  SDL_Texture* Still = nullptr;
+  std::vector<uint32_t> StillLevel;
+  std::vector<uint8_t> StillPatience;
+  std::vector<uint32_t> From;    // scratch of RenderAgain
+  std::vector<uint8_t> Restore;  // scratch of RenderAgain
 };
 
 TFrames& F() {
@@ -1066,52 +1115,91 @@ bool Touches(const SDL_Rect& box, const SDL_Rect& rect) {
 
 // Draws draws [from, to) of the list; with `only` (canvas pixels), only those
 // that touch it, and only inside it.
+void RenderDraw(const TFrameDraw& d) {
+  S() = d.State;
+  switch (d.Op) {
+    case DrawOp::Cls:
+      RenderCls(d);
+      break;
+    case DrawOp::Image:
+      RenderImage(d);
+      break;
+    case DrawOp::Rect:
+      RenderRect(d);
+      break;
+    case DrawOp::Text:
+      RenderText(d);
+      break;
+    default:
+      break;
+  }
+}
+
+// Only inside the rectangle (canvas pixels) from now on, or (null) the
+// whole canvas.
+void DrawOnlyIn(const SDL_Rect* only) {
+  TRendererState& r = R();
+  r.Partial = only != nullptr;
+  if (only) r.Damage = SDL_Rect{only->x + r.CanvasX, only->y + r.CanvasY, only->w, only->h};
+}
+
 void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to,
                  const SDL_Rect* only) {
   TRendererState& r = R();
   const TDrawState kept = S();
-  r.Partial = only != nullptr;
-  if (only) r.Damage = SDL_Rect{only->x + r.CanvasX, only->y + r.CanvasY, only->w, only->h};
-  for (size_t i = from; i < to; ++i) {
-    const TFrameDraw& d = list[i];
-    if (only && !Touches(d.Box, *only)) continue;
-    S() = d.State;
-    switch (d.Op) {
-      case DrawOp::Cls:
-        RenderCls(d);
-        break;
-      case DrawOp::Image:
-        RenderImage(d);
-        break;
-      case DrawOp::Rect:
-        RenderRect(d);
-        break;
-      case DrawOp::Text:
-        RenderText(d);
-        break;
-      default:
-        break;
-    }
-  }
+  DrawOnlyIn(only);
+  for (size_t i = from; i < to; ++i)
+    if (!only || Touches(list[i].Box, *only)) RenderDraw(list[i]);
   FlushFills();
   FlushCopies();
   r.Partial = false;
   S() = kept;
 }
 
+bool Inside(const SDL_Rect& box, const SDL_Rect& rect) {
+  return box.x >= rect.x && box.y >= rect.y && box.x + box.w <= rect.x + rect.w &&
+         box.y + box.h <= rect.y + rect.h;
+}
+
+// Draws the draws of the list again in the rectangles (canvas pixels, not
+// overlapping), each draw from `starts[k]` on that touches rectangle k, only
+// inside it. The draws go in the order of the list: one that lies inside a
+// rectangle touches no other and needs no cut of its own, so draws of one
+// picture in different rectangles can go to the renderer together.
+void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects,
+                   const std::vector<uint32_t>& starts) {
+  TRendererState& r = R();
+  if (rects.empty()) return;
+  const TDrawState kept = S();
+  r.Again = true;
+  const uint32_t lowest = *std::min_element(starts.begin(), starts.end());
+  for (size_t i = lowest; i < list.size(); ++i) {
+    const TFrameDraw& d = list[i];
+    for (size_t k = 0; k < rects.size(); ++k) {
+      if (starts[k] > i || !Touches(d.Box, rects[k])) continue;
+      if (Inside(d.Box, rects[k])) {
+        DrawOnlyIn(nullptr);
+        RenderDraw(d);
+        break;
+      }
+      DrawOnlyIn(&rects[k]);
+      RenderDraw(d);
+    }
+  }
+  FlushFills();
+  FlushCopies();
+  r.Partial = false;
+  r.Again = false;
+  S() = kept;
+}
+
 // --- Which pixels changed
 
-constexpr int kTile = 16;
-constexpr long kMergeSlack = 64 * 64;
-constexpr long kPresentSlack = 256 * 256;
-
-void MarkTiles(const SDL_Rect& box, int columns) {
-  if (box.w <= 0 || box.h <= 0) return;
-  std::vector<uint8_t>& tiles = F().Tiles;
-  for (int ty = box.y / kTile; ty <= (box.y + box.h - 1) / kTile; ++ty)
-    for (int tx = box.x / kTile; tx <= (box.x + box.w - 1) / kTile; ++tx)
-      tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(tx)] = 1;
-}
+constexpr int kTile = kDamageTile;
+constexpr long kPresentSlack = 128 * 128;  // pixels
+// A rectangle of its own costs a pass over the draws, a put back from the
+// still picture and a present: about as much as drawing this many tiles more.
+constexpr long kRectSlack = 64;
 
 bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -1123,30 +1211,26 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
-// Merges overlapping rectangles until none overlap.
-void Disjoin(std::vector<SDL_Rect>& rects) {
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < rects.size() && !merged; ++i)
-      for (size_t j = i + 1; j < rects.size() && !merged; ++j)
-        if (Overlaps(rects[i], rects[j])) {
-          rects[i] = Union(rects[i], rects[j]);
-          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
-          merged = true;
-        }
-  }
+// The rectangle (canvas pixels) grown to whole tiles.
+SDL_Rect OnTiles(const SDL_Rect& rect) {
+  const TRendererState& r = R();
+  const int x0 = rect.x / kTile * kTile, y0 = rect.y / kTile * kTile;
+  const int x1 = std::min((rect.x + rect.w + kTile - 1) / kTile * kTile, r.CanvasWidth);
+  const int y1 = std::min((rect.y + rect.h + kTile - 1) / kTile * kTile, r.CanvasHeight);
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The rectangles to draw again (canvas pixels, not overlapping) for the
-// frame `now` over the picture of `before`; false when the frame is better
-// drawn whole.
+void FollowStill(size_t head, bool paired);
+
+// The rectangles to draw again (canvas pixels, on whole tiles, not
+// overlapping) for the frame `now` over the picture of `before`, with the
+// first changed draw of every tile in F().Damage; false when the frame is
+// better drawn whole. `same`: how many draws at the start are alike.
 bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFrameDraw>& now,
                   std::vector<SDL_Rect>& rects, size_t& same) {
   const TRendererState& r = R();
-  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
-  const int rows = (r.CanvasHeight + kTile - 1) / kTile;
-  std::vector<uint8_t>& tiles = F().Tiles;
-  tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  TDamageGrid& grid = F().Damage;
+  grid.Reset(r.CanvasWidth, r.CanvasHeight);
   rects.clear();
   // Draws alike at the start and at the end, and between them, in lists of
   // one length, draws alike at the same place.
@@ -1160,77 +1244,33 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
     ++tail;
   bool any = false;
   const bool paired = before.size() == now.size();
+  // A draw of the frame before that has no partner here counts from where
+  // the two lists part.
   for (size_t i = head; i + tail < now.size(); ++i)
     if (!paired || !SameDraw(before[i], now[i])) {
-      MarkTiles(now[i].Box, columns);
-      if (paired) MarkTiles(before[i].Box, columns);
+      grid.Mark(now[i].Box, static_cast<uint32_t>(i));
+      if (paired) grid.Mark(before[i].Box, static_cast<uint32_t>(i));
       any = true;
     }
   if (!paired)
-    for (size_t i = head; i + tail < before.size(); ++i) MarkTiles(before[i].Box, columns);
+    for (size_t i = head; i + tail < before.size(); ++i)
+      grid.Mark(before[i].Box, static_cast<uint32_t>(head));
   any = any || !paired;
+  FollowStill(head, paired);
   if (!any) return true;
-  // Runs of marked tiles per row, joined with the same run of the row above.
-  size_t marked = 0;
-  std::vector<size_t> open;  // rects still growing downward
-  for (int ty = 0; ty < rows; ++ty) {
-    std::vector<size_t> next;
-    for (int tx = 0; tx < columns;) {
-      if (!tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
-                 static_cast<size_t>(tx)]) {
-        ++tx;
-        continue;
-      }
-      int end = tx;
-      while (
-          end < columns &&
-          tiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(end)])
-        ++end;
-      marked += static_cast<size_t>(end - tx);
-      bool joined = false;
-      for (size_t k : open)
-        if (rects[k].x == tx && rects[k].w == end - tx) {
-          ++rects[k].h;
-          next.push_back(k);
-          joined = true;
-          break;
-        }
-      if (!joined) {
-        rects.push_back(SDL_Rect{tx, ty, end - tx, 1});
-        next.push_back(rects.size() - 1);
-      }
-      tx = end;
-    }
-    open.swap(next);
-  }
   // Most of the canvas: one whole frame costs less than many pieces.
-  if (marked * 10 > static_cast<size_t>(columns) * static_cast<size_t>(rows) * 6) return false;
+  const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
+  if (grid.MarkedCount() * 10 > tiles * 6) return false;
+
+  rects = DamagedTileRects(grid, kRectSlack);
   for (SDL_Rect& rect : rects) {
     rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
     rect.w = std::min(rect.w, r.CanvasWidth - rect.x);
     rect.h = std::min(rect.h, r.CanvasHeight - rect.y);
   }
-  // Rectangles close together go as one: each costs a pass over the draws
-  // and a present of its own.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < rects.size() && !merged; ++i)
-      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
-        const SDL_Rect u = Union(rects[i], rects[j]);
-        const long joined = static_cast<long>(u.w) * u.h;
-        const long apart =
-            static_cast<long>(rects[i].w) * rects[i].h + static_cast<long>(rects[j].w) * rects[j].h;
-        if (joined <= apart + kMergeSlack) {
-          rects[i] = u;
-          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
-          Disjoin(rects);
-          merged = true;
-        }
-      }
-  }
   if (r.Software) {
     // A draw that a scissor could change goes again only whole, inside one
-    // rectangle.
+    // rectangle (of whole tiles, as the still picture holds whole tiles).
     for (bool grown = true; grown;) {
       grown = false;
       for (const TFrameDraw& d : now) {
@@ -1246,8 +1286,8 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
             joined = Union(joined, rect);
           }
         if (!touched || inside) continue;
-        rects.push_back(joined);
-        Disjoin(rects);
+        rects.push_back(OnTiles(joined));
+        DisjoinRects(rects);
         grown = true;
       }
     }
@@ -1303,121 +1343,184 @@ void RestorePicture() {
   f.BackHoldsPicture = true;
 }
 
-// --- The kept prefix
+// --- The still picture
 
-// Fewer draws alike at the start are not worth a picture of their own.
-constexpr size_t kSmallestPrefix = 64;
-// Frames in a row with more draws alike at the start than the kept prefix
-// before it is taken again with more.
-constexpr int kPrefixPatience = 25;
+// Fewer draws below the first change of a tile are not worth keeping.
+constexpr uint32_t kSmallestStill = 64;
+// Frames in a row that drew a tile again from below its first change before
+// it is taken again higher.
+constexpr int kStillPatience = 50;
 
-// The kept prefix holds no tiles.
-void ForgetPrefix() {
+// The still picture holds no tiles.
+void ForgetStill() {
   TFrames& f = F();
-  f.Prefix = 0;
-  f.PrefixTiles.clear();
-  f.LongerHeads = 0;
+  f.StillLevel.clear();
+  f.StillPatience.clear();
 }
 
-// Starts the kept prefix anew with the first `head` draws of the frame.
-void StartPrefix(size_t head) {
-  const TRendererState& r = R();
+// Follows the frame whose tiles' first changes are in F().Damage, and whose
+// first `head` draws are those of the picture before it (`paired`: it has as
+// many draws): a tile of the still picture stays held while no draw under its
+// level that touches it changes, nor (in lists of other lengths) moves.
+void FollowStill(size_t head, bool paired) {
   TFrames& f = F();
-  ForgetPrefix();
-  if (head < kSmallestPrefix) return;
-  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
-  const int rows = (r.CanvasHeight + kTile - 1) / kTile;
-  f.Prefix = head;
-  f.PrefixTiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-}
-
-// Follows the frame whose first `head` draws are those of the picture before
-// it, drawn `again` in part or whole: the kept prefix stays while its draws
-// stay the same.
-void FollowPrefix(size_t head, bool again) {
-  TFrames& f = F();
-  if (f.PrefixTiles.empty() || head < f.Prefix) {
-    if (again)
-      StartPrefix(head);
-    else
-      ForgetPrefix();
-    return;
+  if (f.StillLevel.empty()) return;
+  for (size_t t = 0; t < f.StillLevel.size(); ++t) {
+    uint32_t& level = f.StillLevel[t];
+    if (level != 0 && (f.Damage.First[t] < level || (!paired && level > head))) level = 0;
   }
-  if (!again) return;
-  if (head == f.Prefix) {
-    f.LongerHeads = 0;
-    return;
-  }
-  f.ShortestHead = f.LongerHeads == 0 ? head : std::min(f.ShortestHead, head);
-  if (++f.LongerHeads >= kPrefixPatience) StartPrefix(f.ShortestHead);
 }
 
-// Whether every tile of the rectangle (canvas pixels, on tile edges) is held,
-// or with `mark`, marks them held.
-bool PrefixHolds(const SDL_Rect& rect, bool mark) {
-  const TRendererState& r = R();
-  TFrames& f = F();
-  const int columns = (r.CanvasWidth + kTile - 1) / kTile;
-  for (int ty = rect.y / kTile; ty <= (rect.y + rect.h - 1) / kTile; ++ty)
-    for (int tx = rect.x / kTile; tx <= (rect.x + rect.w - 1) / kTile; ++tx) {
-      uint8_t& tile = f.PrefixTiles[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
-                                    static_cast<size_t>(tx)];
-      if (mark) tile = 1;
-      if (!tile) return false;
-    }
-  return true;
-}
-
-// Reads the rectangle of the back buffer into the kept prefix.
-bool KeepPrefix(const SDL_Rect& rect) {
+// Reads the rectangle of the back buffer into the still picture.
+bool KeepStill(const SDL_Rect& rect) {
   TRendererState& r = R();
   TFrames& f = F();
-  if (!f.PrefixPicture) {
-    f.PrefixPicture = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STATIC, r.CanvasWidth, r.CanvasHeight);
-    if (!f.PrefixPicture) return false;
-    SDL_SetTextureBlendMode(f.PrefixPicture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(f.PrefixPicture, SDL_ScaleModeNearest);
+  if (!f.Still) {
+    f.Still = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                r.CanvasWidth, r.CanvasHeight);
+    if (!f.Still) return false;
+    SDL_SetTextureBlendMode(f.Still, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(f.Still, SDL_ScaleModeNearest);
   }
   f.ReadBack.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h) * 4);
   const SDL_Rect from{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
   r.Calls += 2;
   return SDL_RenderReadPixels(r.Renderer, &from, SDL_PIXELFORMAT_ARGB8888, f.ReadBack.data(),
                               rect.w * 4) == 0 &&
-         SDL_UpdateTexture(f.PrefixPicture, &rect, f.ReadBack.data(), rect.w * 4) == 0;
+         SDL_UpdateTexture(f.Still, &rect, f.ReadBack.data(), rect.w * 4) == 0;
 }
 
-// Draws the frame again in the rectangle (canvas pixels): its first draws
-// from the kept prefix where it holds the rectangle (else drawn, and kept),
-// then the others.
-void RenderAgain(const std::vector<TFrameDraw>& list, const SDL_Rect& rect) {
+// Puts the rectangle of the still picture back on the back buffer.
+void RestoreStill(const SDL_Rect& rect) {
   TRendererState& r = R();
+  const SDL_Rect to{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
+  SDL_RenderSetClipRect(r.Renderer, &to);
+  SDL_RenderCopy(r.Renderer, F().Still, &rect, &to);
+  r.Calls += 2;
+  r.ClipValid = false;
+}
+
+// Sets the level of every tile of the rectangle (canvas pixels, on tiles).
+void SetStillLevel(const SDL_Rect& rect, uint32_t level) {
   TFrames& f = F();
-  if (f.PrefixTiles.empty()) {
-    RenderDraws(list, 0, list.size(), &rect);
+  const int columns = f.Damage.Columns;
+  for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
+    for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx) {
+      const size_t t =
+          static_cast<size_t>(ty) * static_cast<size_t>(columns) + static_cast<size_t>(tx);
+      f.StillLevel[t] = level;
+      f.StillPatience[t] = 0;
+    }
+}
+
+// Whether the tiles of the rectangle (canvas pixels, on tiles) can be put
+// back from the still picture and drawn with the draws from `from` on that
+// touch the rectangle: every tile is held, and no draw between `from` and a
+// tile's level touches that tile (it would be drawn twice there).
+bool StillHolds(const std::vector<TFrameDraw>& list, const SDL_Rect& rect, uint32_t& from) {
+  TFrames& f = F();
+  const int columns = f.Damage.Columns;
+  const int tx0 = rect.x / kTile, ty0 = rect.y / kTile;
+  const int tx1 = (rect.x + rect.w + kTile - 1) / kTile,
+            ty1 = (rect.y + rect.h + kTile - 1) / kTile;
+  uint32_t lowest = UINT32_MAX, highest = 0;
+  for (int ty = ty0; ty < ty1; ++ty)
+    for (int tx = tx0; tx < tx1; ++tx) {
+      const uint32_t level = f.StillLevel[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                                          static_cast<size_t>(tx)];
+      if (level == 0) return false;
+      lowest = std::min(lowest, level);
+      highest = std::max(highest, level);
+    }
+  from = lowest;
+  for (uint32_t i = lowest; i < highest; ++i) {
+    const SDL_Rect& box = list[i].Box;
+    if (!Touches(box, rect)) continue;
+    const int bx0 = std::max(box.x / kTile, tx0), by0 = std::max(box.y / kTile, ty0);
+    const int bx1 = std::min((box.x + box.w - 1) / kTile + 1, tx1);
+    const int by1 = std::min((box.y + box.h - 1) / kTile + 1, ty1);
+    for (int ty = by0; ty < by1; ++ty)
+      for (int tx = bx0; tx < bx1; ++tx)
+        if (f.StillLevel[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                         static_cast<size_t>(tx)] > i)
+          return false;
+  }
+  return true;
+}
+
+// Draws the frame again in the rectangles (canvas pixels, on tiles). Where
+// the still picture holds a rectangle, it is put back from it and only the
+// later draws that touch it are drawn; elsewhere the draws below the first
+// change in the rectangle are drawn and kept in the still picture, then the
+// others. The draws to keep go first, then all their reads, so that the
+// renderer is waited for once.
+void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects) {
+  TFrames& f = F();
+  const TDamageGrid& grid = f.Damage;
+  const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
+  if (f.StillLevel.size() != tiles) {
+    f.StillLevel.assign(tiles, 0);
+    f.StillPatience.assign(tiles, 0);
+  }
+  const uint32_t all = static_cast<uint32_t>(list.size());
+  std::vector<uint32_t>& from = f.From;
+  std::vector<uint8_t>& restore = f.Restore;
+  from.assign(rects.size(), 0);
+  restore.assign(rects.size(), 0);
+  for (size_t k = 0; k < rects.size(); ++k) {
+    const SDL_Rect& rect = rects[k];
+    if (StillHolds(list, rect, from[k])) {
+      restore[k] = 1;
+      continue;
+    }
+    uint32_t first = all;
+    for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
+      for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx)
+        first = std::min(first, grid.At(tx, ty));
+    from[k] = first >= kSmallestStill ? first : 0;
+    if (from[k] != 0) RenderDraws(list, 0, from[k], &rect);
+  }
+  bool kept = true;
+  for (size_t k = 0; k < rects.size(); ++k) {
+    if (restore[k]) continue;
+    if (from[k] != 0 && kept && KeepStill(rects[k])) {
+      SetStillLevel(rects[k], from[k]);
+    } else {
+      if (from[k] != 0) kept = false;
+      SetStillLevel(rects[k], 0);
+    }
+  }
+  for (size_t k = 0; k < rects.size(); ++k)
+    if (restore[k]) RestoreStill(rects[k]);
+  RenderDrawsIn(list, rects, from);
+  if (!kept) {
+    ForgetStill();
     return;
   }
-  if (PrefixHolds(rect, false)) {
-    const SDL_Rect to{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
-    SDL_RenderSetClipRect(r.Renderer, &to);
-    SDL_RenderCopy(r.Renderer, f.PrefixPicture, &rect, &to);
-    r.Calls += 2;
-    r.ClipValid = false;
-  } else {
-    RenderDraws(list, 0, f.Prefix, &rect);
-    if (KeepPrefix(rect))
-      PrefixHolds(rect, true);
-    else
-      ForgetPrefix();
+  // A tile whose first change stays above its level for a while is dropped,
+  // to be kept again at its first change.
+  for (size_t k = 0; k < rects.size(); ++k) {
+    if (!restore[k]) continue;
+    const SDL_Rect& rect = rects[k];
+    for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
+      for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx) {
+        const size_t t =
+            static_cast<size_t>(ty) * static_cast<size_t>(grid.Columns) + static_cast<size_t>(tx);
+        if (grid.First[t] == kUnchangedTile || grid.First[t] <= f.StillLevel[t]) {
+          f.StillPatience[t] = 0;
+        } else if (++f.StillPatience[t] >= kStillPatience) {
+          f.StillLevel[t] = 0;
+          f.StillPatience[t] = 0;
+        }
+      }
   }
-  RenderDraws(list, f.Prefix, list.size(), &rect);
 }
 
 // Drops the frames and the kept picture (whose texture goes with the renderer).
 void ForgetFrames() {
   TFrames& f = F();
-  ForgetPrefix();
-  f.PrefixPicture = nullptr;
+  ForgetStill();
+  f.Still = nullptr;
   f.Pending.clear();
   f.Shown.clear();
   f.ShownValid = f.Rendered = f.Unpresented = false;
@@ -1455,7 +1558,7 @@ void RenderPending() {
       if (!r.Software && !f.BackHoldsPicture && f.KeptValid) RestorePicture();
     }
     RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
-    if (!f.ShownValid) ForgetPrefix();
+    if (!f.ShownValid) ForgetStill();
     if (f.ShownValid)
       for (TFrameDraw& d : f.Pending) f.Shown.push_back(std::move(d));
     f.Pending.clear();
@@ -1467,11 +1570,10 @@ void RenderPending() {
   bool whole = !f.Reuse || !f.ShownValid || f.LossesSeen != CanvasPictureLosses() ||
                (!r.Software && !f.BackHoldsPicture && !f.KeptValid);
   if (whole) {
-    ForgetPrefix();
+    ForgetStill();
   } else {
     size_t head = 0;
     whole = !DamagedRects(f.Shown, f.Pending, f.Rects, head);
-    FollowPrefix(head, whole || !f.Rects.empty());
   }
   if (whole) {
     RenderDraws(f.Pending, 0, f.Pending.size(), nullptr);
@@ -1485,7 +1587,7 @@ void RenderPending() {
       KeepPicture(f.Rects);
   } else if (!f.Rects.empty()) {
     if (!r.Software && !f.BackHoldsPicture) RestorePicture();
-    for (const SDL_Rect& rect : f.Rects) RenderAgain(f.Pending, rect);
+    RenderAgain(f.Pending, f.Rects);
     if (!f.Unpresented) f.Shows.clear();
     for (const SDL_Rect& rect : f.Rects)
       f.Shows.push_back({rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h});
@@ -1718,18 +1820,10 @@ void Flip() {
   if (r.Capture) ReadCanvasPixels(r.LastFrame);
   if (TPartialPresent* presenter = Presenter()) {
     // The back buffer keeps the picture: only what was drawn again is shown.
-    // Every copy costs a round with the window system, so rectangles not far
-    // apart go as the one rectangle around them.
-    if (f.Shows.size() > 1) {
-      SDL_Rect around = f.Shows.front();
-      long apart = 0;
-      for (const SDL_Rect& rect : f.Shows) {
-        around = Union(around, rect);
-        apart += static_cast<long>(rect.w) * rect.h;
-      }
-      if (static_cast<long>(around.w) * around.h <= 2 * apart + kPresentSlack)
-        f.Shows.assign(1, around);
-    }
+    // Every copy costs a round with the window system, about as much as
+    // presenting a few ten thousand pixels more: rectangles close together go
+    // as the one around them.
+    MergeClose(f.Shows, kPresentSlack);
     PresentRects(presenter, f.Shows.data(), static_cast<int>(f.Shows.size()));
   } else {
     SDL_RenderPresent(r.Renderer);

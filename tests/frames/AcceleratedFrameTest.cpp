@@ -118,6 +118,7 @@ TEST_F(AcceleratedFrameTest, EveryEditorSceneIsDrawnAsDrawByDraw) {
 TEST_F(AcceleratedFrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   std::vector<TFrameScene> scenes = RestScenes();
   scenes.push_back(EditorFrameScene(1));
+  scenes.insert(scenes.end(), BuiltStageScenes().begin(), BuiltStageScenes().end());
   for (const bool partialPresent : {true, false})
     for (const TFrameScene& scene : scenes) {
       SCOPED_TRACE(std::string(scene.Name) +
@@ -142,6 +143,7 @@ TEST_F(AcceleratedFrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
 TEST_F(AcceleratedFrameTest, TheWindowShowsEveryFrameAsDrawnWhole) {
   std::vector<TFrameScene> scenes = RestScenes();
   scenes.push_back(EditorFrameScene(1));
+  scenes.insert(scenes.end(), BuiltStageScenes().begin(), BuiltStageScenes().end());
   for (const bool partialPresent : {true, false})
     for (const TFrameScene& scene : scenes) {
       SCOPED_TRACE(std::string(scene.Name) +
@@ -163,6 +165,33 @@ TEST_F(AcceleratedFrameTest, TheWindowShowsEveryFrameAsDrawnWhole) {
         EXPECT_EQ(DifferingPixels(shown, whole[i]), 0) << "frame " << i + 1;
       }
     }
+  SetBackBufferScrambling(false);
+  SetPartialPresent(true);
+}
+
+// A user at work: zooming, scrolling, picking up and dropping a block, the
+// window covered and its focus changing. Every frame, read back before it is
+// presented and read from the window after, must equal the frame drawn
+// whole, both with rectangles presented and with whole frames presented over
+// a scrambled back buffer.
+TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWhole) {
+  bool readWhole = false;
+  const std::vector<TPicture> whole = UserStoryFrames(false, false, readWhole);
+  ASSERT_TRUE(readWhole) << "a frame could not be read back";
+  // Read back before the present with rectangles presented; read from the
+  // window in both ways of presenting.
+  for (const auto& [partialPresent, shown] :
+       {std::pair{true, false}, std::pair{true, true}, std::pair{false, true}}) {
+    SCOPED_TRACE(std::string(partialPresent ? "partial presents" : "whole presents, scrambled") +
+                 (shown ? ", as shown" : ", as drawn"));
+    SetPartialPresent(partialPresent);
+    SetBackBufferScrambling(!partialPresent);
+    bool read = false;
+    const std::vector<TPicture> reused = UserStoryFrames(true, shown, read);
+    ASSERT_TRUE(read) << "a frame could not be read";
+    for (size_t i = 0; i < whole.size(); ++i)
+      EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+  }
   SetBackBufferScrambling(false);
   SetPartialPresent(true);
 }

@@ -91,6 +91,7 @@ TEST_F(FrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
   ASSERT_TRUE(started_);
   std::vector<TFrameScene> scenes = RestScenes();
   scenes.push_back(EditorFrameScene(1));  // a block held and moved
+  scenes.insert(scenes.end(), BuiltStageScenes().begin(), BuiltStageScenes().end());
   for (const TFrameScene& scene : scenes) {
     SCOPED_TRACE(scene.Name);
     uint64_t wholeCalls = 0, reusedCalls = 0;
@@ -107,6 +108,23 @@ TEST_F(FrameTest, FramesDrawnOnlyWhereTheyChangedMatchWholeFrames) {
     }
     EXPECT_GT(changes, 10) << "the scene hardly moves";
   }
+}
+
+// A user at work: zooming, scrolling, picking up and dropping a block, the
+// window covered and its focus changing; every frame drawn again only where
+// it changed must equal the frame drawn whole.
+TEST_F(FrameTest, AUserAtWorkSeesEveryFrameAsDrawnWhole) {
+  ASSERT_TRUE(started_);
+  bool readWhole = false, readReused = false;
+  const std::vector<TPicture> whole = UserStoryFrames(false, false, readWhole);
+  const std::vector<TPicture> reused = UserStoryFrames(true, false, readReused);
+  ASSERT_TRUE(readWhole && readReused) << "a frame could not be read back";
+  int changes = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+    if (i > 0 && DifferingPixels(whole[i], whole[i - 1]) > 0) ++changes;
+  }
+  EXPECT_GT(changes, kUserStoryTicks / 2) << "the story hardly moves";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameTest, ::testing::ValuesIn(FrameScenes()),

@@ -235,6 +235,113 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.Name);
     });
 
+// Markers that move every frame, far apart over a still backdrop of many
+// draws, with still translucent draws above them and between them in the
+// draw order, and one that sweeps across the others' places: every tile is
+// drawn again from what lies below its own first change, and a still draw
+// above or between the moving ones must show as in the frame drawn whole.
+struct TSpread {
+  int Frame = 0;
+  bool Sweep = false;  // the last marker sweeps across the canvas
+  // Two markers side by side with a still draw between them in the order
+  // that touches the later one's place.
+  bool Meet = false;
+};
+
+constexpr int kSpreadFrames = 70;
+
+void DrawSpread(const TSpread& s) {
+  RestoreInitialDrawState();
+  SetClsColor(12, 24, 36);
+  Cls();
+  for (int i = 0; i < 90; ++i) {
+    SetColor(static_cast<uint8_t>(i * 2 + 40), static_cast<uint8_t>(200 - i), 90);
+    DrawRect(static_cast<float>(i % 10) * 64, static_cast<float>(i / 10) * 53, 60, 50);
+  }
+  const float step = static_cast<float>(s.Frame % 7);
+  auto marker = [](float x, float y, uint8_t red) {
+    SetBlend(BLEND_ALPHA);
+    SetAlpha(0.8f);
+    SetColor(red, 40, 220);
+    DrawRect(x, y, 22, 18);
+  };
+  auto still = [](float x, float y, float w, float h) {
+    SetBlend(BLEND_ALPHA);
+    SetAlpha(0.5f);
+    SetColor(250, 250, 120);
+    DrawRect(x, y, w, h);
+  };
+  // Still while the two meet, so that nothing else shares their rectangles.
+  const float wander = s.Meet ? 0 : step;
+  marker(40 + wander * 2, 40, 200);  // top left
+  still(30, 30, 60, 20);             // above it
+  marker(560 - wander * 3, 410, 90);
+  still(540, 380, 40, 70);  // between it and the next marker, above it
+  SetBlend(BLEND_LIGHT);
+  SetColor(60, 30, 10);
+  SetAlpha(1);
+  DrawRect(300 + wander, 220 + wander, 30, 30);  // the middle, additive
+  still(290, 215, 70, 12);
+  if (s.Sweep) marker(static_cast<float>(s.Frame * 9), static_cast<float>(s.Frame * 6), 30);
+  if (s.Meet) {
+    // The first moves alone, then the second alone, then both, side by side.
+    const bool first = s.Frame < 20 || s.Frame >= 45, second = s.Frame >= 24;
+    marker(112 + (first ? step * 0.5f : 0), 130, 120);
+    still(146, 126, 30, 30);
+    marker(150 + (second ? step : 0), 132, 60);
+  }
+  still(0, 300, 640, 6);  // across all
+  SetBlend(BLEND_ALPHA);
+  SetAlpha(1);
+  SetColor(255, 255, 255);
+}
+
+struct TSpreadCase {
+  const char* Name;
+  bool Sweep, Meet;
+};
+
+class SpreadMarkersTest : public FrameReuseTest, public ::testing::WithParamInterface<TSpreadCase> {
+ protected:
+  std::vector<TPicture> Frames(bool reuse) {
+    SetFrameReuse(reuse);
+    TSpread s;
+    s.Sweep = GetParam().Sweep;
+    s.Meet = GetParam().Meet;
+    std::vector<TPicture> frames;
+    for (s.Frame = 0; s.Frame < kSpreadFrames; ++s.Frame) {
+      DrawSpread(s);
+      frames.push_back(Read());
+      Flip();
+    }
+    return frames;
+  }
+};
+
+TEST_P(SpreadMarkersTest, EveryFrameShowsAsWhenDrawnWhole) {
+  const std::vector<TPicture> whole = Frames(false);
+  const uint64_t calls0 = RendererCallCount();
+  const std::vector<TPicture> reused = Frames(true);
+  const uint64_t reusedCalls = RendererCallCount() - calls0;
+  Frames(false);
+  const uint64_t wholeCalls = RendererCallCount() - calls0 - reusedCalls;
+  EXPECT_LT(reusedCalls * 3, wholeCalls) << "the frames were drawn nearly whole";
+  int changes = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i;
+    if (i > 0 && DifferingPixels(whole[i], whole[i - 1]) > 0) ++changes;
+  }
+  EXPECT_GT(changes, kSpreadFrames / 2) << "the markers hardly move";
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, SpreadMarkersTest,
+                         ::testing::Values(TSpreadCase{"InPlace", false, false},
+                                           TSpreadCase{"OneSweeping", true, false},
+                                           TSpreadCase{"TwoMeeting", false, true}),
+                         [](const ::testing::TestParamInfo<TSpreadCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
 struct TLoss {
   const char* Name;
   Uint8 Event;

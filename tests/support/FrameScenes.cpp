@@ -1,5 +1,8 @@
 #include "FrameScenes.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -142,8 +145,52 @@ void Editor(int zoom) {
 // stage view, every clock where a few seconds of ticks left it.
 void EditorAtRest(int zoom) {
   Editor(zoom);
+  // Entering the editor chose the large stage's own zoom; the clocks ease the
+  // view toward the zoom step, so it is set again here.
+  Camera.ZoomIndex = static_cast<uint8_t>(zoom);
   EditorView.EditorTool = TOOL_IDLE;
   HeldBlock = nullptr;
+  for (int i = 0; i < 100; ++i) RunSceneTick();
+}
+
+// A large stage as users build them: blocks of every set in all three size
+// classes, spread over the stage and overlapping here and there, with the
+// animated gimmicks (the swinging and turning platforms and the conveyors)
+// evenly among them. Only the first `count` of the 252 blocks are placed;
+// with `animated` off the gimmicks are all still ones.
+void BuiltStage(int zoom, int count, bool animated) {
+  Editor(zoom);
+  Camera.ZoomIndex = static_cast<uint8_t>(zoom);
+  EditorView.EditorTool = TOOL_IDLE;
+  HeldBlock = nullptr;
+  ForEachBlock([](std::shared_ptr<TBlock>& block) {
+    if (block->BlockSet != BLOCKSET_SPAWN) block->Destroy();
+  });
+  static constexpr uint8_t kAnimated[] = {17, 19, 23, 18};
+  static constexpr uint8_t kStill[] = {20, 21, 22, 24, 25};
+  for (int n = 0; n < std::min(count, kBuiltStageBlocks); ++n) {
+    uint8_t set = BLOCKSET_BASIC, id = BasicIdentifiers[n % BASIC_ROWS];
+    const bool moving = (n * kBuiltStageAnimated) % kBuiltStageBlocks < kBuiltStageAnimated;
+    if (moving) {
+      set = BLOCKSET_GIMMICK;
+      id = animated ? kAnimated[(n / 5) % 4] : kStill[n % 5];
+    } else if (n % 4 == 1) {
+      set = BLOCKSET_FIX, id = FixIdentifiers(THEME_NATURE)[(n / 4) % FIX_ROWS];
+    } else if (n % 4 == 3) {
+      set = BLOCKSET_GIMMICK, id = kStill[(n / 4) % 5];
+    }
+    const uint8_t size = static_cast<uint8_t>((n * 7 / 3) % 3);
+    const int cell = (n * 97) % kBuiltStageBlocks;
+    int col = cell % 18, row = cell / 18;
+    // Kept inside the stage with all its cells.
+    auto probe = TBlock::Create(0, 0, id, set, {}, 0, 1.0f, size);
+    col = std::clamp(col, int{probe->RedLeft}, 17 - probe->RedRight);
+    row = std::clamp(row, int{probe->RedTop}, 13 - probe->RedBottom);
+    probe->Destroy();
+    auto b = TBlock::Create(static_cast<uint8_t>(col), static_cast<uint8_t>(row), id, set, {},
+                            static_cast<uint8_t>(n % 5 == 2), 1.0f, size);
+    b->Placed = 1;
+  }
   for (int i = 0; i < 100; ++i) RunSceneTick();
 }
 
@@ -170,6 +217,19 @@ const std::vector<TFrameScene>& FrameScenes() {
   return scenes;
 }
 
+const std::vector<TFrameScene>& BuiltStageScenes() {
+  static const std::vector<TFrameScene> scenes = {
+      {"BuiltStageZoom0", [] { BuiltStage(0, kBuiltStageBlocks, true); }},
+      {"BuiltStageZoom1", [] { BuiltStage(1, kBuiltStageBlocks, true); }},
+      {"BuiltStageZoom2", [] { BuiltStage(2, kBuiltStageBlocks, true); }},
+  };
+  return scenes;
+}
+
+void SetUpBuiltStage(int zoom, int count, bool animated) {
+  BuiltStage(zoom, count, animated);
+}
+
 const std::vector<TFrameScene>& RestScenes() {
   static const std::vector<TFrameScene> scenes = {
       {"MainMenu",
@@ -180,8 +240,108 @@ const std::vector<TFrameScene>& RestScenes() {
       {"EditorZoom0", [] { EditorAtRest(0); }},
       {"EditorZoom1", [] { EditorAtRest(1); }},
       {"EditorZoom2", [] { EditorAtRest(2); }},
+      {"MainMenuOnButton",
+       [] {
+         Enter(1, 320, 190);  // over New: its glow pulses
+         for (int i = 0; i < 100; ++i) RunSceneTick();
+       }},
   };
   return scenes;
+}
+
+namespace {
+float StoryMouseX = 0, StoryMouseY = 0;
+}  // namespace
+
+void StartUserStory() {
+  // Half the blocks: room to drop one elsewhere.
+  BuiltStage(0, kBuiltStageBlocks / 2, true);
+  StoryMouseX = Input.MouseX;
+  StoryMouseY = Input.MouseY;
+}
+
+StoryEvent UserStoryStep(int tick) {
+  // Key codes of the window layer: keypad + and -, D, Escape.
+  constexpr uint16_t kPlus = 107, kMinus = 109, kRight = 68, kEscape = 27;
+  auto press = [](int at, int now, auto down, auto up) {
+    if (now == at) down();
+    if (now == at + 1) up();
+  };
+  auto key = [&](int at, uint16_t code) {
+    press(
+        at, tick, [code] { HandleKey(code, INPUT_DOWN); }, [code] { HandleKey(code, INPUT_UP); });
+  };
+  auto click = [&](int at) {
+    press(
+        at, tick, [] { HandleMouseButton(1, INPUT_DOWN); }, [] { HandleMouseButton(1, INPUT_UP); });
+  };
+  key(10, kPlus);
+  key(30, kPlus);
+  key(55, kMinus);
+  if (tick == 70) HandleKey(kRight, INPUT_DOWN);
+  if (tick == 76) HandleKey(kRight, INPUT_UP);
+  float& x = StoryMouseX;
+  float& y = StoryMouseY;
+  if (tick == 84) x = 124, y = 147;  // over a small block
+  click(86);                         // picks it up
+  if (tick > 88 && tick < 104) x += 4.4f, y += 7.5f;
+  click(106);                         // drops it in the open
+  click(160);                         // picks up the block under the mouse
+  key(166, kEscape);                  // and puts it back
+  if (tick == 130) x = 300, y = 420;  // over the zoom buttons
+  if (tick == 145) x = 200, y = 300;
+  if (tick >= 150) {
+    MoveSceneMouse(tick * 8);
+    x = Input.MouseX, y = Input.MouseY;
+  }
+  // The story's own mouse, whatever the window system said meanwhile.
+  Input.MouseX = x, Input.MouseY = y;
+  switch (tick) {
+    case 115:
+    case 200:
+    case 250:
+      return StoryEvent::Exposed;
+    case 122:
+    case 205:
+      return StoryEvent::FocusLost;
+    case 126:
+    case 208:
+      return StoryEvent::FocusGained;
+    default:
+      return StoryEvent::None;
+  }
+}
+
+std::vector<TPicture> UserStoryFrames(bool reuse, bool shown, bool& ok) {
+  SetFrameReuse(reuse);
+  StartUserStory();
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+  std::vector<TPicture> frames(kUserStoryTicks);
+  ok = window != nullptr;
+  for (int tick = 0; tick < kUserStoryTicks && ok; ++tick) {
+    const StoryEvent event = UserStoryStep(tick);
+    if (event != StoryEvent::None) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(window);
+      e.window.event = event == StoryEvent::Exposed     ? SDL_WINDOWEVENT_EXPOSED
+                       : event == StoryEvent::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                        : SDL_WINDOWEVENT_FOCUS_GAINED;
+      const float x = Input.MouseX, y = Input.MouseY;
+      ok = SDL_PushEvent(&e) == 1;
+      PumpEvents();
+      Input.MouseX = x, Input.MouseY = y;
+    }
+    RunSceneTick();
+    DrawSceneFrame();
+    TPicture& frame = frames[static_cast<size_t>(tick)];
+    if (!shown && !ReadCanvasPixels(frame)) ok = false;
+    Flip();
+    if (shown && !ReadShownPixels(frame)) ok = false;
+  }
+  SetFrameReuse(true);
+  return frames;
 }
 
 void RunSceneTick() {

@@ -1,0 +1,115 @@
+#include "platform/gui/DamageTiles.h"
+
+#include <algorithm>
+
+void TDamageGrid::Reset(int width, int height) {
+  Columns = (width + kDamageTile - 1) / kDamageTile;
+  Rows = (height + kDamageTile - 1) / kDamageTile;
+  First.assign(static_cast<size_t>(Columns) * static_cast<size_t>(Rows), kUnchangedTile);
+}
+
+void TDamageGrid::Mark(const SDL_Rect& box, uint32_t index) {
+  if (box.w <= 0 || box.h <= 0) return;
+  const int tx0 = std::max(box.x / kDamageTile, 0);
+  const int ty0 = std::max(box.y / kDamageTile, 0);
+  const int tx1 = std::min((box.x + box.w - 1) / kDamageTile, Columns - 1);
+  const int ty1 = std::min((box.y + box.h - 1) / kDamageTile, Rows - 1);
+  for (int ty = ty0; ty <= ty1; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      uint32_t& first =
+          First[static_cast<size_t>(ty) * static_cast<size_t>(Columns) + static_cast<size_t>(tx)];
+      first = std::min(first, index);
+    }
+}
+
+size_t TDamageGrid::MarkedCount() const {
+  return static_cast<size_t>(
+      std::count_if(First.begin(), First.end(), [](uint32_t f) { return f != kUnchangedTile; }));
+}
+
+namespace {
+
+bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+long Area(const SDL_Rect& r) {
+  return static_cast<long>(r.w) * r.h;
+}
+
+// Runs of marked tiles per row, each joined with the run of the row above
+// that has the same columns.
+void JoinRuns(const TDamageGrid& grid, std::vector<SDL_Rect>& rects) {
+  std::vector<size_t> open, next;  // rectangles still growing downward
+  for (int ty = 0; ty < grid.Rows; ++ty) {
+    next.clear();
+    for (int tx = 0; tx < grid.Columns;) {
+      if (!grid.Marked(tx, ty)) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end < grid.Columns && grid.Marked(end, ty)) ++end;
+      bool joined = false;
+      for (const size_t k : open)
+        if (rects[k].x == tx && rects[k].w == end - tx) {
+          ++rects[k].h;
+          next.push_back(k);
+          joined = true;
+          break;
+        }
+      if (!joined) {
+        rects.push_back(SDL_Rect{tx, ty, end - tx, 1});
+        next.push_back(rects.size() - 1);
+      }
+      tx = end;
+    }
+    open.swap(next);
+  }
+}
+
+}  // namespace
+
+void DisjoinRects(std::vector<SDL_Rect>& rects) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j)
+        if (Overlaps(rects[i], rects[j])) {
+          rects[i] = Union(rects[i], rects[j]);
+          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
+          merged = true;
+        }
+  }
+}
+
+void MergeClose(std::vector<SDL_Rect>& rects, long slack) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+        const SDL_Rect u = Union(rects[i], rects[j]);
+        if (Area(u) <= Area(rects[i]) + Area(rects[j]) + slack) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
+          DisjoinRects(rects);
+          merged = true;
+        }
+      }
+  }
+}
+
+std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid, long slack) {
+  std::vector<SDL_Rect> rects;
+  JoinRuns(grid, rects);
+  // Each rectangle costs a pass over the draws and a present of its own, but
+  // a tile drawn in vain costs its pixels in every draw over it.
+  MergeClose(rects, slack);
+  return rects;
+}

@@ -1,0 +1,44 @@
+// Internal to the drawing layer: which parts of the canvas a frame must draw
+// again. The canvas is cut into square tiles; each tile keeps the index of
+// the first draw of the frame that changed there, so that what lies below
+// that draw can be taken from a kept picture, tile by tile.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+constexpr int kDamageTile = 16;  // pixels
+// The first change of a tile where nothing changed.
+constexpr uint32_t kUnchangedTile = UINT32_MAX;
+
+struct TDamageGrid {
+  int Columns = 0, Rows = 0;
+  std::vector<uint32_t> First;  // per tile, row by row: the first changed draw, or kUnchangedTile
+
+  // All tiles unchanged, for a canvas of the size given (pixels).
+  void Reset(int width, int height);
+  // The draw `index` changed in the box (canvas pixels, empty: nowhere).
+  void Mark(const SDL_Rect& box, uint32_t index);
+  bool Marked(int column, int row) const { return At(column, row) != kUnchangedTile; }
+  uint32_t At(int column, int row) const {
+    return First[static_cast<size_t>(row) * static_cast<size_t>(Columns) +
+                 static_cast<size_t>(column)];
+  }
+  size_t MarkedCount() const;
+};
+
+// Rectangles (in tiles) that cover every marked tile and no two of which
+// overlap. Changes far apart stay apart; two rectangles are drawn as the one
+// around them only where that has no more than `slack` tiles more than the
+// two.
+std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid, long slack);
+
+// Merges two rectangles into the one around them, as long as any two have
+// one around them with no more than `slack` more area than the two; then
+// merges overlapping ones until none overlap.
+void MergeClose(std::vector<SDL_Rect>& rects, long slack);
+
+// Merges overlapping rectangles until none overlap.
+void DisjoinRects(std::vector<SDL_Rect>& rects);
