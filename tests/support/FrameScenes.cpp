@@ -169,13 +169,13 @@ void BuiltStage(int zoom, int count, bool animated) {
   static constexpr uint8_t kAnimated[] = {17, 19, 23, 18};
   static constexpr uint8_t kStill[] = {20, 21, 22, 24, 25};
   for (int n = 0; n < std::min(count, kBuiltStageBlocks); ++n) {
-    uint8_t set = BLOCKSET_BASIC, id = BasicIdentifiers[n % BASIC_ROWS];
+    uint8_t set = BLOCKSET_BASIC, id = BasicRows[n % BASIC_ROWS].BlockID;
     const bool moving = (n * kBuiltStageAnimated) % kBuiltStageBlocks < kBuiltStageAnimated;
     if (moving) {
       set = BLOCKSET_GIMMICK;
       id = animated ? kAnimated[(n / 5) % 4] : kStill[n % 5];
     } else if (n % 4 == 1) {
-      set = BLOCKSET_FIX, id = FixIdentifiers(THEME_NATURE)[(n / 4) % FIX_ROWS];
+      set = BLOCKSET_FIX, id = FixTable(THEME_NATURE).Row[(n / 4) % FIX_ROWS].BlockID;
     } else if (n % 4 == 3) {
       set = BLOCKSET_GIMMICK, id = kStill[(n / 4) % 5];
     }
