@@ -21,7 +21,19 @@
 
 namespace {
 
-using EditorControls = EditorViewTest;
+class EditorControls : public EditorViewTest {
+ protected:
+  // Ctrl+Shift+S held over `ticks` ticks, then let go in the reverse order.
+  void PressQuickSave(int ticks = 1) {
+    Press(KEY_LCONTROL);
+    Press(KEY_LSHIFT);
+    Press(KEY_A + ('S' - 'A'));
+    Steps(ticks);
+    Release(KEY_A + ('S' - 'A'));
+    Release(KEY_LSHIFT);
+    Release(KEY_LCONTROL);
+  }
+};
 
 TEST_F(EditorControls, CameraKeysMoveTheTargetWithinTheLimitsAndTheViewEasesOntoIt) {
   // The small stage enters at (-160, -128).
@@ -53,13 +65,7 @@ TEST_F(EditorControls, CameraKeysMoveTheTargetWithinTheLimitsAndTheViewEasesOnto
 
 TEST_F(EditorControls, CtrlShiftSNeverMovesTheCamera) {
   const int32_t x = Camera.CameraX, y = Camera.CameraY;
-  Press(KEY_LCONTROL);
-  Press(KEY_LSHIFT);
-  Press(KEY_A + ('S' - 'A'));
-  Steps(3);
-  Release(KEY_A + ('S' - 'A'));
-  Release(KEY_LSHIFT);
-  Release(KEY_LCONTROL);
+  PressQuickSave(3);
   EXPECT_EQ(Camera.CameraX, x);
   EXPECT_EQ(Camera.CameraY, y);
 }
@@ -207,24 +213,15 @@ TEST_F(EditorControls, QuickSavePathFallsBackToTheProgramFolder) {
 TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
   const std::string path = (Dir() / "st_quick.bin").string();
   Stage.StagePath = path;
-  auto quickSave = [&] {
-    Press(KEY_LCONTROL);
-    Press(KEY_LSHIFT);
-    Press(KEY_A + ('S' - 'A'));
-    Step();
-    Release(KEY_A + ('S' - 'A'));
-    Release(KEY_LSHIFT);
-    Release(KEY_LCONTROL);
-  };
 
   Stage.StageHasFile = 0;
   Stage.UnsavedChanges = 1;
-  quickSave();
+  PressQuickSave();
   EXPECT_FALSE(std::filesystem::exists(path));  // never saved: nothing happens
 
   Stage.StageHasFile = 1;
   Stage.UnsavedChanges = 0;
-  quickSave();
+  PressQuickSave();
   EXPECT_FALSE(std::filesystem::exists(path));
 
   // Three spawn points: the message and no file.
@@ -232,7 +229,7 @@ TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
   ForEachBlock([](std::shared_ptr<TBlock>& b) {
     if (b->Spawn == 1 && b->BlockID == 4) b->Destroy();
   });
-  quickSave();
+  PressQuickSave();
   EXPECT_EQ(ActiveMessageBox.SID, MSG_NOTENOUGHSPAWNS);
   EXPECT_FALSE(std::filesystem::exists(path));
   Key(KEY_ESCAPE);
@@ -240,7 +237,7 @@ TEST_F(EditorControls, QuickSaveWritesOnlyAStageWithAFileAndChanges) {
 
   PlaceSpawn(4, 4, 4);
   Step();
-  quickSave();
+  PressQuickSave();
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(Stage.UnsavedChanges, 0);
 }
@@ -254,20 +251,11 @@ std::string FileText(const std::filesystem::path& path) {
 // under the prefixed name, the file opened left as it was: at once when no
 // file has that name, and only after YES when one has.
 TEST_F(EditorControls, QuickSaveOfAStageOpenedWithoutThePrefixAsksBeforeReplacingAnother) {
-  auto quickSave = [&] {
-    Press(KEY_LCONTROL);
-    Press(KEY_LSHIFT);
-    Press(KEY_A + ('S' - 'A'));
-    Step();
-    Release(KEY_A + ('S' - 'A'));
-    Release(KEY_LSHIFT);
-    Release(KEY_LCONTROL);
-  };
   std::ofstream(Dir() / "castle.bin", std::ios::binary) << "opened";
   Stage.StagePath = (Dir() / "castle.bin").string();
   Stage.StageHasFile = 1;
   Stage.UnsavedChanges = 1;
-  quickSave();
+  PressQuickSave();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_GT(FileText(Dir() / "st_castle.bin").size(), 1000u);
   EXPECT_EQ(FileText(Dir() / "castle.bin"), "opened");
@@ -278,7 +266,7 @@ TEST_F(EditorControls, QuickSaveOfAStageOpenedWithoutThePrefixAsksBeforeReplacin
     std::ofstream(Dir() / "st_castle.bin", std::ios::binary) << "another";
     Stage.StagePath = (Dir() / "castle.bin").string();
     Stage.UnsavedChanges = 1;
-    quickSave();
+    PressQuickSave();
     ASSERT_EQ(ActiveMessageBox.SID, MSG_REPLACESTAGE);
     EXPECT_NE(MessageBoxText(MSG_REPLACESTAGE).find(u"'st_castle.bin'"), std::u16string::npos);
     EXPECT_EQ(FileText(Dir() / "st_castle.bin"), "another");
@@ -291,7 +279,7 @@ TEST_F(EditorControls, QuickSaveOfAStageOpenedWithoutThePrefixAsksBeforeReplacin
   }
   // Once saved under the prefixed name, that file is the stage's own.
   Stage.UnsavedChanges = 1;
-  quickSave();
+  PressQuickSave();
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(Stage.UnsavedChanges, 0);
 }
