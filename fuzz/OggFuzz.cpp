@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MemoryOggFile.h"
 #include "RecordingAudioLayer.h"
 #include "editor/audio/OggVorbis.h"
 #include "platform/core/Stream.h"
@@ -33,35 +34,6 @@ using Bytes = std::vector<uint8_t>;
 // below): from there on what they decode is theirs, not the player's.
 bool g_decoderFault = false;
 
-// The file read straight from memory by vorbisfile.
-struct TMemoryFile {
-  const uint8_t* Data;
-  size_t Size, At;
-};
-
-size_t MemoryRead(void* dst, size_t size, size_t count, void* source) {
-  auto* f = static_cast<TMemoryFile*>(source);
-  const size_t n = std::min(size * count, f->Size - f->At);
-  std::memcpy(dst, f->Data + f->At, n);
-  f->At += n;
-  return size ? n / size : 0;
-}
-
-int MemorySeek(void* source, ogg_int64_t offset, int origin) {
-  auto* f = static_cast<TMemoryFile*>(source);
-  const int64_t base = origin == SEEK_SET   ? 0
-                       : origin == SEEK_CUR ? static_cast<int64_t>(f->At)
-                       : origin == SEEK_END ? static_cast<int64_t>(f->Size)
-                                            : -1;
-  if (base < 0 || base + offset < 0 || base + offset > static_cast<int64_t>(f->Size)) return -1;
-  f->At = static_cast<size_t>(base + offset);
-  return 0;
-}
-
-long MemoryTell(void* source) {
-  return static_cast<long>(static_cast<TMemoryFile*>(source)->At);
-}
-
 // The stream through a vorbisfile decoder of its own, as a run of events:
 // samples, holes (a gap or a damaged packet) and the end, which comes at the
 // first part of another channel count than the first part's.
@@ -70,8 +42,7 @@ class TReference {
   enum TEvent { kSamples, kHole, kEnd };
 
   TReference(const uint8_t* data, size_t size) : file_{data, size, 0} {
-    const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
-    Opens = ov_open_callbacks(&file_, &vf_, nullptr, 0, callbacks) == 0;
+    Opens = OpenMemoryOgg(file_, vf_) == 0;
     if (!Opens) return;
     if (const vorbis_info* info = ov_info(&vf_, -1)) {
       Channels = info->channels;
@@ -104,7 +75,7 @@ class TReference {
   long Rate = 0;
 
  private:
-  TMemoryFile file_;
+  TMemoryOggFile file_;
   OggVorbis_File vf_;
   char chunk_[8192];
   size_t size_ = 0;

@@ -12,39 +12,11 @@
 #include <vector>
 
 #include "Inventory.h"
+#include "MemoryOggFile.h"
 #include "assets/AllEmbeddedFiles.h"
 #include "platform/core/EmbeddedFiles.h"
 
 namespace {
-
-struct Memory {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-};
-
-size_t ReadMemory(void* dst, size_t size, size_t count, void* src) {
-  auto* m = static_cast<Memory*>(src);
-  const size_t n = std::min(size * count, m->size - m->pos);
-  std::memcpy(dst, m->data + m->pos, n);
-  m->pos += n;
-  return size ? n / size : 0;
-}
-
-int SeekMemory(void* src, ogg_int64_t offset, int whence) {
-  auto* m = static_cast<Memory*>(src);
-  const ogg_int64_t base = whence == SEEK_SET   ? 0
-                           : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->pos)
-                                                : static_cast<ogg_int64_t>(m->size);
-  const ogg_int64_t to = base + offset;
-  if (to < 0 || to > static_cast<ogg_int64_t>(m->size)) return -1;
-  m->pos = static_cast<size_t>(to);
-  return 0;
-}
-
-long TellMemory(void* src) {
-  return static_cast<long>(static_cast<Memory*>(src)->pos);
-}
 
 struct Decoded {
   bool ok = false;
@@ -56,10 +28,9 @@ struct Decoded {
 
 Decoded Decode(const uint8_t* data, size_t size) {
   Decoded d;
-  Memory m{data, size};
+  TMemoryOggFile m{data, size};
   OggVorbis_File vf;
-  const ov_callbacks callbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
-  if (ov_open_callbacks(&m, &vf, nullptr, 0, callbacks) != 0) return d;
+  if (OpenMemoryOgg(m, vf) != 0) return d;
   const vorbis_info* info = ov_info(&vf, -1);
   d.channels = info->channels;
   d.rate = info->rate;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "MemoryOggFile.h"
+
 float DefaultSignal(int ch, int64_t i, int rate) {
   return 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * (ch + 1) * i / rate));
 }
@@ -17,20 +19,6 @@ namespace {
 void Append(std::vector<uint8_t>& out, const ogg_page& page) {
   out.insert(out.end(), page.header, page.header + page.header_len);
   out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
-struct TMemReader {
-  const std::vector<uint8_t>* data;
-  size_t pos = 0;
-};
-
-size_t MemRead(void* dst, size_t size, size_t count, void* src) {
-  auto* r = static_cast<TMemReader*>(src);
-  const size_t want = size * count;
-  const size_t n = std::min(want, r->data->size() - r->pos);
-  std::memcpy(dst, r->data->data() + r->pos, n);
-  r->pos += n;
-  return size ? n / size : 0;
 }
 
 }  // namespace
@@ -102,11 +90,10 @@ std::vector<uint8_t> MakeOggVorbis(int channels, int rate, int64_t frames, const
 }
 
 std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& file) {
-  TMemReader reader{&file};
+  TMemoryOggFile reader{file.data(), file.size()};
   OggVorbis_File vf;
-  const ov_callbacks cb = {MemRead, nullptr, nullptr, nullptr};
   std::vector<int16_t> pcm;
-  if (ov_open_callbacks(&reader, &vf, nullptr, 0, cb) != 0) return pcm;
+  if (OpenMemoryOgg(reader, vf, /*seekable=*/false) != 0) return pcm;
   char buf[8192];
   int link = 0;
   for (;;) {
