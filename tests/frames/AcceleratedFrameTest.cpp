@@ -174,26 +174,36 @@ TEST_F(AcceleratedFrameTest, TheWindowShowsEveryFrameAsDrawnWhole) {
 // presented and read from the window after, must equal the frame drawn
 // whole, both with rectangles presented and with whole frames presented over
 // a scrambled back buffer.
-TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWhole) {
-  bool readWhole = false;
-  const std::vector<TPicture> whole = UserStoryFrames(false, false, readWhole);
+// One test for each way of presenting and reading the frames, so that each
+// runs in a process of its own beside the others; the story drawn whole is
+// drawn once per process for all of them.
+void ExpectTheStoryAsDrawnWhole(bool partialPresent, bool shown) {
+  static bool readWhole = false;
+  static const std::vector<TPicture> whole = UserStoryFrames(false, false, readWhole);
   ASSERT_TRUE(readWhole) << "a frame could not be read back";
-  // Read back before the present with rectangles presented; read from the
-  // window in both ways of presenting.
-  for (const auto& [partialPresent, shown] :
-       {std::pair{true, false}, std::pair{true, true}, std::pair{false, true}}) {
-    SCOPED_TRACE(std::string(partialPresent ? "partial presents" : "whole presents, scrambled") +
-                 (shown ? ", as shown" : ", as drawn"));
-    SetPartialPresent(partialPresent);
-    SetBackBufferScrambling(!partialPresent);
-    bool read = false;
-    const std::vector<TPicture> reused = UserStoryFrames(true, shown, read);
-    ASSERT_TRUE(read) << "a frame could not be read";
-    for (size_t i = 0; i < whole.size(); ++i)
-      EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
-  }
+  SetPartialPresent(partialPresent);
+  SetBackBufferScrambling(!partialPresent);
+  bool read = false;
+  const std::vector<TPicture> reused = UserStoryFrames(true, shown, read);
   SetBackBufferScrambling(false);
   SetPartialPresent(true);
+  ASSERT_TRUE(read) << "a frame could not be read";
+  ASSERT_EQ(reused.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i)
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+}
+
+// Read back before the present, with rectangles presented.
+TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWhole) {
+  ExpectTheStoryAsDrawnWhole(true, false);
+}
+// Read from the window, with rectangles presented.
+TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWholeInTheWindow) {
+  ExpectTheStoryAsDrawnWhole(true, true);
+}
+// Read from the window, whole frames presented over a scrambled back buffer.
+TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWholeOverAScrambledBackBuffer) {
+  ExpectTheStoryAsDrawnWhole(false, true);
 }
 
 // --- A drawing made to catch a wrong order or a wrong shade picture ----------
