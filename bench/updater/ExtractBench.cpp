@@ -20,44 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "updater/Archive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The peak resident memory of this process since the last reset, in MB
-// (Linux), and the largest of the programs it waited for.
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-double PeakMb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-int Run(const std::vector<std::string>& argv, const fs::path& dir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The peak memory of unzip, in MB, as time(1) measures it (a child of this
 // program would count this program's pages until it starts unzip); 0 when
