@@ -136,7 +136,7 @@ class RawServer {
   std::string request_;
   bool done_ = false;
   int released_ = 0;
-  LoopbackServer server_;
+  LoopbackServer server_;  // last, so that its thread ends before the members above go
 };
 
 // A small HTTP file server on 127.0.0.1 at a port of its own, on a thread of
@@ -155,7 +155,7 @@ class HttpFileServer {
   fs::path root_;
   std::mutex mutex_;
   std::vector<std::string> requests_;
-  LoopbackServer server_;
+  LoopbackServer server_;  // last, so that its thread ends before the members above go
 };
 
 // Runs `body` in a child process with a mount namespace of its own (mounts
