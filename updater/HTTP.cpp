@@ -202,6 +202,27 @@ int32_t THTTP::Load() {
   // connection attempt share one time limit.
   const int64_t connectEnd = NowMs() + ConnectTimeoutMs;
   uint32_t address = 0;
+  const int32_t looked = LookUpHost(connectEnd, &address);
+  if (looked != 0) return looked;
+  if (!Stream.Create()) return HTTP_SOCKET_FAILED;
+  if (!Stream.Bind(0)) return HTTP_BIND_FAILED;
+  Stream.SetRemote(address, Port);
+
+  // From here on a failure closes the stream.
+  int32_t r = Connect(connectEnd);
+  if (r == 0) r = SendRequest();
+  if (r == 0) r = ReadHeaderBlock();
+  if (r == 0) r = StartBody();
+  if (r != 0) {
+    Stream.Close();
+    return r;
+  }
+  lastActivity_ = NowMs();
+  if (Typ == 1) SetUpdaterStatus(UpdaterStatus::DownloadingUpdate);
+  return HTTP_LOADED;
+}
+
+int32_t THTTP::LookUpHost(int64_t connectEnd, uint32_t* address) {
   {
     THostLookup lookup(Host);
     while (!lookup.Poll(kSliceMs)) {
@@ -211,25 +232,24 @@ int32_t THTTP::Load() {
         return HTTP_LOOKUP_FAILED;
       }
     }
-    address = lookup.Address();
+    *address = lookup.Address();
   }
-  if (address == 0) return HTTP_LOOKUP_FAILED;
-  if (!Stream.Create()) return HTTP_SOCKET_FAILED;
-  if (!Stream.Bind(0)) return HTTP_BIND_FAILED;
-  Stream.SetRemote(address, Port);
+  if (*address == 0) return HTTP_LOOKUP_FAILED;
+  return 0;
+}
 
-  auto fail = [this](int32_t code) {
-    Stream.Close();
-    return code;
-  };
+int32_t THTTP::Connect(int64_t connectEnd) {
   int connected = Stream.BeginConnect();
   while (connected == 0) {
-    if (!Wait()) return fail(HTTP_CANCELLED);
+    if (!Wait()) return HTTP_CANCELLED;
     if (NowMs() >= connectEnd) break;
     connected = Stream.PollConnect(kSliceMs);
   }
-  if (connected != 1) return fail(HTTP_CONNECT_FAILED);
+  if (connected != 1) return HTTP_CONNECT_FAILED;
+  return 0;
+}
 
+int32_t THTTP::SendRequest() {
   Stream.WriteLine("GET " + Path + " HTTP/1.1");
   Stream.WriteLine("Host: " + Host);
   Stream.WriteLine("User-Agent: Kelvane Updater");
@@ -238,9 +258,12 @@ int32_t THTTP::Load() {
   Stream.WriteLine("");
   const int64_t sendEnd = NowMs() + kSendTimeoutMs;
   while (!Stream.SendBuffer.empty() && NowMs() < sendEnd) {
-    if (Stream.Send(kSliceMs) == 0 && !Wait()) return fail(HTTP_CANCELLED);
+    if (Stream.Send(kSliceMs) == 0 && !Wait()) return HTTP_CANCELLED;
   }
+  return 0;
+}
 
+int32_t THTTP::ReadHeaderBlock() {
   // The header block: it must start within the receive time-out, go on
   // arriving (no gap longer than that time-out) and end within the header
   // deadline, and it may hold at most kMaxHeaderBytes bytes in all.
@@ -250,10 +273,10 @@ int32_t THTTP::Load() {
   bool answered = false;
   for (;;) {
     const int w = Stream.WaitReadable(kSliceMs);
-    if (w < 0) return fail(HTTP_SOCKET_ERROR);
+    if (w < 0) return HTTP_SOCKET_ERROR;
     const int64_t now = NowMs();
     if (w > 0) {
-      if (Stream.State() != 1) return fail(Stream.Failed() ? HTTP_SOCKET_ERROR : HTTP_CLOSED_EARLY);
+      if (Stream.State() != 1) return Stream.Failed() ? HTTP_SOCKET_ERROR : HTTP_CLOSED_EARLY;
       // Never more than one byte past the limit: an incomplete line that is
       // still waiting counts as well.
       const size_t held = header.Bytes + Stream.RecvSize();
@@ -265,22 +288,25 @@ int32_t THTTP::Load() {
       const int32_t r = header.Take(Stream.RecvBuffer);
       FSize = header.FSize;
       HasLength = header.HasLength;
-      if (r == HTTP_LOADED) break;
-      if (r != 0) return fail(r);
+      if (r == HTTP_LOADED) return 0;
+      if (r != 0) return r;
     } else if (now - lastByte > kReceiveTimeoutMs) {
       DebugLog(answered ? "[HTTP] The header block stalled" : "[HTTP] No answer");
-      return fail(HTTP_NO_ANSWER);
+      return HTTP_NO_ANSWER;
     }
     if (now >= headerEnd) {
       DebugLog("[HTTP] The header block took too long");
-      return fail(HTTP_HEADER_TIMEOUT);
+      return HTTP_HEADER_TIMEOUT;
     }
-    if (!Wait()) return fail(HTTP_CANCELLED);
+    if (!Wait()) return HTTP_CANCELLED;
   }
+}
+
+int32_t THTTP::StartBody() {
   if (BodySink) {
     // The body goes to the sink, the bytes that came with the headers first.
     const size_t early = Stream.RecvBuffer.size();
-    if (early > 0 && !BodySink(Stream.RecvBuffer.data(), early)) return fail(HTTP_SOCKET_ERROR);
+    if (early > 0 && !BodySink(Stream.RecvBuffer.data(), early)) return HTTP_SOCKET_ERROR;
     Stream.RecvBuffer.clear();
     Stream.AddSunk(early);
     Stream.Sink = BodySink;
@@ -288,9 +314,7 @@ int32_t THTTP::Load() {
     // The body is held whole: room for all of it is taken once.
     Stream.Reserve(static_cast<size_t>(FSize));
   }
-  lastActivity_ = NowMs();
-  if (Typ == 1) SetUpdaterStatus(UpdaterStatus::DownloadingUpdate);
-  return HTTP_LOADED;
+  return 0;
 }
 
 uint8_t THTTP::Update() {

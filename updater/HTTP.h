@@ -104,6 +104,13 @@ class THTTP {
  private:
   int64_t MaxBody() const { return THttpHeader::MaxBody(Typ); }
   bool Wait();  // KeepWaiting, or true without one
+  // The steps of Load, in order; each gives 0 when done, else Load's failure
+  // code. The lookup and the connection attempt end at `connectEnd`.
+  int32_t LookUpHost(int64_t connectEnd, uint32_t* address);
+  int32_t Connect(int64_t connectEnd);
+  int32_t SendRequest();      // the fixed request, sent for at most kSendTimeoutMs
+  int32_t ReadHeaderBlock();  // the response header block, within its limits
+  int32_t StartBody();        // the bytes that came with the headers, and the body's room
   bool failed_ = false;
   int64_t lastActivity_ = 0;
 };

@@ -1,36 +1,28 @@
-// Helpers of the updater's benchmarks: the clock, the peak memory, and a
-// file server on loopback.
+// Helpers of the updater's benchmarks: the clock, the peak memory and the
+// programs run beside the updater.
 #pragma once
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/sendfile.h>
-#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
-
-namespace {
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) {
+inline double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
 // The peak resident memory since the last reset, in MB (Linux).
-void ResetPeak() {
+inline void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
-double PeakMb() {
+inline double PeakMb() {
   std::ifstream in("/proc/self/status");
   std::string line;
   while (std::getline(in, line))
@@ -38,63 +30,19 @@ double PeakMb() {
   return 0;
 }
 
-// Answers every GET with the file, with its length, then closes; until stopped.
-class FileServer {
- public:
-  FileServer(const std::string& path, size_t size) : path_(path), size_(size) {
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 8) != 0) {
-      std::perror("listen");
-      std::exit(1);
-    }
-    socklen_t len = sizeof a;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
+// Runs a program (no shell) in `dir`, its output left on the benchmark's;
+// its exit code, or -1.
+inline int Run(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
   }
-  ~FileServer() {
-    stop_ = true;
-    thread_.join();
-    close(listen_);
-  }
-  uint16_t Port() const { return port_; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      const int conn = accept(listen_, nullptr, nullptr);
-      if (conn < 0) continue;
-      char buf[4096];
-      std::string request;
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(conn, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<size_t>(n));
-      }
-      const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size_) +
-                               "\r\nContent-Type: application/zip\r\n\r\n";
-      send(conn, head.data(), head.size(), MSG_NOSIGNAL);
-      const int file = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-      off_t offset = 0;
-      while (file >= 0 && static_cast<size_t>(offset) < size_) {
-        if (sendfile(conn, file, &offset, size_ - static_cast<size_t>(offset)) <= 0) break;
-      }
-      if (file >= 0) close(file);
-      close(conn);
-    }
-  }
-
-  std::string path_;
-  size_t size_;
-  int listen_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-}  // namespace
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

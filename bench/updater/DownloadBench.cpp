@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FileServer.h"
 #include "platform/core/FileSystem.h"
 #include "updater/HTTP.h"
 

@@ -20,44 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "updater/Archive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The peak resident memory of this process since the last reset, in MB
-// (Linux), and the largest of the programs it waited for.
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-double PeakMb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-int Run(const std::vector<std::string>& argv, const fs::path& dir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The peak memory of unzip, in MB, as time(1) measures it (a child of this
 // program would count this program's pages until it starts unzip); 0 when
@@ -126,6 +94,103 @@ bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
   return true;
 }
 
+// 300 nested folders with a file of 8 KB in each, packed by the zip tool
+// into deep.zip; false when zip failed.
+bool MakeNestedPackage(const fs::path& scratch) {
+  const fs::path src = scratch / "deep";
+  fs::path at = src;
+  std::string rel;
+  for (int i = 0; i < 300; ++i) {
+    rel += "level" + std::to_string(i) + "/";
+    at /= "level" + std::to_string(i);
+    fs::create_directories(at);
+    WriteFile(at / "data.bin", 8000, static_cast<unsigned>(i));
+  }
+  const bool made =
+      Run({"zip", "-q", "-r", "-X", (scratch / "deep.zip").string(), "level0"}, src) == 0;
+  fs::remove_all(src);
+  return made;
+}
+
+// 70 folders of 1,000 small files, packed by the zip tool into many.zip
+// (70,071 entries); false when zip failed.
+bool MakeManyPackage(const fs::path& scratch) {
+  const fs::path src = scratch / "many";
+  for (int d = 0; d < 70; ++d) {
+    const fs::path folder = src / "files" / ("folder" + std::to_string(d));
+    fs::create_directories(folder);
+    for (int f = 0; f < 1000; ++f) {
+      std::ofstream(folder / ("f" + std::to_string(f) + ".txt")) << d << ' ' << f << '\n';
+    }
+  }
+  const bool made =
+      Run({"zip", "-q", "-r", "-X", (scratch / "many.zip").string(), "files"}, src) == 0;
+  fs::remove_all(src);
+  return made;
+}
+
+// An update of all 70,071 entries over an installed copy, killed half-way
+// through its moves; then the next start's recovery, once stopped 0.2 s in
+// (the time from the stop to its end), and once run whole.
+void KilledAndRecovered(const fs::path& scratch) {
+  const fs::path target = scratch / "killed";
+  fs::create_directories(target);
+  TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
+  const pid_t child = fork();
+  if (child == 0) {
+    static int moved = 0;
+    TArchive::StepHook = [](const char* step) {
+      if (std::string(step) == "moved" && ++moved == 35000) kill(getpid(), SIGKILL);
+    };
+    TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const auto start = Clock::now();
+  Clock::time_point stopAt{};
+  RemoveLeftOvers(target.string(), [&] {
+    if (stopAt == Clock::time_point{} && Seconds(start) > 0.2) stopAt = Clock::now();
+    return stopAt == Clock::time_point{};
+  });
+  const double afterStop = stopAt == Clock::time_point{} ? -1 : Seconds(stopAt);
+  const auto whole = Clock::now();
+  RemoveLeftOvers(target.string());
+  std::printf(
+      "%-24s %s; stopped 0.2 s in, it ended %.3f s after the stop; the next start "
+      "finished it in %.3f s\n",
+      "recovery of 70,071", WIFSIGNALED(status) ? "killed half-way" : "NOT killed", afterStop,
+      Seconds(whole));
+  fs::remove_all(target);
+}
+
+// A stop in the middle of the large package: the time from the stop to the
+// end of the roll-back; false when the extraction failed otherwise.
+bool StoppedHalfWay(const fs::path& scratch) {
+  const fs::path target = scratch / "stopped";
+  fs::create_directories(target);
+  auto archive = TArchive::OpenArchive((scratch / "many.zip").string());
+  const auto start = Clock::now();
+  Clock::time_point stopAt{};
+  archive->KeepGoing = [&] {
+    if (stopAt == Clock::time_point{} && Seconds(start) > 2.0) stopAt = Clock::now();
+    return stopAt == Clock::time_point{};
+  };
+  try {
+    archive->ExtractAll(target.string());
+    std::printf("the stop came after the end\n");
+  } catch (const ArchiveCancelled&) {
+    const double after = Seconds(stopAt);
+    std::printf("%-24s stop at %.2f s, everything put back %.3f s after it%s\n",
+                "stop during 70,071", Seconds(start) - after, after,
+                fs::is_empty(target) ? "" : " (folder NOT empty)");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "stop: %s\n", e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,102 +204,18 @@ int main(int argc, char** argv) {
   const bool manyOnly = argc > 2 && std::string(argv[2]) == "many";
   bool ok = true;
 
-  // 300 nested folders.
   if (!manyOnly) {
-    const fs::path src = scratch / "deep";
-    fs::path at = src;
-    std::string rel;
-    for (int i = 0; i < 300; ++i) {
-      rel += "level" + std::to_string(i) + "/";
-      at /= "level" + std::to_string(i);
-      fs::create_directories(at);
-      WriteFile(at / "data.bin", 8000, static_cast<unsigned>(i));
-    }
-    if (Run({"zip", "-q", "-r", "-X", (scratch / "deep.zip").string(), "level0"}, src) != 0)
-      ok = false;
-    fs::remove_all(src);
+    if (!MakeNestedPackage(scratch)) ok = false;
     std::printf("300 nested folders: %.1f MB package\n",
                 static_cast<double>(fs::file_size(scratch / "deep.zip")) / 1e6);
     ok = ok && Compare("300 nested folders", scratch / "deep.zip", scratch);
   }
 
-  // 70,000 entries.
-  {
-    const fs::path src = scratch / "many";
-    for (int d = 0; d < 70; ++d) {
-      const fs::path folder = src / "files" / ("folder" + std::to_string(d));
-      fs::create_directories(folder);
-      for (int f = 0; f < 1000; ++f) {
-        std::ofstream(folder / ("f" + std::to_string(f) + ".txt")) << d << ' ' << f << '\n';
-      }
-    }
-    if (Run({"zip", "-q", "-r", "-X", (scratch / "many.zip").string(), "files"}, src) != 0)
-      ok = false;
-    fs::remove_all(src);
-    ok = ok && Compare("70,071 entries", scratch / "many.zip", scratch);
-    if (manyOnly) {
-      fs::remove_all(scratch);
-      return ok ? 0 : 1;
-    }
-
-    // An update of all 70,071 entries over an installed copy, killed half-way
-    // through its moves; then the next start's recovery, once stopped 0.2 s
-    // in (the time from the stop to its end), and once run whole.
-    {
-      const fs::path target = scratch / "killed";
-      fs::create_directories(target);
-      TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
-      const pid_t child = fork();
-      if (child == 0) {
-        static int moved = 0;
-        TArchive::StepHook = [](const char* step) {
-          if (std::string(step) == "moved" && ++moved == 35000) kill(getpid(), SIGKILL);
-        };
-        TArchive::OpenArchive((scratch / "many.zip").string())->ExtractAll(target.string());
-        _exit(0);
-      }
-      int status = 0;
-      waitpid(child, &status, 0);
-      const auto start = Clock::now();
-      Clock::time_point stopAt{};
-      RemoveLeftOvers(target.string(), [&] {
-        if (stopAt == Clock::time_point{} && Seconds(start) > 0.2) stopAt = Clock::now();
-        return stopAt == Clock::time_point{};
-      });
-      const double afterStop = stopAt == Clock::time_point{} ? -1 : Seconds(stopAt);
-      const auto whole = Clock::now();
-      RemoveLeftOvers(target.string());
-      std::printf(
-          "%-24s %s; stopped 0.2 s in, it ended %.3f s after the stop; the next start "
-          "finished it in %.3f s\n",
-          "recovery of 70,071", WIFSIGNALED(status) ? "killed half-way" : "NOT killed", afterStop,
-          Seconds(whole));
-      fs::remove_all(target);
-    }
-
-    // A stop in the middle of the large package: the time from the stop to
-    // the end of the roll-back.
-    const fs::path target = scratch / "stopped";
-    fs::create_directories(target);
-    auto archive = TArchive::OpenArchive((scratch / "many.zip").string());
-    const auto start = Clock::now();
-    Clock::time_point stopAt{};
-    archive->KeepGoing = [&] {
-      if (stopAt == Clock::time_point{} && Seconds(start) > 2.0) stopAt = Clock::now();
-      return stopAt == Clock::time_point{};
-    };
-    try {
-      archive->ExtractAll(target.string());
-      std::printf("the stop came after the end\n");
-    } catch (const ArchiveCancelled&) {
-      const double after = Seconds(stopAt);
-      std::printf("%-24s stop at %.2f s, everything put back %.3f s after it%s\n",
-                  "stop during 70,071", Seconds(start) - after, after,
-                  fs::is_empty(target) ? "" : " (folder NOT empty)");
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "stop: %s\n", e.what());
-      ok = false;
-    }
+  if (!MakeManyPackage(scratch)) ok = false;
+  ok = ok && Compare("70,071 entries", scratch / "many.zip", scratch);
+  if (!manyOnly) {
+    KilledAndRecovered(scratch);
+    if (!StoppedHalfWay(scratch)) ok = false;
   }
   fs::remove_all(scratch);
   return ok ? 0 : 1;

@@ -10,10 +10,17 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FileServer.h"
 #include "platform/core/FileSystem.h"
 #include "updater/Archive.h"
 #include "updater/HTTP.h"
@@ -21,21 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int Run(const std::vector<std::string>& argv, const fs::path& dir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The updater: the download into the package's file, then the extraction.
 double UpdaterInstall(uint16_t port, const fs::path& package, const fs::path& into) {

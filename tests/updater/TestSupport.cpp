@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -113,25 +112,8 @@ void TScriptedUi::RunTicks(int limitMs) {
 
 namespace {
 
-int ListenLoopback(uint16_t* port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0)
-    throw std::runtime_error("can't listen on loopback");
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  *port = ntohs(a.sin_port);
-  return fd;
-}
-
 std::mutex g_mutex;
 std::condition_variable g_cv;
-
-// The threads of the servers above now running (each has one).
-std::atomic<int> g_serverThreads{0};
 
 // The threads of the process now running, this one included.
 int RunningThreads() {
@@ -146,76 +128,32 @@ int RunningThreads() {
 }  // namespace
 
 RawServer::RawServer(std::vector<std::string> parts, bool keepOpen, int pauseMs, bool gated) {
-  listen_ = ListenLoopback(&port_);
-  if (pipe(stop_) != 0) throw std::runtime_error("pipe");
-  ++g_serverThreads;
-  thread_ = std::thread([this, parts = std::move(parts), keepOpen, pauseMs, gated] {
-    pollfd p[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    int conn = -1;
-    if (poll(p, 2, 30000) > 0 && (p[0].revents & POLLIN)) conn = accept(listen_, nullptr, nullptr);
+  server_.Start([this, parts = std::move(parts), keepOpen, pauseMs, gated] {
+    const int conn = server_.Accept(30000);
     std::string request;
-    if (conn >= 0) {
-      char buf[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        pollfd q[2] = {{conn, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (poll(q, 2, 30000) <= 0 || !(q[0].revents & POLLIN)) break;
-        const ssize_t n = recv(conn, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<size_t>(n));
-      }
-    }
+    if (conn >= 0) server_.ReadRequestHead(conn, &request);
     {
       std::lock_guard<std::mutex> lock(g_mutex);
       request_ = request;
       done_ = true;
     }
     g_cv.notify_all();
-    if (conn >= 0) {
-      bool stopped = false;
-      for (size_t i = 0; i < parts.size() && !stopped; ++i) {
-        if (i > 0 && gated) {
-          std::unique_lock<std::mutex> lock(g_mutex);
-          g_cv.wait_for(lock, std::chrono::seconds(30),
-                        [this, i] { return released_ >= static_cast<int>(i); });
-        } else if (i > 0 && pauseMs > 0) {
-          pollfd s{stop_[0], POLLIN, 0};
-          if (poll(&s, 1, pauseMs) > 0) break;  // the test is over
-        }
-        // Sends the part whole, unless the client has gone or the test is over.
-        size_t sent = 0;
-        while (sent < parts[i].size()) {
-          pollfd q[2] = {{conn, POLLOUT, 0}, {stop_[0], POLLIN, 0}};
-          if (poll(q, 2, 30000) <= 0 || (q[1].revents & POLLIN) || !(q[0].revents & POLLOUT)) {
-            stopped = true;
-            break;
-          }
-          const ssize_t n = send(conn, parts[i].data() + sent, parts[i].size() - sent,
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-          if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-          if (n <= 0) {
-            stopped = true;
-            break;
-          }
-          sent += static_cast<size_t>(n);
-        }
+    if (conn < 0) return;
+    bool stopped = false;
+    for (size_t i = 0; i < parts.size() && !stopped; ++i) {
+      if (i > 0 && gated) {
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_cv.wait_for(lock, std::chrono::seconds(30),
+                      [this, i] { return released_ >= static_cast<int>(i); });
+      } else if (i > 0 && pauseMs > 0) {
+        if (!server_.Pause(pauseMs)) break;  // the test is over
       }
-      if (keepOpen && !stopped) {
-        pollfd s{stop_[0], POLLIN, 0};
-        poll(&s, 1, 60000);
-      }
-      close(conn);
+      // The part goes whole, unless the client has gone or the test is over.
+      stopped = !server_.SendWhole(conn, parts[i]);
     }
+    if (keepOpen && !stopped) server_.Pause(60000);
+    close(conn);
   });
-}
-
-RawServer::~RawServer() {
-  if (write(stop_[1], "x", 1) < 0) {
-  }
-  thread_.join();
-  --g_serverThreads;
-  close(listen_);
-  close(stop_[0]);
-  close(stop_[1]);
 }
 
 void RawServer::Release() {
@@ -238,34 +176,15 @@ std::string RawServer::Request() {
 }
 
 HttpFileServer::HttpFileServer(fs::path root) : root_(std::move(root)) {
-  listen_ = ListenLoopback(&port_);
-  if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  ++g_serverThreads;
-  thread_ = std::thread([this] {
+  server_.Start([this] {
     for (;;) {
-      pollfd p[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (poll(p, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (p[1].revents) return;
-      if (!(p[0].revents & POLLIN)) continue;
-      const int conn = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int conn = server_.Accept(-1);
+      if (conn == -2) return;
       if (conn < 0) continue;
       Serve(conn);
       close(conn);
     }
   });
-}
-
-HttpFileServer::~HttpFileServer() {
-  if (write(stop_[1], "x", 1) < 0) {
-  }
-  thread_.join();
-  --g_serverThreads;
-  close(listen_);
-  close(stop_[0]);
-  close(stop_[1]);
 }
 
 std::vector<std::string> HttpFileServer::Requests() {
@@ -274,19 +193,8 @@ std::vector<std::string> HttpFileServer::Requests() {
 }
 
 void HttpFileServer::Serve(int conn) {
-  // Every wait also ends when the server is told to stop.
-  auto wait = [&](short events) {
-    pollfd q[2] = {{conn, events, 0}, {stop_[0], POLLIN, 0}};
-    return poll(q, 2, 30000) > 0 && !q[1].revents && (q[0].revents & events);
-  };
   std::string request;
-  char buf[4096];
-  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-    if (!wait(POLLIN)) return;
-    const ssize_t n = recv(conn, buf, sizeof buf, 0);
-    if (n <= 0) return;
-    request.append(buf, static_cast<size_t>(n));
-  }
+  if (!server_.ReadRequestHead(conn, &request)) return;
   // "GET /path HTTP/1.1"
   std::string path;
   if (request.rfind("GET /", 0) == 0) {
@@ -307,15 +215,7 @@ void HttpFileServer::Serve(int conn) {
   } else {
     answer = "HTTP/1.0 404 File not found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
   }
-  size_t sent = 0;
-  while (sent < answer.size()) {
-    if (!wait(POLLOUT)) return;
-    const ssize_t n =
-        send(conn, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
-  }
+  if (!server_.SendWhole(conn, answer)) return;
   shutdown(conn, SHUT_WR);
 }
 
@@ -326,7 +226,7 @@ std::string RunWithPrivateMounts(const std::function<std::string()>& body) {
   // to a lookup in the child: the fork waits for such threads to be gone.
   // The servers' threads wait in poll and never look names up.
   const auto threadsEnd = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (RunningThreads() > 1 + g_serverThreads) {
+  while (RunningThreads() > 1 + LoopbackServer::Threads()) {
     if (std::chrono::steady_clock::now() > threadsEnd)
       return "threads of earlier work are still running: " + std::to_string(RunningThreads());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

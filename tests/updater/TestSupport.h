@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "ScratchDir.h"  // TScratchDir, ReadFileBytes, WriteFileBytes
 #include "platform/core/UpdaterUi.h"
 
@@ -126,20 +127,16 @@ class RawServer {
  public:
   RawServer(std::vector<std::string> parts, bool keepOpen = false, int pauseMs = 30,
             bool gated = false);
-  ~RawServer();
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return server_.Port(); }
   std::string Request();  // waits for the server to have read it
   bool HasRequest();      // whether it has read it (or given up), without waiting
   void Release();         // lets the next part go
 
  private:
-  int listen_ = -1;
-  uint16_t port_ = 0;
-  std::thread thread_;
   std::string request_;
   bool done_ = false;
   int released_ = 0;
-  int stop_[2] = {-1, -1};
+  LoopbackServer server_;  // last, so that its thread ends before the members above go
 };
 
 // A small HTTP file server on 127.0.0.1 at a port of its own, on a thread of
@@ -149,22 +146,16 @@ class RawServer {
 class HttpFileServer {
  public:
   explicit HttpFileServer(fs::path root);
-  ~HttpFileServer();
-  HttpFileServer(const HttpFileServer&) = delete;
-  HttpFileServer& operator=(const HttpFileServer&) = delete;
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return server_.Port(); }
   // The paths asked for so far, in order.
   std::vector<std::string> Requests();
 
  private:
   void Serve(int conn);
   fs::path root_;
-  int listen_ = -1;
-  uint16_t port_ = 0;
-  int stop_[2] = {-1, -1};
   std::mutex mutex_;
   std::vector<std::string> requests_;
-  std::thread thread_;
+  LoopbackServer server_;  // last, so that its thread ends before the members above go
 };
 
 // Runs `body` in a child process with a mount namespace of its own (mounts
