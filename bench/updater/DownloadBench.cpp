@@ -77,14 +77,9 @@ double CurlDownload(uint16_t port, const std::string& out) {
 double UpdaterDownload(uint16_t port, int tickMs, const std::string& out, size_t* received,
                        int* ticks, double* commit) {
   const auto start = Clock::now();
-  THTTP::Port = port;
   THTTP http;
-  http.Typ = 1;
-  http.URL = "http://127.0.0.1/Priv/update.php";
   TAtomicFile file;
-  if (!file.Open(out)) return -1;
-  http.BodySink = [&file](const uint8_t* p, size_t n) { return file.Write(p, n); };
-  if (http.Load() != HTTP_LOADED) return -1;
+  if (!StartPackageDownload(port, out, http, file)) return -1;
   auto next = Clock::now();
   *ticks = 0;
   for (;;) {

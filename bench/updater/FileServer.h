@@ -10,6 +10,8 @@
 #include <string>
 
 #include "LoopbackServer.h"
+#include "platform/core/FileSystem.h"
+#include "updater/HTTP.h"
 
 // Answers every GET with the file, with its length, then closes; until it
 // goes. The file goes from the disk to the socket without passing through
@@ -46,3 +48,17 @@ class FileServer {
   size_t size_;
   LoopbackServer server_;
 };
+
+// The updater's request for the package to the server on `port`, its body
+// streamed into `file` opened at `path`, as the updater downloads it; false
+// when the file cannot be opened or the request fails. The caller polls
+// `http.Update()` for the body.
+inline bool StartPackageDownload(uint16_t port, const std::string& path, THTTP& http,
+                                 TAtomicFile& file) {
+  THTTP::Port = port;
+  http.Typ = 1;
+  http.URL = "http://127.0.0.1/Priv/update.php";
+  if (!file.Open(path)) return false;
+  http.BodySink = [&file](const uint8_t* p, size_t n) { return file.Write(p, n); };
+  return http.Load() == HTTP_LOADED;
+}

@@ -32,14 +32,9 @@ namespace {
 // The updater: the download into the package's file, then the extraction.
 double UpdaterInstall(uint16_t port, const fs::path& package, const fs::path& into) {
   const auto start = Clock::now();
-  THTTP::Port = port;
   THTTP http;
-  http.Typ = 1;
-  http.URL = "http://127.0.0.1/Priv/update.php";
   TAtomicFile file;
-  if (!file.Open(package.string())) return -1;
-  http.BodySink = [&file](const uint8_t* p, size_t n) { return file.Write(p, n); };
-  if (http.Load() != HTTP_LOADED) return -1;
+  if (!StartPackageDownload(port, package.string(), http, file)) return -1;
   for (;;) {
     const uint8_t r = http.Update();
     if (r == 2) break;
