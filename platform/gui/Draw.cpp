@@ -11,6 +11,7 @@
 
 #include "platform/core/DebugLog.h"
 #include "platform/gui/DamageTiles.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/PartialPresent.h"
 #include "platform/gui/SdlVideo.h"
 #include "platform/gui/Window.h"
