@@ -57,6 +57,7 @@
 #include "FrameScenes.h"
 #include "platform/core/Picture.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Window.h"
 #include "stage/StageSave.h"
 

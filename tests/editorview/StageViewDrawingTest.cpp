@@ -8,6 +8,7 @@
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/EditorImages.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "stage/BlockCatalogue.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Picture.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Window.h"
 
 namespace {

@@ -29,6 +29,7 @@
 #include "platform/core/Picture.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Window.h"
 #include "stage/Entities.h"
 #include "stage/StageLoad.h"

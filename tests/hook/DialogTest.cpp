@@ -26,6 +26,7 @@
 #include "platform/core/Picture.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "stage/StageSave.h"
 #include "stage/StageState.h"
 

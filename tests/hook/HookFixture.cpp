@@ -10,6 +10,7 @@
 #include "editor/ui/MessageBox.h"
 #include "platform/dialogs/WebPage.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"
 

@@ -12,6 +12,7 @@
 #include "editor/ui/MessageBoxDraw.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Font.h"
 #include "stage/StageState.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Window.h"
 
 namespace {

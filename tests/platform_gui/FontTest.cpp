@@ -7,6 +7,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Window.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "PictureDiff.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/Window.h"
 

@@ -22,6 +22,7 @@
 #include "editor/ui/MessageBox.h"
 #include "editor/ui/Widgets.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "platform/gui/Font.h"
 #include "stage/Entities.h"
 #include "stage/PreviewImage.h"

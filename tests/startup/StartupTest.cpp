@@ -29,6 +29,7 @@
 #include "platform/core/Picture.h"
 #include "platform/core/Stream.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "stage/BlockGraphics.h"
 #include "stage/Entities.h"
 

@@ -17,6 +17,7 @@
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 #include "stage/BlockCatalogue.h"
 #include "stage/Entities.h"
 #include "stage/StageState.h"

@@ -10,6 +10,7 @@
 #include "editor/ui/EditorImages.h"
 #include "editor/ui/Widgets.h"
 #include "platform/gui/Draw.h"
+#include "platform/gui/DrawTesting.h"
 
 namespace {
 

@@ -1,0 +1,133 @@
+#include "platform/gui/FrameDamage.h"
+
+#include <algorithm>
+
+#include "platform/gui/RendererState.h"
+
+namespace drawing {
+
+namespace {
+
+constexpr int kTile = kDamageTile;
+// A rectangle of its own costs a pass over the draws, a put back from the
+// still picture and a present: about as much as drawing this many tiles more.
+constexpr long kRectSlack = 64;
+
+bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// The rectangle (canvas pixels) grown to whole tiles.
+SDL_Rect OnTiles(const SDL_Rect& rect) {
+  const TRendererState& r = R();
+  const int x0 = rect.x / kTile * kTile, y0 = rect.y / kTile * kTile;
+  const int x1 = std::min((rect.x + rect.w + kTile - 1) / kTile * kTile, r.CanvasWidth);
+  const int y1 = std::min((rect.y + rect.h + kTile - 1) / kTile * kTile, r.CanvasHeight);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Marks in the grid every tile that a draw of `now` differing from the one
+// of `before` touches, in either frame; false when the two draw the same.
+// `head`: how many draws at the start are alike.
+bool MarkChanges(const std::vector<TFrameDraw>& before, const std::vector<TFrameDraw>& now,
+                 TDamageGrid& grid, size_t& head) {
+  // Draws alike at the start and at the end, and between them, in lists of
+  // one length, draws alike at the same place.
+  head = 0;
+  const size_t shorter = std::min(before.size(), now.size());
+  while (head < shorter && SameDraw(before[head], now[head])) ++head;
+  size_t tail = 0;
+  while (tail < shorter - head &&
+         SameDraw(before[before.size() - 1 - tail], now[now.size() - 1 - tail]))
+    ++tail;
+  bool any = false;
+  const bool paired = before.size() == now.size();
+  // A draw of the frame before that has no partner here counts from where
+  // the two lists part.
+  for (size_t i = head; i + tail < now.size(); ++i)
+    if (!paired || !SameDraw(before[i], now[i])) {
+      grid.Mark(now[i].Box, static_cast<uint32_t>(i));
+      if (paired) grid.Mark(before[i].Box, static_cast<uint32_t>(i));
+      any = true;
+    }
+  if (!paired)
+    for (size_t i = head; i + tail < before.size(); ++i)
+      grid.Mark(before[i].Box, static_cast<uint32_t>(head));
+  return any || !paired;
+}
+
+// The marked tiles as rectangles of canvas pixels.
+std::vector<SDL_Rect> MarkedRects(const TDamageGrid& grid) {
+  const TRendererState& r = R();
+  std::vector<SDL_Rect> rects = DamagedTileRects(grid, kRectSlack);
+  for (SDL_Rect& rect : rects) {
+    rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
+    rect.w = std::min(rect.w, r.CanvasWidth - rect.x);
+    rect.h = std::min(rect.h, r.CanvasHeight - rect.y);
+  }
+  return rects;
+}
+
+// Grows the rectangles so that every draw that a scissor could change
+// (on the software renderer) and that they touch lies inside one of them: it
+// goes again only whole (in a rectangle of whole tiles, as the still picture
+// holds whole tiles).
+void TakeInScissorSensitive(const std::vector<TFrameDraw>& now, std::vector<SDL_Rect>& rects) {
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const TFrameDraw& d : now) {
+      if (!d.ScissorSensitive || d.Box.w <= 0) continue;
+      SDL_Rect joined = d.Box;
+      bool touched = false, inside = false;
+      for (const SDL_Rect& rect : rects)
+        if (Overlaps(d.Box, rect)) {
+          touched = true;
+          SDL_Rect cut;
+          SDL_IntersectRect(&d.Box, &rect, &cut);
+          inside = inside || SDL_RectEquals(&cut, &d.Box);
+          joined = Union(joined, rect);
+        }
+      if (!touched || inside) continue;
+      rects.push_back(OnTiles(joined));
+      DisjoinRects(rects);
+      grown = true;
+    }
+  }
+}
+
+// Whether the rectangles cover most of the canvas: one whole frame then
+// costs less than many pieces.
+bool MostOfCanvas(const std::vector<SDL_Rect>& rects) {
+  const TRendererState& r = R();
+  size_t area = 0;
+  for (const SDL_Rect& rect : rects)
+    area += static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h);
+  return area * 10 > static_cast<size_t>(r.CanvasWidth) * static_cast<size_t>(r.CanvasHeight) * 6;
+}
+
+}  // namespace
+
+bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFrameDraw>& now,
+                  TDamageGrid& grid, std::vector<SDL_Rect>& rects, size_t& same) {
+  const TRendererState& r = R();
+  grid.Reset(r.CanvasWidth, r.CanvasHeight);
+  rects.clear();
+  if (!MarkChanges(before, now, grid, same)) return true;
+  // Most of the canvas: one whole frame costs less than many pieces.
+  const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
+  if (grid.MarkedCount() * 10 > tiles * 6) return false;
+  rects = MarkedRects(grid);
+  if (r.Software) {
+    TakeInScissorSensitive(now, rects);
+    if (MostOfCanvas(rects)) return false;
+  }
+  return true;
+}
+
+}  // namespace drawing
