@@ -34,27 +34,14 @@ class AcceleratedFrameTest : public ::testing::Test {
     xvfb_ = testdisplay::StartXvfb(display);
     if (xvfb_ < 0) return;
     testdisplay::UseDisplay(display);
-    char dir[] = "/tmp/kelvane-accelerated-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oldDir_ = fs::current_path();
-    fs::current_path(dir_);
     std::string error;
-    started_ = StartEditorForFrames(VideoMode::Desktop, &error);
+    started_ = editor_.Start(VideoMode::Desktop, &error);
     ASSERT_TRUE(started_) << error;
     accelerated_ = RendererName() != "software";
   }
   static void TearDownTestSuite() {
     SetDrawBatching(true);
-    if (started_) {
-      ShutdownDrawing();
-      ShutdownVideo();
-      ShutdownAudio();
-    }
-    if (!dir_.empty()) {
-      fs::current_path(oldDir_);
-      fs::remove_all(dir_);
-    }
+    editor_.Stop();
     testdisplay::Stop(xvfb_);
   }
   void SetUp() override {
@@ -101,7 +88,7 @@ class AcceleratedFrameTest : public ::testing::Test {
 
   static inline pid_t xvfb_ = -1;
   static inline bool started_ = false, accelerated_ = false;
-  static inline fs::path dir_, oldDir_;
+  static inline TFrameEditor editor_;
 };
 
 TEST_F(AcceleratedFrameTest, EveryEditorSceneIsDrawnAsDrawByDraw) {

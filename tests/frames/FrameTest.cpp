@@ -27,25 +27,14 @@ namespace fs = std::filesystem;
 class FrameTest : public ::testing::TestWithParam<TFrameScene> {
  protected:
   static void SetUpTestSuite() {
-    char dir[] = "/tmp/kelvane-frames-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oldDir_ = fs::current_path();
-    fs::current_path(dir_);
     std::string error;
-    started_ = StartEditorForFrames(VideoMode::Headless, &error);
+    started_ = editor_.Start(VideoMode::Headless, &error);
     ASSERT_TRUE(started_) << error;
   }
-  static void TearDownTestSuite() {
-    ShutdownDrawing();
-    ShutdownVideo();
-    ShutdownAudio();
-    fs::current_path(oldDir_);
-    fs::remove_all(dir_);
-  }
+  static void TearDownTestSuite() { editor_.Stop(); }
 
   static inline bool started_ = false;
-  static inline fs::path dir_, oldDir_;
+  static inline TFrameEditor editor_;
 };
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {

@@ -88,13 +88,8 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
 class MessageBoxFrameTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char dir[] = "/tmp/kelvane-message-frames-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oldDir_ = fs::current_path();
-    fs::current_path(dir_);
     std::string error;
-    started_ = StartEditorForFrames(VideoMode::Headless, &error);
+    started_ = editor_.Start(VideoMode::Headless, &error);
     ASSERT_TRUE(started_) << error;
     // The tests give the ticks themselves, one per frame.
     StopTimer(FrameTimer);
@@ -105,16 +100,12 @@ class MessageBoxFrameTest : public ::testing::Test {
   static void TearDownTestSuite() {
     SetFrameCapture(false);
     SetFrameReuse(true);
-    ShutdownDrawing();
-    ShutdownVideo();
-    ShutdownAudio();
-    fs::current_path(oldDir_);
-    fs::remove_all(dir_);
+    editor_.Stop();
   }
 
   void SetUp() override {
     ASSERT_TRUE(started_);
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(Dir())) fs::remove_all(entry.path());
     // The editor as start-up leaves it, the start fade and countdown over.
     ResetEditorState();
     ShelfView.ShelfTheme = 255;
@@ -234,7 +225,8 @@ class MessageBoxFrameTest : public ::testing::Test {
 
   std::string dialogAnswer;
   static inline bool started_ = false;
-  static inline fs::path dir_, oldDir_;
+  static inline TFrameEditor editor_;
+  static const fs::path& Dir() { return editor_.Folder(); }
 };
 
 TEST_F(MessageBoxFrameTest, EveryMessageIsDrawnWithItsTextAndButtonsAndStaysOpen) {
@@ -294,11 +286,11 @@ TEST_F(MessageBoxFrameTest, EveryMessageIsDrawnWithItsTextAndButtonsAndStaysOpen
 // A stage dropped over unsaved changes: the question is drawn and stays;
 // NO keeps the open stage and its change, YES opens the dropped one.
 TEST_F(MessageBoxFrameTest, ADropOverUnsavedChangesAsksInADrawnBoxAnsweredNoThenYes) {
-  WriteStage(dir_ / "open.bin", u"Open one");
-  WriteStage(dir_ / "dropped.bin", u"Dropped one");
-  OpenWithUnsavedChange(dir_ / "st_open.bin");
+  WriteStage(Dir() / "open.bin", u"Open one");
+  WriteStage(Dir() / "dropped.bin", u"Dropped one");
+  OpenWithUnsavedChange(Dir() / "st_open.bin");
 
-  DropFile(dir_ / "st_dropped.bin");
+  DropFile(Dir() / "st_dropped.bin");
   ExpectDrawnBox(MSG_DROPDISCARDS, Frames(8));
   ExpectDrawnBox(MSG_DROPDISCARDS, Frames(50));
   ClickAt(395, 290);  // NO
@@ -308,23 +300,23 @@ TEST_F(MessageBoxFrameTest, ADropOverUnsavedChangesAsksInADrawnBoxAnsweredNoThen
   EXPECT_EQ(App.AppState, STATE_EDITOR);
   Frames(8);
 
-  DropFile(dir_ / "st_dropped.bin");
+  DropFile(Dir() / "st_dropped.bin");
   ExpectDrawnBox(MSG_DROPDISCARDS, Frames(8));
   ClickAt(245, 290);  // YES
   EXPECT_EQ(ActiveMessageBox.SID, 0);
   EXPECT_EQ(Stage.StageName, u"Dropped one");
   EXPECT_EQ(Stage.UnsavedChanges, 0);
-  EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [" + (dir_ / "st_dropped.bin").string() + "]");
+  EXPECT_EQ(WindowTitle(MainWindow), "Kelvane [" + (Dir() / "st_dropped.bin").string() + "]");
 }
 
 // A save onto a stage file that exists: the question is drawn and stays; NO
 // leaves the file as it was, YES replaces it.
 TEST_F(MessageBoxFrameTest, ASaveOverAnExistingFileAsksInADrawnBoxAnsweredNoThenYes) {
-  WriteStage(dir_ / "castle.bin", u"Old castle");
-  const std::vector<uint8_t> before = ReadBytes(dir_ / "st_castle.bin");
-  OpenWithUnsavedChange(dir_ / "st_castle.bin");
+  WriteStage(Dir() / "castle.bin", u"Old castle");
+  const std::vector<uint8_t> before = ReadBytes(Dir() / "st_castle.bin");
+  OpenWithUnsavedChange(Dir() / "st_castle.bin");
   Stage.StageName = u"New castle";
-  dialogAnswer = (dir_ / "castle.bin").string();  // the save dialog's answer
+  dialogAnswer = (Dir() / "castle.bin").string();  // the save dialog's answer
 
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "YES" : "NO");
@@ -335,14 +327,14 @@ TEST_F(MessageBoxFrameTest, ASaveOverAnExistingFileAsksInADrawnBoxAnsweredNoThen
     ClickAt(yes ? 245 : 395, 290);
     EXPECT_EQ(ActiveMessageBox.SID, 0);
     if (!yes) {
-      EXPECT_EQ(ReadBytes(dir_ / "st_castle.bin"), before);
+      EXPECT_EQ(ReadBytes(Dir() / "st_castle.bin"), before);
       EXPECT_EQ(Stage.UnsavedChanges, 1);
       Frames(8);
     }
   }
-  EXPECT_NE(ReadBytes(dir_ / "st_castle.bin"), before);
+  EXPECT_NE(ReadBytes(Dir() / "st_castle.bin"), before);
   EXPECT_EQ(Stage.UnsavedChanges, 0);
-  LoadStage((dir_ / "st_castle.bin").string());
+  LoadStage((Dir() / "st_castle.bin").string());
   EXPECT_EQ(Stage.StageName, u"New castle");
 }
 

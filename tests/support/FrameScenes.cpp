@@ -1,6 +1,7 @@
 #include "FrameScenes.h"
 
 #include <SDL2/SDL.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "editor/stageview/Shelf.h"
 #include "editor/stageview/ViewState.h"
 #include "editor/ui/MessageBox.h"
+#include "platform/audio/Audio.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/DrawTesting.h"
 #include "stage/BlockCatalogue.h"
@@ -366,6 +368,33 @@ bool StartEditorForFrames(VideoMode mode, std::string* error) {
   options.RegisterFiles = RegisterAllEmbeddedFiles;
   options.Video = mode;
   return RunStartup(options, error);
+}
+
+bool TFrameEditor::Start(VideoMode mode, std::string* error) {
+  char dir[] = "/tmp/kelvane-frames-XXXXXX";
+  if (!mkdtemp(dir)) {
+    *error = "no folder for the frame tests";
+    return false;
+  }
+  dir_ = dir;
+  oldDir_ = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  started_ = StartEditorForFrames(mode, error);
+  return started_;
+}
+
+void TFrameEditor::Stop() {
+  if (started_) {
+    ShutdownDrawing();
+    ShutdownVideo();
+    ShutdownAudio();
+    started_ = false;
+  }
+  if (!dir_.empty()) {
+    std::filesystem::current_path(oldDir_);
+    std::filesystem::remove_all(dir_);
+    dir_.clear();
+  }
 }
 
 void DrawSceneFrame() {

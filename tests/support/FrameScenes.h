@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,22 @@ void MoveSceneMouse(int step);
 // Runs the editor's start-up (embedded files, window, drawing, images, fonts)
 // in the current working directory, which receives the settings file.
 bool StartEditorForFrames(VideoMode mode, std::string* error);
+
+// The editor started for a suite of frame tests in a folder of its own (made
+// under /tmp and made the working directory, which receives the settings
+// file); stopped, it is shut down, the folder removed and the old working
+// directory back.
+class TFrameEditor {
+ public:
+  // False with `error` when the folder or the start-up failed.
+  bool Start(VideoMode mode, std::string* error);
+  void Stop();
+  const std::filesystem::path& Folder() const { return dir_; }
+
+ private:
+  bool started_ = false;
+  std::filesystem::path dir_, oldDir_;
+};
 // Draws the current scene's frame as a repaint does, without presenting it.
 void DrawSceneFrame();
 
