@@ -29,16 +29,6 @@ size_t TDamageGrid::MarkedCount() const {
 
 namespace {
 
-bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect u;
-  SDL_UnionRect(&a, &b, &u);
-  return u;
-}
-
 long Area(const SDL_Rect& r) {
   return static_cast<long>(r.w) * r.h;
 }

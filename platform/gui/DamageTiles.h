@@ -13,6 +13,17 @@ constexpr int kDamageTile = 16;  // pixels
 // The first change of a tile where nothing changed.
 constexpr uint32_t kUnchangedTile = UINT32_MAX;
 
+// Whether two rectangles share a pixel.
+inline bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+// The rectangle around both.
+inline SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
 struct TDamageGrid {
   int Columns = 0, Rows = 0;
   std::vector<uint32_t> First;  // per tile, row by row: the first changed draw, or kUnchangedTile

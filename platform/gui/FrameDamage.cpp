@@ -13,16 +13,6 @@ constexpr int kTile = kDamageTile;
 // still picture and a present: about as much as drawing this many tiles more.
 constexpr long kRectSlack = 64;
 
-bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect u;
-  SDL_UnionRect(&a, &b, &u);
-  return u;
-}
-
 // The rectangle (canvas pixels) grown to whole tiles.
 SDL_Rect OnTiles(const SDL_Rect& rect) {
   const TRendererState& r = R();
