@@ -336,20 +336,17 @@ void Dump(const std::string& dir) {
 
 int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle,
         const std::string& only, bool restOnly, const std::string& stageFile) {
-  char dir[] = "/tmp/kelvane-frame-bench-XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
+  TFrameEditor editor;
   std::string error;
-  const bool ok =
-      StartEditorForFrames(accelerated ? VideoMode::Desktop : VideoMode::Headless, &error);
-  if (!ok) {
+  if (!editor.Start(accelerated ? VideoMode::Desktop : VideoMode::Headless, &error)) {
     std::printf("start-up failed: %s\n", error.c_str());
-    std::filesystem::remove_all(dir);
+    editor.Stop();
     return 1;
   }
   const std::string name = RendererName();
   if (accelerated && name == "software") {
     std::printf("no accelerated renderer: skipped\n");
-    std::filesystem::remove_all(dir);
+    editor.Stop();
     return 0;
   }
   SetDrawBatching(!direct);
@@ -384,7 +381,7 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
   }
   if (idle) IdleRounds(accelerated, only, restOnly);
   std::fflush(stdout);
-  std::filesystem::remove_all(dir);
+  editor.Stop();
   return 0;
 }
 

@@ -363,12 +363,18 @@ const TFrameScene& EditorFrameScene(int zoom) {
   return FrameScenes()[static_cast<size_t>(6 + zoom)];
 }
 
+namespace {
+
+// Runs the editor's start-up (embedded files, window, drawing, images, fonts)
+// in the current working directory, which receives the settings file.
 bool StartEditorForFrames(VideoMode mode, std::string* error) {
   TStartupOptions options;
   options.RegisterFiles = RegisterAllEmbeddedFiles;
   options.Video = mode;
   return RunStartup(options, error);
 }
+
+}  // namespace
 
 bool TFrameEditor::Start(VideoMode mode, std::string* error) {
   char dir[] = "/tmp/kelvane-frames-XXXXXX";

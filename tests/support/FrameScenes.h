@@ -60,11 +60,7 @@ void RunSceneTick();
 // Puts the mouse on step `step` of a round over the stage view.
 void MoveSceneMouse(int step);
 
-// Runs the editor's start-up (embedded files, window, drawing, images, fonts)
-// in the current working directory, which receives the settings file.
-bool StartEditorForFrames(VideoMode mode, std::string* error);
-
-// The editor started for a suite of frame tests in a folder of its own (made
+// The editor started for frame tests or benchmarks in a folder of its own (made
 // under /tmp and made the working directory, which receives the settings
 // file); stopped, it is shut down, the folder removed and the old working
 // directory back.
