@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FrameScenes.h"
+#include "ScratchDir.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Picture.h"
 #include "platform/gui/Draw.h"
@@ -37,11 +38,6 @@ class FrameTest : public ::testing::TestWithParam<TFrameScene> {
   static inline TFrameEditor editor_;
 };
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_P(FrameTest, MatchesTheReferenceFrame) {
   ASSERT_TRUE(started_);
   const TFrameScene& scene = GetParam();
@@ -59,7 +55,7 @@ TEST_P(FrameTest, MatchesTheReferenceFrame) {
     GTEST_SKIP() << "wrote " << file;
   }
 
-  const std::vector<uint8_t> bytes = ReadBytes(file);
+  const std::vector<uint8_t> bytes = ReadFileBytes(file);
   ASSERT_FALSE(bytes.empty()) << "no reference frame " << file;
   const auto reference = DecodePng(bytes.data(), bytes.size());
   ASSERT_TRUE(reference.has_value());

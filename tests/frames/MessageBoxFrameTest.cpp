@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FrameScenes.h"
+#include "ScratchDir.h"
 #include "editor/app/EditorReset.h"
 #include "editor/app/FrameLoop.h"
 #include "editor/core/EditorState.h"
@@ -39,11 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Pixels of the frame in x0..x1 by y0..y1 (edges excluded) dark enough to be
 // the text of a box (32, 32, 32) or of its buttons (25, 25, 25) on the light
@@ -313,7 +309,7 @@ TEST_F(MessageBoxFrameTest, ADropOverUnsavedChangesAsksInADrawnBoxAnsweredNoThen
 // leaves the file as it was, YES replaces it.
 TEST_F(MessageBoxFrameTest, ASaveOverAnExistingFileAsksInADrawnBoxAnsweredNoThenYes) {
   WriteStage(Dir() / "castle.bin", u"Old castle");
-  const std::vector<uint8_t> before = ReadBytes(Dir() / "st_castle.bin");
+  const std::vector<uint8_t> before = ReadFileBytes(Dir() / "st_castle.bin");
   OpenWithUnsavedChange(Dir() / "st_castle.bin");
   Stage.StageName = u"New castle";
   dialogAnswer = (Dir() / "castle.bin").string();  // the save dialog's answer
@@ -327,12 +323,12 @@ TEST_F(MessageBoxFrameTest, ASaveOverAnExistingFileAsksInADrawnBoxAnsweredNoThen
     ClickAt(yes ? 245 : 395, 290);
     EXPECT_EQ(ActiveMessageBox.SID, 0);
     if (!yes) {
-      EXPECT_EQ(ReadBytes(Dir() / "st_castle.bin"), before);
+      EXPECT_EQ(ReadFileBytes(Dir() / "st_castle.bin"), before);
       EXPECT_EQ(Stage.UnsavedChanges, 1);
       Frames(8);
     }
   }
-  EXPECT_NE(ReadBytes(Dir() / "st_castle.bin"), before);
+  EXPECT_NE(ReadFileBytes(Dir() / "st_castle.bin"), before);
   EXPECT_EQ(Stage.UnsavedChanges, 0);
   LoadStage((Dir() / "st_castle.bin").string());
   EXPECT_EQ(Stage.StageName, u"New castle");
