@@ -23,6 +23,14 @@ inline TKeptPicture& Kept() {
   return kept;
 }
 
+// A texture of the canvas's size for a copy of the picture, unblended and
+// unfiltered; null when none can be made.
+SDL_Texture* CreateCanvasCopyTexture();
+// Copies the rectangle (canvas pixels) of the back buffer to the same place
+// in `texture`, through `scratch`; false when it could not be read or
+// written.
+bool CopyBackBuffer(SDL_Texture* texture, const SDL_Rect& rect, std::vector<uint8_t>& scratch);
+
 // Reads the rectangles (canvas pixels) of the back buffer into the kept
 // picture; without it the picture is no longer kept.
 void KeepPicture(const std::vector<SDL_Rect>& rects);

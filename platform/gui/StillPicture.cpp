@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/KeptPicture.h"
 #include "platform/gui/RendererState.h"
 
 namespace drawing {
@@ -33,21 +34,11 @@ TStillPicture& Still() {
 
 // Reads the rectangle of the back buffer into the still picture.
 bool KeepStill(const SDL_Rect& rect) {
-  TRendererState& r = R();
   TStillPicture& f = Still();
-  if (!f.Texture) {
-    f.Texture = SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                  r.CanvasWidth, r.CanvasHeight);
-    if (!f.Texture) return false;
-    SDL_SetTextureBlendMode(f.Texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(f.Texture, SDL_ScaleModeNearest);
-  }
-  f.ReadBack.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h) * 4);
-  const SDL_Rect from{rect.x + r.CanvasX, rect.y + r.CanvasY, rect.w, rect.h};
-  r.Calls += 2;
-  return SDL_RenderReadPixels(r.Renderer, &from, SDL_PIXELFORMAT_ARGB8888, f.ReadBack.data(),
-                              rect.w * 4) == 0 &&
-         SDL_UpdateTexture(f.Texture, &rect, f.ReadBack.data(), rect.w * 4) == 0;
+  if (!f.Texture) f.Texture = CreateCanvasCopyTexture();
+  if (!f.Texture) return false;
+  R().Calls += 2;
+  return CopyBackBuffer(f.Texture, rect, f.ReadBack);
 }
 
 // Puts the rectangle of the still picture back on the back buffer.
