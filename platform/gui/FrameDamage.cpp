@@ -109,9 +109,11 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
   grid.Reset(r.CanvasWidth, r.CanvasHeight);
   rects.clear();
   if (!MarkChanges(before, now, grid, same)) return true;
-  // Most of the canvas: one whole frame costs less than many pieces.
+  // On the software renderer, most of the canvas: one whole frame costs less
+  // than many pieces. Elsewhere the still picture holds what lies under the
+  // changes, which costs less than drawing it again however much changed.
   const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
-  if (grid.MarkedCount() * 10 > tiles * 6) return false;
+  if (r.Software && grid.MarkedCount() * 10 > tiles * 6) return false;
   rects = MarkedRects(grid);
   if (r.Software) {
     TakeInScissorSensitive(now, rects);

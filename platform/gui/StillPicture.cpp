@@ -10,8 +10,11 @@ namespace drawing {
 namespace {
 
 constexpr int kTile = kDamageTile;
-// Fewer draws below the first change of a tile are not worth keeping.
+// Fewer draws below the first change of a tile are not worth keeping, unless
+// they cover the rectangle this many times over (a backdrop and large
+// pictures under a small change): putting the rectangle back costs one cover.
 constexpr uint32_t kSmallestStill = 64;
+constexpr long kStillCovers = 2;
 // Frames in a row that drew a tile again from below its first change before
 // it is taken again higher.
 constexpr int kStillPatience = 50;
@@ -49,6 +52,20 @@ void RestoreStill(const SDL_Rect& rect) {
   SDL_RenderCopy(r.Renderer, Still().Texture, &rect, &to);
   r.Calls += 2;
   r.ClipValid = false;
+}
+
+// Whether the draws below `first` are worth keeping in the rectangle (canvas
+// pixels): many, or covering it several times over.
+bool WorthKeeping(const std::vector<TFrameDraw>& list, const SDL_Rect& rect, uint32_t first) {
+  if (first == 0) return false;
+  if (first >= kSmallestStill) return true;
+  const long area = static_cast<long>(rect.w) * rect.h;
+  long covered = 0;
+  for (uint32_t i = 0; i < first; ++i) {
+    SDL_Rect cut;
+    if (SDL_IntersectRect(&list[i].Box, &rect, &cut)) covered += static_cast<long>(cut.w) * cut.h;
+  }
+  return covered >= kStillCovers * area;
 }
 
 // Sets the level of every tile of the rectangle (canvas pixels, on tiles).
@@ -151,7 +168,7 @@ void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect
     for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
       for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx)
         first = std::min(first, grid.At(tx, ty));
-    from[k] = first >= kSmallestStill ? first : 0;
+    from[k] = WorthKeeping(list, rect, first) ? first : 0;
     if (from[k] != 0) RenderDraws(list, 0, from[k], &rect);
   }
   bool kept = true;
