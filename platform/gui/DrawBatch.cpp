@@ -12,8 +12,8 @@ namespace drawing {
 namespace {
 
 // A texture copy as it will be handed to the renderer, with the tint it is
-// drawn in, the scissor it is drawn through and the pixels it may touch
-// there: (X0, Y0)-(X1, Y1), whole pixels, rounded outward.
+// drawn in and the pixels it may touch: (X0, Y0)-(X1, Y1), whole pixels,
+// rounded outward.
 struct TQueuedCopy {
   SDL_Texture* Texture = nullptr;
   TTint* Tint = nullptr;
@@ -25,8 +25,6 @@ struct TQueuedCopy {
   double Angle = 0;
   SDL_FPoint Centre{0, 0};
   int Flip = SDL_FLIP_NONE;
-  // The scissor it is drawn through.
-  SDL_Rect Scissor{0, 0, 0, 0};
   int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
 };
 
@@ -96,24 +94,15 @@ bool ApplyClip() {
   const SDL_Rect clip{x0 + r.CanvasX, y0 + r.CanvasY, x1 - x0, y1 - y0};
   SDL_Rect scissor = clip;
   if (r.Partial && !SDL_IntersectRect(&clip, &r.Damage, &scissor)) return false;
-  if (!r.ClipValid) {
+  if (!r.ClipValid || !SDL_RectEquals(&clip, &r.Clip) || !SDL_RectEquals(&scissor, &r.Scissor)) {
     FlushFills();
     FlushCopies();
     SDL_RenderSetClipRect(r.Renderer, &scissor);
     ++r.Calls;
-  } else if (!SDL_RectEquals(&clip, &r.Clip) || !SDL_RectEquals(&scissor, &r.Scissor)) {
-    // The waiting copies keep the scissor they were queued with (FlushCopies
-    // hands it to the renderer as they go), so that copies on both sides of
-    // the change can still go together by texture.
-    FlushFills();
-    if (B().Copies.empty()) {
-      SDL_RenderSetClipRect(r.Renderer, &scissor);
-      ++r.Calls;
-    }
+    r.Clip = clip;
+    r.Scissor = scissor;
+    r.ClipValid = true;
   }
-  r.Clip = clip;
-  r.Scissor = scissor;
-  r.ClipValid = true;
   return true;
 }
 
@@ -139,12 +128,8 @@ void FlushCopies() {
   std::vector<size_t>& order = b.CopyOrder;
   order.clear();
   const SDL_Texture* first = b.Copies[0].Texture;
-  const SDL_BlendMode firstBlend = b.Copies[0].Blend;
-  const SDL_Rect firstScissor = b.Copies[0].Scissor;
-  if (std::all_of(b.Copies.begin(), b.Copies.end(), [&](const TQueuedCopy& c) {
-        return c.Texture == first && c.Blend == firstBlend &&
-               SDL_RectEquals(&c.Scissor, &firstScissor);
-      })) {
+  if (std::all_of(b.Copies.begin(), b.Copies.end(),
+                  [&](const TQueuedCopy& c) { return c.Texture == first; })) {
     for (size_t i = 0; i < n; ++i) order.push_back(i);
   } else {
     // waits[j]: how many earlier copies that copy j overlaps are not sent yet.
@@ -155,47 +140,31 @@ void FlushCopies() {
     for (size_t i = 0; i < n; ++i)
       for (size_t j = i + 1; j < n; ++j)
         if (Overlap(b.Copies[i], b.Copies[j])) ++waits[j];
-    // Next is the earliest copy free to go that changes the least of the
-    // renderer's state after the one before: its texture above all, then
-    // its scissor, then its blend.
-    const TQueuedCopy* last = nullptr;
+    // Next is the earliest copy free to go that has the texture of the one
+    // before, or else the earliest free to go.
+    const SDL_Texture* current = nullptr;
     while (order.size() < n) {
       size_t next = n;
-      int best = -1;
       for (size_t i = 0; i < n; ++i) {
         if (sent[i] || waits[i] != 0) continue;
-        const TQueuedCopy& c = b.Copies[i];
-        const int score = !last ? 0
-                                : (c.Texture == last->Texture ? 4 : 0) +
-                                      (SDL_RectEquals(&c.Scissor, &last->Scissor) ? 2 : 0) +
-                                      (c.Blend == last->Blend ? 1 : 0);
-        if (score > best) next = i, best = score;
-        if (score == 7 || !last) break;
+        if (next == n) next = i;
+        if (b.Copies[i].Texture == current) {
+          next = i;
+          break;
+        }
       }
       sent[next] = 1;
       order.push_back(next);
-      last = &b.Copies[next];
+      current = b.Copies[next].Texture;
       for (size_t j = next + 1; j < n; ++j)
         if (Overlap(b.Copies[next], b.Copies[j])) --waits[j];
     }
   }
-  // The renderer has the scissor that the first copy was queued with: later
-  // changes went only to the copies while they waited.
-  SDL_Rect scissor = b.Copies[0].Scissor;
   for (const size_t i : order) {
     const TQueuedCopy& c = b.Copies[i];
-    if (!SDL_RectEquals(&c.Scissor, &scissor)) {
-      scissor = c.Scissor;
-      SDL_RenderSetClipRect(r.Renderer, &scissor);
-      ++r.Calls;
-    }
     ApplyTint(c.Texture, *c.Tint, c.Red, c.Green, c.Blue, c.Alpha, c.Blend);
     SDL_RenderCopyExF(r.Renderer, c.Texture, c.HasSrc ? &c.Src : nullptr, &c.Dst, c.Angle,
                       &c.Centre, static_cast<SDL_RendererFlip>(c.Flip));
-    ++r.Calls;
-  }
-  if (!SDL_RectEquals(&scissor, &r.Scissor)) {
-    SDL_RenderSetClipRect(r.Renderer, &r.Scissor);
     ++r.Calls;
   }
   b.Copies.clear();
@@ -224,11 +193,8 @@ void QueueCopy(const TTintedTexture& t, const SDL_Rect* src, const SDL_FRect& ds
   c.Angle = angle;
   c.Centre = centre;
   c.Flip = flip;
-  c.Scissor = R().Scissor;
-  c.X0 = std::max(static_cast<int>(std::floor(x0)), c.Scissor.x);
-  c.Y0 = std::max(static_cast<int>(std::floor(y0)), c.Scissor.y);
-  c.X1 = std::min(static_cast<int>(std::ceil(x1)), c.Scissor.x + c.Scissor.w);
-  c.Y1 = std::min(static_cast<int>(std::ceil(y1)), c.Scissor.y + c.Scissor.h);
+  c.X0 = static_cast<int>(std::floor(x0)), c.Y0 = static_cast<int>(std::floor(y0));
+  c.X1 = static_cast<int>(std::ceil(x1)), c.Y1 = static_cast<int>(std::ceil(y1));
   b.Copies.push_back(c);
   // The order is worked out over all pairs: keep the runs short.
   if (b.Copies.size() >= kLongestCopyRun) FlushCopies();
@@ -358,48 +324,6 @@ bool OutsideClip(float x0, float y0, float x1, float y1) {
          x0 >= static_cast<float>(c.x + c.w) || y0 >= static_cast<float>(c.y + c.h);
 }
 
-// Whether the copy is of the texture's whole frame (its parts hold for it).
-bool WholeFrame(const TTintedTexture& t, const SDL_Rect* src) {
-  if (!t.Parts) return false;
-  if (!src) return !t.Atlased;
-  return src->x == t.X && src->y == t.Y && src->w == t.FrameW && src->h == t.FrameH;
-}
-
-// An unturned copy that puts every texel centre on a pixel centre (unscaled,
-// perhaps mirrored, at whole pixels) of a texture sampled without filtering
-// lands each texel on one pixel whatever part of it is copied. Where the
-// blend leaves a pixel as it is under a wholly transparent texel (alpha
-// blending and adding), only the frame's parts that hold other texels are
-// copied (none of a frame wholly transparent), each as a copy of its own, an
-// opaque one at full alpha unblended (the blend gives the texel itself
-// there). False when the copy is not one of those, to be copied whole.
-bool QueueParts(const TTintedTexture& t, const SDL_Rect* src, const SDL_FRect& dst, int flip,
-                float frameW, float frameH) {
-  const TDrawState& s = S();
-  const SDL_BlendMode blend = SdlBlend(s.Blend);
-  if (!WholeFrame(t, src) || !t.Nearest ||
-      (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))
-    return false;
-  if (dst.w != frameW || dst.h != frameH || dst.x != std::floor(dst.x) ||
-      dst.y != std::floor(dst.y))
-    return false;
-  const int w = static_cast<int>(frameW), h = static_cast<int>(frameH);
-  const int sx = src ? src->x : 0, sy = src ? src->y : 0;
-  const bool mirrorX = (flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (flip & SDL_FLIP_VERTICAL) != 0;
-  TTintedTexture part = t;
-  for (const TFramePart& p : *t.Parts) {
-    const SDL_Rect& r = p.Texels;
-    const SDL_Rect from{sx + r.x, sy + r.y, r.w, r.h};
-    const float x = dst.x + static_cast<float>(mirrorX ? w - r.x - r.w : r.x);
-    const float y = dst.y + static_cast<float>(mirrorY ? h - r.y - r.h : r.y);
-    const SDL_FRect to{x, y, static_cast<float>(r.w), static_cast<float>(r.h)};
-    if (OutsideClip(to.x, to.y, to.x + to.w, to.y + to.h)) continue;
-    part.Opaque = p.Opaque;
-    QueueCopy(part, &from, to, 0.0, SDL_FPoint{0, 0}, flip, to.x, to.y, to.x + to.w, to.y + to.h);
-  }
-  return true;
-}
-
 }  // namespace
 
 void CopyQuad(const TTintedTexture& t, const SDL_Rect* src, float lx0, float ly0, float lx1,
@@ -429,7 +353,6 @@ void CopyQuad(const TTintedTexture& t, const SDL_Rect* src, float lx0, float ly0
     }
     if (R().Batching) {
       FlushFills();
-      if (QueueParts(t, src, dst, flip, lx1 - lx0, ly1 - ly0)) return;
       QueueCopy(t, src, dst, angle, centre, flip, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
       return;
     }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/core/Picture.h"
 #include "platform/gui/DrawState.h"
@@ -27,13 +26,6 @@ struct TTint {
   SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
 };
 
-// A part of a frame (texels of the frame) that holds texels that are not
-// wholly transparent; Opaque: every texel in it is opaque.
-struct TFramePart {
-  SDL_Rect Texels{0, 0, 0, 0};
-  bool Opaque = false;
-};
-
 // A texture with the tint it carries, and where in it the picture starts.
 struct TTintedTexture {
   SDL_Texture* Texture = nullptr;
@@ -41,13 +33,6 @@ struct TTintedTexture {
   int X = 0, Y = 0;
   bool Atlased = false;
   bool Opaque = false;  // a texture of its own whose every texel is opaque
-  // Sampled without filtering (an atlas page, or an image drawn unfiltered).
-  bool Nearest = false;
-  // The frame's parts outside which every texel is wholly transparent (none
-  // when the frame is), or null for a texture that is not a frame; they
-  // hold for copies of the whole frame (FrameW x FrameH texels from X, Y).
-  const std::vector<TFramePart>* Parts = nullptr;
-  int FrameW = 0, FrameH = 0;
 };
 
 struct TRendererState {

@@ -56,8 +56,6 @@ struct TTextureSet {
   std::vector<TTintedTexture> Atlased;  // per frame: its slot in an atlas page, if it has one
   std::vector<uint8_t> AtlasFull;       // per frame: 1 when no slot could be had
   std::vector<uint8_t> Opaque;          // per frame: 1 when every pixel is opaque
-  std::vector<std::vector<TFramePart>> Parts;  // per frame, once PartsMade
-  std::vector<uint8_t> PartsMade;
   ~TTextureSet() {
     if (Generation == R().Generation && R().Renderer) {
       FlushCopies();  // waiting copies may use these textures
@@ -112,35 +110,6 @@ TTintedTexture PlaceInAtlas(const TPicture& pic) {
   return {page->Texture, &page->Tint, x + 1, y + 1, true};
 }
 
-// The smallest rectangle around the texels of the picture that are not
-// wholly transparent (empty when none is).
-SDL_Rect Seen(const TPicture& pic) {
-  int lx = pic.Width, ly = pic.Height, hx = 0, hy = 0;
-  for (int y = 0; y < pic.Height; ++y)
-    for (int x = 0; x < pic.Width; ++x)
-      if (pic.Pixel(x, y)[3] != 0) {
-        lx = std::min(lx, x), hx = std::max(hx, x + 1);
-        ly = std::min(ly, y), hy = std::max(hy, y + 1);
-      }
-  if (hx <= lx || hy <= ly) return {0, 0, 0, 0};
-  return {lx, ly, hx - lx, hy - ly};
-}
-
-// The part of a frame that is drawn: the rectangle around the texels that
-// are not wholly transparent, opaque when all in it are. (An opaque block of
-// it drawn unblended as a part of its own saves less than one more copy
-// costs on llvmpipe.)
-std::vector<TFramePart> FrameParts(const TPicture& pic) {
-  std::vector<TFramePart> parts;
-  const SDL_Rect seen = Seen(pic);
-  if (seen.w <= 0) return parts;
-  bool opaque = true;
-  for (int y = seen.y; y < seen.y + seen.h && opaque; ++y)
-    for (int x = seen.x; x < seen.x + seen.w && opaque; ++x) opaque = pic.Pixel(x, y)[3] == 255;
-  parts.push_back({seen, opaque});
-  return parts;
-}
-
 }  // namespace
 
 TTintedTexture FrameTexture(TImage& image, int frame, bool atlas) {
@@ -161,29 +130,10 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas) {
     set->Atlased.assign(image.Frames.size(), TTintedTexture());
     set->AtlasFull.assign(image.Frames.size(), 0);
     set->Opaque.assign(image.Frames.size(), 0);
-    set->Parts.assign(image.Frames.size(), {});
-    set->PartsMade.assign(image.Frames.size(), 0);
     image.RendererData = set;
   }
-  // The parts of the frame, for the accelerated renderers' copies.
-  const size_t f = static_cast<size_t>(frame);
-  const TPicture& framePic = image.Frames[f];
-  const bool whole =
-      framePic.Width == image.Width && framePic.Height == image.Height && !framePic.Empty();
-  if (!set->PartsMade[f] && whole && !r.Software) {
-    set->Parts[f] = FrameParts(framePic);
-    set->PartsMade[f] = 1;
-  }
-  const std::vector<TFramePart>* parts = set->PartsMade[f] ? &set->Parts[f] : nullptr;
   TTintedTexture& slot = set->Atlased[static_cast<size_t>(frame)];
-  // A texture of the frame, with what holds for copies of the whole frame.
-  auto framed = [&](TTintedTexture t, bool nearest) {
-    t.Nearest = nearest;
-    t.Parts = parts;
-    t.FrameW = image.Width, t.FrameH = image.Height;
-    return t;
-  };
-  if (atlas && slot.Texture) return framed(slot, true);
+  if (atlas && slot.Texture) return slot;
   SDL_Texture*& tex = set->Frames[static_cast<size_t>(frame)];
   TTint* tint = &set->Tints[static_cast<size_t>(frame)];
   if (atlas) {
@@ -194,7 +144,7 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas) {
         slot = PlaceInAtlas(pic);
       if (!slot.Texture) set->AtlasFull[static_cast<size_t>(frame)] = 1;
     }
-    if (slot.Texture) return framed(slot, true);
+    if (slot.Texture) return slot;
   }
   if (!tex) {
     const TPicture& pic = image.Frames[static_cast<size_t>(frame)];
@@ -211,8 +161,7 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas) {
     for (size_t i = 3; i < pic.Rgba.size() && opaque; i += 4) opaque = pic.Rgba[i] == 255;
     set->Opaque[static_cast<size_t>(frame)] = opaque;
   }
-  return framed({tex, tint, 0, 0, false, set->Opaque[static_cast<size_t>(frame)] != 0},
-                (image.Flags & IMAGE_FILTERED) == 0);
+  return {tex, tint, 0, 0, false, set->Opaque[static_cast<size_t>(frame)] != 0};
 }
 
 TTintedTexture WhiteTexture() {
