@@ -284,4 +284,77 @@ TEST_F(AcceleratedFrameTest, OverlapsEdgesAndRepeatedShadeAreDrawnAsDrawByDraw) 
   ExpectSameFrames(SetUpFixture, DrawFixture);
 }
 
+// The built stage: blocks of every set and size overlapping, animated ones
+// (turned, swinging, conveyors drawn through viewports of their own) spread
+// over it, at every zoom.
+TEST_F(AcceleratedFrameTest, BuiltStagesAreDrawnAsDrawByDraw) {
+  for (const TFrameScene& scene : BuiltStageScenes()) {
+    SCOPED_TRACE(scene.Name);
+    ExpectSameFrames(scene.SetUp, DrawSceneFrame);
+  }
+}
+
+// --- Copies of images with transparent margins, through changing viewports --
+
+// The texels in (x0, y0)-(x1, y1) seen (partly transparent, some opaque),
+// every other one wholly transparent; with `opaque`, those seen opaque.
+ImageRef Margined(int w, int h, int x0, int y0, int x1, int y1, int seed, int flags,
+                  bool opaque = false) {
+  ImageRef img = CreateImage(w, h, 1, flags);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img->Frames[0].Pixel(x, y);
+      // Colour under the transparent texels too: a copy that wrote them would show.
+      p[0] = static_cast<uint8_t>((x * 23 + y * 7 + seed * 50) & 255);
+      p[1] = static_cast<uint8_t>((x * 3 + y * 31 + seed * 20) & 255);
+      p[2] = static_cast<uint8_t>((x * y + seed * 80) & 255);
+      const bool seen = x >= x0 && x < x1 && y >= y0 && y < y1;
+      p[3] = !seen ? 0 : (opaque || (x + y) % 3 != 0) ? 255 : static_cast<uint8_t>(60 + x % 150);
+    }
+  return img;
+}
+
+struct TMarginFixture {
+  ImageRef Images[6];
+} margins;
+
+void SetUpMargins() {
+  RestoreInitialDrawState();
+  if (!margins.Images[0]) {
+    margins.Images[0] = Margined(40, 30, 3, 6, 35, 28, 1, IMAGE_FILTERED);  // atlas
+    margins.Images[1] = Margined(33, 45, 0, 9, 20, 45, 2, IMAGE_NONE, true);
+    margins.Images[2] = Margined(16, 16, 0, 0, 0, 0, 3, IMAGE_NONE);       // nothing seen
+    margins.Images[3] = Margined(150, 90, 17, 4, 131, 77, 4, IMAGE_NONE);  // its own texture
+    margins.Images[4] = Margined(140, 70, 9, 12, 120, 66, 5, IMAGE_FILTERED);
+    margins.Images[5] = Margined(24, 24, 0, 0, 24, 24, 6, IMAGE_NONE, true);  // all opaque
+  }
+}
+
+void DrawMargins() {
+  RestoreInitialDrawState();
+  SetClsColor(90, 60, 30);
+  Cls();
+  static const uint8_t kBlends[4] = {BLEND_ALPHA, BLEND_LIGHT, BLEND_SHADE, BLEND_SOLID};
+  static const int kViews[3][4] = {{0, 0, 640, 480}, {37, 21, 401, 333}, {200, 150, 300, 290}};
+  for (int i = 0; i < 180; ++i) {
+    const int* v = kViews[(i / 3) % 3];
+    SetViewport(v[0], v[1], v[2], v[3]);
+    SetBlend(kBlends[(i / 2) % 4]);
+    SetAlpha(i % 5 == 0 ? 0.6f : 1.0f);
+    SetColor(255, static_cast<uint8_t>(255 - (i * 13) % 90), 255);
+    // Unscaled at whole pixels, mirrored either way or both; now and then
+    // half a pixel off or scaled.
+    SetScale(i % 4 == 1 || i % 4 == 3 ? -1.0f : 1.0f, i % 4 >= 2 ? -1.0f : 1.0f);
+    if (i % 11 == 5) SetScale(1.25f, 1.0f);
+    const float x = static_cast<float>((i * 47) % 620) - 20.0f + (i % 13 == 6 ? 0.5f : 0.0f);
+    const float y = static_cast<float>((i * 29) % 460) - 15.0f;
+    DrawImage(margins.Images[(i * 5) % 6], x, y);
+  }
+  RestoreInitialDrawState();
+}
+
+TEST_F(AcceleratedFrameTest, CopiesOfMarginedImagesThroughChangingViewportsAreDrawnAsDrawByDraw) {
+  ExpectSameFrames(SetUpMargins, DrawMargins);
+}
+
 }  // namespace
