@@ -365,15 +365,16 @@ Identity IdentityOf(const struct stat& st) {
 }
 
 // Flushes the staged files on threads of its own while the next ones are
-// written. The files come in groups of files in one folder, and each file
+// written. The files come in groups of files in one folder (up to 4 MiB of
+// them, so that a large file's writing starts at once), and each file
 // goes through three steps, each taken for a whole group once the one
 // before it is done: its writing to disk is started (sync_file_range) as
 // soon as its group is handed over; that writing is waited for, together
 // with the file system's own update of the inode at its end; and once the
 // writer has left the group's folder, the file is flushed (fsync), its
 // identity taken, and it is closed. So a folder's blocks, and the blocks of
-// the inode table that its files share, are written once for the group (or
-// its journal is committed once) rather than once for each file, and each
+// the inode table that its files share, are written once for the group (a
+// journal committed for all of them) rather than once for each file, and each
 // file's own fsync has little more than the disk's cache left to flush;
 // those fsyncs are issued side by side, so that the cache flushes merge.
 class StagedFlushes {
@@ -406,15 +407,18 @@ class StagedFlushes {
   StagedFlushes(const StagedFlushes&) = delete;
   StagedFlushes& operator=(const StagedFlushes&) = delete;
 
-  // Takes a written file of the folder `folder`; waits while the most files
-  // are open.
-  void Add(const File& file, const std::string& folder) {
+  // Takes a written file of `bytes` bytes in the folder `folder`; waits
+  // while the most files are open.
+  void Add(const File& file, const std::string& folder, uint64_t bytes) {
     if (folder != folder_) {
       Hand(true);
       folder_ = folder;
     }
     filling_.push_back(file);
-    if (filling_.size() >= std::min(kGroup, maxOpen_ / 2)) Hand(false);
+    fillingBytes_ += bytes;
+    // Large files have their writing started without waiting for more.
+    if (filling_.size() >= std::min(kGroup, maxOpen_ / 2) || fillingBytes_ >= kGroupBytes)
+      Hand(false);
   }
   // Waits until every file taken is flushed and closed; false when a flush
   // or a stat failed. The pool can take more files afterwards.
@@ -437,8 +441,9 @@ class StagedFlushes {
 
  private:
   static constexpr size_t kThreads = 16;
-  static constexpr size_t kChunk = 32;    // files a thread takes at a time
-  static constexpr size_t kGroup = 1024;  // files of one folder at most in a group
+  static constexpr size_t kChunk = 32;               // files a thread takes at a time
+  static constexpr size_t kGroup = 1024;             // files of one folder at most in a group
+  static constexpr uint64_t kGroupBytes = 4u << 20;  // and bytes, once reached
   static constexpr size_t kMaxOpen = 4096;
 
   enum Step { kStart, kWait, kFlush, kSteps };
@@ -466,6 +471,7 @@ class StagedFlushes {
       group->Files = std::move(filling_);
       group->Left = left;
       filling_.clear();
+      fillingBytes_ = 0;
       groups_.push_back(std::move(group));
       // A thread for each chunk of open files, up to the pool's size: a
       // small package needs few.
@@ -542,6 +548,7 @@ class StagedFlushes {
   std::deque<std::unique_ptr<Group>> groups_;
   std::vector<File> filling_;  // the caller's, not yet handed
   std::string folder_;         // of the files in filling_
+  uint64_t fillingBytes_ = 0;  // their size
   std::vector<std::thread> threads_;
   size_t open_ = 0, maxOpen_ = kMaxOpen;
   bool finishing_ = false, failed_ = false, abandoned_ = false;
@@ -921,7 +928,7 @@ class Installation {
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
       if (out.get() < 0) throw ArchiveError("Can't create File: " + Printable(name));
       std::string why;
-      const uint64_t declared = zip_.EntrySize(item.Index);
+      const uint64_t declared = zip_.EntrySize(item.Index), writtenBefore = written;
       const bool ok = zip_.ReadEntry(
           item.Index,
           std::min({declared, TArchive::kMaxEntryBytes, TArchive::kMaxTotalBytes - written}),
@@ -940,7 +947,7 @@ class Installation {
       file.FailFlush = sys::Fail();
       file.FailStat = sys::Fail();
       out.Release();
-      flushes_.Add(file, JoinPath(item.Parts, depth));
+      flushes_.Add(file, JoinPath(item.Parts, depth), written - writtenBefore);
       Step("staged");
     }
     // Every staged folder too (a new folder goes into place whole, with the
@@ -953,7 +960,7 @@ class Installation {
       folder.Fd = parent < 0 ? -1 : sys::OpenAt(parent, item.Parts.back().c_str(), kDirFlags);
       if (folder.Fd < 0) throw ArchiveError("Can't write the staging folder");
       folder.FailFlush = sys::Fail();
-      flushes_.Add(folder, {});
+      flushes_.Add(folder, {}, 0);
     }
     if (!flushes_.Finish()) throw ArchiveError("Can't write the staging folder");
   }
