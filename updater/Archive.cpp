@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -186,83 +187,6 @@ class FolderCursor {
   std::vector<std::string> path_;  // the parts of the folder fd_ is
 };
 
-// Hands written files to threads of its own, which flush them (fsync) or,
-// while the caller goes on writing the next ones, start their writing
-// (sync_file_range), and close them. Issued side by side, the disk cache
-// flushes that each fsync waits for merge, where one after the other they
-// would cost one flush each.
-class FlushPool {
- public:
-  enum Kind { Flush, StartWriting };
-  explicit FlushPool(Kind kind) : kind_(kind) {}
-  ~FlushPool() { Finish(); }
-  FlushPool(const FlushPool&) = delete;
-  FlushPool& operator=(const FlushPool&) = delete;
-
-  // Takes the descriptor of a written file: it is flushed and closed.
-  // `fail` (the fault hook's answer, asked in order on the caller's
-  // thread) makes its flush count as failed.
-  void Add(int fd, bool fail) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    // A thread more while none is free, up to the pool's size: a small
-    // package needs few.
-    if (idle_ == 0 && threads_.size() < (kind_ == Flush ? kFlushThreads : kWritingThreads))
-      threads_.emplace_back([this] { Work(); });
-    room_.wait(lock, [this] { return queue_.size() < kQueued; });
-    queue_.emplace_back(fd, fail);
-    if (idle_ > 0) ready_.notify_one();
-  }
-  // Waits for every flush; false when one failed. The pool can take more
-  // files afterwards.
-  bool Finish() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      finishing_ = true;
-      ready_.notify_all();
-    }
-    for (auto& t : threads_) t.join();
-    threads_.clear();
-    std::lock_guard<std::mutex> lock(mutex_);
-    finishing_ = false;
-    const bool ok = !failed_;
-    failed_ = false;
-    return ok;
-  }
-
- private:
-  static constexpr size_t kFlushThreads = 64, kWritingThreads = 4;
-  static constexpr size_t kQueued = 256;  // descriptors open at a time
-
-  void Work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      ++idle_;
-      ready_.wait(lock, [this] { return !queue_.empty() || finishing_; });
-      --idle_;
-      if (queue_.empty()) return;
-      const auto [fd, fail] = queue_.front();
-      queue_.pop_front();
-      if (queue_.size() + 1 == kQueued) room_.notify_one();
-      lock.unlock();
-      // Starting the writing early is only a help; its failure is no failure.
-      const bool ok =
-          !fail && (kind_ == StartWriting ? (sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), true)
-                                          : fsync(fd) == 0);
-      close(fd);
-      lock.lock();
-      if (!ok) failed_ = true;
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable ready_, room_;
-  std::deque<std::pair<int, bool>> queue_;
-  std::vector<std::thread> threads_;
-  bool finishing_ = false, failed_ = false;
-  int idle_ = 0;  // threads waiting for a file
-  const Kind kind_;
-};
-
 // The folders below a root that an operation changed, flushed together at
 // its end: one flush per folder, not per file. A folder counts with every
 // folder above it, where it may have been made.
@@ -439,6 +363,196 @@ Identity IdentityOf(const struct stat& st) {
           static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
           static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
+
+// Flushes the staged files on threads of its own while the next ones are
+// written. The files come in groups of files in one folder (up to 4 MiB of
+// them, so that a large file's writing starts at once), and each file
+// goes through three steps, each taken for a whole group once the one
+// before it is done: its writing to disk is started (sync_file_range) as
+// soon as its group is handed over; that writing is waited for, together
+// with the file system's own update of the inode at its end; and once the
+// writer has left the group's folder, the file is flushed (fsync), its
+// identity taken, and it is closed. So a folder's blocks, and the blocks of
+// the inode table that its files share, are written once for the group (a
+// journal committed for all of them) rather than once for each file, and each
+// file's own fsync has little more than the disk's cache left to flush;
+// those fsyncs are issued side by side, so that the cache flushes merge.
+class StagedFlushes {
+ public:
+  // A written file or folder: its descriptor (the pool's from now on), where
+  // its identity goes (null: not needed), and the fault hook's answers for
+  // its flush and its stat (asked in order on the caller's thread), which
+  // make them count as failed.
+  struct File {
+    int Fd = -1;
+    Identity* Id = nullptr;
+    bool FailFlush = false, FailStat = false;
+  };
+
+  StagedFlushes() {
+    struct rlimit limit {};
+    // Half the descriptors a process may have, for the files open at a time.
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+      maxOpen_ = std::clamp<size_t>(limit.rlim_cur / 2, 2 * kChunk, kMaxOpen);
+  }
+  // Closes what is left unflushed: an installation that did not finish
+  // needs no flush.
+  ~StagedFlushes() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      abandoned_ = true;
+    }
+    Finish();
+  }
+  StagedFlushes(const StagedFlushes&) = delete;
+  StagedFlushes& operator=(const StagedFlushes&) = delete;
+
+  // Takes a written file of `bytes` bytes in the folder `folder`; waits
+  // while the most files are open.
+  void Add(const File& file, const std::string& folder, uint64_t bytes) {
+    if (folder != folder_) {
+      Hand(true);
+      folder_ = folder;
+    }
+    filling_.push_back(file);
+    fillingBytes_ += bytes;
+    // Large files have their writing started without waiting for more.
+    if (filling_.size() >= std::min(kGroup, maxOpen_ / 2) || fillingBytes_ >= kGroupBytes)
+      Hand(false);
+  }
+  // Waits until every file taken is flushed and closed; false when a flush
+  // or a stat failed. The pool can take more files afterwards.
+  bool Finish() {
+    Hand(true);
+    folder_.clear();
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return groups_.empty(); });
+    finishing_ = true;
+    ready_.notify_all();
+    lock.unlock();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    lock.lock();
+    finishing_ = false;
+    const bool ok = !failed_;
+    failed_ = false;
+    return ok;
+  }
+
+ private:
+  static constexpr size_t kThreads = 16;
+  static constexpr size_t kChunk = 32;               // files a thread takes at a time
+  static constexpr size_t kGroup = 1024;             // files of one folder at most in a group
+  static constexpr uint64_t kGroupBytes = 4u << 20;  // and bytes, once reached
+  static constexpr size_t kMaxOpen = 4096;
+
+  enum Step { kStart, kWait, kFlush, kSteps };
+  struct Group {
+    std::vector<File> Files;
+    size_t Next[kSteps] = {}, Done[kSteps] = {};  // files handed to a thread, and done
+    bool Left = false;                            // the writer is past the group's folder
+  };
+
+  // Hands the files written so far to the threads as one group; `left`:
+  // the writer leaves their folder, so every group handed may be flushed.
+  void Hand(bool left) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (left)
+      for (auto& g : groups_) g->Left = true;
+    if (!filling_.empty()) {
+      if (open_ + filling_.size() > maxOpen_) {
+        // Too many files open: the oldest are flushed all the same.
+        for (auto& g : groups_) g->Left = true;
+        ready_.notify_all();
+        room_.wait(lock, [this] { return open_ + filling_.size() <= maxOpen_ || groups_.empty(); });
+      }
+      open_ += filling_.size();
+      auto group = std::make_unique<Group>();
+      group->Files = std::move(filling_);
+      group->Left = left;
+      filling_.clear();
+      fillingBytes_ = 0;
+      groups_.push_back(std::move(group));
+      // A thread for each chunk of open files, up to the pool's size: a
+      // small package needs few.
+      while (threads_.size() < kThreads && threads_.size() * kChunk < open_)
+        threads_.emplace_back([this] { Work(); });
+    }
+    ready_.notify_all();
+  }
+
+  // The next piece of work, the earliest step first; null when there is none.
+  Group* Next(Step* step) {
+    for (int k = kStart; k < kSteps; ++k) {
+      for (auto& g : groups_) {
+        const size_t n = g->Files.size();
+        if (g->Next[k] == n || (k > kStart && g->Done[k - 1] < n) || (k == kFlush && !g->Left))
+          continue;
+        *step = static_cast<Step>(k);
+        return g.get();
+      }
+    }
+    return nullptr;
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      Step step = kStart;
+      Group* group = Next(&step);
+      if (!group) {
+        if (finishing_) return;
+        ready_.wait(lock);
+        continue;
+      }
+      const size_t from = group->Next[step], to = std::min(from + kChunk, group->Files.size());
+      group->Next[step] = to;
+      const bool abandoned = abandoned_;
+      lock.unlock();
+      bool ok = true;
+      for (size_t i = from; i < to; ++i) {
+        const File& f = group->Files[i];
+        if (step == kFlush) {
+          if (!abandoned) {
+            ok = !f.FailFlush && fsync(f.Fd) == 0 && ok;
+            struct stat st {};
+            if (f.Id) {
+              ok = !f.FailStat && fstat(f.Fd, &st) == 0 && ok;
+              *f.Id = IdentityOf(st);
+            }
+          }
+          close(f.Fd);
+        } else if (!abandoned) {
+          // Only a help: a failure here is reported by the fsync.
+          sync_file_range(f.Fd, 0, 0,
+                          step == kStart ? SYNC_FILE_RANGE_WRITE : SYNC_FILE_RANGE_WAIT_BEFORE);
+        }
+      }
+      lock.lock();
+      if (!ok) failed_ = true;
+      const size_t n = group->Files.size();
+      if ((group->Done[step] += to - from) < n) continue;
+      if (step != kFlush) {
+        ready_.notify_all();
+        continue;
+      }
+      open_ -= n;
+      groups_.erase(std::find_if(groups_.begin(), groups_.end(),
+                                 [&](const auto& g) { return g.get() == group; }));
+      room_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<std::unique_ptr<Group>> groups_;
+  std::vector<File> filling_;  // the caller's, not yet handed
+  std::string folder_;         // of the files in filling_
+  uint64_t fillingBytes_ = 0;  // their size
+  std::vector<std::thread> threads_;
+  size_t open_ = 0, maxOpen_ = kMaxOpen;
+  bool finishing_ = false, failed_ = false, abandoned_ = false;
+};
 
 // The running updater's own program file, which nothing here ever moves.
 bool IsOwnProgramFile(const struct stat& st) {
@@ -794,12 +908,11 @@ class Installation {
 
   // 2. Every entry is extracted into the staging folder inside the target
   // folder (so the moves below stay on one file system), no further than
-  // the size it declares, and checked whole; then every staged file is
-  // flushed to disk. Each file's writing is started at once, and its flush
-  // goes to the flush pool, so both go on while the next files are staged.
+  // the size it declares, and checked whole; then every staged file and
+  // folder is flushed to disk. The files' flushes go on beside the writing
+  // of the next ones (StagedFlushes).
   void Stage(const Staging& staging) {
     FolderCursor staged(staging.New());
-    FlushPool writing(FlushPool::StartWriting);
     uint64_t written = 0;
     for (Item& item : items_) {
       const std::string& name = zip_.EntryName(item.Index);
@@ -815,7 +928,7 @@ class Installation {
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, item.Mode));
       if (out.get() < 0) throw ArchiveError("Can't create File: " + Printable(name));
       std::string why;
-      const uint64_t declared = zip_.EntrySize(item.Index);
+      const uint64_t declared = zip_.EntrySize(item.Index), writtenBefore = written;
       const bool ok = zip_.ReadEntry(
           item.Index,
           std::min({declared, TArchive::kMaxEntryBytes, TArchive::kMaxTotalBytes - written}),
@@ -825,33 +938,31 @@ class Installation {
           },
           &why);
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
-      struct stat st {};
-      if (!ok || ((item.Mode & mask_) != 0 && sys::Fchmod(out.get(), item.Mode) != 0) ||
-          fstat(out.get(), &st) != 0)
+      if (!ok || ((item.Mode & mask_) != 0 && sys::Fchmod(out.get(), item.Mode) != 0))
         throw ArchiveError("Can't extract File: " + Printable(name) +
                            (why.empty() ? "" : " (" + why + ")"));
-      writing.Add(out.get(), false);
+      StagedFlushes::File file;
+      file.Fd = out.get();
+      file.Id = &item.Staged;
+      file.FailFlush = sys::Fail();
+      file.FailStat = sys::Fail();
       out.Release();
-      item.Staged = IdentityOf(st);
+      flushes_.Add(file, JoinPath(item.Parts, depth), written - writtenBefore);
       Step("staged");
     }
-    writing.Finish();
-    // Every staged file, and every staged folder (a new folder goes into
-    // place whole, with the entries made in it here).
+    // Every staged folder too (a new folder goes into place whole, with the
+    // entries made in it here).
     for (const Item& item : items_) {
-      if (item.Skip) continue;
+      if (item.Skip || !item.Folder) continue;
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
-      const size_t depth = item.Parts.size() - 1;
-      const int parent = staged.Open(item.Parts, depth, false);
-      const int file =
-          parent < 0 ? -1
-                     : sys::OpenAt(parent, item.Parts.back().c_str(),
-                                   (item.Folder ? kDirFlags : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
-      if (file < 0) throw ArchiveError("Can't write the staging folder");
-      const bool fail = sys::Fail();
-      flushes_.Add(file, fail);
+      const int parent = staged.Open(item.Parts, item.Parts.size() - 1, false);
+      StagedFlushes::File folder;
+      folder.Fd = parent < 0 ? -1 : sys::OpenAt(parent, item.Parts.back().c_str(), kDirFlags);
+      if (folder.Fd < 0) throw ArchiveError("Can't write the staging folder");
+      folder.FailFlush = sys::Fail();
+      flushes_.Add(folder, {}, 0);
     }
-    // Commit waits for the flushes once its journal is written.
+    if (!flushes_.Finish()) throw ArchiveError("Can't write the staging folder");
   }
 
   // 3. The journal of every move goes to disk, then the files go into
@@ -868,20 +979,22 @@ class Installation {
       if (item.Skip) continue;
       Move m;
       m.Folder = item.Folder;
+      // Everything in a new folder is new and staged in the same tree: it
+      // replaces nothing.
+      const std::string name = JoinPath(item.Parts, item.Parts.size());
+      m.Carried = !tree.empty() && name.size() > tree.size() &&
+                  name.compare(0, tree.size(), tree) == 0 && name[tree.size()] == '/';
       const size_t depth = item.Parts.size() - 1;
-      if (item.Folder) {
+      if (m.Carried) {
+      } else if (item.Folder) {
         if (target.Open(item.Parts, item.Parts.size(), false) >= 0) continue;  // kept as it is
+        tree = name;
       } else {
         const int parent = target.Open(item.Parts, depth, false);
         m.HadOld = parent >= 0 && Exists(parent, item.Parts.back().c_str());
-        m.Installed = item.Staged;
       }
+      if (!item.Folder) m.Installed = item.Staged;
       m.Parts = std::move(item.Parts);
-      // Everything in a new folder is new and staged in the same tree.
-      const std::string name = JoinPath(m.Parts, m.Parts.size());
-      m.Carried = !tree.empty() && name.size() > tree.size() &&
-                  name.compare(0, tree.size(), tree) == 0 && name[tree.size()] == '/';
-      if (m.Folder && !m.Carried) tree = name;
       moves.push_back(std::move(m));
     }
     items_.clear();
@@ -890,8 +1003,6 @@ class Installation {
         sys::RenameAt(staging.Folder(), kJournalTemp, staging.Folder(), kJournalFile) != 0 ||
         sys::Fsync(staging.Folder()) != 0)
       throw ArchiveError("Can't write the installation journal");
-    // Every staged file is on disk before the first move.
-    if (!flushes_.Finish()) throw ArchiveError("Can't write the staging folder");
     Step("journal");
 
     size_t done = 0;
@@ -959,9 +1070,9 @@ class Installation {
   mode_t mask_ = CurrentUmask();
   std::vector<Item> items_;
   uint64_t total_ = 0;
-  // The staged files' flushes, which go on while the journal is written.
-  // Destroyed before the staging folder, so no flush outlives its file.
-  FlushPool flushes_{FlushPool::Flush};
+  // The staged files' flushes, which go on while the next files are
+  // written. Destroyed before the staging folder, so no flush outlives its file.
+  StagedFlushes flushes_;
 };
 
 // A staging folder this updater made: a folder (not a link) owned by this

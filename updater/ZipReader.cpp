@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/core/Text.h"
@@ -94,16 +95,140 @@ bool RawNames(const std::string& path, zip_t* zip, uint64_t count,
   return found;
 }
 
+// The package as libzip reads it, through a window of its bytes kept in
+// memory: libzip seeks before each entry's header and data, and with the
+// plain file source every seek costs a system call and drops the buffer,
+// three calls and a read per entry. Here a seek only moves the position,
+// and the linear reading of the entries costs one read per window.
+class WindowedFile {
+ public:
+  static constexpr size_t kWindow = 256 * 1024;
+
+  // A libzip source over the file at `path` (its descriptor owned by the
+  // source), or null.
+  static zip_source_t* Create(const std::string& path, zip_error_t* error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      zip_error_set(error, ZIP_ER_OPEN, errno);
+      return nullptr;
+    }
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size < 0) {
+      zip_error_set(error, ZIP_ER_SEEK, errno);
+      close(fd);
+      return nullptr;
+    }
+    auto* file = new WindowedFile(fd, static_cast<uint64_t>(size));
+    zip_source_t* source = zip_source_function_create(&WindowedFile::Call, file, error);
+    if (!source) delete file;
+    return source;
+  }
+
+ private:
+  WindowedFile(int fd, uint64_t size) : fd_(fd), size_(size) { zip_error_init(&error_); }
+  ~WindowedFile() {
+    zip_error_fini(&error_);
+    close(fd_);
+  }
+
+  static zip_int64_t Call(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    return static_cast<WindowedFile*>(self)->Do(data, len, cmd);
+  }
+
+  zip_int64_t Do(void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN:
+        at_ = 0;
+        return 0;
+      case ZIP_SOURCE_READ:
+        return Read(static_cast<uint8_t*>(data), len);
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error_);
+        if (!st) return -1;
+        zip_stat_init(st);
+        st->size = size_;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, len);
+      case ZIP_SOURCE_FREE:
+        delete this;
+        return 0;
+      case ZIP_SOURCE_SEEK: {
+        const zip_int64_t to = zip_source_seek_compute_offset(at_, size_, data, len, &error_);
+        if (to < 0) return -1;
+        at_ = static_cast<uint64_t>(to);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(at_);
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+      default:
+        zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+
+  zip_int64_t Read(uint8_t* out, zip_uint64_t len) {
+    uint64_t done = 0;
+    while (done < len && at_ < size_) {
+      if (at_ < start_ || at_ >= start_ + filled_) {
+        // The window moves to the position, at a page boundary.
+        start_ = at_ & ~static_cast<uint64_t>(4095);
+        filled_ = 0;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - start_));
+        while (filled_ < want) {
+          const ssize_t n = pread(fd_, window_.data() + filled_, want - filled_,
+                                  static_cast<off_t>(start_ + filled_));
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) {
+            zip_error_set(&error_, ZIP_ER_READ, errno);
+            return -1;
+          }
+          if (n == 0) break;
+          filled_ += static_cast<size_t>(n);
+        }
+        if (at_ >= start_ + filled_) break;  // the file is shorter than it was
+      }
+      const uint64_t n = std::min<uint64_t>(len - done, start_ + filled_ - at_);
+      std::memcpy(out + done, window_.data() + (at_ - start_), static_cast<size_t>(n));
+      done += n;
+      at_ += n;
+    }
+    return static_cast<zip_int64_t>(done);
+  }
+
+  const int fd_;
+  const uint64_t size_;
+  uint64_t at_ = 0;
+  uint64_t start_ = 0;  // of the window in the file
+  size_t filled_ = 0;   // bytes of the window read
+  std::vector<uint8_t> window_ = std::vector<uint8_t>(kWindow);
+  zip_error_t error_;
+};
+
 }  // namespace
 
 bool TZipReader::Open(const std::string& path) {
   Close();
-  int err = 0;
   // Without ZIP_CHECKCONS: libzip's check refuses the ZIP64 local headers
   // the zip tool writes with -fz. Sizes, names and modes come from the
   // central directory, as any reader takes them.
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &err);
-  if (!zip) return false;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = WindowedFile::Create(path, &error);
+  zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  zip_error_fini(&error);
+  if (!zip) {
+    zip_source_free(source);
+    return false;
+  }
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   if (count < 0) {
     zip_discard(zip);
