@@ -2,8 +2,9 @@
 // packages the benchmark makes itself with the zip tool: 300 nested folders
 // (a file of 8 KB in each), and 70,000 small entries in 70 folders. The
 // updater flushes what it wrote to disk, so unzip is timed with a flush of
-// the file system after it (`sync -f`). Prints both times, their ratio and
-// the peak memory of each, and how long a stop asked in the middle of the
+// the file system after it (`sync -f`). Each package is extracted by both in
+// either order; prints both times and their ratio for each order, the mean
+// ratio and the peak memory of each, and how long a stop asked in the middle of the
 // large package takes to put everything back.
 //
 //   updater_extract_bench [scratch folder] [many]
@@ -12,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,43 +55,65 @@ void WriteFile(const fs::path& p, size_t size, unsigned seed) {
   std::ofstream(p, std::ios::binary) << data;
 }
 
-// Times the updater and unzip (with the flush after it) extracting `zip`
-// into fresh folders; true when both extracted it.
-bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
-  const fs::path ours = scratch / "ours", theirs = scratch / "theirs";
-  fs::remove_all(ours);
-  fs::remove_all(theirs);
-  fs::create_directories(ours);
-  fs::create_directories(theirs);
-  Run({"sync", "-f", scratch.string()}, scratch);  // both start from a clean disk
-  ResetPeak();
-  auto start = Clock::now();
+// The updater's extraction of `zip` into the empty folder `into`, in
+// seconds; negative when it failed.
+double TimeUpdater(const char* what, const fs::path& zip, const fs::path& into) {
+  const auto start = Clock::now();
   try {
     auto archive = TArchive::OpenArchive(zip.string());
-    archive->ExtractAll(ours.string());
+    archive->ExtractAll(into.string());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", what, e.what());
-    return false;
+    return -1;
   }
-  const double updater = Seconds(start);
-  const double updaterPeak = PeakMb();
-  start = Clock::now();
-  if (Run({"unzip", "-q", "-o", zip.string(), "-d", theirs.string()}, scratch) != 0) {
+  return Seconds(start);
+}
+
+// unzip's extraction of `zip` into the empty folder `into` with the flush
+// after it, in seconds; negative when it failed.
+double TimeUnzip(const char* what, const fs::path& zip, const fs::path& into,
+                 const fs::path& scratch) {
+  const auto start = Clock::now();
+  if (Run({"unzip", "-q", "-o", zip.string(), "-d", into.string()}, scratch) != 0 ||
+      Run({"sync", "-f", into.string()}, scratch) != 0) {
     std::fprintf(stderr, "%s: unzip failed\n", what);
-    return false;
+    return -1;
   }
-  if (Run({"sync", "-f", theirs.string()}, scratch) != 0) {
-    std::fprintf(stderr, "%s: unzip failed\n", what);
-    return false;
+  return Seconds(start);
+}
+
+// Times the updater and unzip (with the flush after it) extracting `zip`
+// into fresh folders, in both orders: the one that goes first right after
+// many files were deleted pays the file system's search past their freed
+// inodes, and the second one meets a disk that may still be writing the
+// first one's data. Prints each order's ratio and their mean; true when
+// both extracted it.
+bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
+  const fs::path ours = scratch / "ours", theirs = scratch / "theirs";
+  double ratios[2] = {0, 0};
+  double updaterPeak = 0;
+  for (int order = 0; order < 2; ++order) {
+    fs::remove_all(ours);
+    fs::remove_all(theirs);
+    fs::create_directories(ours);
+    fs::create_directories(theirs);
+    Run({"sync", "-f", scratch.string()}, scratch);  // both start from a clean disk
+    double updater = 0, unzip = 0;
+    if (order == 1) unzip = TimeUnzip(what, zip, theirs, scratch);
+    ResetPeak();
+    updater = TimeUpdater(what, zip, ours);
+    updaterPeak = std::max(updaterPeak, PeakMb());
+    if (order == 0) unzip = TimeUnzip(what, zip, theirs, scratch);
+    if (updater < 0 || unzip < 0) return false;
+    ratios[order] = updater / unzip;
+    std::printf("%-24s %-14s updater %7.3f s   unzip -o + sync -f %7.3f s   ratio %5.2f\n", what,
+                order == 0 ? "updater first" : "unzip first", updater, unzip, ratios[order]);
   }
-  const double unzip = Seconds(start);
   fs::remove_all(theirs);
   fs::create_directories(theirs);
   const double unzipPeak = UnzipPeakMb(zip, theirs, scratch);
-  std::printf(
-      "%-24s updater %7.3f s   unzip -o + sync -f %7.3f s   ratio %5.2f   peak: updater %5.1f "
-      "MB, unzip %5.1f MB\n",
-      what, updater, unzip, updater / unzip, updaterPeak, unzipPeak);
+  std::printf("%-24s mean ratio %5.2f   peak: updater %5.1f MB, unzip %5.1f MB\n", what,
+              std::sqrt(ratios[0] * ratios[1]), updaterPeak, unzipPeak);
   fs::remove_all(ours);
   fs::remove_all(theirs);
   return true;
