@@ -984,13 +984,11 @@ class Installation {
       const std::string name = JoinPath(item.Parts, item.Parts.size());
       m.Carried = !tree.empty() && name.size() > tree.size() &&
                   name.compare(0, tree.size(), tree) == 0 && name[tree.size()] == '/';
-      const size_t depth = item.Parts.size() - 1;
-      if (m.Carried) {
-      } else if (item.Folder) {
+      if (!m.Carried && item.Folder) {
         if (target.Open(item.Parts, item.Parts.size(), false) >= 0) continue;  // kept as it is
         tree = name;
-      } else {
-        const int parent = target.Open(item.Parts, depth, false);
+      } else if (!m.Carried) {
+        const int parent = target.Open(item.Parts, item.Parts.size() - 1, false);
         m.HadOld = parent >= 0 && Exists(parent, item.Parts.back().c_str());
       }
       if (!item.Folder) m.Installed = item.Staged;
