@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -364,39 +365,42 @@ Identity IdentityOf(const struct stat& st) {
           static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
-// Flushes the staged files on threads of its own while the next ones are
-// written. The files come in groups of files in one folder (up to 4 MiB of
-// them, so that a large file's writing starts at once), and each file
-// goes through three steps, each taken for a whole group once the one
-// before it is done: its writing to disk is started (sync_file_range) as
-// soon as its group is handed over; that writing is waited for, together
-// with the file system's own update of the inode at its end; and once the
-// writer has left the group's folder, the file is flushed (fsync), its
-// identity taken, and it is closed. So a folder's blocks, and the blocks of
-// the inode table that its files share, are written once for the group (a
-// journal committed for all of them) rather than once for each file, and each
-// file's own fsync has little more than the disk's cache left to flush;
-// those fsyncs are issued side by side, so that the cache flushes merge.
+// Flushes the staged files and folders on threads of its own. A file's
+// writing to disk is started (sync_file_range) as soon as it is handed over,
+// and the file is closed; once everything is written, every file and folder
+// is opened again by its name in its folder and flushed (fsync), and a
+// file's identity is taken, by many threads side by side, so that their
+// flushes of the disk's cache merge. The flushes wait for the writing: a
+// flush of a new file also writes the blocks of its folder and of the inode
+// table it shares with its neighbours, which the writer keeps changing, so
+// flushes beside the writing slow it down more than they gain.
 class StagedFlushes {
  public:
-  // A written file or folder: its descriptor (the pool's from now on), where
-  // its identity goes (null: not needed), and the fault hook's answers for
-  // its flush and its stat (asked in order on the caller's thread), which
-  // make them count as failed.
+  // A written file or a folder: its name in the folder it is handed with,
+  // a file's descriptor (the pool's from now on, closed once its writing is
+  // started), where a file's identity goes (null: not needed), and the
+  // fault hook's answers for its flush and its stat (asked in order on the
+  // caller's thread), which make them count as failed.
   struct File {
+    std::string Name;
+    bool Folder = false;
     int Fd = -1;
     Identity* Id = nullptr;
     bool FailFlush = false, FailStat = false;
   };
 
   StagedFlushes() {
+    // Of the descriptors a process may have, a quarter for the files whose
+    // writing is not started yet and a quarter for the flushing threads (a
+    // folder and a file each); the other half stays the program's.
     struct rlimit limit {};
-    // Half the descriptors a process may have, for the files open at a time.
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-      maxOpen_ = std::clamp<size_t>(limit.rlim_cur / 2, 2 * kChunk, kMaxOpen);
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      maxOpen_ = std::clamp<size_t>(limit.rlim_cur / 4, 1, kMaxOpen);
+      flushThreads_ = std::clamp<size_t>(limit.rlim_cur / 8, 1, kFlushThreads);
+    }
   }
-  // Closes what is left unflushed: an installation that did not finish
-  // needs no flush.
+  // Closes what is left open, unflushed: an installation that did not
+  // finish needs no flush.
   ~StagedFlushes() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -407,89 +411,110 @@ class StagedFlushes {
   StagedFlushes(const StagedFlushes&) = delete;
   StagedFlushes& operator=(const StagedFlushes&) = delete;
 
-  // Takes a written file of `bytes` bytes in the folder `folder`; waits
-  // while the most files are open.
-  void Add(const File& file, const std::string& folder, uint64_t bytes) {
-    if (folder != folder_) {
-      Hand(true);
-      folder_ = folder;
+  // The folder the files' folders are named below.
+  void SetRoot(int root) { root_ = root; }
+
+  // Takes a written file of `bytes` bytes, or a folder, in the folder
+  // parts[0..depth) below the root; waits while the most files are open.
+  void Add(File file, const std::vector<std::string>& parts, size_t depth, uint64_t bytes) {
+    if (depth != folder_.size() || !std::equal(folder_.begin(), folder_.end(), parts.begin())) {
+      Hand();
+      folder_.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
     }
-    filling_.push_back(file);
+    filling_.push_back(std::move(file));
     fillingBytes_ += bytes;
     // Large files have their writing started without waiting for more.
-    if (filling_.size() >= std::min(kGroup, maxOpen_ / 2) || fillingBytes_ >= kGroupBytes)
-      Hand(false);
+    if (filling_.size() >= std::min(kGroup, std::max<size_t>(maxOpen_ / 2, 1)) ||
+        fillingBytes_ >= kGroupBytes)
+      Hand();
   }
-  // Waits until every file taken is flushed and closed; false when a flush
-  // or a stat failed. The pool can take more files afterwards.
+
+  // Flushes everything taken and waits until it is done; false when a
+  // flush or a stat failed. The pool can take more files afterwards.
   bool Finish() {
-    Hand(true);
+    Hand();
     folder_.clear();
     std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [this] { return groups_.empty(); });
+    flushing_ = true;
+    Grow(flushThreads_);
+    ready_.notify_all();
+    room_.wait(lock, [this] { return done_ == taken_; });
     finishing_ = true;
     ready_.notify_all();
     lock.unlock();
     for (auto& t : threads_) t.join();
-    threads_.clear();
     lock.lock();
-    finishing_ = false;
+    threads_.clear();
+    groups_.clear();
+    toStart_ = 0, toFlush_ = 0, taken_ = 0, done_ = 0;
+    flushing_ = false, finishing_ = false;
     const bool ok = !failed_;
     failed_ = false;
     return ok;
   }
 
  private:
-  static constexpr size_t kThreads = 16;
+  static constexpr size_t kStartThreads = 16;        // while the files are written
+  static constexpr size_t kFlushThreads = 64;        // once they are all written
   static constexpr size_t kChunk = 32;               // files a thread takes at a time
   static constexpr size_t kGroup = 1024;             // files of one folder at most in a group
   static constexpr uint64_t kGroupBytes = 4u << 20;  // and bytes, once reached
   static constexpr size_t kMaxOpen = 4096;
 
-  enum Step { kStart, kWait, kFlush, kSteps };
+  enum Step { kStart, kFlush, kSteps };
   struct Group {
+    std::vector<std::string> Folder;  // below the root
     std::vector<File> Files;
     size_t Next[kSteps] = {}, Done[kSteps] = {};  // files handed to a thread, and done
-    bool Left = false;                            // the writer is past the group's folder
   };
 
-  // Hands the files written so far to the threads as one group; `left`:
-  // the writer leaves their folder, so every group handed may be flushed.
-  void Hand(bool left) {
+  // Hands the files taken so far to the threads as one group.
+  void Hand() {
+    if (filling_.empty()) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    if (left)
-      for (auto& g : groups_) g->Left = true;
-    if (!filling_.empty()) {
-      if (open_ + filling_.size() > maxOpen_) {
-        // Too many files open: the oldest are flushed all the same.
-        for (auto& g : groups_) g->Left = true;
-        ready_.notify_all();
-        room_.wait(lock, [this] { return open_ + filling_.size() <= maxOpen_ || groups_.empty(); });
-      }
-      open_ += filling_.size();
-      auto group = std::make_unique<Group>();
-      group->Files = std::move(filling_);
-      group->Left = left;
-      filling_.clear();
-      fillingBytes_ = 0;
-      groups_.push_back(std::move(group));
-      // A thread for each chunk of open files, up to the pool's size: a
-      // small package needs few.
-      while (threads_.size() < kThreads && threads_.size() * kChunk < open_)
-        threads_.emplace_back([this] { Work(); });
-    }
+    const size_t opened = static_cast<size_t>(
+        std::count_if(filling_.begin(), filling_.end(), [](const File& f) { return f.Fd >= 0; }));
+    // The writing of the files handed before is started, and they are
+    // closed, before more are opened than the pool may hold.
+    room_.wait(lock, [&] { return open_ + opened <= maxOpen_ || open_ == 0; });
+    open_ += opened;
+    taken_ += filling_.size();
+    auto group = std::make_unique<Group>();
+    group->Folder = folder_;
+    group->Files = std::move(filling_);
+    filling_.clear();
+    fillingBytes_ = 0;
+    groups_.push_back(std::move(group));
+    Grow(std::min(kStartThreads, flushThreads_));
     ready_.notify_all();
   }
 
-  // The next piece of work, the earliest step first; null when there is none.
+  // A thread for each chunk of files not done yet, up to `most`: a small
+  // package needs few.
+  void Grow(size_t most) {
+    while (threads_.size() < most && threads_.size() * kChunk < taken_ - done_)
+      threads_.emplace_back([this] { Work(); });
+  }
+
+  // The next piece of work, the starts first; null when there is none.
   Group* Next(Step* step) {
-    for (int k = kStart; k < kSteps; ++k) {
-      for (auto& g : groups_) {
-        const size_t n = g->Files.size();
-        if (g->Next[k] == n || (k > kStart && g->Done[k - 1] < n) || (k == kFlush && !g->Left))
-          continue;
-        *step = static_cast<Step>(k);
-        return g.get();
+    while (toStart_ < groups_.size() &&
+           groups_[toStart_]->Next[kStart] == groups_[toStart_]->Files.size())
+      ++toStart_;
+    if (toStart_ < groups_.size()) {
+      *step = kStart;
+      return groups_[toStart_].get();
+    }
+    if (!flushing_) return nullptr;
+    while (toFlush_ < groups_.size() &&
+           groups_[toFlush_]->Next[kFlush] == groups_[toFlush_]->Files.size())
+      ++toFlush_;
+    for (size_t i = toFlush_; i < groups_.size(); ++i) {
+      Group& g = *groups_[i];
+      const size_t n = g.Files.size();
+      if (g.Next[kFlush] < n && g.Done[kStart] == n) {
+        *step = kFlush;
+        return &g;
       }
     }
     return nullptr;
@@ -509,49 +534,68 @@ class StagedFlushes {
       group->Next[step] = to;
       const bool abandoned = abandoned_;
       lock.unlock();
-      bool ok = true;
-      for (size_t i = from; i < to; ++i) {
-        const File& f = group->Files[i];
-        if (step == kFlush) {
-          if (!abandoned) {
-            ok = !f.FailFlush && fsync(f.Fd) == 0 && ok;
-            struct stat st {};
-            if (f.Id) {
-              ok = !f.FailStat && fstat(f.Fd, &st) == 0 && ok;
-              *f.Id = IdentityOf(st);
-            }
-          }
-          close(f.Fd);
-        } else if (!abandoned) {
-          // Only a help: a failure here is reported by the fsync.
-          sync_file_range(f.Fd, 0, 0,
-                          step == kStart ? SYNC_FILE_RANGE_WRITE : SYNC_FILE_RANGE_WAIT_BEFORE);
-        }
-      }
+      size_t closed = 0;
+      const bool ok = step == kStart ? Start(*group, from, to, abandoned, &closed)
+                                     : Flush(*group, from, to, abandoned);
       lock.lock();
       if (!ok) failed_ = true;
-      const size_t n = group->Files.size();
-      if ((group->Done[step] += to - from) < n) continue;
-      if (step != kFlush) {
+      open_ -= closed;
+      group->Done[step] += to - from;
+      if (step == kFlush) done_ += to - from;
+      if (closed > 0 || done_ == taken_) room_.notify_all();
+      if (step == kStart && group->Done[kStart] == group->Files.size() && flushing_)
         ready_.notify_all();
-        continue;
-      }
-      open_ -= n;
-      groups_.erase(std::find_if(groups_.begin(), groups_.end(),
-                                 [&](const auto& g) { return g.get() == group; }));
-      room_.notify_all();
     }
+  }
+
+  // Starts the writing of the files [from, to) of `group` and closes them.
+  static bool Start(Group& group, size_t from, size_t to, bool abandoned, size_t* closed) {
+    for (size_t i = from; i < to; ++i) {
+      File& f = group.Files[i];
+      if (f.Fd < 0) continue;
+      // Only a help: a failure here is reported by the flush.
+      if (!abandoned) sync_file_range(f.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      close(f.Fd);
+      f.Fd = -1;
+      ++*closed;
+    }
+    return true;
+  }
+
+  // Flushes the files [from, to) of `group`, opened again by name in their
+  // folder, which is reached one level at a time and never through a link.
+  bool Flush(Group& group, size_t from, size_t to, bool abandoned) const {
+    if (abandoned) return true;
+    Fd folder(fcntl(root_, F_DUPFD_CLOEXEC, 0));
+    for (const std::string& part : group.Folder)
+      if (folder.get() >= 0) folder.Reset(openat(folder.get(), part.c_str(), kDirFlags));
+    bool ok = folder.get() >= 0;
+    for (size_t i = from; i < to && ok; ++i) {
+      const File& f = group.Files[i];
+      const Fd fd(openat(folder.get(), f.Name.c_str(),
+                         f.Folder ? kDirFlags : O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      ok = fd.get() >= 0 && !f.FailFlush && fsync(fd.get()) == 0;
+      if (ok && f.Id) {
+        struct stat st {};
+        ok = !f.FailStat && fstat(fd.get(), &st) == 0;
+        *f.Id = IdentityOf(st);
+      }
+    }
+    return ok;
   }
 
   std::mutex mutex_;
   std::condition_variable ready_, room_;
-  std::deque<std::unique_ptr<Group>> groups_;
-  std::vector<File> filling_;  // the caller's, not yet handed
-  std::string folder_;         // of the files in filling_
-  uint64_t fillingBytes_ = 0;  // their size
+  int root_ = -1;
+  std::vector<std::unique_ptr<Group>> groups_;
+  size_t toStart_ = 0, toFlush_ = 0;  // groups before these have all their starts or flushes handed
+  std::vector<File> filling_;         // the caller's, not yet handed
+  std::vector<std::string> folder_;   // of the files in filling_
+  uint64_t fillingBytes_ = 0;         // their size
   std::vector<std::thread> threads_;
-  size_t open_ = 0, maxOpen_ = kMaxOpen;
-  bool finishing_ = false, failed_ = false, abandoned_ = false;
+  size_t open_ = 0, maxOpen_ = kMaxOpen, flushThreads_ = kFlushThreads;
+  size_t taken_ = 0, done_ = 0;  // files handed, and flushed (or given up)
+  bool flushing_ = false, finishing_ = false, failed_ = false, abandoned_ = false;
 };
 
 // The running updater's own program file, which nothing here ever moves.
@@ -909,10 +953,11 @@ class Installation {
   // 2. Every entry is extracted into the staging folder inside the target
   // folder (so the moves below stay on one file system), no further than
   // the size it declares, and checked whole; then every staged file and
-  // folder is flushed to disk. The files' flushes go on beside the writing
-  // of the next ones (StagedFlushes).
+  // folder is flushed to disk (StagedFlushes, which starts each file's
+  // writing to disk beside the writing of the next ones).
   void Stage(const Staging& staging) {
     FolderCursor staged(staging.New());
+    flushes_.SetRoot(staging.New());
     uint64_t written = 0;
     for (Item& item : items_) {
       const std::string& name = zip_.EntryName(item.Index);
@@ -942,12 +987,13 @@ class Installation {
         throw ArchiveError("Can't extract File: " + Printable(name) +
                            (why.empty() ? "" : " (" + why + ")"));
       StagedFlushes::File file;
+      file.Name = item.Parts.back();
       file.Fd = out.get();
       file.Id = &item.Staged;
       file.FailFlush = sys::Fail();
       file.FailStat = sys::Fail();
       out.Release();
-      flushes_.Add(file, JoinPath(item.Parts, depth), written - writtenBefore);
+      flushes_.Add(std::move(file), item.Parts, depth, written - writtenBefore);
       Step("staged");
     }
     // Every staged folder too (a new folder goes into place whole, with the
@@ -955,12 +1001,11 @@ class Installation {
     for (const Item& item : items_) {
       if (item.Skip || !item.Folder) continue;
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
-      const int parent = staged.Open(item.Parts, item.Parts.size() - 1, false);
       StagedFlushes::File folder;
-      folder.Fd = parent < 0 ? -1 : sys::OpenAt(parent, item.Parts.back().c_str(), kDirFlags);
-      if (folder.Fd < 0) throw ArchiveError("Can't write the staging folder");
+      folder.Name = item.Parts.back();
+      folder.Folder = true;
       folder.FailFlush = sys::Fail();
-      flushes_.Add(folder, {}, 0);
+      flushes_.Add(std::move(folder), item.Parts, item.Parts.size() - 1, 0);
     }
     if (!flushes_.Finish()) throw ArchiveError("Can't write the staging folder");
   }

@@ -5,6 +5,7 @@
 // the new version, Config.dat intact, and nothing of the updater's is left.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -501,4 +502,40 @@ TEST_F(Install, APackageNamingTheUpdatersOwnNamesIsRefused) {
     EXPECT_THROW(Extract(), ArchiveError);
     EXPECT_EQ(Snapshot(target.Path()), before);
   }
+}
+
+// A package of many more files and folders than the process may have open
+// at a time installs whole: the flushes of the staged files never hold
+// more descriptors than the limit allows.
+TEST_F(Install, APackageOfMoreFilesThanTheDescriptorLimitInstallsWhole) {
+  std::vector<ZipEntry> entries{{"data/", ""}};
+  for (int d = 0; d < 150; ++d) {
+    const std::string folder = "data/f" + std::to_string(d) + "/";
+    entries.push_back({folder, ""});
+    for (int f = 0; f < 4; ++f)
+      entries.push_back({folder + std::to_string(f) + ".txt", std::to_string(d * 10 + f)});
+  }
+  WriteZip(zip, entries);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit few{48, 48};
+    if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(3);
+    try {
+      Extract();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());  // for the failure below
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the installation failed";
+  for (int d = 0; d < 150; ++d)
+    for (int f = 0; f < 4; ++f)
+      EXPECT_EQ(ReadFileText(target.Path() / "data" / ("f" + std::to_string(d)) /
+                             (std::to_string(f) + ".txt")),
+                std::to_string(d * 10 + f));
+  EXPECT_FALSE(HasStagingFolder(target.Path()));
 }
