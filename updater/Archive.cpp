@@ -815,10 +815,14 @@ bool IsStagingFolderName(std::string_view name) {
 }
 
 // The staging folder of one installation, marked as the updater's: removed
-// with all it holds when the installation ends, whether it succeeded or not.
+// with all it holds when the installation ends, whether it succeeded or not,
+// while the owner's KeepGoing is served. Once it said stop, what is not gone
+// within half a second stays for the next start, which removes it: a closed
+// window ends the program at once, however long the disk takes to free a
+// large package's files.
 class Staging {
  public:
-  explicit Staging(int root) : root_(root) {
+  Staging(int root, const std::function<bool()>& keepGoing) : root_(root), keepGoing_(keepGoing) {
     for (int attempt = 0; attempt < 8 && name_.empty(); ++attempt) {
       const std::string name = std::string(StagingFolderPrefix) + RandomNamePart(kRandomNameLength);
       if (sys::MkdirAt(root, name.c_str(), 0700) == 0)
@@ -839,7 +843,15 @@ class Staging {
     fresh_.Reset();
     old_.Reset();
     fd_.Reset();
-    if (!name_.empty() && !keep_) RemoveStaging(root_, name_, nullptr);
+    if (name_.empty() || keep_) return;
+    using Clock = std::chrono::steady_clock;
+    const std::function<bool()> grace = [this, until = Clock::time_point{}]() mutable {
+      if (until == Clock::time_point{} && keepGoing_ && !keepGoing_())
+        until = Clock::now() + std::chrono::milliseconds(500);
+      return until == Clock::time_point{} || Clock::now() < until;
+    };
+    Pacer pacer(grace);
+    RemoveStaging(root_, name_, &pacer);
   }
   // Left for the next start, whose clean-up finishes a roll-back cut short.
   void Keep() { keep_ = true; }
@@ -852,6 +864,7 @@ class Staging {
 
  private:
   int root_;
+  const std::function<bool()>& keepGoing_;
   std::string name_;
   bool keep_ = false;
   Fd fd_, fresh_, old_;
@@ -1206,7 +1219,7 @@ void TArchive::ExtractAll(std::string dir) {
   std::optional<Staging> staging;
   Installation installation(*this, root.get());
   installation.Check();
-  staging.emplace(root.get());
+  staging.emplace(root.get(), KeepGoing);
   if (!staging->Ok()) throw ArchiveError("Can't create the staging folder in " + dir);
   installation.Stage(*staging);
   installation.Commit(*staging);

@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "TestSupport.h"
 #include "platform/core/FileSystem.h"
@@ -249,6 +251,59 @@ TEST_F(Install, AStopAtAnyStepPutsEverythingBack) {
     EXPECT_EQ(Snapshot(target.Path()), before);
     EXPECT_FALSE(HasStagingFolder(target.Path()));
   }
+}
+
+// On a disk slow to free files (each removal takes 20 ms here) the staging
+// folder of a large package: after a stop while it is staged, it is removed
+// for half a second, and what is left then goes at the next start, the old
+// version as it was throughout; after a complete installation (whose old
+// copies it holds) the window is served while it is removed.
+TEST_F(Install, AStagingFolderSlowToRemoveNeitherHoldsAStopNorTheWindow) {
+  const auto before = Snapshot(target.Path());
+  std::vector<ZipEntry> entries{{"data/", ""}};
+  for (int f = 0; f < 200; ++f) entries.push_back({"data/" + std::to_string(f), "x"});
+  WriteZip(zip, entries);
+  static int staged, removed;
+  static bool slow;
+  staged = removed = 0;
+  slow = false;
+  TArchive::StepHook = [](const char* step) {
+    if (std::strcmp(step, "staged") == 0 && ++staged == 150) slow = true;
+    if (std::strcmp(step, "done") == 0) slow = true;
+    if (std::strcmp(step, "unlinkat") == 0 && slow) {
+      ++removed;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  EXPECT_THROW(Extract([] { return staged < 150; }), ArchiveCancelled);
+  EXPECT_GT(removed, 0);
+  EXPECT_LE(removed, 30);  // half a second's worth
+  ASSERT_TRUE(HasStagingFolder(target.Path()));
+  TArchive::StepHook = nullptr;
+  RemoveLeftOvers(target.Path().string());
+  EXPECT_EQ(Snapshot(target.Path()), before);
+
+  // Installed once, then again: the second installation moves the 200 old
+  // files aside and removes them at its end.
+  Extract();
+  staged = removed = 0;
+  slow = false;
+  static int asked;
+  asked = 0;
+  TArchive::StepHook = [](const char* step) {
+    if (std::strcmp(step, "done") == 0) slow = true;
+    if (std::strcmp(step, "unlinkat") == 0 && slow) {
+      ++removed;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  Extract([] {
+    asked += slow ? 1 : 0;
+    return true;
+  });
+  EXPECT_GE(removed, 200);
+  EXPECT_GE(asked, 200);
+  EXPECT_FALSE(HasStagingFolder(target.Path()));
 }
 
 // A file-system call of the installation failing, each in turn, alone or
