@@ -411,8 +411,13 @@ class StagedFlushes {
   StagedFlushes(const StagedFlushes&) = delete;
   StagedFlushes& operator=(const StagedFlushes&) = delete;
 
-  // The folder the files' folders are named below.
-  void SetRoot(int root) { root_ = root; }
+  // The folder the files' folders are named below, and the owner's pacer,
+  // asked while the pool is waited for: once it says stop, nothing more is
+  // flushed.
+  void Start(int root, Pacer* pacer) {
+    root_ = root;
+    pacer_ = pacer;
+  }
 
   // Takes a written file of `bytes` bytes, or a folder, in the folder
   // parts[0..depth) below the root; waits while the most files are open.
@@ -438,7 +443,7 @@ class StagedFlushes {
     flushing_ = true;
     Grow(flushThreads_);
     ready_.notify_all();
-    room_.wait(lock, [this] { return done_ == taken_; });
+    Wait(lock, [this] { return done_ == taken_; });
     finishing_ = true;
     ready_.notify_all();
     lock.unlock();
@@ -476,7 +481,7 @@ class StagedFlushes {
         std::count_if(filling_.begin(), filling_.end(), [](const File& f) { return f.Fd >= 0; }));
     // The writing of the files handed before is started, and they are
     // closed, before more are opened than the pool may hold.
-    room_.wait(lock, [&] { return open_ + opened <= maxOpen_ || open_ == 0; });
+    Wait(lock, [&] { return open_ + opened <= maxOpen_ || open_ == 0; });
     open_ += opened;
     taken_ += filling_.size();
     auto group = std::make_unique<Group>();
@@ -487,6 +492,19 @@ class StagedFlushes {
     groups_.push_back(std::move(group));
     Grow(std::min(kStartThreads, flushThreads_));
     ready_.notify_all();
+  }
+
+  // Waits until `done`, asking the pacer every 10 ms (without the lock: it
+  // serves the owner's window); once it said stop, the rest is abandoned.
+  template <typename Done>
+  void Wait(std::unique_lock<std::mutex>& lock, Done done) {
+    while (!room_.wait_for(lock, std::chrono::milliseconds(10), done)) {
+      if (!pacer_ || abandoned_) continue;
+      lock.unlock();
+      const bool stop = pacer_->Stopped();
+      lock.lock();
+      if (stop) abandoned_ = true;
+    }
   }
 
   // A thread for each chunk of files not done yet, up to `most`: a small
@@ -587,6 +605,7 @@ class StagedFlushes {
   std::mutex mutex_;
   std::condition_variable ready_, room_;
   int root_ = -1;
+  Pacer* pacer_ = nullptr;
   std::vector<std::unique_ptr<Group>> groups_;
   size_t toStart_ = 0, toFlush_ = 0;  // groups before these have all their starts or flushes handed
   std::vector<File> filling_;         // the caller's, not yet handed
@@ -970,7 +989,7 @@ class Installation {
   // writing to disk beside the writing of the next ones).
   void Stage(const Staging& staging) {
     FolderCursor staged(staging.New());
-    flushes_.SetRoot(staging.New());
+    flushes_.Start(staging.New(), &pacer_);
     uint64_t written = 0;
     for (Item& item : items_) {
       const std::string& name = zip_.EntryName(item.Index);
@@ -1020,7 +1039,9 @@ class Installation {
       folder.FailFlush = sys::Fail();
       flushes_.Add(std::move(folder), item.Parts, item.Parts.size() - 1, 0);
     }
-    if (!flushes_.Finish()) throw ArchiveError("Can't write the staging folder");
+    const bool flushed = flushes_.Finish();
+    if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
+    if (!flushed) throw ArchiveError("Can't write the staging folder");
   }
 
   // 3. The journal of every move goes to disk, then the files go into
