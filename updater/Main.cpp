@@ -7,8 +7,10 @@
 #include "platform/core/FileSystem.h"
 #include "platform/updater_gtk/UpdaterUiGtk.h"
 #include "updater/Updater.h"
+#include "updater/ZipReader.h"
 
 int main() {
+  TZipReader::ReadLocalTimeOnce();
   if (!TUpdaterUiGtk::Init()) {
     std::fprintf(stderr, "updater: can't open the display\n");
     return 1;

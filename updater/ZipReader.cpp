@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Text.h"
@@ -214,6 +215,10 @@ class WindowedFile {
 };
 
 }  // namespace
+
+void TZipReader::ReadLocalTimeOnce() {
+  if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+}
 
 bool TZipReader::Open(const std::string& path) {
   Close();

@@ -16,6 +16,13 @@ class TZipReader {
   TZipReader(const TZipReader&) = delete;
   TZipReader& operator=(const TZipReader&) = delete;
 
+  // libzip turns the stored time of every entry into local time (mktime)
+  // as it reads the directory, and with TZ unset the C library looks at
+  // /etc/localtime again for each of them, a file lookup per entry. Naming
+  // that very file in TZ has it read once. To be called at the program's
+  // start, before a second thread runs; a TZ already set stays.
+  static void ReadLocalTimeOnce();
+
   // Opens the archive and lists its entries; false when it is no readable ZIP archive.
   bool Open(const std::string& path);
   void Close();

@@ -24,6 +24,7 @@
 #include "platform/core/FileSystem.h"
 #include "updater/Archive.h"
 #include "updater/HTTP.h"
+#include "updater/ZipReader.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,7 @@ class Writer {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TZipReader::ReadLocalTimeOnce();  // as the updater does at its start
   const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
   const int mb = argc > 2 ? std::atoi(argv[2]) : 100;
   std::string tmpl = (base / "kelvane-install-bench-XXXXXX").string();
