@@ -4,8 +4,9 @@
 // updater flushes what it wrote to disk, so unzip is timed with a flush of
 // the file system after it (`sync -f`). Each package is extracted by both in
 // either order; prints both times and their ratio for each order, the mean
-// ratio and the peak memory of each, and how long a stop asked in the middle of the
-// large package takes to put everything back.
+// ratio and the peak memory of each; how long a stop asked in the middle of
+// the large package takes to end (what it leaves, the next start removes:
+// timed too); and the recovery of a kill half-way.
 //
 //   updater_extract_bench [scratch folder] [many]
 //     (default: the system's temporary folder; "many": the 70,000 entries only)
@@ -25,6 +26,7 @@
 
 #include "BenchSupport.h"
 #include "updater/Archive.h"
+#include "updater/ZipReader.h"
 
 namespace fs = std::filesystem;
 
@@ -56,12 +58,23 @@ void WriteFile(const fs::path& p, size_t size, unsigned seed) {
 }
 
 // The updater's extraction of `zip` into the empty folder `into`, in
-// seconds; negative when it failed.
-double TimeUpdater(const char* what, const fs::path& zip, const fs::path& into) {
+// seconds; negative when it failed. `longestWait`: the longest time in
+// which it did not ask its owner whether to go on (the updater serves its
+// window then), in seconds.
+double TimeUpdater(const char* what, const fs::path& zip, const fs::path& into,
+                   double* longestWait) {
   const auto start = Clock::now();
   try {
     auto archive = TArchive::OpenArchive(zip.string());
+    Clock::time_point last = Clock::now();
+    *longestWait = 0;
+    archive->KeepGoing = [&] {
+      *longestWait = std::max(*longestWait, Seconds(last));
+      last = Clock::now();
+      return true;
+    };
     archive->ExtractAll(into.string());
+    *longestWait = std::max(*longestWait, Seconds(last));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", what, e.what());
     return -1;
@@ -91,7 +104,7 @@ double TimeUnzip(const char* what, const fs::path& zip, const fs::path& into,
 bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
   const fs::path ours = scratch / "ours", theirs = scratch / "theirs";
   double ratios[2] = {0, 0};
-  double updaterPeak = 0;
+  double updaterPeak = 0, longestWait = 0;
   for (int order = 0; order < 2; ++order) {
     fs::remove_all(ours);
     fs::remove_all(theirs);
@@ -101,7 +114,9 @@ bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
     double updater = 0, unzip = 0;
     if (order == 1) unzip = TimeUnzip(what, zip, theirs, scratch);
     ResetPeak();
-    updater = TimeUpdater(what, zip, ours);
+    double wait = 0;
+    updater = TimeUpdater(what, zip, ours, &wait);
+    longestWait = std::max(longestWait, wait);
     updaterPeak = std::max(updaterPeak, PeakMb());
     if (order == 0) unzip = TimeUnzip(what, zip, theirs, scratch);
     if (updater < 0 || unzip < 0) return false;
@@ -112,8 +127,10 @@ bool Compare(const char* what, const fs::path& zip, const fs::path& scratch) {
   fs::remove_all(theirs);
   fs::create_directories(theirs);
   const double unzipPeak = UnzipPeakMb(zip, theirs, scratch);
-  std::printf("%-24s mean ratio %5.2f   peak: updater %5.1f MB, unzip %5.1f MB\n", what,
-              std::sqrt(ratios[0] * ratios[1]), updaterPeak, unzipPeak);
+  std::printf(
+      "%-24s mean ratio %5.2f   peak: updater %5.1f MB, unzip %5.1f MB; the updater's window "
+      "waited %.3f s at most\n",
+      what, std::sqrt(ratios[0] * ratios[1]), updaterPeak, unzipPeak, longestWait);
   fs::remove_all(ours);
   fs::remove_all(theirs);
   return true;
@@ -190,7 +207,9 @@ void KilledAndRecovered(const fs::path& scratch) {
 }
 
 // A stop in the middle of the large package: the time from the stop to the
-// end of the roll-back; false when the extraction failed otherwise.
+// end of the installation, which leaves the folder as it was but for the
+// staging folder it had no time to remove, and the time the next start
+// takes to remove that; false when the extraction failed otherwise.
 bool StoppedHalfWay(const fs::path& scratch) {
   const fs::path target = scratch / "stopped";
   fs::create_directories(target);
@@ -205,10 +224,17 @@ bool StoppedHalfWay(const fs::path& scratch) {
     archive->ExtractAll(target.string());
     std::printf("the stop came after the end\n");
   } catch (const ArchiveCancelled&) {
-    const double after = Seconds(stopAt);
-    std::printf("%-24s stop at %.2f s, everything put back %.3f s after it%s\n",
-                "stop during 70,071", Seconds(start) - after, after,
-                fs::is_empty(target) ? "" : " (folder NOT empty)");
+    const double after = Seconds(stopAt), stoppedAt = Seconds(start) - after;
+    bool onlyStaging = true;
+    for (const auto& e : fs::directory_iterator(target))
+      onlyStaging = onlyStaging && e.path().filename().string().rfind(StagingFolderPrefix, 0) == 0;
+    const auto next = Clock::now();
+    RemoveLeftOvers(target.string());
+    std::printf(
+        "%-24s stop at %.2f s, ended %.3f s after it%s; the next start removed the rest in "
+        "%.3f s%s\n",
+        "stop during 70,071", stoppedAt, after, onlyStaging ? "" : " (folder NOT as it was)",
+        Seconds(next), fs::is_empty(target) ? "" : " (folder NOT empty)");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stop: %s\n", e.what());
     return false;
@@ -219,6 +245,7 @@ bool StoppedHalfWay(const fs::path& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TZipReader::ReadLocalTimeOnce();  // as the updater does at its start
   const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
   std::string tmpl = (base / "kelvane-extract-bench-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) {
