@@ -391,12 +391,14 @@ class StagedFlushes {
 
   StagedFlushes() {
     // Of the descriptors a process may have, a quarter for the files whose
-    // writing is not started yet and a quarter for the flushing threads (a
-    // folder and a file each); the other half stays the program's.
+    // writing is not started yet, a quarter for the flushing threads (a
+    // folder and a file each) and an eighth for the groups' folders; the
+    // rest stays the program's.
     struct rlimit limit {};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
       maxOpen_ = std::clamp<size_t>(limit.rlim_cur / 4, 1, kMaxOpen);
       flushThreads_ = std::clamp<size_t>(limit.rlim_cur / 8, 1, kFlushThreads);
+      maxFolders_ = std::min<size_t>(limit.rlim_cur / 8, kMaxOpen);
     }
   }
   // Closes what is left open, unflushed: an installation that did not
@@ -420,11 +422,21 @@ class StagedFlushes {
   }
 
   // Takes a written file of `bytes` bytes, or a folder, in the folder
-  // parts[0..depth) below the root; waits while the most files are open.
-  void Add(File file, const std::vector<std::string>& parts, size_t depth, uint64_t bytes) {
+  // parts[0..depth) below the root, open at `folder` (the caller's); waits
+  // while the most files are open.
+  void Add(File file, const std::vector<std::string>& parts, size_t depth, int folder,
+           uint64_t bytes) {
     if (depth != folder_.size() || !std::equal(folder_.begin(), folder_.end(), parts.begin())) {
       Hand();
       folder_.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
+    }
+    if (!fillingTried_) {
+      // The group keeps the folder open for its flushes, while there are
+      // descriptors to spare for it; else they find it by name.
+      fillingTried_ = true;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (folderFds_ < maxFolders_) fillingFolder_ = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+      if (fillingFolder_ >= 0) ++folderFds_;
     }
     filling_.push_back(std::move(file));
     fillingBytes_ += bytes;
@@ -469,6 +481,7 @@ class StagedFlushes {
   enum Step { kStart, kFlush, kSteps };
   struct Group {
     std::vector<std::string> Folder;  // below the root
+    int FolderFd = -1;                // the pool's, until the group is flushed; or none
     std::vector<File> Files;
     size_t Next[kSteps] = {}, Done[kSteps] = {};  // files handed to a thread, and done
   };
@@ -486,9 +499,12 @@ class StagedFlushes {
     taken_ += filling_.size();
     auto group = std::make_unique<Group>();
     group->Folder = folder_;
+    group->FolderFd = fillingFolder_;
     group->Files = std::move(filling_);
     filling_.clear();
     fillingBytes_ = 0;
+    fillingFolder_ = -1;
+    fillingTried_ = false;
     groups_.push_back(std::move(group));
     Grow(std::min(kStartThreads, flushThreads_));
     ready_.notify_all();
@@ -560,6 +576,11 @@ class StagedFlushes {
       open_ -= closed;
       group->Done[step] += to - from;
       if (step == kFlush) done_ += to - from;
+      if (step == kFlush && group->Done[kFlush] == group->Files.size() && group->FolderFd >= 0) {
+        close(group->FolderFd);
+        group->FolderFd = -1;
+        --folderFds_;
+      }
       if (closed > 0 || done_ == taken_) room_.notify_all();
       if (step == kStart && group->Done[kStart] == group->Files.size() && flushing_)
         ready_.notify_all();
@@ -584,9 +605,10 @@ class StagedFlushes {
   // folder, which is reached one level at a time and never through a link.
   bool Flush(Group& group, size_t from, size_t to, bool abandoned) const {
     if (abandoned) return true;
-    Fd folder(fcntl(root_, F_DUPFD_CLOEXEC, 0));
-    for (const std::string& part : group.Folder)
-      if (folder.get() >= 0) folder.Reset(openat(folder.get(), part.c_str(), kDirFlags));
+    Fd folder(fcntl(group.FolderFd >= 0 ? group.FolderFd : root_, F_DUPFD_CLOEXEC, 0));
+    if (group.FolderFd < 0)
+      for (const std::string& part : group.Folder)
+        if (folder.get() >= 0) folder.Reset(openat(folder.get(), part.c_str(), kDirFlags));
     bool ok = folder.get() >= 0;
     for (size_t i = from; i < to && ok; ++i) {
       const File& f = group.Files[i];
@@ -610,10 +632,13 @@ class StagedFlushes {
   size_t toStart_ = 0, toFlush_ = 0;  // groups before these have all their starts or flushes handed
   std::vector<File> filling_;         // the caller's, not yet handed
   std::vector<std::string> folder_;   // of the files in filling_
+  int fillingFolder_ = -1;            // the pool's descriptor of it, or none
+  bool fillingTried_ = false;         // for fillingFolder_
   uint64_t fillingBytes_ = 0;         // their size
   std::vector<std::thread> threads_;
   size_t open_ = 0, maxOpen_ = kMaxOpen, flushThreads_ = kFlushThreads;
-  size_t taken_ = 0, done_ = 0;  // files handed, and flushed (or given up)
+  size_t folderFds_ = 0, maxFolders_ = kMaxOpen;  // groups' folders held open
+  size_t taken_ = 0, done_ = 0;                   // files handed, and flushed (or given up)
   bool flushing_ = false, finishing_ = false, failed_ = false, abandoned_ = false;
 };
 
@@ -1025,7 +1050,7 @@ class Installation {
       file.FailFlush = sys::Fail();
       file.FailStat = sys::Fail();
       out.Release();
-      flushes_.Add(std::move(file), item.Parts, depth, written - writtenBefore);
+      flushes_.Add(std::move(file), item.Parts, depth, parent, written - writtenBefore);
       Step("staged");
     }
     // Every staged folder too (a new folder goes into place whole, with the
@@ -1033,11 +1058,13 @@ class Installation {
     for (const Item& item : items_) {
       if (item.Skip || !item.Folder) continue;
       if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
+      const int parent = staged.Open(item.Parts, item.Parts.size() - 1, false);
+      if (parent < 0) throw ArchiveError("Can't write the staging folder");
       StagedFlushes::File folder;
       folder.Name = item.Parts.back();
       folder.Folder = true;
       folder.FailFlush = sys::Fail();
-      flushes_.Add(std::move(folder), item.Parts, item.Parts.size() - 1, 0);
+      flushes_.Add(std::move(folder), item.Parts, item.Parts.size() - 1, parent, 0);
     }
     const bool flushed = flushes_.Finish();
     if (pacer_.Stopped()) throw ArchiveCancelled("Installation cancelled");
