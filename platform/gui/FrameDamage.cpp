@@ -22,6 +22,26 @@ SDL_Rect OnTiles(const SDL_Rect& rect) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Marks the boxes of a draw that differs from the one before it in the
+// frame before: of two runs of as many rectangles in one state, only those
+// rectangles that differ; else every box of both.
+void MarkChangedDraw(const TFrameDraw& before, const TFrameDraw& now, TDamageGrid& grid,
+                     uint32_t index) {
+  const bool sameRun = !now.Run.empty() && now.Run.size() == before.Run.size() &&
+                       now.Op == before.Op && SameRectState(now.State, before.State);
+  if (!sameRun) {
+    ForEachBox(now, [&](const SDL_Rect& box) { grid.Mark(box, index); });
+    ForEachBox(before, [&](const SDL_Rect& box) { grid.Mark(box, index); });
+    return;
+  }
+  for (size_t j = 0; j < now.Run.size(); ++j) {
+    const TRunRect &p = before.Run[j], &q = now.Run[j];
+    if (p.X == q.X && p.Y == q.Y && p.Width == q.Width && p.Height == q.Height) continue;
+    grid.Mark(p.Box, index);
+    grid.Mark(q.Box, index);
+  }
+}
+
 // Marks in the grid every tile that a draw of `now` differing from the one
 // of `before` touches, in either frame; false when the two draw the same.
 // `head`: how many draws at the start are alike.
@@ -42,13 +62,17 @@ bool MarkChanges(const std::vector<TFrameDraw>& before, const std::vector<TFrame
   // the two lists part.
   for (size_t i = head; i + tail < now.size(); ++i)
     if (!paired || !SameDraw(before[i], now[i])) {
-      grid.Mark(now[i].Box, static_cast<uint32_t>(i));
-      if (paired) grid.Mark(before[i].Box, static_cast<uint32_t>(i));
+      const uint32_t index = static_cast<uint32_t>(i);
+      if (paired)
+        MarkChangedDraw(before[i], now[i], grid, index);
+      else
+        ForEachBox(now[i], [&](const SDL_Rect& box) { grid.Mark(box, index); });
       any = true;
     }
   if (!paired)
     for (size_t i = head; i + tail < before.size(); ++i)
-      grid.Mark(before[i].Box, static_cast<uint32_t>(head));
+      ForEachBox(before[i],
+                 [&](const SDL_Rect& box) { grid.Mark(box, static_cast<uint32_t>(head)); });
   return any || !paired;
 }
 
@@ -69,25 +93,28 @@ std::vector<SDL_Rect> MarkedRects(const TDamageGrid& grid) {
 // goes again only whole (in a rectangle of whole tiles, as the still picture
 // holds whole tiles).
 void TakeInScissorSensitive(const std::vector<TFrameDraw>& now, std::vector<SDL_Rect>& rects) {
+  // Whether the rectangles had to grow for the box.
+  auto takeIn = [&rects](const SDL_Rect& box) {
+    if (box.w <= 0) return false;
+    SDL_Rect joined = box;
+    bool touched = false, inside = false;
+    for (const SDL_Rect& rect : rects)
+      if (Overlaps(box, rect)) {
+        touched = true;
+        SDL_Rect cut;
+        SDL_IntersectRect(&box, &rect, &cut);
+        inside = inside || SDL_RectEquals(&cut, &box);
+        joined = Union(joined, rect);
+      }
+    if (!touched || inside) return false;
+    rects.push_back(OnTiles(joined));
+    DisjoinRects(rects);
+    return true;
+  };
   for (bool grown = true; grown;) {
     grown = false;
-    for (const TFrameDraw& d : now) {
-      if (!d.ScissorSensitive || d.Box.w <= 0) continue;
-      SDL_Rect joined = d.Box;
-      bool touched = false, inside = false;
-      for (const SDL_Rect& rect : rects)
-        if (Overlaps(d.Box, rect)) {
-          touched = true;
-          SDL_Rect cut;
-          SDL_IntersectRect(&d.Box, &rect, &cut);
-          inside = inside || SDL_RectEquals(&cut, &d.Box);
-          joined = Union(joined, rect);
-        }
-      if (!touched || inside) continue;
-      rects.push_back(OnTiles(joined));
-      DisjoinRects(rects);
-      grown = true;
-    }
+    for (const TFrameDraw& d : now)
+      if (d.ScissorSensitive) ForEachBox(d, [&](const SDL_Rect& box) { grown |= takeIn(box); });
   }
 }
 
