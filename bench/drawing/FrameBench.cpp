@@ -34,6 +34,9 @@
 //                               --moving, with the mouse moving), each for
 //                               that long as the drawing layer draws them, and
 //                               their load: for a profiler attached to it
+//   --floor                     the least the renderer charges for the built
+//                               stage at rest (RestFloor.h), beside the
+//                               reference and the cleared frame
 //   --write-stage FILE          also saves the built stage (252 blocks, 57 of
 //                               them animated) as a stage file, FILE with the
 //                               "st_" prefix, to load in the editor
@@ -59,6 +62,7 @@
 #include <vector>
 
 #include "FrameScenes.h"
+#include "RestFloor.h"
 #include "platform/core/Picture.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/DrawTesting.h"
@@ -316,6 +320,77 @@ void IdleRounds(bool accelerated, const std::string& only, bool restOnly) {
   }
 }
 
+// The least the renderer charges for the built stage at rest at each zoom:
+// the places whose pixels change from frame to frame (read back from the
+// frames the scene draws) only put back and presented by a bare program
+// (RestFloor.h), beside the reference and the cleared frame in the same
+// rounds, for tiles of 16 pixels (as the drawing layer marks them) and of 4.
+void RestFloorRounds(bool accelerated) {
+  constexpr int kFloorFrames = 50;
+  struct TZoom {
+    TPicture Still;
+    std::vector<std::vector<SDL_Rect>> Places[2];
+    double Pixels[2] = {0, 0};
+  };
+  const int tiles[2] = {16, 4};
+  std::vector<TZoom> zooms(3);
+  for (int zoom = 0; zoom < 3; ++zoom) {
+    TZoom& z = zooms[static_cast<size_t>(zoom)];
+    BuiltStageScenes()[static_cast<size_t>(zoom)].SetUp();
+    TPicture before, now;
+    for (int i = 0; i <= kFloorFrames; ++i) {
+      RunSceneTick();
+      DrawSceneFrame();
+      ReadCanvasPixels(now);
+      Flip();
+      if (i == 0) z.Still = now;
+      for (int t = 0; t < 2 && i > 0; ++t) {
+        z.Places[t].push_back(ChangedTiles(before, now, tiles[t]));
+        for (const SDL_Rect& r : z.Places[t].back()) z.Pixels[t] += r.w * r.h;
+      }
+      std::swap(before, now);
+    }
+  }
+  // Per zoom and tile size: the loads with one present and with one per place.
+  std::vector<std::vector<double>> loads(12), toCleared(12), toRef(12);
+  for (int round = 0; round < kIdleRounds; ++round) {
+    const TReference before = TimeReference(accelerated, 20, true);
+    std::vector<double> got;
+    for (const TZoom& z : zooms)
+      for (int t = 0; t < 2; ++t) {
+        // Presenting each of the many places of 4-px tiles on its own would
+        // take longer than a frame.
+        const TRestFloor f =
+            MeasureRestFloor(z.Still, z.Places[t], t == 0,
+                             [](const std::function<void()>& frame) { return PacedLoad(frame); });
+        got.push_back(f.OnePresent);
+        got.push_back(f.EachPresent);
+      }
+    const TReference after = TimeReference(accelerated, 20, true);
+    const double ref = (before.Idle + after.Idle) / 2;
+    const double cleared = (before.ClearedIdle + after.ClearedIdle) / 2;
+    for (size_t k = 0; k < got.size(); ++k) {
+      if (got[k] >= 0) loads[k].push_back(got[k]);
+      if (got[k] < 0) continue;
+      toCleared[k].push_back(got[k] / cleared);
+      toRef[k].push_back(got[k] / ref);
+    }
+  }
+  std::printf("  the built stage at rest, only its changing places put back and presented\n");
+  std::printf("  (medians of %d rounds; %% of a core, / cleared frame, / 252 quads):\n",
+              kIdleRounds);
+  for (int zoom = 0; zoom < 3; ++zoom)
+    for (int t = 0; t < 2; ++t) {
+      const size_t k = static_cast<size_t>(zoom * 4 + t * 2);
+      const TZoom& z = zooms[static_cast<size_t>(zoom)];
+      std::printf(
+          "  zoom %d, %2d-px tiles, %6.0f px a frame: one present %5.1f %5.2f %5.2f, "
+          "each place %5.1f %5.2f %5.2f\n",
+          zoom, tiles[t], z.Pixels[t] / kFloorFrames, Median(loads[k]), Median(toCleared[k]),
+          Median(toRef[k]), Median(loads[k + 1]), Median(toCleared[k + 1]), Median(toRef[k + 1]));
+    }
+}
+
 void Dump(const std::string& dir) {
   if (dir.empty()) return;
   std::vector<TFrameScene> scenes = FrameScenes();
@@ -343,7 +418,7 @@ struct TOptions {
   bool Accelerated = false;
   int Frames = 300;
   std::string Dump, Only, StageFile;
-  bool Direct = false, Idle = false, RestOnly = false, Moving = false;
+  bool Direct = false, Idle = false, RestOnly = false, Moving = false, Floor = false;
   double Hold = 0;  // seconds, with --hold
 };
 
@@ -353,9 +428,13 @@ void Hold(const TOptions& o) {
   for (const TLoadScene& scene : LoadScenes()) {
     if (!o.Only.empty() && scene.Name.find(o.Only) == std::string::npos) continue;
     if (o.Moving && !scene.Moving) continue;
-    const double load = RestLoad(scene.SetUp, o.Moving, true, static_cast<int>(o.Hold * 50));
-    std::printf("  %-20s %s %.1f %% of a core\n", scene.Name.c_str(),
-                o.Moving ? "moving" : "at rest", load);
+    const uint64_t calls0 = RendererCallCount(), presents0 = PresentedFrameCount();
+    const int frames = static_cast<int>(o.Hold * 50);
+    const double load = RestLoad(scene.SetUp, o.Moving, true, frames);
+    std::printf("  %-20s %s %.1f %% of a core, %.0f renderer calls and %.2f presents a frame\n",
+                scene.Name.c_str(), o.Moving ? "moving" : "at rest", load,
+                static_cast<double>(RendererCallCount() - calls0) / (frames + 10),
+                static_cast<double>(PresentedFrameCount() - presents0) / (frames + 10));
   }
 }
 
@@ -410,6 +489,8 @@ int Run(const TOptions& o) {
   }
   if (o.Hold > 0) {
     Hold(o);
+  } else if (o.Floor) {
+    if (o.Accelerated) RestFloorRounds(true);
   } else {
     TimeScenes(o);
     if (o.Idle) IdleRounds(o.Accelerated, o.Only, o.RestOnly);
@@ -435,6 +516,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--direct") == 0) o.Direct = true;
     if (std::strcmp(argv[i], "--idle") == 0) o.Idle = true;
     if (std::strcmp(argv[i], "--moving") == 0) o.Moving = true;
+    if (std::strcmp(argv[i], "--floor") == 0) o.Floor = true;
     if (std::strcmp(argv[i], "--hold") == 0 && more) o.Hold = std::atof(argv[++i]);
     if (std::strcmp(argv[i], "--frames") == 0 && more) o.Frames = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && more)
@@ -450,6 +532,7 @@ int main(int argc, char** argv) {
   if (!o.Only.empty()) n += " --only '" + o.Only + "'";
   if (o.RestOnly) n += " --rest-only";
   if (o.Moving) n += " --moving";
+  if (o.Floor) n += " --floor";
   if (o.Hold > 0) n += " --hold " + std::to_string(o.Hold);
   if (!o.StageFile.empty()) n += " --write-stage " + o.StageFile;
   int rc = std::system((self + " --software" + n).c_str());
