@@ -32,8 +32,9 @@
 //                               drawing layer does, and no times per frame
 //   --hold SECONDS              only the scenes of --only at rest (or, with
 //                               --moving, with the mouse moving), each for
-//                               that long as the drawing layer draws them, and
-//                               their load: for a profiler attached to it
+//                               that long as the drawing layer draws them (with
+//                               --whole, drawn whole), and their load: for a
+//                               profiler attached to it
 //   --floor                     the least the renderer charges for the built
 //                               stage at rest (RestFloor.h), beside the
 //                               reference and the cleared frame
@@ -419,7 +420,8 @@ struct TOptions {
   int Frames = 300;
   std::string Dump, Only, StageFile;
   bool Direct = false, Idle = false, RestOnly = false, Moving = false, Floor = false;
-  double Hold = 0;  // seconds, with --hold
+  bool Whole = false;  // with --hold: every frame drawn whole
+  double Hold = 0;     // seconds, with --hold
 };
 
 // The scenes of --only each held for a while as the drawing layer draws
@@ -430,7 +432,7 @@ void Hold(const TOptions& o) {
     if (o.Moving && !scene.Moving) continue;
     const uint64_t calls0 = RendererCallCount(), presents0 = PresentedFrameCount();
     const int frames = static_cast<int>(o.Hold * 50);
-    const double load = RestLoad(scene.SetUp, o.Moving, true, frames);
+    const double load = RestLoad(scene.SetUp, o.Moving, !o.Whole, frames);
     std::printf("  %-20s %s %.1f %% of a core, %.0f renderer calls and %.2f presents a frame\n",
                 scene.Name.c_str(), o.Moving ? "moving" : "at rest", load,
                 static_cast<double>(RendererCallCount() - calls0) / (frames + 10),
@@ -517,6 +519,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--idle") == 0) o.Idle = true;
     if (std::strcmp(argv[i], "--moving") == 0) o.Moving = true;
     if (std::strcmp(argv[i], "--floor") == 0) o.Floor = true;
+    if (std::strcmp(argv[i], "--whole") == 0) o.Whole = true;
     if (std::strcmp(argv[i], "--hold") == 0 && more) o.Hold = std::atof(argv[++i]);
     if (std::strcmp(argv[i], "--frames") == 0 && more) o.Frames = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && more)
@@ -533,6 +536,7 @@ int main(int argc, char** argv) {
   if (o.RestOnly) n += " --rest-only";
   if (o.Moving) n += " --moving";
   if (o.Floor) n += " --floor";
+  if (o.Whole) n += " --whole";
   if (o.Hold > 0) n += " --hold " + std::to_string(o.Hold);
   if (!o.StageFile.empty()) n += " --write-stage " + o.StageFile;
   int rc = std::system((self + " --software" + n).c_str());
