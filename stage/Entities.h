@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,7 @@ class TEntity : public TBasicObject {
 };
 
 // A placed block, the held block, or a spawn point.
-class TBlock : public TEntity {
+class TBlock final : public TEntity {
  public:
   explicit TBlock(TEntityKey key) : TEntity(key) {}
 
@@ -189,7 +190,7 @@ class TBlock : public TEntity {
 
 // The remembered state of a picked-up block before its move; the editor copies
 // OPos, BlockID, BlockSet, OSize, Flipped and GFXSize into its TEntity fields.
-class TPrevBlock : public TEntity {
+class TPrevBlock final : public TEntity {
  public:
   explicit TPrevBlock(TEntityKey key) : TEntity(key) {}
 
@@ -221,6 +222,11 @@ void ForEachEntity(F&& visit) {
     T* cast;
     if constexpr (std::is_same_v<T, TEntity>)
       cast = entity.get();
+    else if constexpr (std::is_final_v<T>)
+      // A class that nothing derives from is told by its type alone, which
+      // costs a comparison where a dynamic cast searches the class tree:
+      // walks over hundreds of members run several times a frame.
+      cast = typeid(*entity) == typeid(T) ? static_cast<T*>(entity.get()) : nullptr;
     else
       cast = dynamic_cast<T*>(entity.get());
     if (!cast) return true;

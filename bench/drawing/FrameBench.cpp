@@ -29,7 +29,15 @@
 //                               measured in the same round, as medians
 //   --only TEXT                 of those, only the scenes whose name has TEXT
 //   --rest-only                 of those, only at rest and drawn as the
-//                               drawing layer does
+//                               drawing layer does, and no times per frame
+//   --hold SECONDS              only the scenes of --only at rest (or, with
+//                               --moving, with the mouse moving), each for
+//                               that long as the drawing layer draws them (with
+//                               --whole, drawn whole), and their load: for a
+//                               profiler attached to it
+//   --floor                     the least the renderer charges for the built
+//                               stage at rest (RestFloor.h), beside the
+//                               reference and the cleared frame
 //   --write-stage FILE          also saves the built stage (252 blocks, 57 of
 //                               them animated) as a stage file, FILE with the
 //                               "st_" prefix, to load in the editor
@@ -55,6 +63,7 @@
 #include <vector>
 
 #include "FrameScenes.h"
+#include "RestFloor.h"
 #include "platform/core/Picture.h"
 #include "platform/gui/Draw.h"
 #include "platform/gui/DrawTesting.h"
@@ -88,10 +97,10 @@ double ProcessorSeconds() {
 }
 
 // The processor time of `frame` made once every 20 ms, in per cent of a core.
-double PacedLoad(const std::function<void()>& frame) {
+double PacedLoad(const std::function<void()>& frame, int frames = kIdleFrames) {
   const double cpu0 = ProcessorSeconds();
   const auto t0 = Clock::now();
-  for (int i = 0; i < kIdleFrames; ++i) {
+  for (int i = 0; i < frames; ++i) {
     frame();
     std::this_thread::sleep_until(t0 + std::chrono::milliseconds(20 * (i + 1)));
   }
@@ -102,7 +111,8 @@ double PacedLoad(const std::function<void()>& frame) {
 // The processor time of a rest scene at 50 Hz, each tick updating it as the
 // timer does (and moving the mouse with `moving`), the frames drawn whole or
 // as the drawing layer draws them.
-double RestLoad(const std::function<void()>& setUp, bool moving, bool reuse) {
+double RestLoad(const std::function<void()>& setUp, bool moving, bool reuse,
+                int frames = kIdleFrames) {
   SetFrameReuse(reuse);
   setUp();
   int step = 0;
@@ -113,7 +123,7 @@ double RestLoad(const std::function<void()>& setUp, bool moving, bool reuse) {
     Flip();
   };
   for (int i = 0; i < 10; ++i) frame();
-  const double load = PacedLoad(frame);
+  const double load = PacedLoad(frame, frames);
   SetFrameReuse(true);
   return load;
 }
@@ -311,6 +321,77 @@ void IdleRounds(bool accelerated, const std::string& only, bool restOnly) {
   }
 }
 
+// The least the renderer charges for the built stage at rest at each zoom:
+// the places whose pixels change from frame to frame (read back from the
+// frames the scene draws) only put back and presented by a bare program
+// (RestFloor.h), beside the reference and the cleared frame in the same
+// rounds, for tiles of 16 pixels (as the drawing layer marks them) and of 4.
+void RestFloorRounds(bool accelerated) {
+  constexpr int kFloorFrames = 50;
+  struct TZoom {
+    TPicture Still;
+    std::vector<std::vector<SDL_Rect>> Places[2];
+    double Pixels[2] = {0, 0};
+  };
+  const int tiles[2] = {16, 4};
+  std::vector<TZoom> zooms(3);
+  for (int zoom = 0; zoom < 3; ++zoom) {
+    TZoom& z = zooms[static_cast<size_t>(zoom)];
+    BuiltStageScenes()[static_cast<size_t>(zoom)].SetUp();
+    TPicture before, now;
+    for (int i = 0; i <= kFloorFrames; ++i) {
+      RunSceneTick();
+      DrawSceneFrame();
+      ReadCanvasPixels(now);
+      Flip();
+      if (i == 0) z.Still = now;
+      for (int t = 0; t < 2 && i > 0; ++t) {
+        z.Places[t].push_back(ChangedTiles(before, now, tiles[t]));
+        for (const SDL_Rect& r : z.Places[t].back()) z.Pixels[t] += r.w * r.h;
+      }
+      std::swap(before, now);
+    }
+  }
+  // Per zoom and tile size: the loads with one present and with one per place.
+  std::vector<std::vector<double>> loads(12), toCleared(12), toRef(12);
+  for (int round = 0; round < kIdleRounds; ++round) {
+    const TReference before = TimeReference(accelerated, 20, true);
+    std::vector<double> got;
+    for (const TZoom& z : zooms)
+      for (int t = 0; t < 2; ++t) {
+        // Presenting each of the many places of 4-px tiles on its own would
+        // take longer than a frame.
+        const TRestFloor f =
+            MeasureRestFloor(z.Still, z.Places[t], t == 0,
+                             [](const std::function<void()>& frame) { return PacedLoad(frame); });
+        got.push_back(f.OnePresent);
+        got.push_back(f.EachPresent);
+      }
+    const TReference after = TimeReference(accelerated, 20, true);
+    const double ref = (before.Idle + after.Idle) / 2;
+    const double cleared = (before.ClearedIdle + after.ClearedIdle) / 2;
+    for (size_t k = 0; k < got.size(); ++k) {
+      if (got[k] >= 0) loads[k].push_back(got[k]);
+      if (got[k] < 0) continue;
+      toCleared[k].push_back(got[k] / cleared);
+      toRef[k].push_back(got[k] / ref);
+    }
+  }
+  std::printf("  the built stage at rest, only its changing places put back and presented\n");
+  std::printf("  (medians of %d rounds; %% of a core, / cleared frame, / 252 quads):\n",
+              kIdleRounds);
+  for (int zoom = 0; zoom < 3; ++zoom)
+    for (int t = 0; t < 2; ++t) {
+      const size_t k = static_cast<size_t>(zoom * 4 + t * 2);
+      const TZoom& z = zooms[static_cast<size_t>(zoom)];
+      std::printf(
+          "  zoom %d, %2d-px tiles, %6.0f px a frame: one present %5.1f %5.2f %5.2f, "
+          "each place %5.1f %5.2f %5.2f\n",
+          zoom, tiles[t], z.Pixels[t] / kFloorFrames, Median(loads[k]), Median(toCleared[k]),
+          Median(toRef[k]), Median(loads[k + 1]), Median(toCleared[k + 1]), Median(toRef[k + 1]));
+    }
+}
+
 void Dump(const std::string& dir) {
   if (dir.empty()) return;
   std::vector<TFrameScene> scenes = FrameScenes();
@@ -334,52 +415,88 @@ void Dump(const std::string& dir) {
   }
 }
 
-int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool idle,
-        const std::string& only, bool restOnly, const std::string& stageFile) {
-  TFrameEditor editor;
-  std::string error;
-  if (!editor.Start(accelerated ? VideoMode::Desktop : VideoMode::Headless, &error)) {
-    std::printf("start-up failed: %s\n", error.c_str());
-    editor.Stop();
-    return 1;
+struct TOptions {
+  bool Accelerated = false;
+  int Frames = 300;
+  std::string Dump, Only, StageFile;
+  bool Direct = false, Idle = false, RestOnly = false, Moving = false, Floor = false;
+  bool Whole = false;  // with --hold: every frame drawn whole
+  double Hold = 0;     // seconds, with --hold
+};
+
+// The scenes of --only each held for a while as the drawing layer draws
+// them, for a profiler, and their load.
+void Hold(const TOptions& o) {
+  for (const TLoadScene& scene : LoadScenes()) {
+    if (!o.Only.empty() && scene.Name.find(o.Only) == std::string::npos) continue;
+    if (o.Moving && !scene.Moving) continue;
+    const uint64_t calls0 = RendererCallCount(), presents0 = PresentedFrameCount();
+    const int frames = static_cast<int>(o.Hold * 50);
+    const double load = RestLoad(scene.SetUp, o.Moving, !o.Whole, frames);
+    std::printf("  %-20s %s %.1f %% of a core, %.0f renderer calls and %.2f presents a frame\n",
+                scene.Name.c_str(), o.Moving ? "moving" : "at rest", load,
+                static_cast<double>(RendererCallCount() - calls0) / (frames + 10),
+                static_cast<double>(PresentedFrameCount() - presents0) / (frames + 10));
   }
-  const std::string name = RendererName();
-  if (accelerated && name == "software") {
-    std::printf("no accelerated renderer: skipped\n");
-    editor.Stop();
-    return 0;
-  }
-  SetDrawBatching(!direct);
-  Dump(dump);
-  if (!stageFile.empty()) {
-    // The built stage as a stage file, to load in the editor itself: a frame
-    // drawn first marks the blocks inside the stage, which are the ones saved.
-    SetUpBuiltStage(0, kBuiltStageBlocks, true);
-    DrawSceneFrame();
-    Flip();
-    SaveStage(stageFile);
-    std::printf("wrote the built stage as %s\n", stageFile.c_str());
-  }
+}
+
+void TimeScenes(const TOptions& o) {
   std::vector<std::pair<std::string, TResult>> results;
-  results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), frames, idle));
-  results.emplace_back("editor zoom 1", TimeScene(EditorFrameScene(1), frames, idle));
-  results.emplace_back("editor zoom 2", TimeScene(EditorFrameScene(2), frames, idle));
-  results.emplace_back("main menu", TimeScene(FrameScenes()[0], frames, idle));
-  for (int zoom = 0; zoom < 3; ++zoom)
-    results.emplace_back("built zoom " + std::to_string(zoom),
-                         TimeScene(BuiltStageScenes()[static_cast<size_t>(zoom)], frames, false));
-  const TReference ref = TimeReference(accelerated, frames, idle);
-  std::printf("renderer %s: reference (252 quads) %.3f ms/frame\n", name.c_str(), ref.Ms);
-  if (idle)
+  if (!o.RestOnly) {
+    results.emplace_back("editor zoom 0", TimeScene(EditorFrameScene(0), o.Frames, o.Idle));
+    results.emplace_back("editor zoom 1", TimeScene(EditorFrameScene(1), o.Frames, o.Idle));
+    results.emplace_back("editor zoom 2", TimeScene(EditorFrameScene(2), o.Frames, o.Idle));
+    results.emplace_back("main menu", TimeScene(FrameScenes()[0], o.Frames, o.Idle));
+    for (int zoom = 0; zoom < 3; ++zoom)
+      results.emplace_back(
+          "built zoom " + std::to_string(zoom),
+          TimeScene(BuiltStageScenes()[static_cast<size_t>(zoom)], o.Frames, false));
+  }
+  const TReference ref = TimeReference(o.Accelerated, o.Frames, o.Idle && !o.RestOnly);
+  std::printf("renderer %s: reference (252 quads) %.3f ms/frame\n", RendererName().c_str(), ref.Ms);
+  if (o.Idle && !o.RestOnly)
     std::printf("  at 50 Hz: reference %.0f%% of a core, a bare cleared frame %.0f%%\n", ref.Idle,
                 ref.ClearedIdle);
   for (const auto& [what, r] : results) {
     std::printf("  %-14s %7.3f ms/frame  %7.0f renderer calls/frame  ratio %.2f", what.c_str(),
                 r.Ms, r.Calls, ref.Ms > 0 ? r.Ms / ref.Ms : 0.0);
-    if (idle) std::printf("  at 50 Hz %3.0f%% of a core", r.Idle);
+    if (o.Idle) std::printf("  at 50 Hz %3.0f%% of a core", r.Idle);
     std::printf("\n");
   }
-  if (idle) IdleRounds(accelerated, only, restOnly);
+}
+
+int Run(const TOptions& o) {
+  TFrameEditor editor;
+  std::string error;
+  if (!editor.Start(o.Accelerated ? VideoMode::Desktop : VideoMode::Headless, &error)) {
+    std::printf("start-up failed: %s\n", error.c_str());
+    editor.Stop();
+    return 1;
+  }
+  if (o.Accelerated && RendererName() == "software") {
+    std::printf("no accelerated renderer: skipped\n");
+    editor.Stop();
+    return 0;
+  }
+  SetDrawBatching(!o.Direct);
+  Dump(o.Dump);
+  if (!o.StageFile.empty()) {
+    // The built stage as a stage file, to load in the editor itself: a frame
+    // drawn first marks the blocks inside the stage, which are the ones saved.
+    SetUpBuiltStage(0, kBuiltStageBlocks, true);
+    DrawSceneFrame();
+    Flip();
+    SaveStage(o.StageFile);
+    std::printf("wrote the built stage as %s\n", o.StageFile.c_str());
+  }
+  if (o.Hold > 0) {
+    Hold(o);
+  } else if (o.Floor) {
+    if (o.Accelerated) RestFloorRounds(true);
+  } else {
+    TimeScenes(o);
+    if (o.Idle) IdleRounds(o.Accelerated, o.Only, o.RestOnly);
+  }
   std::fflush(stdout);
   editor.Stop();
   return 0;
@@ -388,33 +505,40 @@ int Run(bool accelerated, int frames, const std::string& dump, bool direct, bool
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  bool software = false, accelerated = false, direct = false, idle = false, restOnly = false;
-  std::string dump, only, stageFile;
+  TOptions o;
+  bool software = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
-    if (std::strcmp(argv[i], "--rest-only") == 0) restOnly = true;
-    if (std::strcmp(argv[i], "--write-stage") == 0 && i + 1 < argc)
-      stageFile = std::filesystem::absolute(argv[++i]).string();
+    const bool more = i + 1 < argc;
+    if (std::strcmp(argv[i], "--only") == 0 && more) o.Only = argv[++i];
+    if (std::strcmp(argv[i], "--rest-only") == 0) o.RestOnly = true;
+    if (std::strcmp(argv[i], "--write-stage") == 0 && more)
+      o.StageFile = std::filesystem::absolute(argv[++i]).string();
     if (std::strcmp(argv[i], "--software") == 0) software = true;
-    if (std::strcmp(argv[i], "--accelerated") == 0) accelerated = true;
-    if (std::strcmp(argv[i], "--direct") == 0) direct = true;
-    if (std::strcmp(argv[i], "--idle") == 0) idle = true;
-    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
-    if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
-      dump = std::filesystem::absolute(argv[++i]).string();
+    if (std::strcmp(argv[i], "--accelerated") == 0) o.Accelerated = true;
+    if (std::strcmp(argv[i], "--direct") == 0) o.Direct = true;
+    if (std::strcmp(argv[i], "--idle") == 0) o.Idle = true;
+    if (std::strcmp(argv[i], "--moving") == 0) o.Moving = true;
+    if (std::strcmp(argv[i], "--floor") == 0) o.Floor = true;
+    if (std::strcmp(argv[i], "--whole") == 0) o.Whole = true;
+    if (std::strcmp(argv[i], "--hold") == 0 && more) o.Hold = std::atof(argv[++i]);
+    if (std::strcmp(argv[i], "--frames") == 0 && more) o.Frames = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--dump") == 0 && more)
+      o.Dump = std::filesystem::absolute(argv[++i]).string();
   }
-  if (software || accelerated)
-    return Run(accelerated, frames, dump, direct, idle, only, restOnly, stageFile);
+  if (software || o.Accelerated) return Run(o);
   // Each renderer in a process of its own: start-up runs once per process.
   const std::string self = argv[0];
-  std::string n = " --frames " + std::to_string(frames);
-  if (!dump.empty()) n += " --dump " + dump;
-  if (direct) n += " --direct";
-  if (idle) n += " --idle";
-  if (!only.empty()) n += " --only '" + only + "'";
-  if (restOnly) n += " --rest-only";
-  if (!stageFile.empty()) n += " --write-stage " + stageFile;
+  std::string n = " --frames " + std::to_string(o.Frames);
+  if (!o.Dump.empty()) n += " --dump " + o.Dump;
+  if (o.Direct) n += " --direct";
+  if (o.Idle) n += " --idle";
+  if (!o.Only.empty()) n += " --only '" + o.Only + "'";
+  if (o.RestOnly) n += " --rest-only";
+  if (o.Moving) n += " --moving";
+  if (o.Floor) n += " --floor";
+  if (o.Whole) n += " --whole";
+  if (o.Hold > 0) n += " --hold " + std::to_string(o.Hold);
+  if (!o.StageFile.empty()) n += " --write-stage " + o.StageFile;
   int rc = std::system((self + " --software" + n).c_str());
   if (std::getenv("DISPLAY")) rc |= std::system((self + " --accelerated" + n).c_str());
   return rc == 0 ? 0 : 1;

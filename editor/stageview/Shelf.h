@@ -8,7 +8,7 @@
 
 #include "stage/Entities.h"
 
-class TSwitch : public TEntity {
+class TSwitch final : public TEntity {
  public:
   explicit TSwitch(TEntityKey key) : TEntity(key) {}
 

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -28,10 +29,12 @@ using drawing::NewDraw;
 using drawing::Presents;
 using drawing::R;
 using drawing::S;
+using drawing::SameRectState;
 using drawing::ScissorSensitive;
 using drawing::TExtent;
 using drawing::TFrameDraw;
 using drawing::TRendererState;
+using drawing::TRunRect;
 
 void RecordDrawCall(TDrawCall call);
 
@@ -211,16 +214,46 @@ void DrawImage(const ImageRef& image, float x, float y, int frame) {
   d.ScissorSensitive = ScissorSensitive(false);
 }
 
+namespace {
+
+// Adds the rectangle to the run that the draw is or becomes.
+void AddToRun(TFrameDraw& run, const TRunRect& rect) {
+  if (run.Run.empty()) run.Run.push_back({run.X, run.Y, run.Width, run.Height, run.Box});
+  run.Run.push_back(rect);
+  SDL_Rect& box = run.Box;
+  const SDL_Rect& add = rect.Box;
+  if (add.w <= 0) return;
+  if (box.w <= 0) {
+    box = add;
+    return;
+  }
+  const int x1 = std::max(box.x + box.w, add.x + add.w);
+  const int y1 = std::max(box.y + box.h, add.y + add.h);
+  box.x = std::min(box.x, add.x), box.y = std::min(box.y, add.y);
+  box.w = x1 - box.x, box.h = y1 - box.y;
+}
+
+}  // namespace
+
 void DrawRect(float x, float y, float width, float height) {
   Record(DrawOp::Rect, x, y, width, height);
   if (!R().Renderer) return;
+  TRunRect rect{x, y, width, height, SDL_Rect{0, 0, 0, 0}};
+  if (width != 0 && height != 0 && !DrawsNothing()) {
+    TExtent e;
+    const float hx = S().HandleX, hy = S().HandleY;
+    AddQuad(e, -hx, -hy, width - hx, height - hy, x, y);
+    rect.Box = ClippedBox(e);
+  }
+  std::vector<TFrameDraw>& pending = Frames().Pending;
+  if (!pending.empty() && pending.back().Op == DrawOp::Rect &&
+      SameRectState(pending.back().State, S())) {
+    AddToRun(pending.back(), rect);
+    return;
+  }
   TFrameDraw& d = NewDraw(DrawOp::Rect, x, y);
   d.Width = width, d.Height = height;
-  if (width == 0 || height == 0 || DrawsNothing()) return;
-  TExtent e;
-  const float hx = S().HandleX, hy = S().HandleY;
-  AddQuad(e, -hx, -hy, width - hx, height - hy, x, y);
-  d.Box = ClippedBox(e);
+  d.Box = rect.Box;
   d.ScissorSensitive = ScissorSensitive(true);
 }
 

@@ -9,9 +9,19 @@ namespace drawing {
 namespace {
 
 constexpr int kTile = kDamageTile;
-// A rectangle of its own costs a pass over the draws, a put back from the
-// still picture and a present: about as much as drawing this many tiles more.
-constexpr long kRectSlack = 64;
+// How far apart changes may lie and still be drawn again as one rectangle:
+// each rectangle of its own costs a put back from the still picture and
+// every draw that reaches into two rectangles goes to the renderer twice
+// (at about a microsecond and a half, and five more for the change of the
+// clip rectangle), where a rectangle around both draws the pixels between
+// them. Which is less depends on how many draws lie over the changes: of
+// rectangles joined as far as each of these allows (in tiles more than the
+// two), the one with the least estimated work is drawn.
+constexpr long kRectSlacks[] = {64, 16, 4};
+// The estimate's weights, in pixels drawn blended (about 6 ns on llvmpipe):
+// a rectangle of its own, a draw that goes to the renderer in it, and a
+// pixel put back from the still picture.
+constexpr double kRectWork = 2500, kDrawWork = 2500, kPutBackWork = 0.7;
 
 // The rectangle (canvas pixels) grown to whole tiles.
 SDL_Rect OnTiles(const SDL_Rect& rect) {
@@ -20,6 +30,26 @@ SDL_Rect OnTiles(const SDL_Rect& rect) {
   const int x1 = std::min((rect.x + rect.w + kTile - 1) / kTile * kTile, r.CanvasWidth);
   const int y1 = std::min((rect.y + rect.h + kTile - 1) / kTile * kTile, r.CanvasHeight);
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Marks the boxes of a draw that differs from the one before it in the
+// frame before: of two runs of as many rectangles in one state, only those
+// rectangles that differ; else every box of both.
+void MarkChangedDraw(const TFrameDraw& before, const TFrameDraw& now, TDamageGrid& grid,
+                     uint32_t index) {
+  const bool sameRun = !now.Run.empty() && now.Run.size() == before.Run.size() &&
+                       now.Op == before.Op && SameRectState(now.State, before.State);
+  if (!sameRun) {
+    ForEachBox(now, [&](const SDL_Rect& box) { grid.Mark(box, index); });
+    ForEachBox(before, [&](const SDL_Rect& box) { grid.Mark(box, index); });
+    return;
+  }
+  for (size_t j = 0; j < now.Run.size(); ++j) {
+    const TRunRect &p = before.Run[j], &q = now.Run[j];
+    if (p.X == q.X && p.Y == q.Y && p.Width == q.Width && p.Height == q.Height) continue;
+    grid.Mark(p.Box, index);
+    grid.Mark(q.Box, index);
+  }
 }
 
 // Marks in the grid every tile that a draw of `now` differing from the one
@@ -42,20 +72,25 @@ bool MarkChanges(const std::vector<TFrameDraw>& before, const std::vector<TFrame
   // the two lists part.
   for (size_t i = head; i + tail < now.size(); ++i)
     if (!paired || !SameDraw(before[i], now[i])) {
-      grid.Mark(now[i].Box, static_cast<uint32_t>(i));
-      if (paired) grid.Mark(before[i].Box, static_cast<uint32_t>(i));
+      const uint32_t index = static_cast<uint32_t>(i);
+      if (paired)
+        MarkChangedDraw(before[i], now[i], grid, index);
+      else
+        ForEachBox(now[i], [&](const SDL_Rect& box) { grid.Mark(box, index); });
       any = true;
     }
   if (!paired)
     for (size_t i = head; i + tail < before.size(); ++i)
-      grid.Mark(before[i].Box, static_cast<uint32_t>(head));
+      ForEachBox(before[i],
+                 [&](const SDL_Rect& box) { grid.Mark(box, static_cast<uint32_t>(head)); });
   return any || !paired;
 }
 
-// The marked tiles as rectangles of canvas pixels.
-std::vector<SDL_Rect> MarkedRects(const TDamageGrid& grid) {
+// The marked tiles as rectangles of canvas pixels, joined as far as `slack`
+// allows.
+std::vector<SDL_Rect> MarkedRects(const TDamageGrid& grid, long slack) {
   const TRendererState& r = R();
-  std::vector<SDL_Rect> rects = DamagedTileRects(grid, kRectSlack);
+  std::vector<SDL_Rect> rects = DamagedTileRects(grid, slack);
   for (SDL_Rect& rect : rects) {
     rect = SDL_Rect{rect.x * kTile, rect.y * kTile, rect.w * kTile, rect.h * kTile};
     rect.w = std::min(rect.w, r.CanvasWidth - rect.x);
@@ -64,30 +99,73 @@ std::vector<SDL_Rect> MarkedRects(const TDamageGrid& grid) {
   return rects;
 }
 
+// About how much drawing the rectangles (canvas pixels, on tiles) again
+// costs: each is put back and drawn with the draws from the first change
+// among its tiles on that touch it, each over its part of the rectangle.
+double EstimatedWork(const std::vector<TFrameDraw>& now, const TDamageGrid& grid,
+                     const std::vector<SDL_Rect>& rects, std::vector<uint32_t>& firsts) {
+  double work = 0;
+  firsts.assign(rects.size(), kUnchangedTile);
+  uint32_t lowest = kUnchangedTile;
+  for (size_t k = 0; k < rects.size(); ++k) {
+    const SDL_Rect& rect = rects[k];
+    for (int ty = rect.y / kTile; ty < (rect.y + rect.h + kTile - 1) / kTile; ++ty)
+      for (int tx = rect.x / kTile; tx < (rect.x + rect.w + kTile - 1) / kTile; ++tx)
+        firsts[k] = std::min(firsts[k], grid.At(tx, ty));
+    lowest = std::min(lowest, firsts[k]);
+    work += kRectWork + kPutBackWork * rect.w * rect.h;
+  }
+  for (size_t i = lowest; i < now.size(); ++i)
+    for (size_t k = 0; k < rects.size(); ++k) {
+      SDL_Rect cut;
+      if (firsts[k] <= i && SDL_IntersectRect(&now[i].Box, &rects[k], &cut))
+        work += kDrawWork + static_cast<double>(cut.w) * cut.h;
+    }
+  return work;
+}
+
+// The rectangles with the least estimated work to draw the marked tiles
+// again.
+std::vector<SDL_Rect> LeastWorkRects(const std::vector<TFrameDraw>& now, const TDamageGrid& grid) {
+  std::vector<SDL_Rect> best;
+  std::vector<uint32_t> firsts;
+  double least = 0;
+  for (const long slack : kRectSlacks) {
+    std::vector<SDL_Rect> rects = MarkedRects(grid, slack);
+    if (!best.empty() && rects.size() == best.size()) continue;  // joined alike
+    const double work = EstimatedWork(now, grid, rects, firsts);
+    if (best.empty() || work < least) best.swap(rects), least = work;
+  }
+  return best;
+}
+
 // Grows the rectangles so that every draw that a scissor could change
 // (on the software renderer) and that they touch lies inside one of them: it
 // goes again only whole (in a rectangle of whole tiles, as the still picture
 // holds whole tiles).
 void TakeInScissorSensitive(const std::vector<TFrameDraw>& now, std::vector<SDL_Rect>& rects) {
+  // Whether the rectangles had to grow for the box.
+  auto takeIn = [&rects](const SDL_Rect& box) {
+    if (box.w <= 0) return false;
+    SDL_Rect joined = box;
+    bool touched = false, inside = false;
+    for (const SDL_Rect& rect : rects)
+      if (Overlaps(box, rect)) {
+        touched = true;
+        SDL_Rect cut;
+        SDL_IntersectRect(&box, &rect, &cut);
+        inside = inside || SDL_RectEquals(&cut, &box);
+        joined = Union(joined, rect);
+      }
+    if (!touched || inside) return false;
+    rects.push_back(OnTiles(joined));
+    DisjoinRects(rects);
+    return true;
+  };
   for (bool grown = true; grown;) {
     grown = false;
-    for (const TFrameDraw& d : now) {
-      if (!d.ScissorSensitive || d.Box.w <= 0) continue;
-      SDL_Rect joined = d.Box;
-      bool touched = false, inside = false;
-      for (const SDL_Rect& rect : rects)
-        if (Overlaps(d.Box, rect)) {
-          touched = true;
-          SDL_Rect cut;
-          SDL_IntersectRect(&d.Box, &rect, &cut);
-          inside = inside || SDL_RectEquals(&cut, &d.Box);
-          joined = Union(joined, rect);
-        }
-      if (!touched || inside) continue;
-      rects.push_back(OnTiles(joined));
-      DisjoinRects(rects);
-      grown = true;
-    }
+    for (const TFrameDraw& d : now)
+      if (d.ScissorSensitive) ForEachBox(d, [&](const SDL_Rect& box) { grown |= takeIn(box); });
   }
 }
 
@@ -114,7 +192,7 @@ bool DamagedRects(const std::vector<TFrameDraw>& before, const std::vector<TFram
   // changes, which costs less than drawing it again however much changed.
   const size_t tiles = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
   if (r.Software && grid.MarkedCount() * 10 > tiles * 6) return false;
-  rects = MarkedRects(grid);
+  rects = LeastWorkRects(now, grid);
   if (r.Software) {
     TakeInScissorSensitive(now, rects);
     if (MostOfCanvas(rects)) return false;

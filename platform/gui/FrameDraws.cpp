@@ -11,6 +11,14 @@
 
 namespace drawing {
 
+bool SameRectState(const TDrawState& s, const TDrawState& t) {
+  return s.Red == t.Red && s.Green == t.Green && s.Blue == t.Blue && s.Alpha == t.Alpha &&
+         s.Blend == t.Blend && s.Rotation == t.Rotation && s.ScaleX == t.ScaleX &&
+         s.ScaleY == t.ScaleY && s.HandleX == t.HandleX && s.HandleY == t.HandleY &&
+         s.ViewX == t.ViewX && s.ViewY == t.ViewY && s.ViewWidth == t.ViewWidth &&
+         s.ViewHeight == t.ViewHeight;
+}
+
 bool SameDraw(const TFrameDraw& a, const TFrameDraw& b) {
   if (a.Op != b.Op) return false;
   const TDrawState &s = a.State, &t = b.State;
@@ -19,14 +27,15 @@ bool SameDraw(const TFrameDraw& a, const TFrameDraw& b) {
   if (a.X != b.X || a.Y != b.Y || a.Width != b.Width || a.Height != b.Height ||
       a.Image != b.Image || a.Revision != b.Revision || a.Frame != b.Frame ||
       a.ImageWidth != b.ImageWidth || a.ImageHeight != b.ImageHeight || a.HandleX != b.HandleX ||
-      a.HandleY != b.HandleY || a.Flags != b.Flags || a.Text != b.Text)
+      a.HandleY != b.HandleY || a.Flags != b.Flags || a.Text != b.Text ||
+      a.Run.size() != b.Run.size())
     return false;
+  for (size_t i = 0; i < a.Run.size(); ++i) {
+    const TRunRect &p = a.Run[i], &q = b.Run[i];
+    if (p.X != q.X || p.Y != q.Y || p.Width != q.Width || p.Height != q.Height) return false;
+  }
   if (a.Op == DrawOp::Text && s.Font != t.Font) return false;
-  return s.Red == t.Red && s.Green == t.Green && s.Blue == t.Blue && s.Alpha == t.Alpha &&
-         s.Blend == t.Blend && s.Rotation == t.Rotation && s.ScaleX == t.ScaleX &&
-         s.ScaleY == t.ScaleY && s.HandleX == t.HandleX && s.HandleY == t.HandleY &&
-         s.ViewX == t.ViewX && s.ViewY == t.ViewY && s.ViewWidth == t.ViewWidth &&
-         s.ViewHeight == t.ViewHeight;
+  return SameRectState(s, t);
 }
 
 namespace {
@@ -71,12 +80,12 @@ void RenderImage(const TFrameDraw& d) {
            static_cast<float>(image.Height) - hy, x, y);
 }
 
-void RenderRect(const TFrameDraw& d) {
-  if (d.Width == 0 || d.Height == 0 || DrawsNothing() || !ApplyClip()) return;
+void RenderRect(float x, float y, float width, float height) {
+  if (width == 0 || height == 0 || DrawsNothing() || !ApplyClip()) return;
   const TTintedTexture white = WhiteTexture();
   if (!white.Texture) return;
   const float hx = S().HandleX, hy = S().HandleY;
-  CopyQuad(white, nullptr, -hx, -hy, d.Width - hx, d.Height - hy, d.X, d.Y, true);
+  CopyQuad(white, nullptr, -hx, -hy, width - hx, height - hy, x, y, true);
 }
 
 void RenderText(const TFrameDraw& d) {
@@ -100,8 +109,13 @@ void RenderText(const TFrameDraw& d) {
   }
 }
 
-void RenderDraw(const TFrameDraw& d) {
+// The draw, or with `piece` only that rectangle of its run.
+void RenderDraw(const TFrameDraw& d, const TRunRect* piece = nullptr) {
   S() = d.State;
+  if (piece) {
+    RenderRect(piece->X, piece->Y, piece->Width, piece->Height);
+    return;
+  }
   switch (d.Op) {
     case DrawOp::Cls:
       RenderCls(d);
@@ -110,7 +124,11 @@ void RenderDraw(const TFrameDraw& d) {
       RenderImage(d);
       break;
     case DrawOp::Rect:
-      RenderRect(d);
+      if (d.Run.empty()) {
+        RenderRect(d.X, d.Y, d.Width, d.Height);
+        break;
+      }
+      for (const TRunRect& r : d.Run) RenderRect(r.X, r.Y, r.Width, r.Height);
       break;
     case DrawOp::Text:
       RenderText(d);
@@ -135,8 +153,16 @@ void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to,
   TRendererState& r = R();
   const TDrawState kept = S();
   DrawOnlyIn(only);
-  for (size_t i = from; i < to; ++i)
-    if (!only || Touches(list[i].Box, *only)) RenderDraw(list[i]);
+  for (size_t i = from; i < to; ++i) {
+    const TFrameDraw& d = list[i];
+    if (only && !Touches(d.Box, *only)) continue;
+    if (!only || d.Run.empty()) {
+      RenderDraw(d);
+      continue;
+    }
+    for (const TRunRect& r : d.Run)
+      if (Touches(r.Box, *only)) RenderDraw(d, &r);
+  }
   FlushFills();
   FlushCopies();
   r.Partial = false;
@@ -164,18 +190,31 @@ void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Re
   const TDrawState kept = S();
   r.Again = true;
   const uint32_t lowest = *std::min_element(starts.begin(), starts.end());
-  for (size_t i = lowest; i < list.size(); ++i) {
-    const TFrameDraw& d = list[i];
+  // The draw (or the rectangle of its run) with the box given, in every
+  // rectangle that it touches and that is drawn from `i` on.
+  auto inRects = [&](size_t i, const TFrameDraw& d, const SDL_Rect& box, const TRunRect* piece) {
     for (size_t k = 0; k < rects.size(); ++k) {
-      if (starts[k] > i || !Touches(d.Box, rects[k])) continue;
-      if (Inside(d.Box, rects[k])) {
+      if (starts[k] > i || !Touches(box, rects[k])) continue;
+      if (Inside(box, rects[k])) {
         DrawOnlyIn(nullptr);
-        RenderDraw(d);
+        RenderDraw(d, piece);
         break;
       }
       DrawOnlyIn(&rects[k]);
-      RenderDraw(d);
+      RenderDraw(d, piece);
     }
+  };
+  for (size_t i = lowest; i < list.size(); ++i) {
+    const TFrameDraw& d = list[i];
+    if (d.Run.empty()) {
+      inRects(i, d, d.Box, nullptr);
+      continue;
+    }
+    bool touches = false;
+    for (size_t k = 0; k < rects.size() && !touches; ++k)
+      touches = starts[k] <= i && Touches(d.Box, rects[k]);
+    if (touches)
+      for (const TRunRect& r : d.Run) inRects(i, d, r.Box, &r);
   }
   FlushFills();
   FlushCopies();

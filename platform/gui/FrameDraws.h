@@ -17,6 +17,13 @@
 
 namespace drawing {
 
+// A rectangle of a run of rectangles (see TFrameDraw::Run): where it was
+// given, and the pixels it may touch.
+struct TRunRect {
+  float X = 0, Y = 0, Width = 0, Height = 0;
+  SDL_Rect Box{0, 0, 0, 0};
+};
+
 // One draw of a frame with everything its pixels depend on.
 struct TFrameDraw {
   DrawOp Op = DrawOp::Rect;
@@ -32,10 +39,33 @@ struct TFrameDraw {
   // scissor through it could change them on this renderer.
   SDL_Rect Box{0, 0, 0, 0};
   bool ScissorSensitive = false;
+  // Rectangles drawn one after the other in one state (the stage view's
+  // grid is two thousand of them) are kept as one draw, a run: each costs
+  // little more to keep and compare than its four numbers. Empty for a
+  // single draw; else every rectangle of the run (X to Height above are the
+  // first one's), and Box the box around theirs.
+  std::vector<TRunRect> Run;
 };
 
 // Whether the two draw the same pixels over the same picture.
 bool SameDraw(const TFrameDraw& a, const TFrameDraw& b);
+// Whether rectangles drawn in the two states go the same way: the same
+// colour, alpha, blend, turn, scale, handle and viewport.
+bool SameRectState(const TDrawState& s, const TDrawState& t);
+
+// The boxes of the draw's rectangles: its own, or each of its run.
+template <typename F>
+void ForEachBox(const TFrameDraw& d, F&& f) {
+  if (d.Run.empty()) {
+    f(d.Box);
+    return;
+  }
+  for (const TRunRect& r : d.Run) f(r.Box);
+}
+// How many draws the draw stands for (a run, one per rectangle).
+inline size_t DrawCount(const TFrameDraw& d) {
+  return d.Run.empty() ? 1 : d.Run.size();
+}
 
 // --- The pixels a draw may touch
 
@@ -51,9 +81,10 @@ struct TExtent {
 inline void AddQuad(TExtent& e, float lx0, float ly0, float lx1, float ly1, float x, float y) {
   const TDrawState& s = S();
   if (s.Rotation == 0.0f) {
-    // Unturned (cos 1, sin 0): the same corners without the trigonometry.
-    for (const float lx : {lx0, lx1})
-      for (const float ly : {ly0, ly1}) e.Add(x + s.ScaleX * lx, y + s.ScaleY * ly);
+    // Unturned (cos 1, sin 0): the same corners without the trigonometry;
+    // two opposite ones span the extent of all four.
+    e.Add(x + s.ScaleX * lx0, y + s.ScaleY * ly0);
+    e.Add(x + s.ScaleX * lx1, y + s.ScaleY * ly1);
     return;
   }
   const double rad =
@@ -66,18 +97,33 @@ inline void AddQuad(TExtent& e, float lx0, float ly0, float lx1, float ly1, floa
     }
 }
 
+// std::floor and std::ceil of a value within the range of int, as int, without
+// a call into the maths library: a frame computes thousands of boxes.
+inline int FloorToInt(float v) {
+  const int i = static_cast<int>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
+}
+inline int CeilToInt(float v) {
+  const int i = static_cast<int>(v);
+  return static_cast<float>(i) < v ? i + 1 : i;
+}
+
 // The extent as whole canvas pixels, two pixels wider on every side (filtered
 // samples and the software renderer's rounding), cut to the viewport.
 inline SDL_Rect ClippedBox(const TExtent& e) {
   const TRendererState& r = R();
   const TDrawState& s = S();
   if (e.X1 < e.X0) return {0, 0, 0, 0};
-  const int x0 = std::max({static_cast<int>(std::floor(e.X0)) - 2, s.ViewX, 0});
-  const int y0 = std::max({static_cast<int>(std::floor(e.Y0)) - 2, s.ViewY, 0});
+  // Far outside the canvas on any side: nothing of it is seen (and the
+  // conversions to int stay in range).
+  constexpr float kFar = 1 << 24;
+  if (!(e.X0 < kFar && e.Y0 < kFar && e.X1 > -kFar && e.Y1 > -kFar)) return {0, 0, 0, 0};
+  const int x0 = std::max(std::max(FloorToInt(std::max(e.X0, -kFar)) - 2, s.ViewX), 0);
+  const int y0 = std::max(std::max(FloorToInt(std::max(e.Y0, -kFar)) - 2, s.ViewY), 0);
   const int x1 =
-      std::min({static_cast<int>(std::ceil(e.X1)) + 2, s.ViewX + s.ViewWidth, r.CanvasWidth});
-  const int y1 =
-      std::min({static_cast<int>(std::ceil(e.Y1)) + 2, s.ViewY + s.ViewHeight, r.CanvasHeight});
+      std::min(std::min(CeilToInt(std::min(e.X1, kFar)) + 2, s.ViewX + s.ViewWidth), r.CanvasWidth);
+  const int y1 = std::min(std::min(CeilToInt(std::min(e.Y1, kFar)) + 2, s.ViewY + s.ViewHeight),
+                          r.CanvasHeight);
   if (s.ViewWidth <= 0 || s.ViewHeight <= 0 || x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
   return {x0, y0, x1 - x0, y1 - y0};
 }

@@ -58,13 +58,17 @@ void RestoreStill(const SDL_Rect& rect) {
 // pixels): many, or covering it several times over.
 bool WorthKeeping(const std::vector<TFrameDraw>& list, const SDL_Rect& rect, uint32_t first) {
   if (first == 0) return false;
-  if (first >= kSmallestStill) return true;
+  // Counted as draws the way they were given (a run of rectangles as many).
+  size_t below = 0;
+  for (uint32_t i = 0; i < first && below < kSmallestStill; ++i) below += DrawCount(list[i]);
+  if (below >= kSmallestStill) return true;
   const long area = static_cast<long>(rect.w) * rect.h;
   long covered = 0;
-  for (uint32_t i = 0; i < first; ++i) {
-    SDL_Rect cut;
-    if (SDL_IntersectRect(&list[i].Box, &rect, &cut)) covered += static_cast<long>(cut.w) * cut.h;
-  }
+  for (uint32_t i = 0; i < first; ++i)
+    ForEachBox(list[i], [&](const SDL_Rect& box) {
+      SDL_Rect cut;
+      if (SDL_IntersectRect(&box, &rect, &cut)) covered += static_cast<long>(cut.w) * cut.h;
+    });
   return covered >= kStillCovers * area;
 }
 
@@ -102,9 +106,9 @@ bool StillHolds(const TDamageGrid& grid, const std::vector<TFrameDraw>& list, co
       highest = std::max(highest, level);
     }
   from = lowest;
-  for (uint32_t i = lowest; i < highest; ++i) {
-    const SDL_Rect& box = list[i].Box;
-    if (!Touches(box, rect)) continue;
+  // Whether the box of draw i touches a tile of the rectangle above i.
+  auto under = [&](const SDL_Rect& box, uint32_t i) {
+    if (!Touches(box, rect)) return false;
     const int bx0 = std::max(box.x / kTile, tx0), by0 = std::max(box.y / kTile, ty0);
     const int bx1 = std::min((box.x + box.w - 1) / kTile + 1, tx1);
     const int by1 = std::min((box.y + box.h - 1) / kTile + 1, ty1);
@@ -112,7 +116,14 @@ bool StillHolds(const TDamageGrid& grid, const std::vector<TFrameDraw>& list, co
       for (int tx = bx0; tx < bx1; ++tx)
         if (f.Level[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
                     static_cast<size_t>(tx)] > i)
-          return false;
+          return true;
+    return false;
+  };
+  for (uint32_t i = lowest; i < highest; ++i) {
+    if (!Touches(list[i].Box, rect)) continue;
+    bool twice = false;
+    ForEachBox(list[i], [&](const SDL_Rect& box) { twice = twice || under(box, i); });
+    if (twice) return false;
   }
   return true;
 }

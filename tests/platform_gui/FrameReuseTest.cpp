@@ -236,6 +236,92 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.Name);
     });
 
+// A grid of shade rectangles in one state (kept as one run of rectangles)
+// over a still backdrop, under a marker that moves every frame; at frame
+// kChangeFrame the grid changes in one way.
+struct TRunGrid {
+  int Frame = 0;
+  int Moved = -1, Dropped = -1, Resized = -1;  // the rectangle so changed
+  int Split = -1;  // another draw goes between this rectangle and the next
+  int Turned = 0;  // degrees (a scissor through a turned fill moves its pixels)
+  uint8_t Green = 150;
+  bool Added = false;
+};
+
+void DrawRunGrid(const TRunGrid& g) {
+  RestoreInitialDrawState();
+  SetClsColor(40, 60, 80);
+  Cls();
+  for (int i = 0; i < 12; ++i) {
+    SetColor(static_cast<uint8_t>(i * 20), 200, static_cast<uint8_t>(250 - i * 20));
+    DrawRect(static_cast<float>(i % 4) * 160, static_cast<float>(i / 4) * 160, 150, 150);
+  }
+  SetBlend(BLEND_SHADE);
+  SetColor(200, g.Green, 210);
+  SetRotation(static_cast<float>(g.Turned));
+  for (int i = 0; i < 300; ++i) {
+    if (i == g.Dropped) continue;
+    const float shift = i == g.Moved ? 20.0f : 0.0f, grow = i == g.Resized ? 4.5f : 0.0f;
+    DrawRect(static_cast<float>(i % 20) * 32 + shift, static_cast<float>(i / 20) * 32 + 5, 5 + grow,
+             1);
+    if (i == g.Split) {
+      SetColor(200, static_cast<uint8_t>(g.Green + 1), 210);
+      DrawRect(100, 100, 3, 3);
+      SetColor(200, g.Green, 210);
+    }
+  }
+  if (g.Added) DrawRect(610.5f, 470, 8, 2);
+  SetRotation(0);
+  SetBlend(BLEND_ALPHA);
+  SetColor(255, 255, 255);
+  DrawRect(150.5f + static_cast<float>(g.Frame % 3) * 3, 170, 24, 30);
+}
+
+struct TRunChange {
+  const char* Name;
+  void (*Apply)(TRunGrid&);
+};
+
+class RunChangeTest : public FrameReuseTest, public ::testing::WithParamInterface<TRunChange> {
+ protected:
+  std::vector<TPicture> Frames(bool reuse) {
+    SetFrameReuse(reuse);
+    TRunGrid g;
+    if (std::string(GetParam().Name).find("Turned") != std::string::npos) g.Turned = 20;
+    if (std::string(GetParam().Name) == "Joined") g.Split = 150;
+    std::vector<TPicture> frames;
+    for (g.Frame = 0; g.Frame < 12; ++g.Frame) {
+      if (g.Frame == kChangeFrame) GetParam().Apply(g);
+      DrawRunGrid(g);
+      frames.push_back(Read());
+      Flip();
+    }
+    return frames;
+  }
+};
+
+TEST_P(RunChangeTest, EveryFrameShowsAsWhenDrawnWhole) {
+  const std::vector<TPicture> whole = Frames(false);
+  const std::vector<TPicture> reused = Frames(true);
+  ASSERT_EQ(reused.size(), whole.size());
+  EXPECT_GT(DifferingPixels(whole[kChangeFrame], whole[kChangeFrame - 1]), 0)
+      << "the change shows nowhere";
+  for (size_t i = 0; i < whole.size(); ++i)
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RunChangeTest,
+    ::testing::Values(TRunChange{"Moved", [](TRunGrid& g) { g.Moved = 123; }},
+                      TRunChange{"Dropped", [](TRunGrid& g) { g.Dropped = 77; }},
+                      TRunChange{"Resized", [](TRunGrid& g) { g.Resized = 299; }},
+                      TRunChange{"Added", [](TRunGrid& g) { g.Added = true; }},
+                      TRunChange{"Colour", [](TRunGrid& g) { g.Green = 151; }},
+                      TRunChange{"Split", [](TRunGrid& g) { g.Split = 40; }},
+                      TRunChange{"Joined", [](TRunGrid& g) { g.Split = -1; }},
+                      TRunChange{"TurnedMoved", [](TRunGrid& g) { g.Moved = 210; }}),
+    [](const ::testing::TestParamInfo<TRunChange>& info) { return std::string(info.param.Name); });
+
 // Markers that move every frame, far apart over a still backdrop of many
 // draws, with still translucent draws above them and between them in the
 // draw order, and one that sweeps across the others' places: every tile is
