@@ -384,11 +384,16 @@ void RestFloorRounds(bool accelerated) {
     for (int t = 0; t < 2; ++t) {
       const size_t k = static_cast<size_t>(zoom * 4 + t * 2);
       const TZoom& z = zooms[static_cast<size_t>(zoom)];
-      std::printf(
-          "  zoom %d, %2d-px tiles, %6.0f px a frame: one present %5.1f %5.2f %5.2f, "
-          "each place %5.1f %5.2f %5.2f\n",
-          zoom, tiles[t], z.Pixels[t] / kFloorFrames, Median(loads[k]), Median(toCleared[k]),
-          Median(toRef[k]), Median(loads[k + 1]), Median(toCleared[k + 1]), Median(toRef[k + 1]));
+      std::printf("  zoom %d, %2d-px tiles, %6.0f px a frame: one present", zoom, tiles[t],
+                  z.Pixels[t] / kFloorFrames);
+      Cell(Median(loads[k]), 5, 1);
+      Cell(Median(toCleared[k]), 5, 2);
+      Cell(Median(toRef[k]), 5, 2);
+      std::printf(", each place");
+      Cell(Median(loads[k + 1]), 5, 1);
+      Cell(Median(toCleared[k + 1]), 5, 2);
+      Cell(Median(toRef[k + 1]), 5, 2);
+      std::printf("\n");
     }
 }
 

@@ -184,7 +184,7 @@ bool Inside(const SDL_Rect& box, const SDL_Rect& rect) {
 // rectangle touches no other and needs no cut of its own, so draws of one
 // picture in different rectangles can go to the renderer together.
 void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects,
-                   const std::vector<uint32_t>& starts) {
+                   const std::vector<uint32_t>& starts, const std::vector<uint32_t>* ends) {
   TRendererState& r = R();
   if (rects.empty()) return;
   const TDrawState kept = S();
@@ -194,7 +194,7 @@ void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Re
   // rectangle that it touches and that is drawn from `i` on.
   auto inRects = [&](size_t i, const TFrameDraw& d, const SDL_Rect& box, const TRunRect* piece) {
     for (size_t k = 0; k < rects.size(); ++k) {
-      if (starts[k] > i || !Touches(box, rects[k])) continue;
+      if (starts[k] > i || (ends && (*ends)[k] <= i) || !Touches(box, rects[k])) continue;
       if (Inside(box, rects[k])) {
         DrawOnlyIn(nullptr);
         RenderDraw(d, piece);
@@ -212,7 +212,7 @@ void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Re
     }
     bool touches = false;
     for (size_t k = 0; k < rects.size() && !touches; ++k)
-      touches = starts[k] <= i && Touches(d.Box, rects[k]);
+      touches = starts[k] <= i && (!ends || i < (*ends)[k]) && Touches(d.Box, rects[k]);
     if (touches)
       for (const TRunRect& r : d.Run) inRects(i, d, r.Box, &r);
   }

@@ -148,10 +148,12 @@ inline bool Touches(const SDL_Rect& box, const SDL_Rect& rect) {
 // Draws draws [from, to) of the list; with `only` (canvas pixels), only those
 // that touch it, and only inside it.
 void RenderDraws(const std::vector<TFrameDraw>& list, size_t from, size_t to, const SDL_Rect* only);
-// Draws the draws of the list again in the rectangles (canvas pixels, not
-// overlapping), each draw from `starts[k]` on that touches rectangle k, only
-// inside it.
+// Draws the draws of the list again in the rectangles (canvas pixels), each
+// draw from `starts[k]` on (and, with `ends`, before `ends[k]`) that touches
+// rectangle k, only inside it. No two rectangles overlap that a draw is
+// drawn in.
 void RenderDrawsIn(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects,
-                   const std::vector<uint32_t>& starts);
+                   const std::vector<uint32_t>& starts,
+                   const std::vector<uint32_t>* ends = nullptr);
 
 }  // namespace drawing

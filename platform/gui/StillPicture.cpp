@@ -1,9 +1,11 @@
 #include "platform/gui/StillPicture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gui/KeptPicture.h"
 #include "platform/gui/RendererState.h"
+#include "platform/gui/TextureAtlas.h"
 
 namespace drawing {
 
@@ -27,6 +29,8 @@ struct TStillPicture {
   std::vector<uint8_t> Patience;
   std::vector<uint32_t> From;    // scratch of RenderAgain
   std::vector<uint8_t> Restore;  // scratch of RenderAgain
+  std::vector<SDL_Rect> Pieces;  // scratch of PutBackAndDraw
+  std::vector<uint32_t> Starts, Ends;
   std::vector<uint8_t> ReadBack;
 };
 
@@ -128,6 +132,103 @@ bool StillHolds(const TDamageGrid& grid, const std::vector<TFrameDraw>& list, co
   return true;
 }
 
+// The pixels (canvas pixels) that the draw, unturned, at full alpha,
+// blending or replacing, covers with opaque texels of its image (or, a
+// fill, wholly), so that they end as it alone leaves them whatever lies
+// below: where every texel a filtered sample could read is opaque, a pixel
+// narrower on every side. Empty when none.
+SDL_Rect OpaqueCover(const TFrameDraw& d) {
+  const TDrawState& s = d.State;
+  if ((s.Blend != BLEND_ALPHA && s.Blend != BLEND_SOLID) || std::fmod(s.Rotation, 360.0f) != 0.0f ||
+      std::lround(std::clamp(s.Alpha, 0.0f, 1.0f) * 255.0f) != 255 || !d.Run.empty() ||
+      d.Box.w <= 0)
+    return {0, 0, 0, 0};
+  float lx0 = 0, ly0 = 0, lx1 = 0, ly1 = 0;  // the covered part, local units
+  float margin = 0;
+  if (d.Op == DrawOp::Rect) {
+    lx0 = -s.HandleX, ly0 = -s.HandleY, lx1 = d.Width - s.HandleX, ly1 = d.Height - s.HandleY;
+  } else if (d.Op == DrawOp::Image && d.Image && d.ImageWidth > 0 && d.ImageHeight > 0) {
+    SDL_Rect t = OpaqueTexels(*d.Image, d.Frame);
+    if (t.w <= 2 || t.h <= 2) return {0, 0, 0, 0};
+    // Texel centres half a texel inside the opaque ones: a sample between
+    // them reads only those.
+    lx0 = static_cast<float>(t.x) + 0.5f - static_cast<float>(d.HandleX);
+    lx1 = static_cast<float>(t.x + t.w) - 0.5f - static_cast<float>(d.HandleX);
+    ly0 = static_cast<float>(t.y) + 0.5f - static_cast<float>(d.HandleY);
+    ly1 = static_cast<float>(t.y + t.h) - 0.5f - static_cast<float>(d.HandleY);
+    margin = 1;  // for the renderer's rounding of the sample positions
+  } else {
+    return {0, 0, 0, 0};
+  }
+  const float ax = d.X + s.ScaleX * lx0, bx = d.X + s.ScaleX * lx1;
+  const float ay = d.Y + s.ScaleY * ly0, by = d.Y + s.ScaleY * ly1;
+  // Pixels whose centres lie strictly inside, within the draw's own box.
+  const SDL_Rect& box = d.Box;
+  const float x0 = std::max(std::min(ax, bx), static_cast<float>(box.x));
+  const float x1 = std::min(std::max(ax, bx), static_cast<float>(box.x + box.w));
+  const float y0 = std::max(std::min(ay, by), static_cast<float>(box.y));
+  const float y1 = std::min(std::max(ay, by), static_cast<float>(box.y + box.h));
+  const int px0 = FloorToInt(x0 - 0.5f + margin) + 1, px1 = CeilToInt(x1 - 0.5f - margin);
+  const int py0 = FloorToInt(y0 - 0.5f + margin) + 1, py1 = CeilToInt(y1 - 0.5f - margin);
+  const int vx0 = std::max(px0, s.ViewX), vy0 = std::max(py0, s.ViewY);
+  const int vx1 = std::min(px1, s.ViewX + s.ViewWidth), vy1 = std::min(py1, s.ViewY + s.ViewHeight);
+  if (vx1 <= vx0 || vy1 <= vy0) return {0, 0, 0, 0};
+  return {vx0, vy0, vx1 - vx0, vy1 - vy0};
+}
+
+// Smaller holes are not worth the pieces around them.
+constexpr long kSmallestHole = 96 * 96;
+
+// Puts the rectangles to be restored (restore[k]) back from the still picture
+// and draws the draws from `from[k]` on in each. On accelerated renderers,
+// where a later draw covers a large part of a restored rectangle with opaque
+// pixels (a button over its glow), the draws before it are drawn (and the
+// still picture put back) only around that hole: its pixels end as that draw
+// leaves them whatever lay there. (The software renderer may cut scaled
+// draws only where they lie wholly inside a rectangle.)
+void PutBackAndDraw(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects) {
+  TStillPicture& f = Still();
+  std::vector<SDL_Rect>& pieces = f.Pieces;
+  std::vector<uint32_t>& starts = f.Starts;
+  std::vector<uint32_t>& ends = f.Ends;
+  pieces.clear(), starts.clear(), ends.clear();
+  auto add = [&](const SDL_Rect& piece, uint32_t from, uint32_t to) {
+    if (piece.w <= 0 || piece.h <= 0) return;
+    pieces.push_back(piece), starts.push_back(from), ends.push_back(to);
+  };
+  for (size_t k = 0; k < rects.size(); ++k) {
+    const SDL_Rect& rect = rects[k];
+    const uint32_t from = f.From[k];
+    SDL_Rect hole{0, 0, 0, 0};
+    uint32_t over = 0;
+    for (size_t i = from; f.Restore[k] && !R().Software && i < list.size(); ++i) {
+      if (!Touches(list[i].Box, rect)) continue;
+      const SDL_Rect cover = OpaqueCover(list[i]);
+      SDL_Rect cut;
+      if (cover.w > 0 && SDL_IntersectRect(&cover, &rect, &cut) &&
+          static_cast<long>(cut.w) * cut.h > static_cast<long>(hole.w) * hole.h)
+        hole = cut, over = static_cast<uint32_t>(i);
+    }
+    if (static_cast<long>(hole.w) * hole.h < kSmallestHole) {
+      if (f.Restore[k]) RestoreStill(rect);
+      add(rect, from, UINT32_MAX);
+      continue;
+    }
+    // The rectangle around the hole: above, below, left and right of it.
+    const int hx1 = hole.x + hole.w, hy1 = hole.y + hole.h;
+    const SDL_Rect around[4] = {{rect.x, rect.y, rect.w, hole.y - rect.y},
+                                {rect.x, hy1, rect.w, rect.y + rect.h - hy1},
+                                {rect.x, hole.y, hole.x - rect.x, hole.h},
+                                {hx1, hole.y, rect.x + rect.w - hx1, hole.h}};
+    for (const SDL_Rect& piece : around) {
+      if (piece.w > 0 && piece.h > 0) RestoreStill(piece);
+      add(piece, from, over);
+    }
+    add(rect, over, UINT32_MAX);
+  }
+  RenderDrawsIn(list, pieces, starts, &ends);
+}
+
 }  // namespace
 
 void ForgetStill() {
@@ -192,9 +293,7 @@ void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect
       SetStillLevel(grid, rects[k], 0);
     }
   }
-  for (size_t k = 0; k < rects.size(); ++k)
-    if (restore[k]) RestoreStill(rects[k]);
-  RenderDrawsIn(list, rects, from);
+  PutBackAndDraw(list, rects);
   if (!kept) {
     ForgetStill();
     return;

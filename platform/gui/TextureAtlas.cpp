@@ -56,6 +56,8 @@ struct TTextureSet {
   std::vector<TTintedTexture> Atlased;  // per frame: its slot in an atlas page, if it has one
   std::vector<uint8_t> AtlasFull;       // per frame: 1 when no slot could be had
   std::vector<uint8_t> Opaque;          // per frame: 1 when every pixel is opaque
+  std::vector<SDL_Rect> OpaqueRects;    // per frame: see OpaqueTexels, once known
+  std::vector<uint8_t> OpaqueKnown;
   ~TTextureSet() {
     if (Generation == R().Generation && R().Renderer) {
       FlushCopies();  // waiting copies may use these textures
@@ -130,6 +132,8 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas) {
     set->Atlased.assign(image.Frames.size(), TTintedTexture());
     set->AtlasFull.assign(image.Frames.size(), 0);
     set->Opaque.assign(image.Frames.size(), 0);
+    set->OpaqueRects.assign(image.Frames.size(), SDL_Rect{0, 0, 0, 0});
+    set->OpaqueKnown.assign(image.Frames.size(), 0);
     image.RendererData = set;
   }
   TTintedTexture& slot = set->Atlased[static_cast<size_t>(frame)];
@@ -162,6 +166,53 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas) {
     set->Opaque[static_cast<size_t>(frame)] = opaque;
   }
   return {tex, tint, 0, 0, false, set->Opaque[static_cast<size_t>(frame)] != 0};
+}
+
+namespace {
+
+// The largest rectangle of the picture whose every texel is opaque (of the
+// rectangles as wide as a run of columns that are opaque in every row of
+// it), row by row over the heights of opaque texels above each.
+SDL_Rect LargestOpaqueRect(const TPicture& pic) {
+  SDL_Rect best{0, 0, 0, 0};
+  std::vector<int> height(static_cast<size_t>(pic.Width) + 1, 0);
+  std::vector<int> stack;
+  for (int y = 0; y < pic.Height; ++y) {
+    for (int x = 0; x < pic.Width; ++x)
+      height[static_cast<size_t>(x)] =
+          pic.Pixel(x, y)[3] == 255 ? height[static_cast<size_t>(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= pic.Width; ++x) {
+      const int h = height[static_cast<size_t>(x)];  // 0 past the last column
+      while (!stack.empty() && height[static_cast<size_t>(stack.back())] >= h) {
+        const int top = height[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        if (static_cast<long>(top) * (x - left) > static_cast<long>(best.w) * best.h)
+          best = SDL_Rect{left, y - top + 1, x - left, top};
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+SDL_Rect OpaqueTexels(TImage& image, int frame) {
+  auto set = std::static_pointer_cast<TTextureSet>(image.RendererData);
+  const size_t f = static_cast<size_t>(frame);
+  if (!set || set->Generation != R().Generation || set->Revision != image.Revision ||
+      set->Width != image.Width || set->Height != image.Height || f >= set->Frames.size() ||
+      f >= image.Frames.size())
+    return {0, 0, 0, 0};
+  if (!set->OpaqueKnown[f]) {
+    const TPicture& pic = image.Frames[f];
+    if (pic.Width == image.Width && pic.Height == image.Height && !pic.Empty())
+      set->OpaqueRects[f] = LargestOpaqueRect(pic);
+    set->OpaqueKnown[f] = 1;
+  }
+  return set->OpaqueRects[f];
 }
 
 TTintedTexture WhiteTexture() {

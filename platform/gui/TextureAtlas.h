@@ -14,6 +14,11 @@ namespace drawing {
 // `atlas`, small frames go into an atlas page.
 TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false);
 
+// The largest rectangle (texels) of the frame whose every texel is opaque,
+// as far as it is known from the frame's texture drawn before (empty when
+// none, or when the image has no texture of its present pixels).
+SDL_Rect OpaqueTexels(TImage& image, int frame);
+
 // A 1 x 1 white texture: turned rectangles are drawn as this texture
 // stretched, so that they take the same path (tint, alpha, blend, scale,
 // rotation) as images; the others go to the renderer's fill, which gives the

@@ -357,4 +357,100 @@ TEST_F(AcceleratedFrameTest, CopiesOfMarginedImagesThroughChangingViewportsAreDr
   ExpectSameFrames(SetUpMargins, DrawMargins);
 }
 
+// --- Pulsing draws under opaque ones ------------------------------------------
+
+// Glows that pulse every frame under covers of many kinds: where a cover's
+// texels are opaque, only what lies around it is drawn again (unturned, at
+// full alpha, blending or replacing); every other kind must still show what
+// lies below. The frames drawn in part must equal those drawn whole.
+struct TCoverFixture {
+  ImageRef Backdrop, Glow, Cover, CoverFiltered, Icon;
+} covers;
+
+void SetUpCovers() {
+  RestoreInitialDrawState();
+  if (!covers.Backdrop) {
+    covers.Backdrop = Pattern(64, 48, 7, IMAGE_FILTERED, true);
+    covers.Glow = Margined(90, 60, 4, 4, 86, 56, 8, IMAGE_FILTERED);
+    covers.Cover = Margined(80, 50, 6, 5, 74, 45, 9, IMAGE_NONE, true);
+    covers.CoverFiltered = Margined(80, 50, 6, 5, 74, 45, 10, IMAGE_FILTERED, true);
+    covers.Icon = Pattern(20, 20, 11, IMAGE_FILTERED);
+  }
+}
+
+int coverFrame = 0;
+
+void DrawCovers() {
+  RestoreInitialDrawState();
+  SetClsColor(20, 40, 60);
+  Cls();
+  SetScale(10, 10);
+  DrawImage(covers.Backdrop, 0, 0);
+  struct TCoverKind {
+    const ImageRef* Image;
+    float X, Y, ScaleX, ScaleY, Alpha;
+    uint8_t Blend;
+    int ViewX;
+  };
+  static const TCoverKind kKinds[] = {
+      {&covers.Cover, 20, 20, 1, 1, 1, BLEND_ALPHA, 0},                  // at whole pixels
+      {&covers.CoverFiltered, 170.5f, 20.25f, 1, 1, 1, BLEND_ALPHA, 0},  // between pixels
+      {&covers.CoverFiltered, 320, 20, 1.5f, 1.25f, 1, BLEND_ALPHA, 0},  // scaled up
+      {&covers.CoverFiltered, 500, 30, 0.75f, 0.8f, 1, BLEND_ALPHA, 0},  // scaled down
+      {&covers.Cover, 100, 200, -1, 1, 1, BLEND_ALPHA, 0},               // mirrored
+      {&covers.CoverFiltered, 230, 200, 1, -1.5f, 1, BLEND_ALPHA, 0},    // flipped, scaled
+      {&covers.Cover, 320, 200, 1, 1, 1, BLEND_ALPHA, 350},              // cut by its viewport
+      {&covers.Cover, 450, 200, 1, 1, 0.998f, BLEND_ALPHA, 0},           // not quite opaque
+      {&covers.Cover, 40, 350, 1, 1, 1, BLEND_SOLID, 0},                 // replacing
+      {&covers.Cover, 200, 350, 1, 1, 1, BLEND_LIGHT, 0},                // adding
+      {nullptr, 380, 350, 1, 1, 1, BLEND_ALPHA, 0},                      // a fill
+  };
+  const float pulse = 0.5f + 0.04f * static_cast<float>(coverFrame % 10);
+  for (const TCoverKind& k : kKinds) {
+    SetScale(1.05f, 1.05f);
+    SetAlpha(pulse);
+    SetColor(255, static_cast<uint8_t>(200 + coverFrame % 7), 180);
+    DrawImage(covers.Glow, k.X - 8, k.Y - 6);
+    SetColor(255, 255, 255);
+    SetViewport(k.ViewX, 0, 640 - k.ViewX, 480);
+    SetScale(k.ScaleX, k.ScaleY);
+    SetAlpha(k.Alpha);
+    SetBlend(k.Blend);
+    if (k.Image)
+      DrawImage(*k.Image, k.X, k.Y);
+    else
+      DrawRect(k.X + 0.5f, k.Y + 0.25f, 70.5f, 40);
+    SetBlend(BLEND_ALPHA);
+    SetViewport(0, 0, 640, 480);
+    SetScale(1, 1);
+    SetAlpha(1);
+    SetRotation(static_cast<float>(coverFrame * 9));
+    DrawImage(covers.Icon, k.X + 30, k.Y + 20);
+    SetRotation(0);
+  }
+  RestoreInitialDrawState();
+}
+
+std::vector<TPicture> CoverFrames(bool reuse) {
+  SetFrameReuse(reuse);
+  SetUpCovers();
+  std::vector<TPicture> frames(12);
+  for (coverFrame = 0; coverFrame < 12; ++coverFrame) {
+    DrawCovers();
+    EXPECT_TRUE(ReadCanvasPixels(frames[static_cast<size_t>(coverFrame)]));
+    Flip();
+  }
+  SetFrameReuse(true);
+  return frames;
+}
+
+TEST_F(AcceleratedFrameTest, PulsingDrawsUnderOpaqueOnesAreDrawnAsInWholeFrames) {
+  const std::vector<TPicture> whole = CoverFrames(false);
+  const std::vector<TPicture> reused = CoverFrames(true);
+  for (size_t i = 0; i < whole.size(); ++i) {
+    ASSERT_EQ(reused[i].Width, whole[i].Width);
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+  }
+}
+
 }  // namespace
