@@ -222,12 +222,13 @@ void ForEachEntity(F&& visit) {
     T* cast;
     if constexpr (std::is_same_v<T, TEntity>)
       cast = entity.get();
-    else if constexpr (std::is_final_v<T>)
+    else if constexpr (std::is_final_v<T>) {
       // A class that nothing derives from is told by its type alone, which
       // costs a comparison where a dynamic cast searches the class tree:
       // walks over hundreds of members run several times a frame.
-      cast = typeid(*entity) == typeid(T) ? static_cast<T*>(entity.get()) : nullptr;
-    else
+      TEntity& object = *entity;
+      cast = typeid(object) == typeid(T) ? static_cast<T*>(entity.get()) : nullptr;
+    } else
       cast = dynamic_cast<T*>(entity.get());
     if (!cast) return true;
     // A reference of its own: the visit may destroy the member.
