@@ -100,6 +100,16 @@ class FrameReuseTest : public ::testing::Test {
     return nullptr;
   }
 
+  // Frame `changed` differs from the one before it when drawn whole, and
+  // every frame drawn with reuse shows as the one drawn whole.
+  static void ExpectShownAsWhole(const std::vector<TPicture>& whole,
+                                 const std::vector<TPicture>& reused, size_t changed) {
+    ASSERT_EQ(reused.size(), whole.size());
+    EXPECT_GT(DifferingPixels(whole[changed], whole[changed - 1]), 0) << "the change shows nowhere";
+    for (size_t i = 0; i < whole.size(); ++i)
+      EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i;
+  }
+
   static inline TWindow* window_ = nullptr;
   TScene scene_;
 };
@@ -207,11 +217,7 @@ class BackdropChangeTest : public FrameReuseTest,
 
 TEST_P(BackdropChangeTest, EveryFrameShowsAsWhenDrawnWhole) {
   const std::vector<TPicture> whole = Frames(false);
-  const std::vector<TPicture> reused = Frames(true);
-  ASSERT_EQ(reused.size(), whole.size());
-  EXPECT_GT(DifferingPixels(whole[kChangeFrame], whole[kChangeFrame - 1]), 0);
-  for (size_t i = 0; i < whole.size(); ++i)
-    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i;
+  ExpectShownAsWhole(whole, Frames(true), kChangeFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,12 +308,7 @@ class RunChangeTest : public FrameReuseTest, public ::testing::WithParamInterfac
 
 TEST_P(RunChangeTest, EveryFrameShowsAsWhenDrawnWhole) {
   const std::vector<TPicture> whole = Frames(false);
-  const std::vector<TPicture> reused = Frames(true);
-  ASSERT_EQ(reused.size(), whole.size());
-  EXPECT_GT(DifferingPixels(whole[kChangeFrame], whole[kChangeFrame - 1]), 0)
-      << "the change shows nowhere";
-  for (size_t i = 0; i < whole.size(); ++i)
-    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i;
+  ExpectShownAsWhole(whole, Frames(true), kChangeFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
