@@ -430,10 +430,9 @@ class StagedFlushes {
       Hand();
       folder_.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
     }
-    if (!fillingTried_) {
+    if (filling_.empty()) {
       // The group keeps the folder open for its flushes, while there are
       // descriptors to spare for it; else they find it by name.
-      fillingTried_ = true;
       std::lock_guard<std::mutex> lock(mutex_);
       if (folderFds_ < maxFolders_) fillingFolder_ = fcntl(folder, F_DUPFD_CLOEXEC, 0);
       if (fillingFolder_ >= 0) ++folderFds_;
@@ -504,7 +503,6 @@ class StagedFlushes {
     filling_.clear();
     fillingBytes_ = 0;
     fillingFolder_ = -1;
-    fillingTried_ = false;
     groups_.push_back(std::move(group));
     Grow(std::min(kStartThreads, flushThreads_));
     ready_.notify_all();
@@ -569,8 +567,11 @@ class StagedFlushes {
       const bool abandoned = abandoned_;
       lock.unlock();
       size_t closed = 0;
-      const bool ok = step == kStart ? Start(*group, from, to, abandoned, &closed)
-                                     : Flush(*group, from, to, abandoned);
+      bool ok = true;
+      if (step == kStart)
+        Start(*group, from, to, abandoned, &closed);
+      else
+        ok = Flush(*group, from, to, abandoned);
       lock.lock();
       if (!ok) failed_ = true;
       open_ -= closed;
@@ -588,7 +589,7 @@ class StagedFlushes {
   }
 
   // Starts the writing of the files [from, to) of `group` and closes them.
-  static bool Start(Group& group, size_t from, size_t to, bool abandoned, size_t* closed) {
+  static void Start(Group& group, size_t from, size_t to, bool abandoned, size_t* closed) {
     for (size_t i = from; i < to; ++i) {
       File& f = group.Files[i];
       if (f.Fd < 0) continue;
@@ -598,7 +599,6 @@ class StagedFlushes {
       f.Fd = -1;
       ++*closed;
     }
-    return true;
   }
 
   // Flushes the files [from, to) of `group`, opened again by name in their
@@ -633,7 +633,6 @@ class StagedFlushes {
   std::vector<File> filling_;         // the caller's, not yet handed
   std::vector<std::string> folder_;   // of the files in filling_
   int fillingFolder_ = -1;            // the pool's descriptor of it, or none
-  bool fillingTried_ = false;         // for fillingFolder_
   uint64_t fillingBytes_ = 0;         // their size
   std::vector<std::thread> threads_;
   size_t open_ = 0, maxOpen_ = kMaxOpen, flushThreads_ = kFlushThreads;

@@ -217,7 +217,7 @@ class WindowedFile {
 }  // namespace
 
 void TZipReader::ReadLocalTimeOnce() {
-  if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+  setenv("TZ", ":/etc/localtime", 0);  // a TZ already set stays
 }
 
 bool TZipReader::Open(const std::string& path) {

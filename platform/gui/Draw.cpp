@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -220,17 +219,7 @@ namespace {
 void AddToRun(TFrameDraw& run, const TRunRect& rect) {
   if (run.Run.empty()) run.Run.push_back({run.X, run.Y, run.Width, run.Height, run.Box});
   run.Run.push_back(rect);
-  SDL_Rect& box = run.Box;
-  const SDL_Rect& add = rect.Box;
-  if (add.w <= 0) return;
-  if (box.w <= 0) {
-    box = add;
-    return;
-  }
-  const int x1 = std::max(box.x + box.w, add.x + add.w);
-  const int y1 = std::max(box.y + box.h, add.y + add.h);
-  box.x = std::min(box.x, add.x), box.y = std::min(box.y, add.y);
-  box.w = x1 - box.x, box.h = y1 - box.y;
+  SDL_UnionRect(&run.Box, &rect.Box, &run.Box);  // an empty box adds nothing
 }
 
 }  // namespace
