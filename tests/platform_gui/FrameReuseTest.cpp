@@ -71,6 +71,9 @@ TPicture Read() {
   return pic;
 }
 
+// The frame at which a scene of the cases below changes.
+constexpr int kChangeFrame = 6;
+
 class FrameReuseTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -98,6 +101,24 @@ class FrameReuseTest : public ::testing::Test {
       if (SDL_Window* w = SDL_GetWindowFromID(id))
         if (std::string(SDL_GetWindowTitle(w)) == "reuse") return w;
     return nullptr;
+  }
+
+  // `count` frames of the scene `s` (frame by frame in s.Frame) drawn by
+  // `draw`, with or without reuse; `change`, if any, is applied to the scene
+  // before frame kChangeFrame.
+  template <typename TState>
+  static std::vector<TPicture> DrawnFrames(bool reuse, TState s, int count,
+                                           void (*draw)(const TState&),
+                                           void (*change)(TState&) = nullptr) {
+    SetFrameReuse(reuse);
+    std::vector<TPicture> frames;
+    for (s.Frame = 0; s.Frame < count; ++s.Frame) {
+      if (change && s.Frame == kChangeFrame) change(s);
+      draw(s);
+      frames.push_back(Read());
+      Flip();
+    }
+    return frames;
   }
 
   // Frame `changed` differs from the one before it when drawn whole, and
@@ -165,7 +186,6 @@ struct TBackdrop {
   bool MarkerStill = false;
 };
 
-constexpr int kChangeFrame = 6;
 constexpr int kBackdropFrames = 44;
 
 void DrawBackdrop(const TBackdrop& b) {
@@ -200,18 +220,10 @@ class BackdropChangeTest : public FrameReuseTest,
                            public ::testing::WithParamInterface<TBackdropChange> {
  protected:
   std::vector<TPicture> Frames(bool reuse) {
-    SetFrameReuse(reuse);
     TBackdrop b;
     b.Plain = Pattern(16, 16, 3, IMAGE_NONE);
     b.EarlyAnimated = GetParam().EarlyAnimated;
-    std::vector<TPicture> frames;
-    for (b.Frame = 0; b.Frame < kBackdropFrames; ++b.Frame) {
-      if (b.Frame == kChangeFrame) GetParam().Apply(b);
-      DrawBackdrop(b);
-      frames.push_back(Read());
-      Flip();
-    }
-    return frames;
+    return DrawnFrames(reuse, b, kBackdropFrames, DrawBackdrop, GetParam().Apply);
   }
 };
 
@@ -286,23 +298,16 @@ void DrawRunGrid(const TRunGrid& g) {
 struct TRunChange {
   const char* Name;
   void (*Apply)(TRunGrid&);
+  int Turned = 0, Split = -1;  // the grid's from the first frame on
 };
 
 class RunChangeTest : public FrameReuseTest, public ::testing::WithParamInterface<TRunChange> {
  protected:
   std::vector<TPicture> Frames(bool reuse) {
-    SetFrameReuse(reuse);
     TRunGrid g;
-    if (std::string(GetParam().Name).find("Turned") != std::string::npos) g.Turned = 20;
-    if (std::string(GetParam().Name) == "Joined") g.Split = 150;
-    std::vector<TPicture> frames;
-    for (g.Frame = 0; g.Frame < 12; ++g.Frame) {
-      if (g.Frame == kChangeFrame) GetParam().Apply(g);
-      DrawRunGrid(g);
-      frames.push_back(Read());
-      Flip();
-    }
-    return frames;
+    g.Turned = GetParam().Turned;
+    g.Split = GetParam().Split;
+    return DrawnFrames(reuse, g, 12, DrawRunGrid, GetParam().Apply);
   }
 };
 
@@ -319,8 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TRunChange{"Added", [](TRunGrid& g) { g.Added = true; }},
                       TRunChange{"Colour", [](TRunGrid& g) { g.Green = 151; }},
                       TRunChange{"Split", [](TRunGrid& g) { g.Split = 40; }},
-                      TRunChange{"Joined", [](TRunGrid& g) { g.Split = -1; }},
-                      TRunChange{"TurnedMoved", [](TRunGrid& g) { g.Moved = 210; }}),
+                      TRunChange{"Joined", [](TRunGrid& g) { g.Split = -1; }, 0, 150},
+                      TRunChange{"TurnedMoved", [](TRunGrid& g) { g.Moved = 210; }, 20}),
     [](const ::testing::TestParamInfo<TRunChange>& info) { return std::string(info.param.Name); });
 
 // Markers that move every frame, far apart over a still backdrop of many
@@ -392,17 +397,10 @@ struct TSpreadCase {
 class SpreadMarkersTest : public FrameReuseTest, public ::testing::WithParamInterface<TSpreadCase> {
  protected:
   std::vector<TPicture> Frames(bool reuse) {
-    SetFrameReuse(reuse);
     TSpread s;
     s.Sweep = GetParam().Sweep;
     s.Meet = GetParam().Meet;
-    std::vector<TPicture> frames;
-    for (s.Frame = 0; s.Frame < kSpreadFrames; ++s.Frame) {
-      DrawSpread(s);
-      frames.push_back(Read());
-      Flip();
-    }
-    return frames;
+    return DrawnFrames(reuse, s, kSpreadFrames, DrawSpread);
   }
 };
 
