@@ -211,6 +211,15 @@ void DrawImage(const ImageRef& image, float x, float y, int frame) {
           static_cast<float>(image->Height) - hy, x, y);
   d.Box = ClippedBox(e);
   d.ScissorSensitive = ScissorSensitive(false);
+  // Blended by its alpha, a wholly transparent texel leaves its pixel as it
+  // is, so the draw reaches only as far as the texels that are not (on
+  // accelerated renderers, whose samples read no further than the texels
+  // next to them).
+  const uint8_t blend = S().Blend;
+  if (!R().Software && (blend == BLEND_ALPHA || blend == BLEND_LIGHT)) {
+    const drawing::TSeenTexels seen = drawing::SeenTexels(*image, frame);
+    if (seen.Known) d.Box = SeenBox(seen, d.Box, x, y);
+  }
 }
 
 namespace {

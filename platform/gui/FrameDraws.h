@@ -14,6 +14,7 @@
 #include "platform/core/Image.h"
 #include "platform/gui/DrawState.h"
 #include "platform/gui/RendererState.h"
+#include "platform/gui/TextureAtlas.h"
 
 namespace drawing {
 
@@ -126,6 +127,36 @@ inline SDL_Rect ClippedBox(const TExtent& e) {
                           r.CanvasHeight);
   if (s.ViewWidth <= 0 || s.ViewHeight <= 0 || x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The part of an image draw's box (at (x, y) in the state in force) that
+// the image's texels not wholly transparent can reach: around their box, a
+// texel wider on every side (a filtered sample reads the texels next to
+// it), and, turned, within the circle they turn in about the handle.
+inline SDL_Rect SeenBox(const TSeenTexels& seen, const SDL_Rect& box, float x, float y) {
+  if (seen.Box.w <= 0 || box.w <= 0) return {0, 0, 0, 0};
+  constexpr float kReach = 1.0f;  // texels
+  const float hx = static_cast<float>(seen.HandleX), hy = static_cast<float>(seen.HandleY);
+  TExtent e;
+  AddQuad(e, static_cast<float>(seen.Box.x) - kReach - hx,
+          static_cast<float>(seen.Box.y) - kReach - hy,
+          static_cast<float>(seen.Box.x + seen.Box.w) + kReach - hx,
+          static_cast<float>(seen.Box.y + seen.Box.h) + kReach - hy, x, y);
+  SDL_Rect seenBox = ClippedBox(e);
+  const TDrawState& s = S();
+  if (s.Rotation != 0.0f) {
+    // Within a texel and a half of the farthest corner (a sample reads
+    // texels whose centres lie within a texel on either axis).
+    const float r = std::max(std::fabs(s.ScaleX), std::fabs(s.ScaleY)) * (seen.Radius + 1.5f);
+    TExtent disc;
+    disc.Add(x - r, y - r);
+    disc.Add(x + r, y + r);
+    const SDL_Rect discBox = ClippedBox(disc);
+    if (!SDL_IntersectRect(&seenBox, &discBox, &seenBox)) return {0, 0, 0, 0};
+  }
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&seenBox, &box, &cut)) return {0, 0, 0, 0};
+  return cut;
 }
 
 // On the software renderer a copy that is scaled or turned is cut to the

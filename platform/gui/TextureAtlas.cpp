@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,7 @@ struct TTextureSet {
   std::vector<uint8_t> Opaque;          // per frame: 1 when every pixel is opaque
   std::vector<SDL_Rect> OpaqueRects;    // per frame: see OpaqueTexels, once known
   std::vector<uint8_t> OpaqueKnown;
+  std::vector<TSeenTexels> Seen;  // per frame: see SeenTexels, once known
   ~TTextureSet() {
     if (Generation == R().Generation && R().Renderer) {
       FlushCopies();  // waiting copies may use these textures
@@ -133,6 +136,7 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas) {
     set->AtlasFull.assign(image.Frames.size(), 0);
     set->Opaque.assign(image.Frames.size(), 0);
     set->OpaqueRects.assign(image.Frames.size(), SDL_Rect{0, 0, 0, 0});
+    set->Seen.assign(image.Frames.size(), TSeenTexels());
     set->OpaqueKnown.assign(image.Frames.size(), 0);
     image.RendererData = set;
   }
@@ -213,6 +217,40 @@ SDL_Rect OpaqueTexels(TImage& image, int frame) {
     set->OpaqueKnown[f] = 1;
   }
   return set->OpaqueRects[f];
+}
+
+TSeenTexels SeenTexels(TImage& image, int frame) {
+  auto set = std::static_pointer_cast<TTextureSet>(image.RendererData);
+  const size_t f = static_cast<size_t>(frame);
+  if (!set || set->Generation != R().Generation || set->Revision != image.Revision ||
+      set->Width != image.Width || set->Height != image.Height || f >= set->Frames.size() ||
+      f >= image.Frames.size())
+    return {};
+  TSeenTexels& seen = set->Seen[f];
+  // The handle may move without the pixels changing.
+  if (seen.Known && seen.HandleX == image.HandleX && seen.HandleY == image.HandleY) return seen;
+  const TPicture& pic = image.Frames[f];
+  if (pic.Width != image.Width || pic.Height != image.Height || pic.Empty()) return {};
+  seen = TSeenTexels();
+  seen.Known = true;
+  seen.HandleX = image.HandleX, seen.HandleY = image.HandleY;
+  int x0 = pic.Width, y0 = pic.Height, x1 = 0, y1 = 0;
+  long farthest = 0;  // squared, in texels
+  for (int y = 0; y < pic.Height; ++y)
+    for (int x = 0; x < pic.Width; ++x) {
+      if (pic.Pixel(x, y)[3] == 0) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+      // The texel's corner farthest from the handle.
+      const long dx = std::max(std::abs(x - image.HandleX), std::abs(x + 1 - image.HandleX));
+      const long dy = std::max(std::abs(y - image.HandleY), std::abs(y + 1 - image.HandleY));
+      farthest = std::max(farthest, dx * dx + dy * dy);
+    }
+  if (x1 > x0) {
+    seen.Box = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    seen.Radius = std::sqrt(static_cast<float>(farthest));
+  }
+  return seen;
 }
 
 TTintedTexture WhiteTexture() {

@@ -19,6 +19,18 @@ TTintedTexture FrameTexture(TImage& image, int frame, bool atlas = false);
 // none, or when the image has no texture of its present pixels).
 SDL_Rect OpaqueTexels(TImage& image, int frame);
 
+// The texels of a frame that are not wholly transparent: the box around them
+// (texels; empty when there are none) and how far from the image's handle
+// the farthest corner of any of them lies (texels). Known only once the frame
+// has a texture of its present pixels.
+struct TSeenTexels {
+  bool Known = false;
+  SDL_Rect Box{0, 0, 0, 0};
+  float Radius = 0;
+  int HandleX = 0, HandleY = 0;  // the handle the radius is measured from
+};
+TSeenTexels SeenTexels(TImage& image, int frame);
+
 // A 1 x 1 white texture: turned rectangles are drawn as this texture
 // stretched, so that they take the same path (tint, alpha, blend, scale,
 // rotation) as images; the others go to the renderer's fill, which gives the

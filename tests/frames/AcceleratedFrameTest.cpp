@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,142 @@ TEST_F(AcceleratedFrameTest, PulsingDrawsUnderOpaqueOnesAreDrawnAsInWholeFrames)
     ASSERT_EQ(reused[i].Width, whole[i].Width);
     EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
   }
+}
+
+// --- Turning round pictures -----------------------------------------------------
+
+// A picture whose texels are seen only within `radius` of its middle (partly
+// transparent, some opaque); the corners around that circle are wholly
+// transparent, with colour under them that a copy writing them would show.
+ImageRef Round(int size, float radius, int seed, int flags) {
+  ImageRef img = CreateImage(size, size, 1, flags);
+  const float mid = static_cast<float>(size) / 2.0f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      uint8_t* p = img->Frames[0].Pixel(x, y);
+      p[0] = static_cast<uint8_t>((x * 19 + y * 5 + seed * 60) & 255);
+      p[1] = static_cast<uint8_t>((x * 7 + y * 23 + seed * 30) & 255);
+      p[2] = static_cast<uint8_t>((x * y + seed * 70) & 255);
+      const float dx = static_cast<float>(x) + 0.5f - mid, dy = static_cast<float>(y) + 0.5f - mid;
+      const bool seen = dx * dx + dy * dy <= radius * radius;
+      p[3] = !seen ? 0 : (x + y) % 4 != 0 ? 255 : static_cast<uint8_t>(40 + (x * 11) % 200);
+    }
+  MidHandleImage(*img);
+  return img;
+}
+
+struct TRoundFixture {
+  ImageRef Backdrop, Filtered, Plain, Neighbour;
+} rounds;
+
+void SetUpRounds() {
+  RestoreInitialDrawState();
+  if (!rounds.Backdrop) {
+    rounds.Backdrop = Pattern(64, 48, 12, IMAGE_FILTERED, true);
+    rounds.Filtered = Round(120, 40, 13, IMAGE_FILTERED);
+    rounds.Plain = Round(60, 22, 14, IMAGE_NONE);
+    rounds.Neighbour = Pattern(16, 16, 15, IMAGE_FILTERED);
+  }
+}
+
+int roundFrame = 0;
+bool roundNeighbours = true;
+size_t roundKinds = 6;  // how many of the kinds below are drawn
+
+// Round pictures turning every frame in every blend, scaled and mirrored,
+// with pictures drawn after them in the corners of their turned squares,
+// outside the circles their seen texels turn in.
+void DrawRounds() {
+  RestoreInitialDrawState();
+  SetClsColor(30, 50, 20);
+  Cls();
+  SetScale(10, 10);
+  DrawImage(rounds.Backdrop, 0, 0);
+  struct TRoundKind {
+    const ImageRef* Image;
+    float X, Y, Scale, ScaleY, Alpha;
+    uint8_t Blend;
+  };
+  static const TRoundKind kKinds[] = {
+      {&rounds.Filtered, 110, 110, 1, 1, 1, BLEND_ALPHA},
+      {&rounds.Filtered, 330.5f, 100.25f, 0.5f, 0.5f, 1, BLEND_ALPHA},  // between pixels, smaller
+      {&rounds.Filtered, 520, 110, 1.25f, -1, 0.7f, BLEND_LIGHT},       // mirrored, adding
+      {&rounds.Plain, 100, 330, 2.5f, 2.5f, 1, BLEND_ALPHA},            // unfiltered, larger
+      {&rounds.Plain, 300, 330, 1, 1, 1, BLEND_SHADE},                  // every texel shades
+      {&rounds.Filtered, 500, 350, 1, 1, 1, BLEND_SOLID},               // every texel replaces
+  };
+  for (size_t k = 0; k < roundKinds && k < std::size(kKinds); ++k) {
+    const TRoundKind& kind = kKinds[k];
+    SetScale(kind.Scale, kind.ScaleY);
+    SetAlpha(kind.Alpha);
+    SetBlend(kind.Blend);
+    SetRotation(static_cast<float>(40 + roundFrame * 7 + static_cast<int>(k) * 25));
+    DrawImage(*kind.Image, kind.X, kind.Y);
+    SetRotation(0);
+    SetScale(1, 1);
+    SetAlpha(1);
+    SetBlend(BLEND_ALPHA);
+    if (roundNeighbours) {
+      const float reach =
+          0.5f * static_cast<float>((*kind.Image)->Width) * std::fabs(kind.Scale) * 1.3f;
+      DrawImage(rounds.Neighbour, kind.X + reach - 16, kind.Y + reach - 16);
+      DrawImage(rounds.Neighbour, kind.X - reach, kind.Y - reach);
+    }
+  }
+  RestoreInitialDrawState();
+}
+
+std::vector<TPicture> RoundFrames(bool reuse) {
+  SetFrameReuse(reuse);
+  SetUpRounds();
+  std::vector<TPicture> frames(12);
+  for (roundFrame = 0; roundFrame < 12; ++roundFrame) {
+    DrawRounds();
+    EXPECT_TRUE(ReadCanvasPixels(frames[static_cast<size_t>(roundFrame)]));
+    Flip();
+  }
+  SetFrameReuse(true);
+  return frames;
+}
+
+TEST_F(AcceleratedFrameTest, TurningRoundPicturesAreDrawnAsInWholeFrames) {
+  roundNeighbours = true;
+  const std::vector<TPicture> whole = RoundFrames(false);
+  const std::vector<TPicture> reused = RoundFrames(true);
+  for (size_t i = 0; i < whole.size(); ++i) {
+    ASSERT_EQ(reused[i].Width, whole[i].Width);
+    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
+  }
+}
+
+// A picture turning at rest is drawn again only as far as its seen texels
+// reach: pictures in the corners of its turned square, outside the circle
+// they turn in, are not drawn again with it.
+TEST_F(AcceleratedFrameTest, PicturesBesideATurningCircleAreNotDrawnAgain) {
+  auto callsAtRest = [](bool neighbours) {
+    roundNeighbours = neighbours;
+    SetUpRounds();
+    for (roundFrame = 0; roundFrame < 4; ++roundFrame) {
+      DrawRounds();
+      Flip();
+    }
+    const uint64_t before = RendererCallCount();
+    for (; roundFrame < 10; ++roundFrame) {
+      DrawRounds();
+      Flip();
+    }
+    return RendererCallCount() - before;
+  };
+  // Only the first picture, turning: its seen texels stay within 41 pixels of
+  // (110, 110), its turned square reaches 60 to 85; its neighbours lie 62 to
+  // 78 pixels out along both axes.
+  roundKinds = 1;
+  const uint64_t alone = callsAtRest(false);
+  const uint64_t beside = callsAtRest(true);
+  roundKinds = 6;
+  roundNeighbours = true;
+  EXPECT_GT(alone, 0u);
+  EXPECT_EQ(beside, alone);
 }
 
 }  // namespace
