@@ -201,15 +201,24 @@ SDL_Rect LargestOpaqueRect(const TPicture& pic) {
   return best;
 }
 
-}  // namespace
-
-SDL_Rect OpaqueTexels(TImage& image, int frame) {
-  auto set = std::static_pointer_cast<TTextureSet>(image.RendererData);
+// The textures of the image if they are of its present pixels and hold the
+// frame; else null.
+TTextureSet* PresentSet(TImage& image, int frame) {
+  auto* set = static_cast<TTextureSet*>(image.RendererData.get());
   const size_t f = static_cast<size_t>(frame);
   if (!set || set->Generation != R().Generation || set->Revision != image.Revision ||
       set->Width != image.Width || set->Height != image.Height || f >= set->Frames.size() ||
       f >= image.Frames.size())
-    return {0, 0, 0, 0};
+    return nullptr;
+  return set;
+}
+
+}  // namespace
+
+SDL_Rect OpaqueTexels(TImage& image, int frame) {
+  TTextureSet* set = PresentSet(image, frame);
+  const size_t f = static_cast<size_t>(frame);
+  if (!set) return {0, 0, 0, 0};
   if (!set->OpaqueKnown[f]) {
     const TPicture& pic = image.Frames[f];
     if (pic.Width == image.Width && pic.Height == image.Height && !pic.Empty())
@@ -220,12 +229,9 @@ SDL_Rect OpaqueTexels(TImage& image, int frame) {
 }
 
 TSeenTexels SeenTexels(TImage& image, int frame) {
-  auto set = std::static_pointer_cast<TTextureSet>(image.RendererData);
+  TTextureSet* set = PresentSet(image, frame);
   const size_t f = static_cast<size_t>(frame);
-  if (!set || set->Generation != R().Generation || set->Revision != image.Revision ||
-      set->Width != image.Width || set->Height != image.Height || f >= set->Frames.size() ||
-      f >= image.Frames.size())
-    return {};
+  if (!set) return {};
   TSeenTexels& seen = set->Seen[f];
   // The handle may move without the pixels changing.
   if (seen.Known && seen.HandleX == image.HandleX && seen.HandleY == image.HandleY) return seen;

@@ -432,26 +432,31 @@ void DrawCovers() {
   RestoreInitialDrawState();
 }
 
-std::vector<TPicture> CoverFrames(bool reuse) {
-  SetFrameReuse(reuse);
-  SetUpCovers();
-  std::vector<TPicture> frames(12);
-  for (coverFrame = 0; coverFrame < 12; ++coverFrame) {
-    DrawCovers();
-    EXPECT_TRUE(ReadCanvasPixels(frames[static_cast<size_t>(coverFrame)]));
-    Flip();
-  }
-  SetFrameReuse(true);
-  return frames;
-}
-
-TEST_F(AcceleratedFrameTest, PulsingDrawsUnderOpaqueOnesAreDrawnAsInWholeFrames) {
-  const std::vector<TPicture> whole = CoverFrames(false);
-  const std::vector<TPicture> reused = CoverFrames(true);
+// Twelve frames of `draw` with `frame` counting them from 0, each drawn in
+// part and whole: every pixel alike.
+void ExpectTwelveFramesAsWhole(void (*setUp)(), void (*draw)(), int& frame) {
+  auto frames = [&](bool reuse) {
+    SetFrameReuse(reuse);
+    setUp();
+    std::vector<TPicture> pictures(12);
+    for (frame = 0; frame < 12; ++frame) {
+      draw();
+      EXPECT_TRUE(ReadCanvasPixels(pictures[static_cast<size_t>(frame)]));
+      Flip();
+    }
+    SetFrameReuse(true);
+    return pictures;
+  };
+  const std::vector<TPicture> whole = frames(false);
+  const std::vector<TPicture> reused = frames(true);
   for (size_t i = 0; i < whole.size(); ++i) {
     ASSERT_EQ(reused[i].Width, whole[i].Width);
     EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
   }
+}
+
+TEST_F(AcceleratedFrameTest, PulsingDrawsUnderOpaqueOnesAreDrawnAsInWholeFrames) {
+  ExpectTwelveFramesAsWhole(SetUpCovers, DrawCovers, coverFrame);
 }
 
 // --- Turning round pictures -----------------------------------------------------
@@ -505,7 +510,7 @@ void DrawRounds() {
   DrawImage(rounds.Backdrop, 0, 0);
   struct TRoundKind {
     const ImageRef* Image;
-    float X, Y, Scale, ScaleY, Alpha;
+    float X, Y, ScaleX, ScaleY, Alpha;
     uint8_t Blend;
   };
   static const TRoundKind kKinds[] = {
@@ -518,7 +523,7 @@ void DrawRounds() {
   };
   for (size_t k = 0; k < roundKinds && k < std::size(kKinds); ++k) {
     const TRoundKind& kind = kKinds[k];
-    SetScale(kind.Scale, kind.ScaleY);
+    SetScale(kind.ScaleX, kind.ScaleY);
     SetAlpha(kind.Alpha);
     SetBlend(kind.Blend);
     SetRotation(static_cast<float>(40 + roundFrame * 7 + static_cast<int>(k) * 25));
@@ -529,7 +534,7 @@ void DrawRounds() {
     SetBlend(BLEND_ALPHA);
     if (roundNeighbours) {
       const float reach =
-          0.5f * static_cast<float>((*kind.Image)->Width) * std::fabs(kind.Scale) * 1.3f;
+          0.5f * static_cast<float>((*kind.Image)->Width) * std::fabs(kind.ScaleX) * 1.3f;
       DrawImage(rounds.Neighbour, kind.X + reach - 16, kind.Y + reach - 16);
       DrawImage(rounds.Neighbour, kind.X - reach, kind.Y - reach);
     }
@@ -537,27 +542,8 @@ void DrawRounds() {
   RestoreInitialDrawState();
 }
 
-std::vector<TPicture> RoundFrames(bool reuse) {
-  SetFrameReuse(reuse);
-  SetUpRounds();
-  std::vector<TPicture> frames(12);
-  for (roundFrame = 0; roundFrame < 12; ++roundFrame) {
-    DrawRounds();
-    EXPECT_TRUE(ReadCanvasPixels(frames[static_cast<size_t>(roundFrame)]));
-    Flip();
-  }
-  SetFrameReuse(true);
-  return frames;
-}
-
 TEST_F(AcceleratedFrameTest, TurningRoundPicturesAreDrawnAsInWholeFrames) {
-  roundNeighbours = true;
-  const std::vector<TPicture> whole = RoundFrames(false);
-  const std::vector<TPicture> reused = RoundFrames(true);
-  for (size_t i = 0; i < whole.size(); ++i) {
-    ASSERT_EQ(reused[i].Width, whole[i].Width);
-    EXPECT_EQ(DifferingPixels(reused[i], whole[i]), 0) << "frame " << i + 1;
-  }
+  ExpectTwelveFramesAsWhole(SetUpRounds, DrawRounds, roundFrame);
 }
 
 // A picture turning at rest is drawn again only as far as its seen texels
