@@ -212,11 +212,12 @@ void DrawImage(const ImageRef& image, float x, float y, int frame) {
   d.Box = ClippedBox(e);
   d.ScissorSensitive = ScissorSensitive(false);
   // Blended by its alpha, a wholly transparent texel leaves its pixel as it
-  // is, so the draw reaches only as far as the texels that are not (on
-  // accelerated renderers, whose samples read no further than the texels
-  // next to them).
+  // is, so a turned draw (a gear's corners sweep far beyond its rim) reaches
+  // only as far as the texels that are not (on accelerated renderers, whose
+  // samples read no further than the texels next to them; unturned draws
+  // gain too little to look).
   const uint8_t blend = S().Blend;
-  if (!R().Software && (blend == BLEND_ALPHA || blend == BLEND_LIGHT)) {
+  if (!R().Software && S().Rotation != 0.0f && (blend == BLEND_ALPHA || blend == BLEND_LIGHT)) {
     const drawing::TSeenTexels seen = drawing::SeenTexels(*image, frame);
     if (seen.Known) d.Box = SeenBox(seen, d.Box, x, y);
   }
