@@ -132,7 +132,7 @@ inline SDL_Rect ClippedBox(const TExtent& e) {
 // The part of an image draw's box (at (x, y) in the state in force) that
 // the image's texels not wholly transparent can reach: around their box, a
 // texel wider on every side (a filtered sample reads the texels next to
-// it), and, turned, within the circle they turn in about the handle.
+// it), and within the circle they turn in about the handle.
 inline SDL_Rect SeenBox(const TSeenTexels& seen, const SDL_Rect& box, float x, float y) {
   if (seen.Box.w <= 0 || box.w <= 0) return {0, 0, 0, 0};
   constexpr float kReach = 1.0f;  // texels
@@ -143,19 +143,17 @@ inline SDL_Rect SeenBox(const TSeenTexels& seen, const SDL_Rect& box, float x, f
           static_cast<float>(seen.Box.x + seen.Box.w) + kReach - hx,
           static_cast<float>(seen.Box.y + seen.Box.h) + kReach - hy, x, y);
   SDL_Rect seenBox = ClippedBox(e);
+  // Within a texel and a half of the farthest corner (a sample reads texels
+  // whose centres lie within a texel on either axis).
   const TDrawState& s = S();
-  if (s.Rotation != 0.0f) {
-    // Within a texel and a half of the farthest corner (a sample reads
-    // texels whose centres lie within a texel on either axis).
-    const float r = std::max(std::fabs(s.ScaleX), std::fabs(s.ScaleY)) * (seen.Radius + 1.5f);
-    TExtent disc;
-    disc.Add(x - r, y - r);
-    disc.Add(x + r, y + r);
-    const SDL_Rect discBox = ClippedBox(disc);
-    if (!SDL_IntersectRect(&seenBox, &discBox, &seenBox)) return {0, 0, 0, 0};
-  }
+  const float r = std::max(std::fabs(s.ScaleX), std::fabs(s.ScaleY)) * (seen.Radius + 1.5f);
+  TExtent disc;
+  disc.Add(x - r, y - r);
+  disc.Add(x + r, y + r);
+  const SDL_Rect discBox = ClippedBox(disc);
   SDL_Rect cut;
-  if (!SDL_IntersectRect(&seenBox, &box, &cut)) return {0, 0, 0, 0};
+  if (!SDL_IntersectRect(&seenBox, &discBox, &seenBox) || !SDL_IntersectRect(&seenBox, &box, &cut))
+    return {0, 0, 0, 0};
   return cut;
 }
 

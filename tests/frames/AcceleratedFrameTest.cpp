@@ -381,12 +381,18 @@ void SetUpCovers() {
 
 int coverFrame = 0;
 
-void DrawCovers() {
+// A frame's start: cleared in the colour, the backdrop stretched over it.
+void StartFrame(const ImageRef& backdrop, uint8_t red, uint8_t green, uint8_t blue) {
   RestoreInitialDrawState();
-  SetClsColor(20, 40, 60);
+  SetClsColor(red, green, blue);
   Cls();
   SetScale(10, 10);
-  DrawImage(covers.Backdrop, 0, 0);
+  DrawImage(backdrop, 0, 0);
+  SetScale(1, 1);
+}
+
+void DrawCovers() {
+  StartFrame(covers.Backdrop, 20, 40, 60);
   struct TCoverKind {
     const ImageRef* Image;
     float X, Y, ScaleX, ScaleY, Alpha;
@@ -503,11 +509,7 @@ size_t roundKinds = 6;  // how many of the kinds below are drawn
 // with pictures drawn after them in the corners of their turned squares,
 // outside the circles their seen texels turn in.
 void DrawRounds() {
-  RestoreInitialDrawState();
-  SetClsColor(30, 50, 20);
-  Cls();
-  SetScale(10, 10);
-  DrawImage(rounds.Backdrop, 0, 0);
+  StartFrame(rounds.Backdrop, 30, 50, 20);
   struct TRoundKind {
     const ImageRef* Image;
     float X, Y, ScaleX, ScaleY, Alpha;
