@@ -266,20 +266,15 @@ TEST_F(UpdaterFlow, TheRecoveryAtStartServesTheWindowAndACloseEndsIt) {
                                    {"BGM/BGMData01.dat", "new music"},
                                    {"Kelvane", "new editor"},
                                    {"a.txt", "new a"}});
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const int status = RunInChild([&] {
     static int moved = 0;
     TArchive::StepHook = [](const char* step) {
       if (std::strcmp(step, "moved") == 0 && ++moved == 3) kill(getpid(), SIGKILL);
     };
     auto a = TArchive::OpenArchive((work.Path() / "p.zip").string());
     a->ExtractAll(install.string());
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
+  ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "status " << status;
   ASSERT_EQ(ReadFileText(install / "Kelvane"), "new editor");
   {
     std::ofstream edit(install / "a.txt", std::ios::app);

@@ -114,20 +114,16 @@ void KillAtCall(const char* step) {
 // rename or removal; true when it was killed, false when the body ended
 // first.
 bool RunKilledAt(int n, const std::function<void()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
+  const int status = RunInChild([&] {
     gKillAt = n;
     gCallsSoFar = 0;
     TArchive::StepHook = KillAtCall;
-    try {
-      body();
-    } catch (...) {
-      _exit(2);
-    }
-    _exit(0);
+    body();
+  });
+  if (status == -1) {
+    ADD_FAILURE() << "the child did not start or end";
+    return false;
   }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return false;
   if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
   return false;
@@ -429,17 +425,13 @@ TEST_F(Install, TheRecoveryLeavesFilesChangedSinceTheKill) {
   static int killAt;
   killAt = renamesBeforeLast + 1;
   renames = 0;
-  const pid_t child = fork();
-  if (child == 0) {
+  const int status = RunInChild([&] {
     TArchive::StepHook = [](const char* step) {
       if (std::strcmp(step, "renameat") == 0 && ++renames == killAt) kill(getpid(), SIGKILL);
     };
     Extract();
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
+  ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "status " << status;
   ASSERT_EQ(ReadFileText(target.Path() / "a.txt"), "new a");
   ASSERT_FALSE(fs::exists(target.Path() / "z.txt"));
 
@@ -472,8 +464,7 @@ TEST_F(Install, ADamagedJournalLeavesNoFileMissingThatItsOldCopyCanRestore) {
   for (const char* damage : {"last line cut", "a line damaged"}) {
     SCOPED_TRACE(damage);
     WriteOldVersion();
-    const pid_t child = fork();
-    if (child == 0) {
+    const int status = RunInChild([&] {
       // Once the old editor is in the staging folder, the next rename is
       // the new one going in: killed there.
       TArchive::StepHook = [](const char* step) {
@@ -481,11 +472,8 @@ TEST_F(Install, ADamagedJournalLeavesNoFileMissingThatItsOldCopyCanRestore) {
       };
       fs::current_path(target.Path());
       Extract();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    });
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "status " << status;
     ASSERT_FALSE(fs::exists(target.Path() / "Kelvane"));
     fs::path journal;
     for (const auto& e : fs::directory_iterator(target.Path()))
@@ -571,22 +559,13 @@ TEST_F(Install, APackageOfMoreFilesThanTheDescriptorLimitInstallsWhole) {
       entries.push_back({folder + std::to_string(f) + ".txt", std::to_string(d * 10 + f)});
   }
   WriteZip(zip, entries);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const int status = RunInChild([&] {
     const rlimit few{48, 48};
     if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(3);
-    try {
-      Extract();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());  // for the failure below
-      _exit(2);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the installation failed";
+    Extract();
+  });
+  ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the installation failed";
   for (int d = 0; d < 150; ++d)
     for (int f = 0; f < 4; ++f)
       EXPECT_EQ(ReadFileText(target.Path() / "data" / ("f" + std::to_string(d)) /

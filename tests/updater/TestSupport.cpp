@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -217,6 +218,36 @@ void HttpFileServer::Serve(int conn) {
   }
   if (!server_.SendWhole(conn, answer)) return;
   shutdown(conn, SHUT_WR);
+}
+
+int RunInChild(const std::function<void()>& body, int timeoutSeconds) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "the child stopped: %s\n", e.what());
+      _exit(2);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) return status;
+    if (got < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "the child did not end within %d s\n", timeoutSeconds);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 std::string RunWithPrivateMounts(const std::function<std::string()>& body) {

@@ -158,6 +158,13 @@ class HttpFileServer {
   LoopbackServer server_;  // last, so that its thread ends before the members above go
 };
 
+// Runs `body` in a child process and waits for it; the child's wait status,
+// or -1 when it could not start or did not end within `timeoutSeconds` (it
+// is killed then). The child never returns into the test program, whose
+// fixtures hold threads that do not exist in it: it ends with 0 when the
+// body returns and with 2 when it throws (what it threw goes to stderr).
+int RunInChild(const std::function<void()>& body, int timeoutSeconds = 120);
+
 // Runs `body` in a child process with a mount namespace of its own (mounts
 // made there stay there); the child's answer: empty when all went well, else
 // what went wrong. Needs the right to make one (root on the test machines).
