@@ -197,20 +197,24 @@ TEST_F(AcceleratedFrameTest, AUserAtWorkSeesEveryFrameAsDrawnWholeOverAScrambled
 
 // --- A drawing made to catch a wrong order or a wrong shade picture ----------
 
+// An image of one frame, each texel's bytes set by `texel(x, y, p)`.
+template <typename F>
+ImageRef PaintedImage(int w, int h, int flags, F texel) {
+  ImageRef img = CreateImage(w, h, 1, flags);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) texel(x, y, img->Frames[0].Pixel(x, y));
+  return img;
+}
+
 // With `opaque`, every pixel opaque; otherwise the top row and left column
 // transparent and the rest partly.
 ImageRef Pattern(int w, int h, int seed, int flags, bool opaque = false) {
-  ImageRef img = CreateImage(w, h, 1, flags);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = img->Frames[0].Pixel(x, y);
-      p[0] = static_cast<uint8_t>((x * 37 + y * 11 + seed * 70) & 255);
-      p[1] = static_cast<uint8_t>((x * 5 + y * 29 + seed * 40) & 255);
-      p[2] = static_cast<uint8_t>((x * y + seed * 90) & 255);
-      p[3] =
-          opaque ? 255 : static_cast<uint8_t>(x == 0 || y == 0 ? 0 : 120 + (x * 13 + y * 7) % 136);
-    }
-  return img;
+  return PaintedImage(w, h, flags, [&](int x, int y, uint8_t* p) {
+    p[0] = static_cast<uint8_t>((x * 37 + y * 11 + seed * 70) & 255);
+    p[1] = static_cast<uint8_t>((x * 5 + y * 29 + seed * 40) & 255);
+    p[2] = static_cast<uint8_t>((x * y + seed * 90) & 255);
+    p[3] = opaque ? 255 : static_cast<uint8_t>(x == 0 || y == 0 ? 0 : 120 + (x * 13 + y * 7) % 136);
+  });
 }
 
 struct TFixture {
@@ -471,18 +475,15 @@ TEST_F(AcceleratedFrameTest, PulsingDrawsUnderOpaqueOnesAreDrawnAsInWholeFrames)
 // transparent, some opaque); the corners around that circle are wholly
 // transparent, with colour under them that a copy writing them would show.
 ImageRef Round(int size, float radius, int seed, int flags) {
-  ImageRef img = CreateImage(size, size, 1, flags);
   const float mid = static_cast<float>(size) / 2.0f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      uint8_t* p = img->Frames[0].Pixel(x, y);
-      p[0] = static_cast<uint8_t>((x * 19 + y * 5 + seed * 60) & 255);
-      p[1] = static_cast<uint8_t>((x * 7 + y * 23 + seed * 30) & 255);
-      p[2] = static_cast<uint8_t>((x * y + seed * 70) & 255);
-      const float dx = static_cast<float>(x) + 0.5f - mid, dy = static_cast<float>(y) + 0.5f - mid;
-      const bool seen = dx * dx + dy * dy <= radius * radius;
-      p[3] = !seen ? 0 : (x + y) % 4 != 0 ? 255 : static_cast<uint8_t>(40 + (x * 11) % 200);
-    }
+  ImageRef img = PaintedImage(size, size, flags, [&](int x, int y, uint8_t* p) {
+    p[0] = static_cast<uint8_t>((x * 19 + y * 5 + seed * 60) & 255);
+    p[1] = static_cast<uint8_t>((x * 7 + y * 23 + seed * 30) & 255);
+    p[2] = static_cast<uint8_t>((x * y + seed * 70) & 255);
+    const float dx = static_cast<float>(x) + 0.5f - mid, dy = static_cast<float>(y) + 0.5f - mid;
+    const bool seen = dx * dx + dy * dy <= radius * radius;
+    p[3] = !seen ? 0 : (x + y) % 4 != 0 ? 255 : static_cast<uint8_t>(40 + (x * 11) % 200);
+  });
   MidHandleImage(*img);
   return img;
 }
