@@ -385,6 +385,15 @@ void SetUpCovers() {
 
 int coverFrame = 0;
 
+// One picture of a test frame: where and how it is drawn (a null image: a
+// filled rectangle), and the left edge of its viewport.
+struct TPictureKind {
+  const ImageRef* Image;
+  float X, Y, ScaleX, ScaleY, Alpha;
+  uint8_t Blend;
+  int ViewX = 0;
+};
+
 // A frame's start: cleared in the colour, the backdrop stretched over it.
 void StartFrame(const ImageRef& backdrop, uint8_t red, uint8_t green, uint8_t blue) {
   RestoreInitialDrawState();
@@ -397,13 +406,7 @@ void StartFrame(const ImageRef& backdrop, uint8_t red, uint8_t green, uint8_t bl
 
 void DrawCovers() {
   StartFrame(covers.Backdrop, 20, 40, 60);
-  struct TCoverKind {
-    const ImageRef* Image;
-    float X, Y, ScaleX, ScaleY, Alpha;
-    uint8_t Blend;
-    int ViewX;
-  };
-  static const TCoverKind kKinds[] = {
+  static const TPictureKind kKinds[] = {
       {&covers.Cover, 20, 20, 1, 1, 1, BLEND_ALPHA, 0},                  // at whole pixels
       {&covers.CoverFiltered, 170.5f, 20.25f, 1, 1, 1, BLEND_ALPHA, 0},  // between pixels
       {&covers.CoverFiltered, 320, 20, 1.5f, 1.25f, 1, BLEND_ALPHA, 0},  // scaled up
@@ -417,7 +420,7 @@ void DrawCovers() {
       {nullptr, 380, 350, 1, 1, 1, BLEND_ALPHA, 0},                      // a fill
   };
   const float pulse = 0.5f + 0.04f * static_cast<float>(coverFrame % 10);
-  for (const TCoverKind& k : kKinds) {
+  for (const TPictureKind& k : kKinds) {
     SetScale(1.05f, 1.05f);
     SetAlpha(pulse);
     SetColor(255, static_cast<uint8_t>(200 + coverFrame % 7), 180);
@@ -511,12 +514,7 @@ size_t roundKinds = 6;  // how many of the kinds below are drawn
 // outside the circles their seen texels turn in.
 void DrawRounds() {
   StartFrame(rounds.Backdrop, 30, 50, 20);
-  struct TRoundKind {
-    const ImageRef* Image;
-    float X, Y, ScaleX, ScaleY, Alpha;
-    uint8_t Blend;
-  };
-  static const TRoundKind kKinds[] = {
+  static const TPictureKind kKinds[] = {
       {&rounds.Filtered, 110, 110, 1, 1, 1, BLEND_ALPHA},
       {&rounds.Filtered, 330.5f, 100.25f, 0.5f, 0.5f, 1, BLEND_ALPHA},  // between pixels, smaller
       {&rounds.Filtered, 520, 110, 1.25f, -1, 0.7f, BLEND_LIGHT},       // mirrored, adding
@@ -525,7 +523,7 @@ void DrawRounds() {
       {&rounds.Filtered, 500, 350, 1, 1, 1, BLEND_SOLID},               // every texel replaces
   };
   for (size_t k = 0; k < roundKinds && k < std::size(kKinds); ++k) {
-    const TRoundKind& kind = kKinds[k];
+    const TPictureKind& kind = kKinds[k];
     SetScale(kind.ScaleX, kind.ScaleY);
     SetAlpha(kind.Alpha);
     SetBlend(kind.Blend);

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <minizip/zip.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -262,16 +261,13 @@ std::string RunWithPrivateMounts(const std::function<std::string()>& body) {
       return "threads of earlier work are still running: " + std::to_string(RunningThreads());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  // The answer goes back through a pipe that the child never waits on (an
+  // answer longer than the pipe holds is cut), read once the child has ended.
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid < 0) {
+  const int status = RunInChild([&] {
     close(out[0]);
-    close(out[1]);
-    return "fork failed";
-  }
-  if (pid == 0) {
-    close(out[0]);
+    fcntl(out[1], F_SETFL, O_NONBLOCK);
     std::string answer;
     if (unshare(CLONE_NEWNS) != 0 ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
@@ -289,27 +285,14 @@ std::string RunWithPrivateMounts(const std::function<std::string()>& body) {
       if (n <= 0) break;
       at += static_cast<size_t>(n);
     }
-    _exit(0);
-  }
+  });
   close(out[1]);
   std::string answer;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  for (;;) {
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 1000) > 0) {
-      char buf[1024];
-      const ssize_t n = read(out[0], buf, sizeof buf);
-      if (n <= 0) break;  // the child has ended
-      answer.append(buf, static_cast<size_t>(n));
-    } else if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      answer += "the child did not end";
-      break;
-    }
-  }
+  char buf[1024];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+    answer.append(buf, static_cast<size_t>(n));
   close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (status == -1) return answer + "the child did not start or end";
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     answer += " (the child ended abnormally: " + std::to_string(status) + ")";
   return answer;
