@@ -6,6 +6,7 @@ void TDamageGrid::Reset(int width, int height) {
   Columns = (width + kDamageTile - 1) / kDamageTile;
   Rows = (height + kDamageTile - 1) / kDamageTile;
   First.assign(static_cast<size_t>(Columns) * static_cast<size_t>(Rows), kUnchangedTile);
+  Last.assign(First.size(), 0);
 }
 
 void TDamageGrid::Mark(const SDL_Rect& box, uint32_t index) {
@@ -16,9 +17,10 @@ void TDamageGrid::Mark(const SDL_Rect& box, uint32_t index) {
   const int ty1 = std::min((box.y + box.h - 1) / kDamageTile, Rows - 1);
   for (int ty = ty0; ty <= ty1; ++ty)
     for (int tx = tx0; tx <= tx1; ++tx) {
-      uint32_t& first =
-          First[static_cast<size_t>(ty) * static_cast<size_t>(Columns) + static_cast<size_t>(tx)];
-      first = std::min(first, index);
+      const size_t t =
+          static_cast<size_t>(ty) * static_cast<size_t>(Columns) + static_cast<size_t>(tx);
+      First[t] = std::min(First[t], index);
+      Last[t] = std::max(Last[t], index);
     }
 }
 

@@ -1,7 +1,9 @@
 // Internal to the drawing layer: which parts of the canvas a frame must draw
 // again. The canvas is cut into square tiles; each tile keeps the index of
 // the first draw of the frame that changed there, so that what lies below
-// that draw can be taken from a kept picture, tile by tile.
+// that draw can be taken from a kept picture, tile by tile, and of the last
+// one, so that where an unchanged draw covers the tile, what lies under it
+// need not be drawn again.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -27,6 +29,7 @@ inline SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 struct TDamageGrid {
   int Columns = 0, Rows = 0;
   std::vector<uint32_t> First;  // per tile, row by row: the first changed draw, or kUnchangedTile
+  std::vector<uint32_t> Last;   // per tile, row by row: the last changed draw (0 where none)
 
   // All tiles unchanged, for a canvas of the size given (pixels).
   void Reset(int width, int height);
@@ -36,6 +39,10 @@ struct TDamageGrid {
   uint32_t At(int column, int row) const {
     return First[static_cast<size_t>(row) * static_cast<size_t>(Columns) +
                  static_cast<size_t>(column)];
+  }
+  uint32_t LastAt(int column, int row) const {
+    return Last[static_cast<size_t>(row) * static_cast<size_t>(Columns) +
+                static_cast<size_t>(column)];
   }
   size_t MarkedCount() const;
 };

@@ -27,9 +27,11 @@ struct TStillPicture {
   // Frames in a row that drew a tile again from a level lower than the first
   // draw that changed there.
   std::vector<uint8_t> Patience;
-  std::vector<uint32_t> From;    // scratch of RenderAgain
-  std::vector<uint8_t> Restore;  // scratch of RenderAgain
-  std::vector<SDL_Rect> Pieces;  // scratch of PutBackAndDraw
+  std::vector<uint32_t> From;      // scratch of RenderAgain
+  std::vector<uint8_t> Restore;    // scratch of RenderAgain
+  std::vector<SDL_Rect> Pieces;    // scratch of PutBackAndDraw
+  std::vector<SDL_Rect> InHole;    // scratch of PutBackAndDraw
+  std::vector<size_t> Open, Next;  // scratch of ChangedInHole
   std::vector<uint32_t> Starts, Ends;
   std::vector<uint8_t> ReadBack;
 };
@@ -179,14 +181,59 @@ SDL_Rect OpaqueCover(const TFrameDraw& d) {
 // Smaller holes are not worth the pieces around them.
 constexpr long kSmallestHole = 96 * 96;
 
+// Adds to `out` the parts of the hole (canvas pixels) on tiles where a draw
+// from `over` on changed, as rectangles that do not overlap: each row's runs
+// of such tiles, joined with the run of the row above that has the same
+// columns, cut to the hole.
+void ChangedInHole(const TDamageGrid& grid, const SDL_Rect& hole, uint32_t over,
+                   std::vector<SDL_Rect>& out) {
+  std::vector<size_t>& open = Still().Open;  // rectangles still growing downward
+  std::vector<size_t>& next = Still().Next;
+  open.clear();
+  const size_t start = out.size();
+  const int tx0 = hole.x / kTile, ty0 = hole.y / kTile;
+  const int tx1 = (hole.x + hole.w - 1) / kTile + 1, ty1 = (hole.y + hole.h - 1) / kTile + 1;
+  for (int ty = ty0; ty < ty1; ++ty) {
+    auto changed = [&](int tx) { return grid.Marked(tx, ty) && grid.LastAt(tx, ty) >= over; };
+    next.clear();
+    for (int tx = tx0; tx < tx1;) {
+      if (!changed(tx)) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end < tx1 && changed(end)) ++end;
+      auto same = std::find_if(open.begin(), open.end(),
+                               [&](size_t k) { return out[k].x == tx && out[k].w == end - tx; });
+      if (same != open.end()) {
+        ++out[*same].h;
+        next.push_back(*same);
+      } else {
+        out.push_back(SDL_Rect{tx, ty, end - tx, 1});
+        next.push_back(out.size() - 1);
+      }
+      tx = end;
+    }
+    open.swap(next);
+  }
+  for (size_t k = start; k < out.size(); ++k) {
+    const SDL_Rect tiles{out[k].x * kTile, out[k].y * kTile, out[k].w * kTile, out[k].h * kTile};
+    SDL_IntersectRect(&tiles, &hole, &out[k]);
+  }
+}
+
 // Puts the rectangles to be restored (restore[k]) back from the still picture
 // and draws the draws from `from[k]` on in each. On accelerated renderers,
 // where a later draw covers a large part of a restored rectangle with opaque
 // pixels (a button over its glow), the draws before it are drawn (and the
 // still picture put back) only around that hole: its pixels end as that draw
-// leaves them whatever lay there. (The software renderer may cut scaled
-// draws only where they lie wholly inside a rectangle.)
-void PutBackAndDraw(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects) {
+// leaves them whatever lay there. In the hole, only its tiles where that draw
+// or one after it changed are drawn, from that draw on: elsewhere its pixels
+// end as in the frame before, which the back buffer holds. (The software
+// renderer may cut scaled draws only where they lie wholly inside a
+// rectangle.)
+void PutBackAndDraw(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect>& rects,
+                    const TDamageGrid& grid) {
   TStillPicture& f = Still();
   std::vector<SDL_Rect>& pieces = f.Pieces;
   std::vector<uint32_t>& starts = f.Starts;
@@ -222,9 +269,12 @@ void PutBackAndDraw(const std::vector<TFrameDraw>& list, const std::vector<SDL_R
                                 {hx1, hole.y, rect.x + rect.w - hx1, hole.h}};
     for (const SDL_Rect& piece : around) {
       if (piece.w > 0 && piece.h > 0) RestoreStill(piece);
-      add(piece, from, over);
+      add(piece, from, UINT32_MAX);
     }
-    add(rect, over, UINT32_MAX);
+    std::vector<SDL_Rect>& inHole = f.InHole;
+    inHole.clear();
+    ChangedInHole(grid, hole, over, inHole);
+    for (const SDL_Rect& piece : inHole) add(piece, over, UINT32_MAX);
   }
   RenderDrawsIn(list, pieces, starts, &ends);
 }
@@ -293,7 +343,7 @@ void RenderAgain(const std::vector<TFrameDraw>& list, const std::vector<SDL_Rect
       SetStillLevel(grid, rects[k], 0);
     }
   }
-  PutBackAndDraw(list, rects);
+  PutBackAndDraw(list, rects, grid);
   if (!kept) {
     ForgetStill();
     return;

@@ -472,6 +472,101 @@ TEST_F(AcceleratedFrameTest, PulsingDrawsUnderOpaqueOnesAreDrawnAsInWholeFrames)
   ExpectTwelveFramesAsWhole(SetUpCovers, DrawCovers, coverFrame);
 }
 
+// --- Changes over large opaque covers ---------------------------------------
+
+// Large opaque covers over glows that pulse every frame (as a button over its
+// glow): what lies inside a cover need not be drawn again where nothing from
+// the cover on changed. Over each cover a turning icon near its edge, a
+// picture that stays, one that moves every third frame and one that comes
+// and goes (the frames' lists then differ in length).
+struct THoleFixture {
+  ImageRef Glow, Cover, CoverFiltered, Icon, Mark;
+} holes;
+
+void SetUpHoles() {
+  SetUpCovers();
+  if (!holes.Glow) {
+    holes.Glow = Margined(240, 170, 6, 6, 234, 164, 16, IMAGE_FILTERED);
+    holes.Cover = Margined(220, 150, 4, 3, 216, 147, 17, IMAGE_NONE, true);
+    holes.CoverFiltered = Margined(220, 150, 4, 3, 216, 147, 18, IMAGE_FILTERED, true);
+    holes.Icon = Pattern(24, 24, 19, IMAGE_FILTERED);
+    holes.Mark = Pattern(18, 14, 20, IMAGE_NONE);
+  }
+}
+
+int holeFrame = 0;
+bool holeStill = true;    // whether the picture that stays is drawn
+bool holeComings = true;  // whether the one that comes and goes is drawn
+size_t holeKinds = 3;     // how many of the covers below are drawn
+
+void DrawHoles() {
+  StartFrame(covers.Backdrop, 60, 20, 40);
+  static const TPictureKind kKinds[] = {
+      {&holes.Cover, 40, 30, 1, 1, 1, BLEND_ALPHA},                     // at whole pixels
+      {&holes.CoverFiltered, 330.5f, 40.25f, 1.1f, 1, 1, BLEND_SOLID},  // between pixels, scaled
+      {&holes.Cover, 60, 270, 1, -1, 1, BLEND_ALPHA},                   // flipped
+  };
+  const float pulse = 0.45f + 0.05f * static_cast<float>(holeFrame % 9);
+  for (size_t n = 0; n < holeKinds && n < std::size(kKinds); ++n) {
+    const TPictureKind& k = kKinds[n];
+    const float flip = k.ScaleY < 0 ? -150 : 0;
+    SetScale(1.04f, 1.06f);
+    SetAlpha(pulse);
+    DrawImage(holes.Glow, k.X - 10, k.Y - 10 + flip);
+    SetAlpha(k.Alpha);
+    SetScale(k.ScaleX, k.ScaleY);
+    SetBlend(k.Blend);
+    DrawImage(*k.Image, k.X, k.Y + (k.ScaleY < 0 ? 150 : 0));
+    SetBlend(BLEND_ALPHA);
+    SetScale(1, 1);
+    SetRotation(static_cast<float>(holeFrame * 11));
+    DrawImage(holes.Icon, k.X + 14, k.Y + 40);
+    SetRotation(0);
+    if (holeStill) DrawImage(holes.Mark, k.X + 150, k.Y + 100);
+    DrawImage(holes.Mark, k.X + 90 + static_cast<float>(holeFrame / 3 % 2) * 20, k.Y + 20);
+    if (holeComings && holeFrame % 4 == 1) DrawImage(holes.Mark, k.X + 120, k.Y + 60);
+  }
+  RestoreInitialDrawState();
+}
+
+TEST_F(AcceleratedFrameTest, ChangesOverLargeOpaqueCoversAreDrawnAsInWholeFrames) {
+  for (const bool partialPresent : {true, false}) {
+    SCOPED_TRACE(partialPresent ? "partial presents" : "whole presents");
+    SetPartialPresent(partialPresent);
+    ExpectTwelveFramesAsWhole(SetUpHoles, DrawHoles, holeFrame);
+  }
+  SetPartialPresent(true);
+}
+
+// At rest, a picture inside a cover, away from what changes over it, is not
+// drawn again, nor is the cover under it. (A draw that comes and goes makes
+// the frames' lists differ in length: every draw after it then counts as
+// changed.)
+TEST_F(AcceleratedFrameTest, StillPicturesOverACoverAreNotDrawnAgain) {
+  holeComings = false;
+  holeKinds = 1;
+  auto callsAtRest = [](bool still) {
+    holeStill = still;
+    SetUpHoles();
+    for (holeFrame = 0; holeFrame < 4; ++holeFrame) {
+      DrawHoles();
+      Flip();
+    }
+    const uint64_t before = RendererCallCount();
+    for (; holeFrame < 16; ++holeFrame) {
+      DrawHoles();
+      Flip();
+    }
+    return RendererCallCount() - before;
+  };
+  const uint64_t without = callsAtRest(false);
+  const uint64_t with = callsAtRest(true);
+  holeStill = holeComings = true;
+  holeKinds = 3;
+  EXPECT_GT(without, 0u);
+  EXPECT_EQ(with, without);
+}
+
 // --- Turning round pictures -----------------------------------------------------
 
 // A picture whose texels are seen only within `radius` of its middle (partly

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamageCase{"Inside", {{0, 0, 64, 64}, {16, 16, 8, 8}}, 1, 16}),
     [](const ::testing::TestParamInfo<TDamageCase>& info) { return std::string(info.param.Name); });
 
-TEST(DamageGridTest, ATileKeepsItsFirstChange) {
+TEST(DamageGridTest, ATileKeepsItsFirstAndLastChange) {
   TDamageGrid grid;
   grid.Reset(640, 480);
   grid.Mark({0, 0, 40, 16}, 900);
@@ -70,7 +70,14 @@ TEST(DamageGridTest, ATileKeepsItsFirstChange) {
   EXPECT_EQ(grid.At(1, 0), 300u);
   EXPECT_EQ(grid.At(3, 0), 300u);
   EXPECT_EQ(grid.At(4, 0), kUnchangedTile);
+  EXPECT_EQ(grid.LastAt(0, 0), 900u);
+  EXPECT_EQ(grid.LastAt(1, 0), 900u);
+  EXPECT_EQ(grid.LastAt(3, 0), 300u);
   EXPECT_EQ(grid.MarkedCount(), 4u);
+  grid.Reset(640, 480);  // a new frame forgets both
+  grid.Mark({0, 0, 8, 8}, 5);
+  EXPECT_EQ(grid.At(0, 0), 5u);
+  EXPECT_EQ(grid.LastAt(0, 0), 5u);
 }
 
 TEST(MergeCloseTest, JoinsOnlyWithinTheSlack) {
