@@ -468,6 +468,23 @@ void ExpectTwelveFramesAsWhole(void (*setUp)(), void (*draw)(), int& frame) {
   }
 }
 
+// The renderer calls of frames `from` to `to` of `draw` (with `frame`
+// counting them from 0), drawn as the drawing layer draws them after the
+// frames before: what a scene costs at rest.
+uint64_t CallsAtRest(void (*setUp)(), void (*draw)(), int& frame, int from, int to) {
+  setUp();
+  for (frame = 0; frame < from; ++frame) {
+    draw();
+    Flip();
+  }
+  const uint64_t before = RendererCallCount();
+  for (; frame < to; ++frame) {
+    draw();
+    Flip();
+  }
+  return RendererCallCount() - before;
+}
+
 TEST_F(AcceleratedFrameTest, PulsingDrawsUnderOpaqueOnesAreDrawnAsInWholeFrames) {
   ExpectTwelveFramesAsWhole(SetUpCovers, DrawCovers, coverFrame);
 }
@@ -547,17 +564,7 @@ TEST_F(AcceleratedFrameTest, StillPicturesOverACoverAreNotDrawnAgain) {
   holeKinds = 1;
   auto callsAtRest = [](bool still) {
     holeStill = still;
-    SetUpHoles();
-    for (holeFrame = 0; holeFrame < 4; ++holeFrame) {
-      DrawHoles();
-      Flip();
-    }
-    const uint64_t before = RendererCallCount();
-    for (; holeFrame < 16; ++holeFrame) {
-      DrawHoles();
-      Flip();
-    }
-    return RendererCallCount() - before;
+    return CallsAtRest(SetUpHoles, DrawHoles, holeFrame, 4, 16);
   };
   const uint64_t without = callsAtRest(false);
   const uint64_t with = callsAtRest(true);
@@ -648,17 +655,7 @@ TEST_F(AcceleratedFrameTest, TurningRoundPicturesAreDrawnAsInWholeFrames) {
 TEST_F(AcceleratedFrameTest, PicturesBesideATurningCircleAreNotDrawnAgain) {
   auto callsAtRest = [](bool neighbours) {
     roundNeighbours = neighbours;
-    SetUpRounds();
-    for (roundFrame = 0; roundFrame < 4; ++roundFrame) {
-      DrawRounds();
-      Flip();
-    }
-    const uint64_t before = RendererCallCount();
-    for (; roundFrame < 10; ++roundFrame) {
-      DrawRounds();
-      Flip();
-    }
-    return RendererCallCount() - before;
+    return CallsAtRest(SetUpRounds, DrawRounds, roundFrame, 4, 10);
   };
   // Only the first picture, turning: its seen texels stay within 41 pixels of
   // (110, 110), its turned square reaches 60 to 85; its neighbours lie 62 to
