@@ -119,8 +119,12 @@ TEST_F(DesktopDialogTest, TheEditorKeepsDrawingBehindItsDialogAndGetsTheFocusBac
     if (Clock::now() > deadline) {
       // Something is wrong. The dialog's own loop does not end on its own.
       if (App.PendingDialog == PENDING_LOADSTAGE_OPEN) {
+        // Where the focus is, for whoever looks into it.
         ADD_FAILURE() << (focusedAt < 0 ? "the dialog did not get the focus"
-                                        : "the dialog did not close on Escape");
+                                        : "the dialog did not close on Escape")
+                      << " (the active window: \"" << ActiveWindowName() << "\", the X focus on: \""
+                      << FocusedWindowName()
+                      << "\", the dialog has the focus: " << FileDialogHasFocus() << ")";
         Stop(xdotool);
         std::exit(1);
       }
