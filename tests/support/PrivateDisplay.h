@@ -106,12 +106,17 @@ inline pid_t StartWindowManager() {
   pid_t pid = Spawn({"openbox", "--sm-disable"});
   if (pid < 0) return -1;
   bool exited = false;
-  // The desktop count is set by a window manager only.
-  if (WaitFor([] { return !Shell("xdotool get_num_desktops").empty(); },
-              [&] {
-                int status = 0;
-                return exited = waitpid(pid, &status, WNOHANG) == pid;
-              }))
+  // The desktop count is set by a window manager only. Without one, xdotool
+  // still prints a count: 0.
+  if (WaitFor(
+          [] {
+            const std::string desktops = Shell("xdotool get_num_desktops");
+            return !desktops.empty() && desktops != "0";
+          },
+          [&] {
+            int status = 0;
+            return exited = waitpid(pid, &status, WNOHANG) == pid;
+          }))
     return pid;
   if (!exited) Stop(pid);
   return -1;
