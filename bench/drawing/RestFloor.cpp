@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/DamageTiles.h"
 #include "platform/gui/PartialPresent.h"
 
 std::vector<SDL_Rect> ChangedTiles(const TPicture& before, const TPicture& after, int tile) {
@@ -13,31 +14,13 @@ std::vector<SDL_Rect> ChangedTiles(const TPicture& before, const TPicture& after
       if (std::memcmp(before.Pixel(x, y), after.Pixel(x, y), 3) != 0)
         changed[static_cast<size_t>(y / tile) * columns + x / tile] = 1;
   std::vector<SDL_Rect> rects;
-  std::vector<size_t> open, next;  // rectangles still growing downward
-  for (int ty = 0; ty < rows; ++ty) {
-    next.clear();
-    for (int tx = 0; tx < columns;) {
-      if (!changed[static_cast<size_t>(ty) * columns + tx]) {
-        ++tx;
-        continue;
-      }
-      int end = tx + 1;
-      while (end < columns && changed[static_cast<size_t>(ty) * columns + end]) ++end;
-      const SDL_Rect run{tx * tile, ty * tile, std::min(end * tile, after.Width) - tx * tile,
-                         std::min(tile, after.Height - ty * tile)};
-      auto same = std::find_if(open.begin(), open.end(), [&](size_t k) {
-        return rects[k].x == run.x && rects[k].w == run.w;
-      });
-      if (same != open.end()) {
-        rects[*same].h += run.h;
-        next.push_back(*same);
-      } else {
-        rects.push_back(run);
-        next.push_back(rects.size() - 1);
-      }
-      tx = end;
-    }
-    open.swap(next);
+  JoinTileRuns(
+      0, 0, columns, rows,
+      [&](int tx, int ty) { return changed[static_cast<size_t>(ty) * columns + tx] != 0; }, rects);
+  for (SDL_Rect& r : rects) {
+    const int x = r.x * tile, y = r.y * tile;
+    r = {x, y, std::min((r.x + r.w) * tile, after.Width) - x,
+         std::min((r.y + r.h) * tile, after.Height) - y};
   }
   return rects;
 }

@@ -35,37 +35,6 @@ long Area(const SDL_Rect& r) {
   return static_cast<long>(r.w) * r.h;
 }
 
-// Runs of marked tiles per row, each joined with the run of the row above
-// that has the same columns.
-void JoinRuns(const TDamageGrid& grid, std::vector<SDL_Rect>& rects) {
-  std::vector<size_t> open, next;  // rectangles still growing downward
-  for (int ty = 0; ty < grid.Rows; ++ty) {
-    next.clear();
-    for (int tx = 0; tx < grid.Columns;) {
-      if (!grid.Marked(tx, ty)) {
-        ++tx;
-        continue;
-      }
-      int end = tx + 1;
-      while (end < grid.Columns && grid.Marked(end, ty)) ++end;
-      bool joined = false;
-      for (const size_t k : open)
-        if (rects[k].x == tx && rects[k].w == end - tx) {
-          ++rects[k].h;
-          next.push_back(k);
-          joined = true;
-          break;
-        }
-      if (!joined) {
-        rects.push_back(SDL_Rect{tx, ty, end - tx, 1});
-        next.push_back(rects.size() - 1);
-      }
-      tx = end;
-    }
-    open.swap(next);
-  }
-}
-
 }  // namespace
 
 void DisjoinRects(std::vector<SDL_Rect>& rects) {
@@ -99,7 +68,8 @@ void MergeClose(std::vector<SDL_Rect>& rects, long slack) {
 
 std::vector<SDL_Rect> DamagedTileRects(const TDamageGrid& grid, long slack) {
   std::vector<SDL_Rect> rects;
-  JoinRuns(grid, rects);
+  JoinTileRuns(
+      0, 0, grid.Columns, grid.Rows, [&](int tx, int ty) { return grid.Marked(tx, ty); }, rects);
   // Each rectangle costs a pass over the draws and a present of its own, but
   // a tile drawn in vain costs its pixels in every draw over it.
   MergeClose(rects, slack);

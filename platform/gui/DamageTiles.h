@@ -47,6 +47,40 @@ struct TDamageGrid {
   size_t MarkedCount() const;
 };
 
+// Adds to `rects` rectangles (in tiles) covering every tile of columns
+// [tx0, tx1) and rows [ty0, ty1) for which `take(column, row)` holds, no two
+// overlapping: each row's runs of such tiles, each joined with the run of the
+// row above that has the same columns.
+template <typename Take>
+void JoinTileRuns(int tx0, int ty0, int tx1, int ty1, Take take, std::vector<SDL_Rect>& rects) {
+  std::vector<size_t> open, next;  // rectangles still growing downward
+  for (int ty = ty0; ty < ty1; ++ty) {
+    next.clear();
+    for (int tx = tx0; tx < tx1;) {
+      if (!take(tx, ty)) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end < tx1 && take(end, ty)) ++end;
+      bool joined = false;
+      for (const size_t k : open)
+        if (rects[k].x == tx && rects[k].w == end - tx) {
+          ++rects[k].h;
+          next.push_back(k);
+          joined = true;
+          break;
+        }
+      if (!joined) {
+        rects.push_back(SDL_Rect{tx, ty, end - tx, 1});
+        next.push_back(rects.size() - 1);
+      }
+      tx = end;
+    }
+    open.swap(next);
+  }
+}
+
 // Rectangles (in tiles) that cover every marked tile and no two of which
 // overlap. Changes far apart stay apart; two rectangles are drawn as the one
 // around them only where that has no more than `slack` tiles more than the

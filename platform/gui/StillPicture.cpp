@@ -27,11 +27,10 @@ struct TStillPicture {
   // Frames in a row that drew a tile again from a level lower than the first
   // draw that changed there.
   std::vector<uint8_t> Patience;
-  std::vector<uint32_t> From;      // scratch of RenderAgain
-  std::vector<uint8_t> Restore;    // scratch of RenderAgain
-  std::vector<SDL_Rect> Pieces;    // scratch of PutBackAndDraw
-  std::vector<SDL_Rect> InHole;    // scratch of PutBackAndDraw
-  std::vector<size_t> Open, Next;  // scratch of ChangedInHole
+  std::vector<uint32_t> From;    // scratch of RenderAgain
+  std::vector<uint8_t> Restore;  // scratch of RenderAgain
+  std::vector<SDL_Rect> Pieces;  // scratch of PutBackAndDraw
+  std::vector<SDL_Rect> InHole;  // scratch of PutBackAndDraw
   std::vector<uint32_t> Starts, Ends;
   std::vector<uint8_t> ReadBack;
 };
@@ -182,40 +181,14 @@ SDL_Rect OpaqueCover(const TFrameDraw& d) {
 constexpr long kSmallestHole = 96 * 96;
 
 // Adds to `out` the parts of the hole (canvas pixels) on tiles where a draw
-// from `over` on changed, as rectangles that do not overlap: each row's runs
-// of such tiles, joined with the run of the row above that has the same
-// columns, cut to the hole.
+// from `over` on changed, as rectangles that do not overlap.
 void ChangedInHole(const TDamageGrid& grid, const SDL_Rect& hole, uint32_t over,
                    std::vector<SDL_Rect>& out) {
-  std::vector<size_t>& open = Still().Open;  // rectangles still growing downward
-  std::vector<size_t>& next = Still().Next;
-  open.clear();
   const size_t start = out.size();
-  const int tx0 = hole.x / kTile, ty0 = hole.y / kTile;
-  const int tx1 = (hole.x + hole.w - 1) / kTile + 1, ty1 = (hole.y + hole.h - 1) / kTile + 1;
-  for (int ty = ty0; ty < ty1; ++ty) {
-    auto changed = [&](int tx) { return grid.Marked(tx, ty) && grid.LastAt(tx, ty) >= over; };
-    next.clear();
-    for (int tx = tx0; tx < tx1;) {
-      if (!changed(tx)) {
-        ++tx;
-        continue;
-      }
-      int end = tx + 1;
-      while (end < tx1 && changed(end)) ++end;
-      auto same = std::find_if(open.begin(), open.end(),
-                               [&](size_t k) { return out[k].x == tx && out[k].w == end - tx; });
-      if (same != open.end()) {
-        ++out[*same].h;
-        next.push_back(*same);
-      } else {
-        out.push_back(SDL_Rect{tx, ty, end - tx, 1});
-        next.push_back(out.size() - 1);
-      }
-      tx = end;
-    }
-    open.swap(next);
-  }
+  JoinTileRuns(
+      hole.x / kTile, hole.y / kTile, (hole.x + hole.w - 1) / kTile + 1,
+      (hole.y + hole.h - 1) / kTile + 1,
+      [&](int tx, int ty) { return grid.Marked(tx, ty) && grid.LastAt(tx, ty) >= over; }, out);
   for (size_t k = start; k < out.size(); ++k) {
     const SDL_Rect tiles{out[k].x * kTile, out[k].y * kTile, out[k].w * kTile, out[k].h * kTile};
     SDL_IntersectRect(&tiles, &hole, &out[k]);
